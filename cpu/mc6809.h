@@ -1,0 +1,115 @@
+// MC6809 processor: the whole interface of the cpu/ library.
+//
+// A cycle-counted emulation of the Motorola MC6809 with lazy condition
+// codes and table-driven dispatch over three opcode pages. It knows nothing
+// of the machine around it: every memory access goes through the six bus
+// operations handed to mc6809_init, interrupts arrive on one level-sensitive
+// IRQ line, devices get one cycle-timed event slot, and the trap opcode 0x02
+// calls back into the machine so it can replace ROM routines with its own.
+// There is one processor; its state is module-global.
+#pragma once
+
+#include <cstdint>
+
+// ---- Registers and bus -------------------------------------------------
+
+// The register record exchanged with the machine (snapshots, traps).
+// CC is packed; the 8- and 16-bit registers are held in 32-bit integers.
+struct Mc6809Regs {
+    int32_t cc, dp, a, b, x, y, u, s, pc;
+    uint64_t cycles, event_deadline;
+};
+
+typedef void (*Mc6809EventFn)(void *arg);
+
+// The six operations the machine gives the processor. Only the low 16 bits
+// of an address are meaningful.
+struct Mc6809Bus {
+    void    (*fetch)(int32_t address, uint8_t *buffer);   /* 5 bytes, no side effects */
+    int32_t (*read_byte)(int32_t address);
+    int32_t (*read_word)(int32_t address);                /* big-endian */
+    void    (*write_byte)(int32_t address, int32_t value);
+    void    (*write_word)(int32_t address, int32_t value); /* big-endian */
+    int32_t (*trap)(Mc6809Regs *regs);                    /* returns a page-1 opcode */
+};
+
+// Mask bits of mc6809_set_regs.
+enum : int32_t {
+    MC6809_REG_CC     = 0x001,
+    MC6809_REG_DP     = 0x002,
+    MC6809_REG_A      = 0x004,
+    MC6809_REG_B      = 0x008,
+    MC6809_REG_X      = 0x010,
+    MC6809_REG_Y      = 0x020,
+    MC6809_REG_U      = 0x040,
+    MC6809_REG_S      = 0x080,
+    MC6809_REG_PC     = 0x100,
+    MC6809_REG_CYCLES = 0x200,
+    MC6809_REG_EVENT  = 0x400,
+};
+
+// Condition-code bits of the packed byte.
+enum : int32_t {
+    MC6809_CC_C = 0x01, MC6809_CC_V = 0x02, MC6809_CC_Z = 0x04, MC6809_CC_N = 0x08,
+    MC6809_CC_I = 0x10, MC6809_CC_H = 0x20, MC6809_CC_F = 0x40, MC6809_CC_E = 0x80,
+};
+
+constexpr uint64_t MC6809_NEVER = ~uint64_t(0);   // event slot disarmed
+constexpr int32_t MC6809_TRAP_OPCODE = 0x02;      // page-1 code that calls bus->trap
+
+// ---- Operation ---------------------------------------------------------
+
+// Copies the bus, zeroes the cycle counter and disarms the event slot.
+// Registers, event callback and argument are left as they are.
+void     mc6809_init(const Mc6809Bus *bus);
+// Sets F and I, DP = 0, PC = word at 0xFFFE, releases the IRQ line.
+void     mc6809_reset(void);
+// Runs whole steps while the counter is below the absolute target;
+// returns the number of steps (0 when the target is already reached).
+int32_t  mc6809_run_until(uint64_t target);
+// Runs exactly n steps; returns the cycles elapsed (low 32 bits).
+int32_t  mc6809_run_instructions(uint32_t n);
+uint64_t mc6809_get_cycles(void);
+// Arms the single event slot; MC6809_NEVER disarms it.
+void     mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg);
+void     mc6809_set_regs(const Mc6809Regs *regs, int32_t mask);
+void     mc6809_get_regs(Mc6809Regs *regs);
+
+// Non-zero while IRQ is asserted. Written by the machine, read before
+// every instruction, cleared only by mc6809_reset.
+extern int32_t mc6809_irq_line;
+
+// ---- Tables ------------------------------------------------------------
+// Entries 0-255 are page 1, 256-511 page 2 (after 0x10), 512-767 page 3
+// (after 0x11). The assembler and the disassembler read the same tables
+// as the processor, so none of them can disagree about an encoding.
+
+constexpr int MC6809_TABLE_SIZE = 768;
+
+enum Mc6809Mode : int32_t {
+    MC6809_MODE_DIRECT    = 0,
+    MC6809_MODE_INHERENT  = 1,
+    MC6809_MODE_RELATIVE  = 2,
+    MC6809_MODE_IMMEDIATE = 3,
+    MC6809_MODE_INDEXED   = 4,
+    MC6809_MODE_EXTENDED  = 5,
+    MC6809_MODE_PREFIX    = 6,
+};
+
+extern const int32_t mc6809_cycles[MC6809_TABLE_SIZE];
+extern const int32_t mc6809_lengths[MC6809_TABLE_SIZE];
+extern const int32_t mc6809_modes[MC6809_TABLE_SIZE];
+// Four characters per cell, space padded, not terminated. "??  " for
+// undefined codes and the trap opcode, "--  " for the page prefixes.
+extern const char mc6809_mnemonics[MC6809_TABLE_SIZE][4];
+// EXG/TFR register codes; codes 1-4 also name the index registers.
+extern const char *const mc6809_register_names[16];
+
+// ---- Disassembler ------------------------------------------------------
+
+constexpr int MC6809_DISASM_WITH_BYTES = 2;
+constexpr int MC6809_DISASM_LINE_MAX = 46;   // 45 characters and the NUL
+
+// Writes one line for the instruction at `bytes` (5 readable) into `out`
+// (MC6809_DISASM_LINE_MAX bytes) and returns its length in bytes.
+int mc6809_disassemble(char *out, const uint8_t *bytes, int32_t address, int dump);

@@ -1,0 +1,107 @@
+// TO7/70 machine: the whole interface of the machine/ library.
+//
+// Everything behind the processor's bus: memory and banking, the ROM
+// images and their trapped services, the MC6846 and the two MC6821 PIAs,
+// the picture, keyboard, joysticks and light pen, sound, cassette and disk
+// drives, machine-state files and the machine's error messages. No SDL
+// here: the screen's pixel format reaches the palette through a small seam
+// (to7_set_rgb_mapper), RGB565 when nobody sets one.
+#pragma once
+
+#include <cstdint>
+
+// ---- Frame geometry ----------------------------------------------------
+
+constexpr int TO7_CYCLES_PER_LINE = 64;    // 12 + 40 + 12
+constexpr int TO7_LINES_PER_FRAME = 312;   // 56 + 200 + 56
+constexpr int TO7_CYCLES_PER_FRAME = TO7_CYCLES_PER_LINE * TO7_LINES_PER_FRAME;  // 19968
+
+// The absolute cycle target of the frame loop: set to 0 with the memory,
+// never reset, advanced by exactly TO7_CYCLES_PER_FRAME per frame.
+extern uint64_t frame_target;
+
+// Runs the processor through one frame, raising the gate array's line bit
+// in the middle slice of every line and its frame bit during the picture.
+void to7_run_frame(void);
+
+// ---- Memory, ROMs, cartridge, resets -----------------------------------
+
+constexpr int TO7_ROMS_WITH_DISK = 5;      // "cd90-640.rom" and "to770.rom"
+constexpr int TO7_ROMS_WITHOUT_DISK = 4;   // "to770.rom" only
+
+int  to7_load_roms(int romset);            // 1 on success, 0 with to7_error_text set
+void to7_free_memory(void);
+int  to7_load_cartridge(const char *path); // 2 on success, 0 with to7_error_text set
+void to7_cold_reset(void);
+void to7_soft_reset(void);
+
+// ---- Video ---------------------------------------------------------------
+
+constexpr int TO7_SCREEN_W = 320;
+constexpr int TO7_SCREEN_H = 200;
+
+// 320 x 200 pixels in the screen's own format, row after row.
+extern uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
+extern uint16_t to7_palette[16];
+extern const int32_t TO7_COLOR_TABLE[16];
+extern const int32_t TO7_INTENSITY[16];
+
+// Maps 8-bit red, green, blue to a screen pixel value. The host sets its
+// own before to7_build_palette; without one the machine uses RGB565.
+typedef uint16_t (*To7RgbMapper)(uint8_t r, uint8_t g, uint8_t b);
+void to7_set_rgb_mapper(To7RgbMapper mapper);
+void to7_build_palette(void);
+void to7_draw_byte(int offset, int form, int colour);
+
+// ---- Keyboard, joysticks, light pen ------------------------------------
+
+constexpr int TO7_KEY_COUNT = 81;          // 0-75 keys, 76-79 joystick, 80 fire
+
+struct To7KeyEntry { int32_t row; int32_t mask; };   // row -1: no matrix position
+extern const To7KeyEntry TO7_KEY_TABLE[TO7_KEY_COUNT];
+extern int32_t kbd_rows[8];                // active low; row 7 bit 0 is SHIFT
+extern int32_t joystick_player;            // 0 or 1: which joystick 76-80 drive
+
+void to7_key_event(int index, int pressed);
+void to7_release_all_inputs(void);
+
+// ---- Sound ---------------------------------------------------------------
+
+constexpr int TO7_SOUND_RATE = 22050;
+constexpr int TO7_SOUND_BUFFER_SIZE = 512;
+
+extern uint8_t to7_sound_buffer[TO7_SOUND_BUFFER_SIZE];
+extern int32_t to7_sound_index;
+extern int32_t to7_sound_level;
+void to7_sound_sample(uint64_t cycle, int level);
+
+// ---- Cassette and disks --------------------------------------------------
+
+constexpr int MEDIA_READ_ONLY = 2;
+constexpr int MEDIA_READ_WRITE = 3;
+
+int  to7_cassette_load(const char *path);  // 0 on success, 1 with to7_error_text set
+void to7_cassette_seek(int counter);
+int  to7_cassette_counter(void);
+int  to7_disk_load(int drive, const char *path);  // 0 on success, 1 on failure
+
+// ---- Snapshots -----------------------------------------------------------
+
+int to7_save_snapshot(const char *path);   // 1 on success, 0 on failure
+int to7_load_snapshot(const char *path);   // 1 on success, 0 on failure
+
+// ---- Error messages ------------------------------------------------------
+
+enum {
+    TO7_ERR_MULTIPLE_INIT = 0,
+    TO7_ERR_ALLOC = 1,
+    TO7_ERR_NOT_FOUND = 2,
+    TO7_ERR_OPEN = 3,
+    TO7_ERR_BAD_FORMAT = 4,
+    TO7_ERR_UNSUPPORTED = 5,
+    TO7_ERR_COUNT = 6,
+};
+
+extern char to7_error_text[128];
+int  to7_error(int code, const char *name);      // returns 0
+void to7_set_error_table(const char *const *table);

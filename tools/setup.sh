@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package the build, the tests and the program need.
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+SUDO=""
+if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
+$SUDO apt-get update -q
+$SUDO apt-get install -y -q --no-install-recommends \
+    build-essential cmake pkg-config libgtest-dev \
+    libsdl1.2-dev libsdl-image1.2-dev libpng-dev zlib1g-dev \
+    clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick xfonts-base
