@@ -51,6 +51,17 @@ uint8_t *to7_monitor_page(void);
 // Byte at a processor address, straight from the pages (no registers).
 uint8_t *to7_ram_at(int32_t address);
 
+// The bus handed to the processor by to7_load_roms. Exposed so that the
+// media modules and the tests can reach memory exactly as the processor
+// does, register side effects included.
+void    to7_fetch(int32_t address, uint8_t *buffer);
+int32_t to7_read_byte(int32_t address);
+int32_t to7_read_word(int32_t address);
+void    to7_write_byte(int32_t address, int32_t value);
+void    to7_write_word(int32_t address, int32_t value);
+int32_t to7_trap(Mc6809Regs *regs);
+extern const Mc6809Bus TO7_BUS;
+
 // ---- Peripheral registers ------------------------------------------------
 
 struct Mc6846State {
@@ -90,6 +101,10 @@ struct JoystickState {
 };
 
 extern JoystickState to7_joysticks[2];
+extern int32_t lightpen_x, lightpen_y;     // where the ROM finds the pen
+
+constexpr int TO7_SHIFT_CHAR_COUNT = 0x3C - 0x2A + 1;
+extern const uint8_t TO7_SHIFT_CHARS[TO7_SHIFT_CHAR_COUNT];
 
 // ---- Trapped ROM services ------------------------------------------------
 // Each handler works on the register record; success clears the carry.

@@ -1,0 +1,263 @@
+// ROM and cartridge images, and the machine's two resets: owns the memory
+// buffers' lifetime, the ROM patch table that hands the ROM's services to
+// the machine's trap handlers, and the order in which a cold reset brings
+// the chips and the page map back. Called by the start-up, the menus and
+// the media loading.
+#include "machine/to7_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+
+enum : int32_t {
+    DISK_ROM_BYTES = 2048,     // ROM offsets 0x0000-0x07FF
+    SYSTEM_ROM_BYTES = 6144,   // ROM offsets 0x0800-0x1FFF
+    CART_MAX_BYTES = TO7_CART_MAX_PAGES * TO7_CART_PAGE_SIZE,
+    CART_LENGTH_UNIT = 4096,
+};
+
+// ---- ROM patches ---------------------------------------------------------
+// The services the machine does itself start with the trap opcode; the RTS
+// after it returns to the ROM's caller once the handler is done. The
+// format service keeps the ROM's own branch (BRA +0x21) so the ROM skips
+// its formatting loop. Offsets are ROM addresses minus 0xE000.
+
+enum PatchGroup { PATCH_KEYBOARD, PATCH_LIGHTPEN, PATCH_DISK, PATCH_CASSETTE };
+
+struct RomPatch {
+    PatchGroup group;
+    int32_t offset;
+    int32_t length;
+    uint8_t bytes[3];
+};
+
+static const RomPatch ROM_PATCHES[] = {
+    /* group           offset  len  bytes                 service            */
+    { PATCH_KEYBOARD,  0x11F2, 1, { 0x02             } }, // character conversion
+    { PATCH_KEYBOARD,  0x1D17, 1, { 0x25             } },
+    { PATCH_KEYBOARD,  0x1D19, 1, { 0x3A             } },
+    { PATCH_KEYBOARD,  0x1D25, 1, { 0x3C             } },
+    { PATCH_KEYBOARD,  0x1D2D, 1, { 0x3B             } },
+    { PATCH_LIGHTPEN,  0x1BD3, 2, { 0x02, 0x39       } }, // read the pen
+    { PATCH_DISK,      0x012E, 2, { 0x02, 0x39       } }, // controller reset
+    { PATCH_DISK,      0x017D, 2, { 0x02, 0x39       } }, // write a sector
+    { PATCH_DISK,      0x0202, 2, { 0x02, 0x39       } }, // read a sector
+    { PATCH_DISK,      0x023F, 2, { 0x02, 0x39       } }, // drive check
+    { PATCH_DISK,      0x030C, 2, { 0x02, 0x39       } }, // drive check
+    { PATCH_DISK,      0x0347, 3, { 0x02, 0x20, 0x21 } }, // format a disk
+    { PATCH_CASSETTE,  0x107C, 2, { 0x02, 0x39       } }, // one byte operation
+};
+
+// Written in table order; the disk patches land in the zero area when the
+// set has no disk ROM, which is harmless since nothing calls them then.
+static void rom_apply_patches(void)
+{
+    for (const RomPatch &patch : ROM_PATCHES)
+        std::memcpy(to7_mem.rom + patch.offset, patch.bytes, patch.length);
+    to7_disks_empty();
+    to7_cassette_empty();
+}
+
+// ---- Memory lifetime -----------------------------------------------------
+
+static void memory_release(void)
+{
+    for (uint8_t *&bank : to7_mem.ram) {
+        std::free(bank);
+        bank = nullptr;
+    }
+    std::free(to7_mem.rom);
+    to7_mem.rom = nullptr;
+    for (uint8_t *&page : to7_mem.cart) {
+        std::free(page);
+        page = nullptr;
+    }
+    to7_mem.cart_pages = 0;
+    std::memset(to7_pages.page, 0, sizeof to7_pages.page);
+}
+
+void to7_free_memory(void)
+{
+    if (!to7_mem.rom_loaded)
+        return;
+    memory_release();
+    to7_mem.rom_loaded = false;
+}
+
+// Reads up to `size` bytes of a ROM image into the buffer; a short file is
+// accepted as it is, the rest stays zero.
+static int rom_read_file(const char *name, uint8_t *into, size_t size)
+{
+    FILE *file = std::fopen(name, "rb");
+    if (!file)
+        return to7_error(TO7_ERR_NOT_FOUND, name);
+    size_t got = std::fread(into, 1, size, file);
+    (void)got;
+    std::fclose(file);
+    return 1;
+}
+
+int to7_load_roms(int romset)
+{
+    static bool exit_hook_registered = false;
+
+    if (to7_mem.rom_loaded)
+        return to7_error(TO7_ERR_MULTIPLE_INIT, nullptr);
+    if (romset != TO7_ROMS_WITH_DISK && romset != TO7_ROMS_WITHOUT_DISK)
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
+
+    mc6809_init(&TO7_BUS);
+    to7_mem.cart_pages = 0;
+    to7_mem.cart_page_size = TO7_CART_PAGE_SIZE;
+    to7_mem.ram_banks = TO7_RAM_BANKS;
+    to7_mem.ram_bank_size = TO7_RAM_BANK_SIZE;
+    to7_mem.rom_banks = 1;
+    to7_mem.rom_bank_size = TO7_ROM_SIZE;
+    std::memset(to7_mem.cart, 0, sizeof to7_mem.cart);
+    std::memset(to7_mem.ram, 0, sizeof to7_mem.ram);
+    to7_mem.rom = nullptr;
+    std::snprintf(to7_mem.disk_rom_name, sizeof to7_mem.disk_rom_name, "%s",
+                  romset == TO7_ROMS_WITH_DISK ? "cd90-640.rom" : "");
+    std::snprintf(to7_mem.system_rom_name, sizeof to7_mem.system_rom_name, "%s", "to770.rom");
+    frame_target = 0;
+
+    for (uint8_t *&bank : to7_mem.ram) {
+        bank = static_cast<uint8_t *>(std::calloc(1, TO7_RAM_BANK_SIZE));
+        if (!bank) {
+            memory_release();
+            return to7_error(TO7_ERR_ALLOC, nullptr);
+        }
+    }
+    to7_mem.rom = static_cast<uint8_t *>(std::calloc(1, TO7_ROM_SIZE));
+    if (!to7_mem.rom) {
+        memory_release();
+        return to7_error(TO7_ERR_ALLOC, nullptr);
+    }
+
+    if ((to7_mem.disk_rom_name[0] &&
+         !rom_read_file(to7_mem.disk_rom_name, to7_mem.rom, DISK_ROM_BYTES)) ||
+        !rom_read_file(to7_mem.system_rom_name, to7_mem.rom + DISK_ROM_BYTES, SYSTEM_ROM_BYTES)) {
+        memory_release();
+        return 0;
+    }
+
+    rom_apply_patches();
+    to7_mem.rom_loaded = true;
+    if (!exit_hook_registered) {
+        exit_hook_registered = true;
+        std::atexit(to7_free_memory);
+    }
+    return 1;
+}
+
+// ---- Cartridge -------------------------------------------------------------
+
+// Checks the file's rules before any page is touched, so a rejected file
+// leaves the cartridge in the machine as it was.
+static long cartridge_measure(FILE *file)
+{
+    long length = 0;
+    int c;
+    bool space_seen = false;
+    while (!space_seen && length < CART_MAX_BYTES && (c = std::fgetc(file)) != EOF) {
+        length++;
+        space_seen = (c == 0x20);
+    }
+    if (!space_seen)
+        return -1;
+    while (std::fgetc(file) != EOF) {
+        if (++length > CART_MAX_BYTES)
+            return -1;
+    }
+    if (length % CART_LENGTH_UNIT != 0)
+        return -1;
+    return length;
+}
+
+// New buffers are taken before surplus ones are given back, so a failed
+// allocation leaves the old cartridge whole.
+static bool cartridge_resize(int32_t pages)
+{
+    for (int32_t i = to7_mem.cart_pages; i < pages; i++) {
+        if (to7_mem.cart[i])
+            continue;
+        to7_mem.cart[i] = static_cast<uint8_t *>(std::malloc(TO7_CART_PAGE_SIZE));
+        if (!to7_mem.cart[i]) {
+            for (int32_t j = to7_mem.cart_pages; j <= i; j++) {
+                std::free(to7_mem.cart[j]);
+                to7_mem.cart[j] = nullptr;
+            }
+            return false;
+        }
+    }
+    for (int32_t i = TO7_CART_MAX_PAGES - 1; i >= pages; i--) {
+        std::free(to7_mem.cart[i]);
+        to7_mem.cart[i] = nullptr;
+    }
+    to7_mem.cart_pages = pages;
+    return true;
+}
+
+int to7_load_cartridge(const char *path)
+{
+    FILE *file = path ? std::fopen(path, "rb") : nullptr;
+    if (!file)
+        return to7_error(TO7_ERR_OPEN, nullptr);
+    long length = cartridge_measure(file);
+    if (length < 0) {
+        std::fclose(file);
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    }
+    int32_t pages = int32_t((length - 1) / TO7_CART_PAGE_SIZE + 1);
+    if (!cartridge_resize(pages)) {
+        std::fclose(file);
+        return to7_error(TO7_ERR_ALLOC, nullptr);
+    }
+    std::rewind(file);
+    for (int32_t i = 0; i < pages; i++) {
+        size_t got = std::fread(to7_mem.cart[i], 1, TO7_CART_PAGE_SIZE, file);
+        std::memset(to7_mem.cart[i] + got, 0, TO7_CART_PAGE_SIZE - got);
+    }
+    std::fclose(file);
+    // Only a window left on a page that was just given back must move now;
+    // every other page shows the new contents through the kept buffers.
+    if (to7_pages.cart_page >= pages)
+        to7_map_cartridge();
+    return 2;
+}
+
+// ---- Resets ----------------------------------------------------------------
+
+void to7_cold_reset(void)
+{
+    mc6846_reset(&to7_mc6846, 0x00, 0x81, 0x7D);
+    pia_reset_all();
+
+    to7_pages.cart_page = 0;
+    to7_map_cartridge();
+    to7_pages.video_plane = 1;
+    to7_map_video();
+    to7_pages.bank_6000 = 1;
+    to7_map_bank_6000();
+    to7_pages.bank_a000 = 2;
+    to7_map_bank_a000();
+    to7_pages.rom_bank = 0;
+    to7_map_rom();
+
+    to7_disk_regs = DiskRegs{};
+    to7_gate_array = GateArrayState{};
+
+    // Monitor work bytes a cold start must find cleared; the rest of RAM
+    // survives the reset, as it does on the machine.
+    uint8_t *monitor = to7_monitor_page();
+    monitor[0x0D1] = 0;
+    monitor[0x0FE] = 0;
+    monitor[0x0FF] = 0;
+
+    mc6809_reset();
+}
+
+void to7_soft_reset(void)
+{
+    mc6809_reset();
+    to7_cassette_seek(0);
+}

@@ -1,0 +1,68 @@
+// Video: owns the frame buffer and the palette. The memory map calls
+// to7_draw_byte after every store into the picture area of either plane,
+// so the buffer is complete whenever a frame ends and costs nothing to
+// finish; the host copies it to the screen as it is.
+#include "machine/to7_internal.h"
+
+uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
+uint16_t to7_palette[16];
+
+// 0x0BGR: each nibble an index into TO7_INTENSITY.
+const int32_t TO7_COLOR_TABLE[16] = {
+    0x000, /*  0 black        */
+    0x00F, /*  1 red          */
+    0x0F0, /*  2 green        */
+    0x0FF, /*  3 yellow       */
+    0xF00, /*  4 blue         */
+    0xF0F, /*  5 magenta      */
+    0xFF0, /*  6 cyan         */
+    0xFFF, /*  7 white        */
+    0x777, /*  8 grey         */
+    0x33A, /*  9 pink         */
+    0x3A3, /* 10 light green  */
+    0x3AA, /* 11 light yellow */
+    0xA33, /* 12 light blue   */
+    0xA3A, /* 13 light mauve  */
+    0xEE7, /* 14 light cyan   */
+    0x07B, /* 15 orange       */
+};
+
+const int32_t TO7_INTENSITY[16] = {
+    0, 100, 127, 147, 163, 179, 191, 203, 215, 223, 231, 239, 243, 247, 251, 255,
+};
+
+static uint16_t rgb_to_565(uint8_t r, uint8_t g, uint8_t b)
+{
+    return uint16_t(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+static To7RgbMapper rgb_mapper = rgb_to_565;
+
+// A null mapper puts RGB565 back.
+void to7_set_rgb_mapper(To7RgbMapper mapper)
+{
+    rgb_mapper = mapper ? mapper : rgb_to_565;
+}
+
+void to7_build_palette(void)
+{
+    for (int i = 0; i < 16; i++) {
+        int32_t c = TO7_COLOR_TABLE[i];
+        to7_palette[i] = rgb_mapper(uint8_t(TO7_INTENSITY[c & 0xF]),
+                                    uint8_t(TO7_INTENSITY[(c >> 4) & 0xF]),
+                                    uint8_t(TO7_INTENSITY[(c >> 8) & 0xF]));
+    }
+}
+
+// Colour byte: bits 3-5 foreground, bits 0-2 background; a clear bit 6
+// (foreground) or bit 7 (background) picks the pastel half, 8 to 15.
+void to7_draw_byte(int offset, int form, int colour)
+{
+    if (offset < 0 || offset >= 8000)
+        return;
+    uint16_t fg = to7_palette[((colour >> 3) & 7) + ((colour & 0x40) ? 0 : 8)];
+    uint16_t bg = to7_palette[(colour & 7) + ((colour & 0x80) ? 0 : 8)];
+    uint16_t *pixel = to7_frame_buffer + (offset / 40) * TO7_SCREEN_W + (offset % 40) * 8;
+    for (int k = 0; k < 8; k++)
+        pixel[k] = (form & (0x80 >> k)) ? fg : bg;
+}
