@@ -1,0 +1,400 @@
+// Machine-state files: owns the saving and loading of the whole machine
+// (chips, banking, processor, memory, picture, keyboard, joysticks) as one
+// gzip stream. Called by the save slots and the file browser, between
+// frames.
+//
+// The content has no header, version or checksum of its own: items 1-19
+// in a fixed order, 32-bit integers and 64-bit unsigned values, all
+// little-endian. With 8 RAM banks of 16384 and one ROM of 8192 it is
+// 267544 bytes plus 16384 per cartridge page.
+//
+// Loading never touches the machine before the whole file has been read
+// and checked: a short, damaged or foreign file is refused and the machine
+// runs on exactly as it was. Saving goes to a temporary file that replaces
+// the target only once complete, so a failed save keeps the earlier file.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "machine/to7_internal.h"
+
+namespace {
+
+// Items 1-12: everything before the memory.
+struct SnapshotHead {
+    Mc6846State mc6846;
+    Pia6821State sys_pia, game_pia;
+    GateArrayState gate_array;
+    int32_t cart_page, video_plane, bank_6000, bank_a000, rom_bank;
+    uint64_t frame_target;
+    Mc6809Regs regs;
+    int32_t irq_line;
+    int32_t cart_pages, cart_page_size, ram_banks, ram_bank_size, rom_banks, rom_bank_size;
+};
+
+// Items 17-19: after the memory.
+struct SnapshotTail {
+    int32_t kbd_rows[8];
+    JoystickState joysticks[2];
+};
+
+constexpr size_t SNAP_HEAD_SIZE = 232;
+constexpr size_t SNAP_TAIL_SIZE = 48;
+constexpr size_t SNAP_PICTURE_SIZE = sizeof(to7_frame_buffer);
+constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
+                                 + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
+constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE;
+static_assert(SNAP_FIXED_SIZE == 267544);
+
+// ---- Byte order ----------------------------------------------------------
+// One walk over the head and one over the tail serve both directions, so
+// the saver and the loader cannot drift apart on order or size.
+
+struct SnapWriter {
+    uint8_t *at;
+    void u64(const uint64_t &v) { for (int i = 0; i < 8; i++) *at++ = uint8_t(v >> (8 * i)); }
+    void i32(const int32_t &v) { for (int i = 0; i < 4; i++) *at++ = uint8_t(uint32_t(v) >> (8 * i)); }
+    void bytes(const uint8_t *from, size_t n) { memcpy(at, from, n); at += n; }
+    void pixels(const uint16_t *from, size_t n)
+    {
+        for (size_t i = 0; i < n; i++) { *at++ = uint8_t(from[i]); *at++ = uint8_t(from[i] >> 8); }
+    }
+};
+
+// REQUIRES: the buffer was checked to hold everything read from it.
+struct SnapReader {
+    const uint8_t *at;
+    void u64(uint64_t &v)
+    {
+        v = 0;
+        for (int i = 0; i < 8; i++) v |= uint64_t(*at++) << (8 * i);
+    }
+    void i32(int32_t &v)
+    {
+        uint32_t u = 0;
+        for (int i = 0; i < 4; i++) u |= uint32_t(*at++) << (8 * i);
+        v = int32_t(u);
+    }
+    void bytes(uint8_t *into, size_t n) { memcpy(into, at, n); at += n; }
+    void pixels(uint16_t *into, size_t n)
+    {
+        for (size_t i = 0; i < n; i++, at += 2) into[i] = uint16_t(at[0] | at[1] << 8);
+    }
+};
+
+template <class Codec, class Head>
+void snap_walk_head(Codec &c, Head &h)
+{
+    auto &t = h.mc6846;
+    for (auto *f : { &t.csr, &t.pcr, &t.ddr, &t.port, &t.port_mask, &t.tcr,
+                     &t.latch_msb, &t.latch_lsb, &t.prescaler })
+        c.i32(*f);
+    c.u64(t.deadline);
+    for (auto *p : { &h.sys_pia, &h.game_pia })
+        for (auto *f : { &p->cr_a, &p->ddr_a, &p->out_a, &p->in_a,
+                         &p->cr_b, &p->ddr_b, &p->out_b, &p->in_b })
+            c.i32(*f);
+    auto &g = h.gate_array;
+    for (auto *f : { &g.e7e4, &g.e7e5, &g.e7e6, &g.e7e7 })
+        c.i32(*f);
+    for (auto *f : { &h.cart_page, &h.video_plane, &h.bank_6000, &h.bank_a000, &h.rom_bank })
+        c.i32(*f);
+    c.u64(h.frame_target);
+    auto &r = h.regs;
+    for (auto *f : { &r.cc, &r.dp, &r.a, &r.b, &r.x, &r.y, &r.u, &r.s, &r.pc })
+        c.i32(*f);
+    c.u64(r.cycles);
+    c.u64(r.event_deadline);
+    c.i32(h.irq_line);
+    for (auto *f : { &h.cart_pages, &h.cart_page_size, &h.ram_banks, &h.ram_bank_size,
+                     &h.rom_banks, &h.rom_bank_size })
+        c.i32(*f);
+}
+
+template <class Codec, class Tail>
+void snap_walk_tail(Codec &c, Tail &t)
+{
+    for (auto &row : t.kbd_rows)
+        c.i32(row);
+    for (auto &joystick : t.joysticks) {
+        c.i32(joystick.joy_cur);
+        c.i32(joystick.joy_prev);
+    }
+}
+
+// ---- Checks ----------------------------------------------------------------
+// Values the machine would trust blindly: geometry sizes the copies,
+// selectors index buffers, the prescaler divides the timer counter.
+
+bool snap_byte(int32_t v) { return v >= 0 && v <= 0xFF; }
+bool snap_word(int32_t v) { return v >= 0 && v <= 0xFFFF; }
+
+bool snap_bytes_valid(std::initializer_list<int32_t> values)
+{
+    for (int32_t v : values)
+        if (!snap_byte(v))
+            return false;
+    return true;
+}
+
+bool snap_pia_valid(const Pia6821State &p)
+{
+    return snap_bytes_valid({ p.cr_a, p.ddr_a, p.out_a, p.in_a, p.cr_b, p.ddr_b, p.out_b, p.in_b });
+}
+
+bool snap_head_valid(const SnapshotHead &h)
+{
+    const Mc6846State &t = h.mc6846;
+    const Mc6809Regs &r = h.regs;
+    const GateArrayState &g = h.gate_array;
+    bool geometry = h.cart_pages >= 0 && h.cart_pages <= TO7_CART_MAX_PAGES
+                 && h.cart_page_size == TO7_CART_PAGE_SIZE
+                 && h.ram_banks == TO7_RAM_BANKS && h.ram_bank_size == TO7_RAM_BANK_SIZE
+                 && h.rom_banks == 1 && h.rom_bank_size == TO7_ROM_SIZE;
+    bool selectors = (h.video_plane == 0 || h.video_plane == 1)
+                  && h.bank_6000 == 1 && h.bank_a000 >= 2 && h.bank_a000 < TO7_RAM_BANKS
+                  && h.rom_bank == 0
+                  && (h.cart_pages == 0 ? h.cart_page == 0
+                                        : h.cart_page >= 0 && h.cart_page < h.cart_pages);
+    bool chips = snap_bytes_valid({ t.csr, t.pcr, t.ddr, t.port, t.port_mask, t.tcr,
+                                    t.latch_msb, t.latch_lsb })
+              && (t.prescaler == 1 || t.prescaler == 8)
+              && snap_pia_valid(h.sys_pia) && snap_pia_valid(h.game_pia)
+              && snap_bytes_valid({ g.e7e4, g.e7e5, g.e7e6, g.e7e7 });
+    bool processor = snap_bytes_valid({ r.cc, r.dp, r.a, r.b })
+                  && snap_word(r.x) && snap_word(r.y) && snap_word(r.u) && snap_word(r.s)
+                  && snap_word(r.pc) && (h.irq_line == 0 || h.irq_line == 1);
+    return geometry && selectors && chips && processor;
+}
+
+bool snap_tail_valid(const SnapshotTail &t)
+{
+    for (int32_t row : t.kbd_rows)
+        if (!snap_byte(row))
+            return false;
+    for (const JoystickState &j : t.joysticks)
+        if (!snap_byte(j.joy_cur) || !snap_byte(j.joy_prev))
+            return false;
+    return true;
+}
+
+size_t snap_content_size(int32_t cart_pages)
+{
+    return SNAP_FIXED_SIZE + size_t(cart_pages) * TO7_CART_PAGE_SIZE;
+}
+
+// ---- Reading the file ------------------------------------------------------
+
+// The whole uncompressed content, or 0 when the file cannot be opened, is
+// not a gzip stream, is damaged or truncated (zlib checks the stream's own
+// CRC and length at its end), or is longer than any snapshot.
+size_t snap_read_file(const char *path, uint8_t *into)
+{
+    gzFile gz = gzopen(path, "rb");
+    if (!gz)
+        return 0;
+    size_t total = 0;
+    bool sound = gzdirect(gz) == 0;
+    while (sound && total <= SNAP_MAX_SIZE) {
+        int got = gzread(gz, into + total, unsigned(SNAP_MAX_SIZE + 1 - total));
+        if (got <= 0) {
+            int error = Z_OK;
+            gzerror(gz, &error);
+            sound = got == 0 && error == Z_OK;
+            break;
+        }
+        total += size_t(got);
+    }
+    if (gzclose(gz) != Z_OK)
+        sound = false;
+    return sound && total <= SNAP_MAX_SIZE ? total : 0;
+}
+
+// ---- Applying --------------------------------------------------------------
+
+// Takes the buffers of the stored page count before anything changes, as
+// the cartridge loader does, so a failed allocation leaves the machine as
+// it was. Surplus pages are given back by snap_drop_cartridge_pages.
+bool snap_take_cartridge_pages(int32_t pages, uint8_t *fresh[TO7_CART_MAX_PAGES])
+{
+    for (int32_t i = 0; i < TO7_CART_MAX_PAGES; i++) {
+        fresh[i] = nullptr;
+        if (i < pages && !to7_mem.cart[i]) {
+            fresh[i] = static_cast<uint8_t *>(malloc(TO7_CART_PAGE_SIZE));
+            if (!fresh[i]) {
+                for (int32_t j = 0; j < i; j++)
+                    free(fresh[j]);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+void snap_drop_cartridge_pages(int32_t pages)
+{
+    for (int32_t i = TO7_CART_MAX_PAGES - 1; i >= pages; i--) {
+        free(to7_mem.cart[i]);
+        to7_mem.cart[i] = nullptr;
+    }
+}
+
+void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory,
+                uint8_t *fresh[TO7_CART_MAX_PAGES])
+{
+    for (int32_t i = 0; i < TO7_CART_MAX_PAGES; i++)
+        if (fresh[i])
+            to7_mem.cart[i] = fresh[i];
+    snap_drop_cartridge_pages(h.cart_pages);
+    to7_mem.cart_pages = h.cart_pages;
+
+    to7_mc6846 = h.mc6846;
+    to7_sys_pia = h.sys_pia;
+    to7_game_pia = h.game_pia;
+    to7_gate_array = h.gate_array;
+    to7_pages.cart_page = h.cart_page;
+    to7_pages.video_plane = h.video_plane;
+    to7_pages.bank_6000 = h.bank_6000;
+    to7_pages.bank_a000 = h.bank_a000;
+    to7_pages.rom_bank = h.rom_bank;
+    frame_target = h.frame_target;
+    mc6809_set_regs(&h.regs, 0xFFFF);
+    mc6809_irq_line = h.irq_line;
+
+    for (int32_t i = 0; i < h.cart_pages; i++)
+        memory.bytes(to7_mem.cart[i], TO7_CART_PAGE_SIZE);
+    for (uint8_t *bank : to7_mem.ram)
+        memory.bytes(bank, TO7_RAM_BANK_SIZE);
+    memory.bytes(to7_mem.rom, TO7_ROM_SIZE);
+    memory.pixels(to7_frame_buffer, TO7_SCREEN_W * TO7_SCREEN_H);
+    memcpy(kbd_rows, t.kbd_rows, sizeof kbd_rows);
+    memcpy(to7_joysticks, t.joysticks, sizeof to7_joysticks);
+
+    to7_map_cartridge();
+    to7_map_video();
+    to7_map_bank_6000();
+    to7_map_bank_a000();
+    to7_map_rom();
+}
+
+// ---- Writing the file ------------------------------------------------------
+
+size_t snap_encode(uint8_t *into)
+{
+    SnapshotHead h;
+    h.mc6846 = to7_mc6846;
+    h.sys_pia = to7_sys_pia;
+    h.game_pia = to7_game_pia;
+    h.gate_array = to7_gate_array;
+    h.cart_page = to7_pages.cart_page;
+    h.video_plane = to7_pages.video_plane;
+    h.bank_6000 = to7_pages.bank_6000;
+    h.bank_a000 = to7_pages.bank_a000;
+    h.rom_bank = to7_pages.rom_bank;
+    h.frame_target = frame_target;
+    mc6809_get_regs(&h.regs);
+    h.irq_line = mc6809_irq_line;
+    h.cart_pages = to7_mem.cart_pages;
+    h.cart_page_size = to7_mem.cart_page_size;
+    h.ram_banks = to7_mem.ram_banks;
+    h.ram_bank_size = to7_mem.ram_bank_size;
+    h.rom_banks = to7_mem.rom_banks;
+    h.rom_bank_size = to7_mem.rom_bank_size;
+
+    SnapWriter w{ into };
+    snap_walk_head(w, h);
+    for (int32_t i = 0; i < to7_mem.cart_pages; i++)
+        w.bytes(to7_mem.cart[i], TO7_CART_PAGE_SIZE);
+    for (const uint8_t *bank : to7_mem.ram)
+        w.bytes(bank, TO7_RAM_BANK_SIZE);
+    w.bytes(to7_mem.rom, TO7_ROM_SIZE);
+    w.pixels(to7_frame_buffer, TO7_SCREEN_W * TO7_SCREEN_H);
+    SnapshotTail t;
+    memcpy(t.kbd_rows, kbd_rows, sizeof t.kbd_rows);
+    memcpy(t.joysticks, to7_joysticks, sizeof t.joysticks);
+    snap_walk_tail(w, t);
+    return size_t(w.at - into);
+}
+
+// Writes the content into a fresh file beside the target; true only when
+// every byte reached the disk and the file was closed without error.
+bool snap_write_temp(int fd, const uint8_t *content, size_t size)
+{
+    int keep = dup(fd);
+    gzFile gz = keep < 0 ? nullptr : gzdopen(fd, "wb");
+    if (!gz) {
+        close(fd);
+        if (keep >= 0)
+            close(keep);
+        return false;
+    }
+    bool written = gzwrite(gz, content, unsigned(size)) == int(size);
+    written = gzclose(gz) == Z_OK && written;
+    // Flushed to the device before the rename, so a power cut cannot leave
+    // an empty file where the earlier snapshot was.
+    written = fsync(keep) == 0 && written;
+    return close(keep) == 0 && written;
+}
+
+}  // namespace
+
+int to7_save_snapshot(const char *path)
+{
+    if (!to7_mem.rom_loaded)
+        return 0;
+    std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE]);
+    if (!content)
+        return 0;
+    size_t size = snap_encode(content.get());
+
+    std::string temp = std::string(path) + ".XXXXXX";
+    int fd = mkstemp(temp.data());
+    if (fd < 0)
+        return 0;
+    // mkstemp makes the file private; give it the mode a plain create would.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
+    if (!snap_write_temp(fd, content.get(), size) || rename(temp.c_str(), path) != 0) {
+        remove(temp.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+int to7_load_snapshot(const char *path)
+{
+    if (!to7_mem.rom_loaded)
+        return 0;
+    std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
+    if (!content)
+        return 0;
+    size_t size = snap_read_file(path, content.get());
+    if (size < SNAP_HEAD_SIZE)
+        return 0;
+
+    SnapshotHead h;
+    SnapReader r{ content.get() };
+    snap_walk_head(r, h);
+    if (!snap_head_valid(h) || size != snap_content_size(h.cart_pages))
+        return 0;
+    SnapshotTail t;
+    SnapReader tail{ content.get() + size - SNAP_TAIL_SIZE };
+    snap_walk_tail(tail, t);
+    if (!snap_tail_valid(t))
+        return 0;
+
+    uint8_t *fresh[TO7_CART_MAX_PAGES];
+    if (!snap_take_cartridge_pages(h.cart_pages, fresh))
+        return 0;
+    snap_apply(h, t, r, fresh);
+    return 1;
+}
