@@ -1,0 +1,157 @@
+// Controls: the whole interface of the controls/ library apart from the
+// button reader (controls/pad.h). It turns buttons into TO7/70 keys
+// through the editable mappings, runs the per-frame input step with its
+// command keys and auto-fire, the on-screen virtual keyboard and the
+// typing of start commands. The frame loop calls kbd_frame_step once a
+// frame; the menus, the file browser and the mapping menu call the rest.
+//
+// Key index space, shared with the machine: 0-75 TO7/70 keyboard keys,
+// 76-79 joystick directions, 80 fire (all handed to to7_key_event), 81-90
+// command keys carried out here. In a map, -1 is unassigned and -2 / -3
+// hold the L / R map while the button is down; any other value is kept
+// but does nothing.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+
+// ---- Key indices and button indices ------------------------------------
+
+constexpr int KEY_UNASSIGNED = -1;
+constexpr int KEY_L_MAPPING = -2;
+constexpr int KEY_R_MAPPING = -3;
+
+enum {
+    KEY_JOY_UP = 76, KEY_JOY_DOWN = 77, KEY_JOY_LEFT = 78, KEY_JOY_RIGHT = 79,
+    KEY_JOY_FIRE = 80,
+    KEY_C_FPS = 81, KEY_C_JOY, KEY_C_RENDER, KEY_C_LOAD, KEY_C_SAVE,
+    KEY_C_RESET, KEY_C_AUTOFIRE, KEY_C_INCFIRE, KEY_C_DECFIRE, KEY_C_SCREEN,
+    KEY_COUNT                                   // 91 named key indices
+};
+constexpr int KEY_MACHINE_LAST = KEY_JOY_FIRE;  // 0-80 reach the machine
+
+// Button indices 0-12 are the PadState bit numbers; 13-16 are the second
+// entries of the d-pad, swapped in by psp_joystick_cursor.
+enum {
+    BUTTON_UP, BUTTON_RIGHT, BUTTON_DOWN, BUTTON_LEFT,
+    BUTTON_X, BUTTON_A, BUTTON_B, BUTTON_Y,
+    BUTTON_SELECT, BUTTON_START, BUTTON_LTRIGGER, BUTTON_RTRIGGER,
+    BUTTON_JOY_FIRE,
+    BUTTON_JOY_UP, BUTTON_JOY_RIGHT, BUTTON_JOY_DOWN, BUTTON_JOY_LEFT,
+    BUTTON_COUNT                                // 17
+};
+constexpr int BUTTON_PAD_COUNT = 13;            // buttons that are PadState bits
+constexpr int BUTTON_NAME_COUNT = 3 * BUTTON_COUNT;
+
+extern const char *const KEY_NAMES[KEY_COUNT];
+extern const char *const BUTTON_NAMES[BUTTON_NAME_COUNT];   // file order
+
+// ---- Mappings (keymap.cpp, keymap_file.cpp) ----------------------------
+
+struct KeyMapping {
+    int32_t normal[BUTTON_COUNT];
+    int32_t l_map[BUTTON_COUNT];
+    int32_t r_map[BUTTON_COUNT];
+};
+
+extern const KeyMapping KEYMAP_DEFAULTS;
+extern KeyMapping kbd_keymap;           // the mapping in force
+extern bool kbd_l_active;               // an "L MAPPING" button is held
+extern bool kbd_r_active;               // an "R MAPPING" button is held
+extern int32_t kbd_held_key[BUTTON_COUNT];  // key each button's press sent
+extern uint32_t kbd_last_command_us;    // time of the last command carried out
+
+// Entry n of the 51 in BUTTON_NAMES order (normal, then L, then R).
+int32_t *kbd_map_entry(KeyMapping *map, int n);
+
+void kbd_button_event(int button, bool pressed);
+void kbd_key_event(int key, bool pressed);
+// Runs command key `key` at time now_us unless another ran within the
+// last second; returns true when it ran.
+bool kbd_try_command(int key, uint32_t now_us);
+void kbd_release_all(void);
+void kbd_reset(void);
+void kbd_set_hotkeys(void);
+
+// 0 when read, 1 when the file cannot be opened (mapping left as it was).
+int  kbd_load_file(const char *path);
+// 0 when written, 1 on any failure; the previous file is then untouched.
+int  kbd_save_file(const char *path);
+void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game
+int  kbd_save_current(void);            // 0 when written, 1 on failure
+
+// ---- Per-frame dispatch and command keys (dispatch.cpp) -----------------
+
+constexpr uint32_t KBD_STARTUP_WAIT_US = 800000;
+
+void kbd_frame_step(void);
+void kbd_run_command(int key);
+
+// ---- Virtual keyboard (vkbd_layout.cpp, vkbd.cpp, vkbd_skin.cpp) ---------
+
+constexpr int VKBD_PAGES = 4;           // letters, letters shifted, numbers, numbers shifted
+constexpr int VKBD_CELLS = 9;           // 3 x 3, row by row from the top left
+constexpr int VKBD_SIZE = 150;          // the picture is 150 x 150 pixels
+constexpr int VKBD_TILE = 64;           // highlight tile size
+constexpr int VKBD_STEP = 43;           // distance between tiles on screen
+constexpr int VKBD_CHAR_KEY_COUNT = 76;
+constexpr int VKBD_IMAGE_COUNT = 12;
+constexpr int VKBD_MAX_SKINS = 128;
+constexpr int VKBD_NO_CODE = 0;
+
+// Select results other than a character code (3 and up).
+enum { VKBD_NOTHING = 0, VKBD_SELECT = 1, VKBD_START = 2 };
+
+struct VkbdCharKey { int32_t code; int32_t key; };   // code -1: no character
+
+// The four codes of a cell belong to X, Y, B and A in that order.
+extern const signed char VKBD_LAYOUT[VKBD_PAGES][VKBD_CELLS][4];
+extern const VkbdCharKey VKBD_CHAR_KEYS[VKBD_CHAR_KEY_COUNT];
+extern const char *const VKBD_IMAGE_FILES[VKBD_IMAGE_COUNT];
+
+// Selection state, shared by play, the mapping menu and the file browser.
+extern int32_t vkbd_page;               // 0 letters, 1 numbers
+extern int32_t vkbd_shift;              // RTRIGGER held at the last selection
+extern int32_t vkbd_cursor_x, vkbd_cursor_y;
+extern uint32_t vkbd_prev_buttons;
+
+// Skin state.
+extern char *vkbd_skin_names[VKBD_MAX_SKINS];   // sorted, each ending in '/'
+extern int32_t vkbd_skin_max;           // number of names minus one
+extern int32_t vkbd_skin_index;         // chosen skin, -1 before the first load
+
+// Play state.
+extern bool vkbd_active;
+extern bool vkbd_key_down;
+extern int32_t vkbd_key;
+extern uint32_t kbd_key_timer_us;       // last keyboard or typing action
+
+int  vkbd_select(uint32_t buttons);
+// Marks `buttons` as already seen, so a button held while a keyboard
+// appears (the START that opened it) does not act at once.
+void vkbd_hold_buttons(uint32_t buttons);
+int  vkbd_char_to_key(int code);
+void vkbd_draw(void);
+void vkbd_set_screen(SDL_Surface *screen);
+void vkbd_set_offset(int dx, int dy);
+int  vkbd_load_skin(void);
+void vkbd_reload_skin(void);
+void vkbd_play_step(void);
+
+// ---- Typed start commands (runtxt.cpp, autotype.cpp) --------------------
+
+constexpr int AUTOTYPE_MAX = 128;
+
+// Values of the main menu's "Command" item.
+enum { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM, COMMAND_DIR, COMMAND_COUNT };
+
+extern bool autotype_active;
+
+int  runtxt_load(void);                 // 1 when "./run.txt" cannot be read
+const char *runtxt_lookup(const char *game);    // nullptr when none
+// The text the "Command" item types for `command`, or nullptr when it
+// types nothing (DIR without a disk).
+const char *autotype_command_text(int command);
+void autotype_start(const char *text);
+void autotype_step(void);

@@ -1,0 +1,18 @@
+// Controls, private half: the hooks that put each module of controls/
+// back into its program-start state. The program never calls them (its
+// state starts right by static initialisation and lives for the run);
+// the controls tests do, so every case starts from a fresh start-up.
+#pragma once
+
+void keymap_restart(void);
+void dispatch_restart(void);
+void vkbd_restart(void);        // selection, play and skin state; frees the images
+void autotype_restart(void);    // typing state and the run.txt list
+
+inline void controls_restart(void)
+{
+    keymap_restart();
+    dispatch_restart();
+    vkbd_restart();
+    autotype_restart();
+}

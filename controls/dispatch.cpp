@@ -1,0 +1,221 @@
+// Per-frame input dispatch: decides once a frame what the buttons do
+// (start-up wait, typing, virtual keyboard or play), turns button edges
+// into mapped key events, drives the auto-fire and carries out the ten
+// command keys. Called by the frame loop after each frame is presented.
+//
+// A release is sent one step after it is seen, while a press is sent at
+// once: the machine thus sees every key down for at least two frames,
+// enough for the ROM's keyboard scan however short the tap was.
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/pad.h"
+#include "host/screen.h"
+#include "machine/to7.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+static constexpr uint32_t UNSET_US = 0xFFFFFFFFu;
+static constexpr int RENDER_MODE_COUNT = 1;
+static constexpr int AUTOFIRE_PERIOD_MAX = 19;
+static constexpr int SCREENSHOT_DELAY_FRAMES = 10;
+
+struct Dispatch {
+    bool startup_pending;
+    uint32_t startup_us;
+    PadState prev_pad;
+    bool press_pending[BUTTON_PAD_COUNT];
+    bool release_pending[BUTTON_PAD_COUNT];
+    bool release_due;
+    uint32_t autofire_last_us;
+    bool autofire_fire_down;    // the last toggle pressed the fire button
+};
+
+static constexpr Dispatch DISPATCH_AT_START = {
+    .startup_pending = true,
+    .startup_us = UNSET_US,
+    .prev_pad = {},
+    .press_pending = {},
+    .release_pending = {},
+    .release_due = false,
+    .autofire_last_us = UNSET_US,
+    .autofire_fire_down = false,
+};
+
+static Dispatch dispatch = DISPATCH_AT_START;
+
+void dispatch_restart(void)
+{
+    dispatch = DISPATCH_AT_START;
+}
+
+static void clear_pending(void)
+{
+    for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
+        dispatch.press_pending[b] = false;
+        dispatch.release_pending[b] = false;
+    }
+}
+
+// The main menu opens by itself shortly after start, so that a user who
+// has not touched anything is offered the media to load.
+static void step_startup(void)
+{
+    kbd_keymap = KEYMAP_DEFAULTS;
+    kbd_load_current();
+    PadState pad;
+    pad_poll(pad);
+    if (dispatch.startup_us == UNSET_US)
+        dispatch.startup_us = pad.time_us;
+    if (pad.buttons == 0 && pad.time_us - dispatch.startup_us < KBD_STARTUP_WAIT_US)
+        return;
+    clear_pending();
+    dispatch.startup_pending = false;
+    dispatch.release_due = false;
+    pad_poll(dispatch.prev_pad);
+    dispatch.prev_pad.buttons &= PAD_MASK;
+    menu_main();
+    kbd_release_all();
+}
+
+// Held to the range the settings menu offers: a damaged settings file
+// must not reach a division by zero here.
+static int autofire_period_setting(void)
+{
+    int period = settings.thom_auto_fire_period;
+    return period < 0 ? 0 : period > AUTOFIRE_PERIOD_MAX ? AUTOFIRE_PERIOD_MAX : period;
+}
+
+static uint32_t autofire_period_us(void)
+{
+    return 1000000u / (uint32_t)(autofire_period_setting() + 1);
+}
+
+static void step_autofire(uint32_t now_us)
+{
+    int32_t elapsed = (int32_t)(now_us - dispatch.autofire_last_us);
+    if (elapsed >= 0 && (uint32_t)elapsed <= autofire_period_us())
+        return;
+    dispatch.autofire_last_us = now_us;
+    to7_key_event(KEY_JOY_FIRE, settings.autofire_phase);
+    dispatch.autofire_fire_down = settings.autofire_phase != 0;
+    settings.autofire_phase = !settings.autofire_phase;
+}
+
+static void step_play(void)
+{
+    if (dispatch.release_due) {
+        dispatch.release_due = false;
+        for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
+            if (dispatch.release_pending[b]) {
+                dispatch.release_pending[b] = false;
+                dispatch.press_pending[b] = false;
+                kbd_button_event(b, false);
+            }
+        }
+    }
+
+    PadState pad;
+    pad_poll(pad);
+    if (settings.autofire_on)
+        step_autofire(pad.time_us);
+
+    for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
+        bool now = (pad.buttons >> b) & 1;
+        bool before = (dispatch.prev_pad.buttons >> b) & 1;
+        if (now && !before)
+            dispatch.press_pending[b] = true;
+        if (!now && before) {
+            dispatch.release_pending[b] = true;
+            dispatch.press_pending[b] = false;
+        }
+    }
+    dispatch.prev_pad = pad;
+
+    // A press may open the main menu or the virtual keyboard, which run
+    // inside this call; the remaining buttons are handled when it returns.
+    for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
+        if (dispatch.press_pending[b]) {
+            dispatch.press_pending[b] = false;
+            dispatch.release_due = false;
+            kbd_button_event(b, true);
+        }
+    }
+    for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
+        if (dispatch.release_pending[b])
+            dispatch.release_due = true;
+    }
+}
+
+void kbd_frame_step(void)
+{
+    if (dispatch.startup_pending)
+        step_startup();
+    else if (autotype_active)
+        autotype_step();
+    else if (vkbd_active)
+        vkbd_play_step();
+    else
+        step_play();
+}
+
+static void toggle(int32_t &value)
+{
+    value = value ? 0 : 1;
+}
+
+// Switching the auto-fire off must not leave the fire button held in the
+// machine, or the game would keep firing with nobody on the button.
+static void run_autofire_toggle(void)
+{
+    toggle(settings.autofire_on);
+    if (dispatch.autofire_fire_down)
+        to7_key_event(KEY_JOY_FIRE, 0);
+    dispatch.autofire_fire_down = false;
+    settings.autofire_phase = 0;
+}
+
+void kbd_run_command(int key)
+{
+    switch (key) {
+    case KEY_C_FPS:
+        toggle(settings.thom_view_fps);
+        break;
+    case KEY_C_JOY:
+        toggle(settings.psp_joystick_cursor);
+        break;
+    case KEY_C_RENDER:
+        host_clear_screen();
+        settings.thom_render_mode = (settings.thom_render_mode + 1) % RENDER_MODE_COUNT;
+        break;
+    case KEY_C_LOAD:
+        slot_load_selected();
+        break;
+    case KEY_C_SAVE:
+        slot_save_selected();
+        break;
+    case KEY_C_RESET:
+        host_clear_screen();
+        to7_soft_reset();
+        slot_set_game("");
+        break;
+    case KEY_C_AUTOFIRE:
+        run_autofire_toggle();
+        break;
+    case KEY_C_INCFIRE:
+        settings.thom_auto_fire_period = autofire_period_setting();
+        if (settings.thom_auto_fire_period < AUTOFIRE_PERIOD_MAX)
+            settings.thom_auto_fire_period++;
+        break;
+    case KEY_C_DECFIRE:
+        settings.thom_auto_fire_period = autofire_period_setting();
+        if (settings.thom_auto_fire_period > 0)
+            settings.thom_auto_fire_period--;
+        break;
+    case KEY_C_SCREEN:
+        screenshot_countdown = SCREENSHOT_DELAY_FRAMES;
+        break;
+    default:
+        break;
+    }
+}

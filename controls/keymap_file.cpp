@@ -1,0 +1,108 @@
+// Mapping files (".kbd"): lines of a button name, "=" and a key index.
+// Read by the loaders after a medium is chosen, by the start-up steps of
+// the dispatch and by the mapping menu's "Load Keyboard"; written only by
+// its "Save Keyboard".
+//
+// A file the user edited by hand may hold comments, any order, any subset
+// and names in any case; entries it leaves out take their default, so an
+// old file keeps working when buttons are added.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "controls/controls.h"
+#include "ui/settings.h"
+
+static constexpr int KBD_LINE_SIZE = 512;
+static constexpr int KBD_PATH_SIZE = 256;
+
+int kbd_load_file(const char *path)
+{
+    FILE *f = fopen(path, "r");
+    if (f == nullptr) {
+        kbd_l_active = false;
+        kbd_r_active = false;
+        return 1;
+    }
+    KeyMapping loaded = KEYMAP_DEFAULTS;
+    char line[KBD_LINE_SIZE];
+    while (fgets(line, sizeof line, f) != nullptr) {
+        char *end = strchr(line, '\n');
+        if (end != nullptr)
+            *end = '\0';
+        end = strchr(line, '\r');
+        if (end != nullptr)
+            *end = '\0';
+        if (line[0] == '#')
+            continue;
+        char *eq = strchr(line, '=');
+        if (eq == nullptr)
+            continue;
+        *eq = '\0';
+        int32_t value = atoi(eq + 1);
+        for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
+            if (strcasecmp(line, BUTTON_NAMES[n]) == 0)
+                *kbd_map_entry(&loaded, n) = value;
+        }
+    }
+    fclose(f);
+    kbd_keymap = loaded;
+    kbd_l_active = false;
+    kbd_r_active = false;
+    return 0;
+}
+
+// The mapping goes to a temporary file beside the old one, which is
+// replaced only once the new one is complete on disk: a full card or a
+// power cut mid-write must not cost the user the mapping they had.
+int kbd_save_file(const char *path)
+{
+    char temp[KBD_PATH_SIZE + 8];
+    if (snprintf(temp, sizeof temp, "%s.tmp", path) >= (int)sizeof temp)
+        return 1;
+    FILE *f = fopen(temp, "w");
+    if (f == nullptr)
+        return 1;
+    bool ok = true;
+    for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
+        if (fprintf(f, "%s=%d\n", BUTTON_NAMES[n], *kbd_map_entry(&kbd_keymap, n)) < 0)
+            ok = false;
+    }
+    if (fflush(f) != 0 || ferror(f) || fsync(fileno(f)) != 0)
+        ok = false;
+    if (fclose(f) != 0)
+        ok = false;
+    if (!ok || rename(temp, path) != 0) {
+        remove(temp);
+        return 1;
+    }
+    return 0;
+}
+
+// A path that does not fit is refused rather than cut, which would name
+// some other game's file.
+static bool current_path(char *path)
+{
+    int n = snprintf(path, KBD_PATH_SIZE, "%s/kbd/%s.kbd", settings.home_dir, settings.game_name);
+    return n >= 0 && n < KBD_PATH_SIZE;
+}
+
+void kbd_load_current(void)
+{
+    char path[KBD_PATH_SIZE];
+    struct stat st;
+    if (current_path(path) && stat(path, &st) == 0)
+        kbd_load_file(path);
+}
+
+int kbd_save_current(void)
+{
+    char path[KBD_PATH_SIZE];
+    if (!current_path(path))
+        return 1;
+    return kbd_save_file(path);
+}

@@ -1,0 +1,67 @@
+// Button reader: turns the host's key events into the handheld's button
+// bits (PadState) and time stamps, one event per poll. The only place
+// where input is read; every screen polls it (play dispatch, virtual
+// keyboard, menus, file browser, splash). Events and time come through
+// the host seam (host/platform.h), so tests drive it on a virtual clock.
+#pragma once
+
+#include <cstdint>
+
+enum : uint32_t {
+    PAD_UP          = 0x0001,
+    PAD_RIGHT       = 0x0002,
+    PAD_DOWN        = 0x0004,
+    PAD_LEFT        = 0x0008,
+    PAD_X           = 0x0010,
+    PAD_A           = 0x0020,
+    PAD_B           = 0x0040,
+    PAD_Y           = 0x0080,
+    PAD_SELECT      = 0x0100,
+    PAD_START       = 0x0200,
+    PAD_LTRIGGER    = 0x0400,
+    PAD_RTRIGGER    = 0x0800,
+    PAD_JOY_FIRE    = 0x1000,   // mapped, but no host key sets it
+    PAD_VOLUME_UP   = 0x2000,   // no host key sets it; drives the volume step
+    PAD_VOLUME_DOWN = 0x4000,
+    PAD_MASK        = 0x7FFF,   // every bit the reader can report
+};
+
+// Four bits of the raw key state above the buttons that no key sets; a
+// diagonal source would set them, and each reports two directions.
+enum : uint32_t {
+    PAD_RAW_UP_RIGHT   = 1u << 16,
+    PAD_RAW_UP_LEFT    = 1u << 17,
+    PAD_RAW_RIGHT_DOWN = 1u << 18,
+    PAD_RAW_DOWN_LEFT  = 1u << 19,
+};
+
+struct PadState {
+    uint32_t buttons;           // PAD_* bits down
+    uint32_t time_us;           // tick x 1000, wraps; compare by unsigned difference
+};
+
+// The twelve host keys, in button-bit order. The names are the ones the
+// mapping files use.
+struct PadKey {
+    uint32_t mask;
+    const char *name;
+    int32_t linux_code;
+};
+constexpr int PAD_KEY_COUNT = 12;
+extern const PadKey PAD_KEYS[PAD_KEY_COUNT];
+
+// Takes at most one event; returns true when a button is down.
+bool pad_poll(PadState &state);
+// Polls until a button is down, sleeping 100 ms after each empty poll.
+int  pad_wait_press(PadState &state);
+// Polls without sleeping until no button is down.
+void pad_wait_release(void);
+
+// Auto-repeat of the volume buttons: first action at once, the second
+// after 300 ms, then every 100 ms while held.
+constexpr uint32_t PAD_VOLUME_FIRST_DELAY_US = 300000;
+constexpr uint32_t PAD_VOLUME_REPEAT_US = 100000;
+void pad_volume_step(const PadState &state);
+
+// Forgets every held key (tests start from a clean reader).
+void pad_reset(void);

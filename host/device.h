@@ -1,0 +1,50 @@
+// Device control: the handheld's master volume (OSS mixer) and processor
+// clock (system-on-chip registers). Called by the main menu's volume item
+// and the button reader's volume step, by the settings whenever the clock
+// setting changes, and by the start-up and exit hooks of app/.
+//
+// The clock registers are reached through /dev/mem only in the handheld
+// build (-DTO7_HANDHELD=ON); elsewhere the clock calls keep hw_clock_mhz
+// and touch no device. Where no mixer opens (most desktops) the audio
+// output scales its samples by master_volume instead.
+#pragma once
+
+#include <cstdint>
+
+constexpr int HOST_VOLUME_STEP = 2;
+constexpr int HOST_CLOCK_MIN_MHZ = 160;
+constexpr int HOST_CLOCK_MAX_MHZ = 430;
+constexpr int HOST_CLOCK_START_MHZ = 200;
+
+extern int master_volume;       // 0 to 100, starts at 50
+extern int hw_clock_mhz;        // the clock the registers were last set to
+
+void host_volume_up(void);
+void host_volume_down(void);
+int  host_volume_get(void);
+
+// Mixer word for a volume: v in the left byte and in the right byte.
+uint32_t host_mixer_value(int volume);
+// Where the volume goes; tests point it at a scratch path.
+void host_set_mixer_path(const char *path);
+// Opens the mixer once to learn whether one is there; until a volume is
+// written this is the answer the audio output scales by.
+bool host_mixer_available(void);
+// The gain the audio output applies: 100 when the mixer sets the volume,
+// master_volume when there is no mixer.
+int  host_audio_gain(void);
+
+// The values written for a clock of `mhz`.
+struct HostClockWords {
+    uint32_t a00;               // block A, offset 0x00
+    uint32_t a10;               // block A, offset 0x10
+    uint32_t a6c;               // block A, offset 0x6C
+    uint16_t refresh;           // block B, offsets 0x88 and 0x8C
+};
+HostClockWords host_clock_words(int mhz);
+
+void host_clock_open(void);
+void host_set_clock(int mhz);
+void host_clock_close(void);
+// True while the register blocks are mapped (never off the handheld).
+bool host_clock_mapped(void);

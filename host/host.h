@@ -1,0 +1,117 @@
+// Host platform services: the whole interface of the host/ library apart
+// from the seam (platform.h) and device control (device.h).
+//
+// The handheld's 320 x 240 16-bit screen and the presentation of each
+// TO7/70 frame, the built-in 6 x 10 font and the few drawing primitives
+// every menu uses, the audio output fed by the machine's sound buffer, and
+// PNG reading and writing. SDL stays behind this header: callers see
+// SDL_Surface only as an opaque pointer, so the controls and menus compile
+// without SDL's headers.
+#pragma once
+
+#include <cstdint>
+
+struct SDL_Surface;
+
+// ---- Screen --------------------------------------------------------------
+
+constexpr int SCREEN_W = 320;
+constexpr int SCREEN_H = 240;
+constexpr int FRAME_TOP = 20;           // the picture fills rows 20 to 219
+constexpr int THUMB_W = 160;
+constexpr int THUMB_H = 100;
+constexpr int HOST_THUMB_COUNT = 5;     // one per save slot
+constexpr const char HOST_VERSION_TEXT[] = "1.1.0";
+
+extern SDL_Surface *HostScreen;                     // 320 x 240, 16 bpp, software
+extern SDL_Surface *slot_thumbs[HOST_THUMB_COUNT];  // 160 x 100, the screen's format
+extern SDL_Surface *empty_thumb;                    // "./thumb.png", or none
+extern SDL_Surface *text_backdrop;                  // last whole-screen background, or none
+extern int screenshot_countdown;                    // presented frames until a screenshot
+
+// Sets up SDL, the screen, the splash and the thumbnails; false when the
+// screen cannot be had (SDL's error text says why). The virtual keyboard's
+// skin is not loaded here: the controls layer sits above the host, so the
+// program start loads it and hands it the screen right after this call.
+bool host_video_init(void);
+void host_show_splash(void);
+
+// What the controls layer draws over each presented frame, without the
+// host depending on it. Either function may be null.
+struct HostFrameOverlay {
+    void (*draw_keyboard)(void);            // draws the virtual keyboard when it is up
+    void (*shift_state)(bool *l, bool *r);  // the L and R mapping shifts held
+};
+void host_set_frame_overlay(const HostFrameOverlay *overlay);
+
+// Copies the frame into rows 20 to 219, draws the overlays, flips and
+// counts down a pending screenshot.
+void host_present_frame(void);
+void host_flip(void);
+void host_fill_screen(uint16_t colour);
+// Black fill and flip, twice: both buffers of a double-buffered display.
+void host_clear_screen(void);
+uint16_t host_map_rgb(uint8_t r, uint8_t g, uint8_t b);
+uint16_t *host_pixel_at(int x, int y);
+void host_blit_at(int x, int y, SDL_Surface *surface);
+// Copies the w x h area at (sx, sy) of the surface to (dx, dy) on screen.
+void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx, int dy);
+void host_free_image(SDL_Surface *surface);
+void host_draw_menu_background(void);
+void host_draw_help_background(void);
+// Drops every loaded background image, so the next background call loads
+// again (tests, and nothing else: images stay for the whole run).
+void host_forget_images(void);
+
+// ---- Text and boxes ------------------------------------------------------
+
+constexpr int FONT_W = 6;
+constexpr int FONT_H = 10;
+
+struct HostFont {
+    const uint8_t *glyphs;      // 256 glyphs of `height` row bytes, bit width-1 leftmost
+    int width;
+    int height;
+};
+extern const HostFont FONT_6X10;
+void host_select_font(const HostFont *font);
+
+// The cell pixels around each glyph: repainted from text_backdrop (black
+// without one), set to `background`, or left alone.
+void host_draw_text(int x, int y, const char *text, uint16_t colour);
+void host_draw_text_opaque(int x, int y, const char *text, uint16_t colour, uint16_t background);
+void host_draw_text_glyphs(int x, int y, const char *text, uint16_t colour);
+// Fills (w + 1) x (h + 1) pixels: both end columns and rows included.
+void host_fill_box(int x, int y, int w, int h, uint16_t colour);
+// Makes `text` exactly `width` characters: spaces added, or cut.
+// REQUIRES: the buffer holds width + 1 bytes.
+char *host_pad_text(char *text, int width);
+
+// ---- Audio ---------------------------------------------------------------
+
+constexpr int HOST_AUDIO_FRAMES = 1024;                 // stereo frames per frame of sound
+constexpr int HOST_AUDIO_BYTES = HOST_AUDIO_FRAMES * 4;
+
+extern int16_t host_audio_buffer[HOST_AUDIO_FRAMES * 2];
+
+// Opens the device; prints "Could not open audio: ..." and exits with
+// status 1 when it cannot.
+void host_audio_open(void);
+void host_audio_convert_frame(void);
+void host_audio_callback(void *userdata, uint8_t *stream, int length);
+void host_audio_mute(void);
+void host_audio_unmute(void);
+
+// ---- PNG -----------------------------------------------------------------
+
+// A new surface, or nullptr when the file is missing or unreadable.
+SDL_Surface *image_load(const char *path);
+// Reads into the top-left corner of a 16-bit surface; false, with the
+// surface untouched, for a missing, damaged or too large image.
+bool image_read_png(SDL_Surface *surface, const char *path);
+// Writes a 16-bit surface as 8-bit RGB into a temporary file beside
+// `path`, renamed over it only once complete; false on any failure, with
+// the old file left as it was.
+bool image_write_png(SDL_Surface *surface, const char *path);
+void image_save_screenshot(void);
+bool image_save_thumbnail(SDL_Surface *surface, const char *path);

@@ -1,0 +1,14 @@
+// Host seam dispatch: forwards the clock, sleep and event calls to the
+// installed backend (SDL's unless a test installed the virtual one).
+#include "host/platform.h"
+
+static const HostPlatform *platform_current = &PLATFORM_SDL;
+
+void platform_set(const HostPlatform *platform)
+{
+    platform_current = platform ? platform : &PLATFORM_SDL;
+}
+
+uint32_t platform_ticks_ms(void) { return platform_current->ticks_ms(); }
+void platform_sleep_ms(uint32_t ms) { platform_current->sleep_ms(ms); }
+bool platform_poll_event(HostEvent *event) { return platform_current->poll_event(event); }

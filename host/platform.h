@@ -1,0 +1,63 @@
+// Host seam: the millisecond clock, sleeping and the input events, the
+// only ways the front-end learns about time and keys. Two backends fill
+// it: SDL's (platform_sdl.cpp, the default) and a virtual one for tests
+// (platform_virtual.cpp) whose clock moves only when told, so menus,
+// pacing and button rhythms run fast and the same way every time.
+// Called by the button reader (controls/pad.cpp), the splash screen and
+// the frame pacing of app/.
+#pragma once
+
+#include <cstdint>
+
+enum HostEventType {
+    HOST_EVENT_KEY_DOWN = 0,
+    HOST_EVENT_KEY_UP = 1,
+    HOST_EVENT_OTHER = 2,       // anything else: consumed and ignored
+    HOST_EVENT_TYPE_COUNT = 3,
+};
+
+// A key event carries the Linux input key code of the key (KEY_UP = 103
+// ...); backends that see other codes translate them first.
+struct HostEvent {
+    HostEventType type;
+    int32_t code;
+};
+
+struct HostPlatform {
+    uint32_t (*ticks_ms)(void);             // milliseconds since start, wraps
+    void (*sleep_ms)(uint32_t ms);
+    bool (*poll_event)(HostEvent *event);   // takes one pending event
+};
+
+// Installs a backend; nullptr puts SDL's back.
+void platform_set(const HostPlatform *platform);
+
+uint32_t platform_ticks_ms(void);
+void platform_sleep_ms(uint32_t ms);
+bool platform_poll_event(HostEvent *event);
+
+// ---- SDL backend ---------------------------------------------------------
+
+extern const HostPlatform PLATFORM_SDL;
+
+// Linux key code for an SDL 1.2 key event. On the framebuffer console the
+// scancode already is the Linux code; in an X11 window it is not (it is
+// the X keycode, Linux code plus 8 only on evdev servers), so there the
+// key symbol is translated and keys outside the handheld's twelve give 0.
+int32_t platform_linux_key_code(int32_t sdl_sym, int32_t scancode, bool scancode_is_linux);
+
+// ---- Virtual backend -----------------------------------------------------
+
+extern const HostPlatform PLATFORM_VIRTUAL;
+
+// Puts the virtual clock at `ms`, empties its queue and stops auto-advance.
+void vtime_reset(uint32_t ms);
+void vtime_set(uint32_t ms);
+void vtime_advance(uint32_t ms);
+uint32_t vtime_now(void);
+// Every clock read moves the clock on by `ms` afterwards, so busy-waits on
+// the tick finish; 0 (the default) freezes time between explicit moves.
+void vtime_set_auto_advance(uint32_t ms);
+// Queues an event; returns false when the queue is full.
+bool vtime_push_event(HostEventType type, int32_t code);
+int vtime_pending_events(void);

@@ -1,0 +1,58 @@
+// Virtual backend of the host seam, for tests: a clock that moves only
+// when told (or by a fixed step per read, so busy-waits end), sleeps that
+// just move it, and a queue of events the test fills. Single-threaded.
+#include "host/platform.h"
+
+constexpr int VTIME_QUEUE_SIZE = 256;
+
+struct VirtualHost {
+    uint32_t now_ms;
+    uint32_t auto_advance_ms;
+    HostEvent queue[VTIME_QUEUE_SIZE];
+    int head;                   // next event to hand out
+    int count;
+};
+
+static VirtualHost vhost;
+
+void vtime_reset(uint32_t ms)
+{
+    vhost = VirtualHost{};
+    vhost.now_ms = ms;
+}
+
+void vtime_set(uint32_t ms) { vhost.now_ms = ms; }
+void vtime_advance(uint32_t ms) { vhost.now_ms += ms; }
+uint32_t vtime_now(void) { return vhost.now_ms; }
+void vtime_set_auto_advance(uint32_t ms) { vhost.auto_advance_ms = ms; }
+int vtime_pending_events(void) { return vhost.count; }
+
+bool vtime_push_event(HostEventType type, int32_t code)
+{
+    if (vhost.count == VTIME_QUEUE_SIZE)
+        return false;
+    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = HostEvent{ type, code };
+    vhost.count++;
+    return true;
+}
+
+static uint32_t virtual_ticks_ms(void)
+{
+    uint32_t now = vhost.now_ms;
+    vhost.now_ms += vhost.auto_advance_ms;
+    return now;
+}
+
+static void virtual_sleep_ms(uint32_t ms) { vhost.now_ms += ms; }
+
+static bool virtual_poll_event(HostEvent *event)
+{
+    if (vhost.count == 0)
+        return false;
+    *event = vhost.queue[vhost.head];
+    vhost.head = (vhost.head + 1) % VTIME_QUEUE_SIZE;
+    vhost.count--;
+    return true;
+}
+
+const HostPlatform PLATFORM_VIRTUAL = { virtual_ticks_ms, virtual_sleep_ms, virtual_poll_event };
