@@ -4,10 +4,18 @@
 // the controls tests do, so every case starts from a fresh start-up.
 #pragma once
 
+struct SDL_Surface;
+
+// The skin module's images, for the drawing of vkbd.cpp.
+bool vkbd_skin_ready(void);
+SDL_Surface *vkbd_image(int slot);
+void vkbd_skin_restart(void);   // frees the images and forgets the skin list
+
 void keymap_restart(void);
 void dispatch_restart(void);
 void vkbd_restart(void);        // selection, play and skin state; frees the images
 void autotype_restart(void);    // typing state and the run.txt list
+void runtxt_restart(void);
 
 inline void controls_restart(void)
 {

@@ -9,7 +9,7 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
-#include "host/screen.h"
+#include "host/host.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
 #include "ui/settings.h"

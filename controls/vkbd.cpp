@@ -7,8 +7,7 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
-#include "host/image.h"
-#include "host/screen.h"
+#include "host/host.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
 
@@ -29,8 +28,10 @@ bool vkbd_key_down;
 int32_t vkbd_key;
 uint32_t kbd_key_timer_us;
 
+// The host has one screen, of a fixed size, and no size accessor that
+// would not need SDL's headers here.
 static SDL_Surface *vkbd_screen;
-static int32_t vkbd_screen_w, vkbd_screen_h;
+static constexpr int32_t vkbd_screen_w = SCREEN_W, vkbd_screen_h = SCREEN_H;
 static int32_t vkbd_origin_x, vkbd_origin_y;
 
 int vkbd_select(uint32_t buttons)
@@ -107,7 +108,6 @@ static const HostFrameOverlay VKBD_OVERLAY = { overlay_draw_keyboard, overlay_sh
 void vkbd_set_screen(SDL_Surface *screen)
 {
     vkbd_screen = screen;
-    host_surface_size(screen, &vkbd_screen_w, &vkbd_screen_h);
     vkbd_set_offset(0, 0);
     host_set_frame_overlay(&VKBD_OVERLAY);
 }
