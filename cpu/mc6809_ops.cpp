@@ -1,0 +1,737 @@
+// MC6809 instruction handlers and their dispatch table. Called only by the
+// step in mc6809.cpp (through mc6809_handlers) and by the page-prefix and
+// trap handlers here, which re-dispatch into the same table.
+//
+// Every handler runs with PC already past the table length of its
+// instruction and the base cycles already counted; it adds only what its
+// addressing or its work costs beyond that. Families share one template
+// each, the register passed in as a member pointer, so the four modes and
+// both accumulators of an instruction are one piece of code. Flag updates
+// only store integers into the lazy sources.
+#include "cpu/mc6809_internal.h"
+
+namespace {
+
+constexpr Mc6809State &cpu = mc6809_state;
+typedef int32_t Mc6809State::*Reg;
+
+inline int32_t rd8(int32_t address)  { return cpu.bus.read_byte(address); }
+inline int32_t rd16(int32_t address) { return cpu.bus.read_word(address); }
+inline void wr8(int32_t address, int32_t v)  { cpu.bus.write_byte(address, v); }
+inline void wr16(int32_t address, int32_t v) { cpu.bus.write_word(address, v); }
+
+inline int32_t reg_d(void) { return (cpu.a << 8 | cpu.b) & 0xFFFF; }
+inline void set_d(int32_t v) { cpu.a = (v >> 8) & 0xFF; cpu.b = v & 0xFF; }
+
+// ---- Flag helpers ------------------------------------------------------
+
+inline int32_t flag_c(void) { return (cpu.flag_cz >> 8) & 1; }
+inline void clear_v(void) { cpu.flag_v1 = 0; cpu.flag_v2 = 0x80; }
+
+// N and Z from an 8-bit value, V cleared, C kept: loads, stores, logic.
+inline void flags_nz8(int32_t r)
+{
+    cpu.flag_cz = (r & 0xFF) | (cpu.flag_cz & 0x100);
+    cpu.flag_n = r;
+    clear_v();
+}
+
+// The same for a 16-bit value: Z over all 16 bits, N from bit 15.
+inline void flags_nz16(int32_t r)
+{
+    cpu.flag_cz = ((r | r >> 8) & 0xFF) | (cpu.flag_cz & 0x100);
+    cpu.flag_n = r >> 8;
+    clear_v();
+}
+
+// ---- Effective addresses ----------------------------------------------
+
+constexpr uint8_t INDEXED_EXTRA[16] = { 2, 3, 2, 3, 0, 1, 1, 0, 1, 4, 0, 4, 1, 5, 0, 2 };
+
+int32_t ea_indexed(void)
+{
+    const uint8_t *o = cpu.operand;
+    int32_t p = o[0];
+    static constexpr Reg INDEX[4] = { &Mc6809State::x, &Mc6809State::y,
+                                      &Mc6809State::u, &Mc6809State::s };
+    int32_t &r = cpu.*INDEX[(p >> 5) & 3];
+    if (!(p & 0x80)) {
+        cpu.cycles += 1;
+        return (r + ((p & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
+    }
+    int32_t ea;
+    int32_t word = o[1] << 8 | o[2];
+    switch (p & 0x0F) {
+    case 0x0: ea = r; r = (r + 1) & 0xFFFF; break;
+    case 0x1: ea = r; r = (r + 2) & 0xFFFF; break;
+    case 0x2: r = (r - 1) & 0xFFFF; ea = r; break;
+    case 0x3: r = (r - 2) & 0xFFFF; ea = r; break;
+    case 0x4: ea = r; break;
+    case 0x5: ea = r + (int8_t)cpu.b; break;
+    case 0x6: ea = r + (int8_t)cpu.a; break;
+    case 0x8: ea = r + (int8_t)o[1]; cpu.pc += 1; break;
+    case 0x9: ea = r + word; cpu.pc += 2; break;
+    case 0xB: ea = r + reg_d(); break;
+    case 0xC: cpu.pc += 1; ea = cpu.pc + (int8_t)o[1]; break;
+    case 0xD: cpu.pc += 2; ea = cpu.pc + word; break;
+    case 0xF: ea = word; cpu.pc += 2; break;
+    default:  ea = 0; break;
+    }
+    cpu.pc &= 0xFFFF;
+    ea &= 0xFFFF;
+    cpu.cycles += INDEXED_EXTRA[p & 0x0F];
+    if (p & 0x10) {
+        cpu.cycles += 3;
+        ea = rd16(ea) & 0xFFFF;
+    }
+    return ea;
+}
+
+// The two selection tables of the addressing modes differ only in where
+// immediate data sits: one byte or two before the next instruction. The
+// data is then read through the bus like any operand, which is what lets
+// a trap hand its own following bytes to the opcode it returns.
+template <int32_t IMMEDIATE_SIZE>
+inline int32_t ea_select(void)
+{
+    const uint8_t *o = cpu.operand;
+    switch (cpu.current_mode) {
+    case MC6809_MODE_DIRECT:    return (cpu.dp << 8 | o[0]) & 0xFFFF;
+    case MC6809_MODE_EXTENDED:  return o[0] << 8 | o[1];
+    case MC6809_MODE_IMMEDIATE: return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
+    case MC6809_MODE_INDEXED:   return ea_indexed();
+    default:                    return 0;
+    }
+}
+
+inline int32_t ea8(void)  { return ea_select<1>(); }
+inline int32_t ea16(void) { return ea_select<2>(); }
+
+// ---- Read-modify-write: memory, A or B --------------------------------
+
+typedef int32_t (*RmwFn)(int32_t m);
+
+int32_t do_neg(int32_t m)
+{
+    int32_t r = -m;
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = 0;
+    cpu.flag_v2 = ~m;
+    return r & 0xFF;
+}
+
+int32_t do_com(int32_t m)
+{
+    int32_t r = ~m & 0xFF;
+    cpu.flag_cz = r + 0x100;
+    cpu.flag_n = r;
+    clear_v();
+    return r;
+}
+
+int32_t do_lsr(int32_t m)
+{
+    int32_t r = (m & 0xFF) >> 1;
+    cpu.flag_cz = (m & 1) << 8 | r;
+    cpu.flag_n = 0;
+    return r;
+}
+
+int32_t do_ror(int32_t m)
+{
+    int32_t r = ((m & 0xFF) | flag_c() << 8) >> 1;
+    cpu.flag_cz = (m & 1) << 8 | r;
+    cpu.flag_n = r;
+    return r;
+}
+
+int32_t do_asr(int32_t m)
+{
+    int32_t r = (m & 0x80) | (m & 0xFF) >> 1;
+    cpu.flag_cz = (m & 1) << 8 | r;
+    cpu.flag_n = r;
+    return r;
+}
+
+int32_t do_asl(int32_t m)
+{
+    int32_t r = m << 1;
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = cpu.flag_v2 = m;
+    return r & 0xFF;
+}
+
+int32_t do_rol(int32_t m)
+{
+    int32_t r = m << 1 | flag_c();
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = cpu.flag_v2 = m;
+    return r & 0xFF;
+}
+
+int32_t do_dec(int32_t m)
+{
+    int32_t r = (m - 1) & 0xFF;
+    cpu.flag_cz = r | (cpu.flag_cz & 0x100);
+    cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = m;
+    cpu.flag_v2 = 0x80;
+    return r;
+}
+
+int32_t do_inc(int32_t m)
+{
+    int32_t r = (m + 1) & 0xFF;
+    cpu.flag_cz = r | (cpu.flag_cz & 0x100);
+    cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = m;
+    cpu.flag_v2 = 0;
+    return r;
+}
+
+int32_t do_tst(int32_t m)
+{
+    flags_nz8(m);
+    return m;
+}
+
+int32_t do_clr(int32_t)
+{
+    cpu.flag_cz = 0;
+    cpu.flag_n = 0;
+    clear_v();
+    return 0;
+}
+
+template <RmwFn F>
+void rmw_mem(void)
+{
+    int32_t ea = ea8();
+    wr8(ea, F(rd8(ea)));
+}
+
+template <RmwFn F, Reg R>
+void rmw_reg(void)
+{
+    cpu.*R = F(cpu.*R);
+}
+
+// TST only reads its location and CLR only writes it: the distinction
+// matters for device registers whose reads have side effects.
+void tst_m(void) { do_tst(rd8(ea8())); }
+void clr_m(void) { wr8(ea8(), do_clr(0)); }
+void jmp_m(void) { cpu.pc = ea16(); }
+
+constexpr Mc6809Handler neg_m = rmw_mem<do_neg>, com_m = rmw_mem<do_com>,
+    lsr_m = rmw_mem<do_lsr>, ror_m = rmw_mem<do_ror>, asr_m = rmw_mem<do_asr>,
+    asl_m = rmw_mem<do_asl>, rol_m = rmw_mem<do_rol>, dec_m = rmw_mem<do_dec>,
+    inc_m = rmw_mem<do_inc>;
+
+constexpr Reg A = &Mc6809State::a, B = &Mc6809State::b;
+constexpr Mc6809Handler
+    nega = rmw_reg<do_neg, A>, coma = rmw_reg<do_com, A>, lsra = rmw_reg<do_lsr, A>,
+    rora = rmw_reg<do_ror, A>, asra = rmw_reg<do_asr, A>, asla = rmw_reg<do_asl, A>,
+    rola = rmw_reg<do_rol, A>, deca = rmw_reg<do_dec, A>, inca = rmw_reg<do_inc, A>,
+    tsta = rmw_reg<do_tst, A>, clra = rmw_reg<do_clr, A>,
+    negb = rmw_reg<do_neg, B>, comb = rmw_reg<do_com, B>, lsrb = rmw_reg<do_lsr, B>,
+    rorb = rmw_reg<do_ror, B>, asrb = rmw_reg<do_asr, B>, aslb = rmw_reg<do_asl, B>,
+    rolb = rmw_reg<do_rol, B>, decb = rmw_reg<do_dec, B>, incb = rmw_reg<do_inc, B>,
+    tstb = rmw_reg<do_tst, B>, clrb = rmw_reg<do_clr, B>;
+
+// ---- 8-bit accumulator instructions -----------------------------------
+
+typedef void (*AluFn)(int32_t &a, int32_t m);
+
+void do_add(int32_t &a, int32_t m)
+{
+    int32_t r = a + m;
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = cpu.flag_h1 = a;
+    cpu.flag_v2 = cpu.flag_h2 = m;
+    a = r & 0xFF;
+}
+
+// The carry into the half sum cannot be expressed as two nibbles, so the
+// half carry is computed here and stored as 8 + 8 or 0 + 0.
+void do_adc(int32_t &a, int32_t m)
+{
+    int32_t c = flag_c();
+    int32_t r = a + m + c;
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = a;
+    cpu.flag_v2 = m;
+    cpu.flag_h1 = cpu.flag_h2 = (((a & 0x0F) + (m & 0x0F) + c) & 0x10) >> 1;
+    a = r & 0xFF;
+}
+
+inline int32_t sub8(int32_t a, int32_t m, int32_t c)
+{
+    int32_t r = a - m - c;
+    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
+    cpu.flag_v1 = a;
+    cpu.flag_v2 = ~m;
+    return r & 0xFF;
+}
+
+void do_sub(int32_t &a, int32_t m) { a = sub8(a, m, 0); }
+void do_sbc(int32_t &a, int32_t m) { a = sub8(a, m, flag_c()); }
+void do_cmp(int32_t &a, int32_t m) { sub8(a, m, 0); }
+void do_and(int32_t &a, int32_t m) { a &= m; flags_nz8(a); }
+void do_bit(int32_t &a, int32_t m) { flags_nz8(a & m); }
+void do_or(int32_t &a, int32_t m)  { a = (a | m) & 0xFF; flags_nz8(a); }
+void do_eor(int32_t &a, int32_t m) { a = (a ^ m) & 0xFF; flags_nz8(a); }
+void do_ld(int32_t &a, int32_t m)  { a = m; flags_nz8(m); }
+
+template <AluFn F, Reg R>
+void alu8(void)
+{
+    F(cpu.*R, rd8(ea8()));
+}
+
+template <Reg R>
+void st8(void)
+{
+    int32_t v = cpu.*R;
+    wr8(ea8(), v);
+    flags_nz8(v);
+}
+
+constexpr Mc6809Handler
+    suba = alu8<do_sub, A>, cmpa = alu8<do_cmp, A>, sbca = alu8<do_sbc, A>,
+    anda = alu8<do_and, A>, bita = alu8<do_bit, A>, lda = alu8<do_ld, A>,
+    eora = alu8<do_eor, A>, adca = alu8<do_adc, A>, ora = alu8<do_or, A>,
+    adda = alu8<do_add, A>, sta = st8<A>,
+    subb = alu8<do_sub, B>, cmpb = alu8<do_cmp, B>, sbcb = alu8<do_sbc, B>,
+    andb = alu8<do_and, B>, bitb = alu8<do_bit, B>, ldb = alu8<do_ld, B>,
+    eorb = alu8<do_eor, B>, adcb = alu8<do_adc, B>, orb = alu8<do_or, B>,
+    addb = alu8<do_add, B>, stb = st8<B>;
+
+// ---- 16-bit instructions ----------------------------------------------
+
+// h = r >> 8 keeps bits 15-8 of the result in its low byte and the carry
+// or borrow out of bit 15 in bit 8, so one value serves C, N and V.
+inline int32_t sub16(int32_t d, int32_t m)
+{
+    int32_t r = d - m;
+    int32_t h = r >> 8;
+    cpu.flag_cz = (r & 0xFF) | h;
+    cpu.flag_n = cpu.flag_vr = h;
+    cpu.flag_v1 = d >> 8;
+    cpu.flag_v2 = ~m >> 8;
+    return r & 0xFFFF;
+}
+
+void addd(void)
+{
+    int32_t m = rd16(ea16());
+    int32_t r = reg_d() + m;
+    int32_t h = r >> 8;
+    cpu.flag_cz = (r & 0xFF) | h;
+    cpu.flag_n = cpu.flag_vr = h;
+    cpu.flag_v1 = cpu.a;
+    cpu.flag_v2 = m >> 8;
+    set_d(r);
+}
+
+void subd(void) { set_d(sub16(reg_d(), rd16(ea16()))); }
+void cmpd(void) { sub16(reg_d(), rd16(ea16())); }
+void ldd(void)  { int32_t m = rd16(ea16()); set_d(m); flags_nz16(m); }
+void stdd(void)  { int32_t v = reg_d(); wr16(ea16(), v); flags_nz16(v); }
+
+template <Reg R> void cmp16(void) { sub16(cpu.*R, rd16(ea16())); }
+template <Reg R> void ld16(void)  { int32_t m = rd16(ea16()); cpu.*R = m; flags_nz16(m); }
+template <Reg R> void st16(void)  { int32_t v = cpu.*R; wr16(ea16(), v); flags_nz16(v); }
+
+constexpr Reg X = &Mc6809State::x, Y = &Mc6809State::y,
+              U = &Mc6809State::u, S = &Mc6809State::s;
+constexpr Mc6809Handler
+    cmpx = cmp16<X>, cmpy = cmp16<Y>, cmpu = cmp16<U>, cmps = cmp16<S>,
+    ldx = ld16<X>, ldy = ld16<Y>, ldu = ld16<U>, lds = ld16<S>,
+    stx = st16<X>, sty = st16<Y>, stu = st16<U>, sts = st16<S>;
+
+// LEAX and LEAY set Z, which loops count with; LEAS and LEAU set nothing,
+// so stack adjustments do not disturb a pending test.
+template <Reg R, bool SETS_Z>
+void lea(void)
+{
+    int32_t ea = ea8();
+    cpu.*R = ea;
+    if (SETS_Z)
+        cpu.flag_cz = ((ea | ea >> 8) & 0xFF) | (cpu.flag_cz & 0x100);
+}
+
+constexpr Mc6809Handler leax = lea<X, true>, leay = lea<Y, true>,
+                        leas = lea<S, false>, leau = lea<U, false>;
+
+// ---- Branches and subroutines -----------------------------------------
+
+// Conditions in opcode order; an odd code is the negation of the even
+// code below it.
+template <int32_t CODE>
+inline bool branch_taken(void)
+{
+    constexpr int32_t PAIR = CODE >> 1;
+    bool t;
+    int32_t v = (cpu.flag_v1 ^ cpu.flag_vr) & ~(cpu.flag_v1 ^ cpu.flag_v2);
+    if constexpr (PAIR == 0) t = true;
+    else if constexpr (PAIR == 1) t = !(cpu.flag_cz & 0x100) && (cpu.flag_cz & 0xFF);
+    else if constexpr (PAIR == 2) t = !(cpu.flag_cz & 0x100);
+    else if constexpr (PAIR == 3) t = (cpu.flag_cz & 0xFF) != 0;
+    else if constexpr (PAIR == 4) t = !(v & 0x80);
+    else if constexpr (PAIR == 5) t = !(cpu.flag_n & 0x80);
+    else if constexpr (PAIR == 6) t = !((cpu.flag_n ^ v) & 0x80);
+    else t = (cpu.flag_cz & 0xFF) && !((cpu.flag_n ^ v) & 0x80);
+    return (CODE & 1) ? !t : t;
+}
+
+inline int32_t offset8(void)  { return (int8_t)cpu.operand[0]; }
+inline int32_t offset16(void) { return (int16_t)(cpu.operand[0] << 8 | cpu.operand[1]); }
+
+template <int32_t CODE>
+void branch(void)
+{
+    if (branch_taken<CODE>())
+        cpu.pc = (cpu.pc + offset8()) & 0xFFFF;
+}
+
+template <int32_t CODE>
+void long_branch(void)
+{
+    if (branch_taken<CODE>()) {
+        cpu.pc = (cpu.pc + offset16()) & 0xFFFF;
+        cpu.cycles += 1;
+    }
+}
+
+constexpr Mc6809Handler
+    bra = branch<0x0>, brn = branch<0x1>, bhi = branch<0x2>, bls = branch<0x3>,
+    bcc = branch<0x4>, blo = branch<0x5>, bne = branch<0x6>, beq = branch<0x7>,
+    bvc = branch<0x8>, bvs = branch<0x9>, bpl = branch<0xA>, bmi = branch<0xB>,
+    bge = branch<0xC>, blt = branch<0xD>, bgt = branch<0xE>, ble = branch<0xF>,
+    lbrn = long_branch<0x1>, lbhi = long_branch<0x2>, lbls = long_branch<0x3>,
+    lbcc = long_branch<0x4>, lblo = long_branch<0x5>, lbne = long_branch<0x6>,
+    lbeq = long_branch<0x7>, lbvc = long_branch<0x8>, lbvs = long_branch<0x9>,
+    lbpl = long_branch<0xA>, lbmi = long_branch<0xB>, lbge = long_branch<0xC>,
+    lblt = long_branch<0xD>, lbgt = long_branch<0xE>, lble = long_branch<0xF>;
+
+void lbra(void) { cpu.pc = (cpu.pc + offset16()) & 0xFFFF; }
+
+inline void call(int32_t target)
+{
+    cpu.s = (cpu.s - 2) & 0xFFFF;
+    wr16(cpu.s, cpu.pc);
+    cpu.pc = target & 0xFFFF;
+}
+
+void bsr(void)  { call(cpu.pc + offset8()); }
+void lbsr(void) { call(cpu.pc + offset16()); }
+void jsr(void)  { call(ea16()); }
+
+void rts(void)
+{
+    cpu.pc = rd16(cpu.s) & 0xFFFF;
+    cpu.s = (cpu.s + 2) & 0xFFFF;
+}
+
+// ---- Stacks ------------------------------------------------------------
+
+// `other` is the second stack pointer: U on the S stack, S on the U stack.
+void stack_push(int32_t &sp, int32_t other, int32_t p)
+{
+    int32_t s = sp;
+    int32_t bytes = 0;
+    if (p & 0x80) { s = (s - 2) & 0xFFFF; wr16(s, cpu.pc); bytes += 2; }
+    if (p & 0x40) { s = (s - 2) & 0xFFFF; wr16(s, other);  bytes += 2; }
+    if (p & 0x20) { s = (s - 2) & 0xFFFF; wr16(s, cpu.y);  bytes += 2; }
+    if (p & 0x10) { s = (s - 2) & 0xFFFF; wr16(s, cpu.x);  bytes += 2; }
+    if (p & 0x08) { s = (s - 1) & 0xFFFF; wr8(s, cpu.dp);  bytes += 1; }
+    if (p & 0x04) { s = (s - 1) & 0xFFFF; wr8(s, cpu.b);   bytes += 1; }
+    if (p & 0x02) { s = (s - 1) & 0xFFFF; wr8(s, cpu.a);   bytes += 1; }
+    if (p & 0x01) { s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); bytes += 1; }
+    sp = s;
+    cpu.cycles += bytes;
+}
+
+void stack_pull(int32_t &sp, int32_t &other, int32_t p)
+{
+    int32_t s = sp;
+    int32_t bytes = 0;
+    if (p & 0x01) { mc6809_unpack_cc(rd8(s)); s = (s + 1) & 0xFFFF; bytes += 1; }
+    if (p & 0x02) { cpu.a = rd8(s);  s = (s + 1) & 0xFFFF; bytes += 1; }
+    if (p & 0x04) { cpu.b = rd8(s);  s = (s + 1) & 0xFFFF; bytes += 1; }
+    if (p & 0x08) { cpu.dp = rd8(s); s = (s + 1) & 0xFFFF; bytes += 1; }
+    if (p & 0x10) { cpu.x = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
+    if (p & 0x20) { cpu.y = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
+    if (p & 0x40) { other = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
+    if (p & 0x80) { cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
+    sp = s;
+    cpu.cycles += bytes;
+}
+
+void pshs(void) { stack_push(cpu.s, cpu.u, cpu.operand[0]); }
+void pshu(void) { stack_push(cpu.u, cpu.s, cpu.operand[0]); }
+void puls(void) { stack_pull(cpu.s, cpu.u, cpu.operand[0]); }
+void pulu(void) { stack_pull(cpu.u, cpu.s, cpu.operand[0]); }
+
+// E in the stacked CC tells a full frame (IRQ, SWI) from a short one.
+void rti(void)
+{
+    stack_pull(cpu.s, cpu.u, 0x01);
+    stack_pull(cpu.s, cpu.u, (cpu.flag_efi & MC6809_CC_E) ? 0xFE : 0x80);
+}
+
+template <int32_t VECTOR, int32_t MASKS>
+void software_interrupt(void)
+{
+    cpu.flag_efi |= MC6809_CC_E;
+    mc6809_push_all();
+    cpu.flag_efi |= MASKS;
+    cpu.pc = rd16(VECTOR) & 0xFFFF;
+}
+
+constexpr Mc6809Handler swi = software_interrupt<0xFFFA, MC6809_CC_F | MC6809_CC_I>,
+                        swi2 = software_interrupt<0xFFF4, 0>,
+                        swi3 = software_interrupt<0xFFF2, 0>;
+
+// ---- Register instructions --------------------------------------------
+
+// Codes without a register of their own act as CC. Values cross between
+// 8- and 16-bit registers unchanged; only D and CC as destinations
+// split or unpack them.
+int32_t reg_read(int32_t code)
+{
+    switch (code) {
+    case 0x0: return reg_d();
+    case 0x1: return cpu.x;
+    case 0x2: return cpu.y;
+    case 0x3: return cpu.u;
+    case 0x4: return cpu.s;
+    case 0x5: return cpu.pc;
+    case 0x8: return cpu.a;
+    case 0x9: return cpu.b;
+    case 0xB: return cpu.dp;
+    default:  return mc6809_pack_cc();
+    }
+}
+
+void reg_write(int32_t code, int32_t v)
+{
+    switch (code) {
+    case 0x0: set_d(v); break;
+    case 0x1: cpu.x = v; break;
+    case 0x2: cpu.y = v; break;
+    case 0x3: cpu.u = v; break;
+    case 0x4: cpu.s = v; break;
+    case 0x5: cpu.pc = v; break;
+    case 0x8: cpu.a = v; break;
+    case 0x9: cpu.b = v; break;
+    case 0xB: cpu.dp = v; break;
+    default:  mc6809_unpack_cc(v & 0xFF); break;
+    }
+}
+
+void tfr(void)
+{
+    int32_t p = cpu.operand[0];
+    reg_write(p & 0x0F, reg_read(p >> 4));
+}
+
+void exg(void)
+{
+    int32_t p = cpu.operand[0];
+    int32_t high = reg_read(p >> 4);
+    int32_t low = reg_read(p & 0x0F);
+    reg_write(p & 0x0F, high);
+    reg_write(p >> 4, low);
+}
+
+void andcc(void) { mc6809_unpack_cc(mc6809_pack_cc() & cpu.operand[0]); }
+void orcc(void)  { mc6809_unpack_cc(mc6809_pack_cc() | cpu.operand[0]); }
+
+void sex(void)
+{
+    cpu.a = (cpu.b & 0x80) ? 0xFF : 0;
+    cpu.flag_cz = (cpu.b & 0xFF) | (cpu.flag_cz & 0x100);
+    cpu.flag_n = cpu.b;
+}
+
+void abx(void) { cpu.x = (cpu.x + (cpu.b & 0xFF)) & 0xFFFF; }
+
+void mul(void)
+{
+    int32_t r = (cpu.a & 0xFF) * (cpu.b & 0xFF);
+    cpu.a = r >> 8;
+    cpu.b = r & 0xFF;
+    cpu.flag_cz = ((r | r >> 8) & 0xFF) | (r & 0x80) << 1;
+}
+
+// The correction comes from A, C and H alone, as the hardware derives it
+// after any BCD addition; N and Z follow the corrected A.
+void daa(void)
+{
+    int32_t t = (cpu.a & 0xFF) + 0x100 * flag_c();
+    int32_t h = ((cpu.flag_h1 & 0x0F) + (cpu.flag_h2 & 0x0F)) & 0x10;
+    if ((cpu.a & 0x0F) > 9 || h)
+        t += 6;
+    if (t >= 0x9A)
+        t += 0x60;
+    cpu.a = t & 0xFF;
+    cpu.flag_cz = cpu.flag_n = t;
+}
+
+// SYNC and CWAI do not wait: the machine never needs the halted state,
+// and the step stays free of a wait test.
+void nop(void) {}
+void sync(void) {}
+void cwai(void) {}
+void undef(void) {}
+
+// ---- Page prefixes and the trap ---------------------------------------
+
+template <int32_t BASE>
+void page(void)
+{
+    int32_t i = BASE + cpu.operand[0];
+    cpu.cycles += mc6809_cycles[i];
+    cpu.pc = (cpu.pc + mc6809_lengths[i]) & 0xFFFF;
+    cpu.current_mode = mc6809_modes[i];
+    cpu.operand++;
+    mc6809_handlers[i]();
+}
+
+constexpr Mc6809Handler page2 = page<256>, page3 = page<512>;
+
+// The opcode the machine returns runs as if it stood in place of the trap
+// byte, with the bytes after the trap as its operands. An answer out of
+// range is reduced to a byte; the trap opcode itself as an answer would
+// recurse without end, so it ends the instruction where it stands.
+void trap(void)
+{
+    Mc6809Regs r;
+    mc6809_get_regs(&r);
+    int32_t op = cpu.bus.trap(&r) & 0xFF;
+    mc6809_unpack_cc(r.cc & 0xFF);
+    cpu.dp = r.dp & 0xFF;
+    cpu.a = r.a & 0xFF;
+    cpu.b = r.b & 0xFF;
+    cpu.x = r.x & 0xFFFF;
+    cpu.y = r.y & 0xFFFF;
+    cpu.u = r.u & 0xFFFF;
+    cpu.s = r.s & 0xFFFF;
+    if (op == MC6809_TRAP_OPCODE) {
+        cpu.pc = r.pc & 0xFFFF;
+        return;
+    }
+    cpu.cycles += mc6809_cycles[op];
+    cpu.pc = (r.pc - 1 + mc6809_lengths[op]) & 0xFFFF;
+    cpu.current_mode = mc6809_modes[op];
+    mc6809_handlers[op]();
+}
+
+}  // namespace
+
+const Mc6809Handler mc6809_handlers[] = {
+    // page 1
+    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
+    /* 0x */    neg_m,   undef,    trap,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
+                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
+    /* 1x */    page2,   page3,     nop,    sync,   undef,   undef,    lbra,    lbsr,
+                undef,     daa,    orcc,   undef,   andcc,     sex,     exg,     tfr,
+    /* 2x */      bra,     brn,     bhi,     bls,     bcc,     blo,     bne,     beq,
+                  bvc,     bvs,     bpl,     bmi,     bge,     blt,     bgt,     ble,
+    /* 3x */     leax,    leay,    leas,    leau,    pshs,    puls,    pshu,    pulu,
+                undef,     rts,     abx,     rti,    cwai,     mul,   undef,     swi,
+    /* 4x */     nega,   undef,   undef,    coma,    lsra,   undef,    rora,    asra,
+                 asla,    rola,    deca,   undef,    inca,    tsta,   undef,    clra,
+    /* 5x */     negb,   undef,   undef,    comb,    lsrb,   undef,    rorb,    asrb,
+                 aslb,    rolb,    decb,   undef,    incb,    tstb,   undef,    clrb,
+    /* 6x */    neg_m,   undef,   undef,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
+                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
+    /* 7x */    neg_m,   undef,   undef,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
+                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
+    /* 8x */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,   undef,
+                 eora,    adca,     ora,    adda,    cmpx,     bsr,     ldx,   undef,
+    /* 9x */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
+                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
+    /* Ax */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
+                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
+    /* Bx */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
+                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
+    /* Cx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,   undef,
+                 eorb,    adcb,     orb,    addb,     ldd,   undef,     ldu,   undef,
+    /* Dx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
+                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
+    /* Ex */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
+                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
+    /* Fx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
+                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
+    // page 2: the byte after 0x10
+    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
+    /* 0x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 1x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 2x */    undef,    lbrn,    lbhi,    lbls,    lbcc,    lblo,    lbne,    lbeq,
+                 lbvc,    lbvs,    lbpl,    lbmi,    lbge,    lblt,    lbgt,    lble,
+    /* 3x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,    swi2,
+    /* 4x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 5x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 6x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 7x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 8x */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,   undef,
+    /* 9x */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
+    /* Ax */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
+    /* Bx */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
+    /* Cx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,     lds,   undef,
+    /* Dx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
+    /* Ex */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
+    /* Fx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
+    // page 3: the byte after 0x11
+    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
+    /* 0x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 1x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 2x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 3x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,    swi3,
+    /* 4x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 5x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 6x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 7x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* 8x */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
+    /* 9x */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
+    /* Ax */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
+    /* Bx */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
+    /* Cx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* Dx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* Ex */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /* Fx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+};
+static_assert(sizeof mc6809_handlers / sizeof mc6809_handlers[0] == MC6809_TABLE_SIZE);
