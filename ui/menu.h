@@ -5,9 +5,16 @@
 
 #include <cstdint>
 
+// The menu's choices live for the whole run: a menu opened again shows
+// the same item, slot and command.
+extern int32_t menu_item;       // the selected item, 0 to 16; "Load K7" at start
 extern int32_t menu_slot;       // the selected save slot, 0 to 4
+extern int32_t menu_command;    // "RUN", "LOAD", "LOADM" or "DIR" (COMMAND_*)
 
 int  menu_main(void);           // returns 1 when the user goes back to the emulation
 void menu_draw_main(void);
 bool menu_load_file(int kind, int drive);
 void menu_confirm_exit(void);
+
+// Back to the choices of a fresh start (tests).
+void menu_reset(void);

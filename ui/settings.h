@@ -45,3 +45,34 @@ struct Settings {
 };
 
 extern Settings settings;
+
+// ---- Settings operations (library to7_ui, ui/settings_file.cpp and
+// ui/settings_menu.cpp) ----------------------------------------------------
+
+// The defaults of every user option; leaves psp_skip_max_frame alone so a
+// reset keeps the frame skip, and puts the machine on joystick 0.
+void settings_defaults(void);
+
+// Reads key=value lines into the record; a missing file changes nothing.
+// Values outside the ranges the menu allows are clamped into them. Returns 0.
+int  settings_read_file(const char *path);
+// Writes the nine persisted keys; 0 on success, 1 when nothing could be
+// written (the previous file is then left as it was).
+int  settings_write_file(const char *path);
+// The same on the current game's file "%s/set/%s.set".
+int  settings_read_current(void);
+int  settings_write_current(void);
+
+// Hands psp_cpu_clock to the device when it differs from the clock last
+// applied; the device is written only for a real change.
+void settings_apply_clock(void);
+
+// Switches to BASIC 128 (1) or BASIC (0): another cartridge means a new
+// cartridge and a cold reset, the same one a soft reset; the cassette is
+// rewound either way.
+void settings_set_basic(int basic128);
+
+// The settings menu, opened from the main menu. Returns 1.
+int  settings_menu(void);
+// Back to the item selected at start-up, "Load settings" (tests).
+void settings_menu_reset(void);

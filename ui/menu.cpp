@@ -1,0 +1,318 @@
+// Main menu: the screen SELECT opens during play, with screenshots,
+// volume, the cassette, typed commands, save slots, help, media loading,
+// mappings, settings, resets and the way out. Opened by the input dispatch
+// (controls/dispatch.cpp); runs its own loop, so no frame runs meanwhile.
+#include "ui/menu.h"
+
+#include <cstdio>
+
+// The way out of the process, in app/ with the program itself.
+[[noreturn]] void app_exit(int status);
+#include "controls/controls.h"
+#include "controls/pad.h"
+#include "host/device.h"
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/browser.h"
+#include "ui/help.h"
+#include "ui/menu_pattern.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+enum {
+    ITEM_SCREENSHOT, ITEM_VOLUME, ITEM_REWIND, ITEM_COMMAND,
+    ITEM_LOAD_SLOT, ITEM_SAVE_SLOT, ITEM_DELETE_SLOT, ITEM_HELP,
+    ITEM_LOAD_DISK0, ITEM_LOAD_DISK1, ITEM_LOAD_K7, ITEM_LOAD_STATE,
+    ITEM_KEYBOARD, ITEM_SETTINGS, ITEM_SOFT_RESET, ITEM_BACK, ITEM_EXIT,
+    ITEM_COUNT
+};
+
+struct MainMenuItem {
+    const char *text;
+    int y;                  // a blank line follows items 3, 6, 7, 11, 13, 15
+    MenuColour idle;        // colour when not selected
+};
+
+static const MainMenuItem MAIN_MENU_ITEMS[ITEM_COUNT] = {
+    /* text                   y    idle colour */
+    { "Save Screenshot :",     5, MENU_COLOUR_ITEM },
+    { "Volume          :",    15, MENU_COLOUR_ITEM },
+    { "Rewind K7       :",    25, MENU_COLOUR_ITEM },
+    { "Command         : ",   35, MENU_COLOUR_ITEM },
+    { "Load Slot",            55, MENU_COLOUR_ITEM },
+    { "Save Slot",            65, MENU_COLOUR_ITEM },
+    { "Delete Slot",          75, MENU_COLOUR_ITEM },
+    { "Help",                 95, MENU_COLOUR_HELP },
+    { "Load Disk 0",         115, MENU_COLOUR_ITEM },
+    { "Load Disk 1",         125, MENU_COLOUR_ITEM },
+    { "Load K7",             135, MENU_COLOUR_ITEM },
+    { "Load State",          145, MENU_COLOUR_ITEM },
+    { "Keyboard",            165, MENU_COLOUR_ITEM },
+    { "Settings",            175, MENU_COLOUR_ITEM },
+    { "Soft Reset",          195, MENU_COLOUR_ITEM },
+    { "Back to TO7-70",      205, MENU_COLOUR_ITEM },
+    { "Exit",                225, MENU_COLOUR_EXIT },
+};
+
+static const char *const COMMAND_NAMES[COMMAND_COUNT] = { "RUN", "LOAD", "LOADM", "DIR" };
+
+constexpr int MENU_FIRST_ITEM = ITEM_LOAD_K7;
+constexpr int MENU_MESSAGE_X = 90;
+constexpr int MENU_MESSAGE_Y = 145;
+constexpr int MENU_VALUE_X = 120;
+constexpr int MENU_SLOT_X = 100;
+constexpr int MENU_THUMB_X = 150;
+constexpr int MENU_THUMB_Y = 40;
+
+int32_t menu_item = MENU_FIRST_ITEM;
+int32_t menu_slot = 0;
+int32_t menu_command = COMMAND_RUN;
+
+void menu_reset(void)
+{
+    menu_item = MENU_FIRST_ITEM;
+    menu_slot = 0;
+    menu_command = COMMAND_RUN;
+}
+
+// What an action leaves the menu to do next.
+enum MenuStep {
+    MENU_STAY,              // redraw and wait
+    MENU_AGAIN,             // the same, accepting the same button again at once
+    MENU_BACK,              // back to the emulation
+};
+
+static uint16_t menu_item_colour(int item)
+{
+    return menu_colour(item == menu_item ? MENU_COLOUR_SELECTED : MAIN_MENU_ITEMS[item].idle);
+}
+
+static void menu_draw_value(int item, int value, int width)
+{
+    char text[16];
+    snprintf(text, sizeof text, "%d", value);
+    host_draw_text(MENU_VALUE_X, MAIN_MENU_ITEMS[item].y, host_pad_text(text, width),
+                   menu_item_colour(item));
+}
+
+void menu_draw_main(void)
+{
+    host_draw_menu_background();
+    for (int item = 0; item < ITEM_COUNT; item++) {
+        char text[32];
+        snprintf(text, sizeof text, "%s", MAIN_MENU_ITEMS[item].text);
+        if (item == ITEM_COMMAND) {
+            snprintf(text, sizeof text, "%s%s", MAIN_MENU_ITEMS[item].text, COMMAND_NAMES[menu_command]);
+            host_pad_text(text, 25);
+        }
+        host_draw_text(10, MAIN_MENU_ITEMS[item].y, text, menu_item_colour(item));
+    }
+    menu_draw_value(ITEM_SCREENSHOT, settings.screenshot_number, 4);
+    menu_draw_value(ITEM_VOLUME, host_volume_get(), 4);
+    menu_draw_value(ITEM_REWIND, to7_cassette_counter(), 6);
+
+    for (int slot = 0; slot < SLOT_COUNT; slot++) {
+        char text[33];
+        snprintf(text, sizeof text, "%s", settings.slots[slot].used ? "- used" : "- empty");
+        MenuColour colour = slot == menu_slot ? MENU_COLOUR_SLOT : MENU_COLOUR_ITEM;
+        host_draw_text(MENU_SLOT_X, 55 + 10 * slot, host_pad_text(text, 32), menu_colour(colour));
+    }
+    const SaveSlot &slot = settings.slots[menu_slot];
+    SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
+    if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
+
+    menu_draw_game_line();
+}
+
+static void menu_main_message(const char *text, MenuColour colour)
+{
+    menu_message(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, text, colour);
+}
+
+bool menu_load_file(int kind, int drive)
+{
+    int result = browser_choose(kind, drive);
+    if (result == 1) {
+        menu_main_message("File loaded !", MENU_COLOUR_NOTICE);
+        return true;
+    }
+    if (result == -1) menu_main_message("Can't load file !", MENU_COLOUR_FAILURE);
+    return false;
+}
+
+void menu_confirm_exit(void)
+{
+    menu_show_text(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "press X to confirm !",
+                   MENU_COLOUR_FAILURE);
+    pad_wait_release();
+    PadState pad;
+    pad_wait_press(pad);
+    if (pad.buttons & PAD_B) {
+        host_clear_screen();
+        app_exit(0);
+    }
+    pad_wait_release();
+}
+
+// A warning, the reset it announces, and the rest of its second.
+static void menu_reset_machine(const char *text, void (*reset)(void))
+{
+    menu_show_text(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, text, MENU_COLOUR_FAILURE);
+    reset();
+    menu_pause();
+}
+
+static void menu_cold_reset(void)
+{
+    to7_cold_reset();
+    to7_cassette_seek(0);
+}
+
+static MenuStep menu_type_command(void)
+{
+    const char *text = autotype_command_text(menu_command);
+    if (text) autotype_start(text);
+    return MENU_BACK;
+}
+
+static MenuStep menu_slot_action(int item)
+{
+    const SaveSlot &slot = settings.slots[menu_slot];
+    switch (item) {
+    case ITEM_LOAD_SLOT:
+        if (!slot.used) {
+            menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
+        } else if (slot_load(menu_slot) == 0) {
+            menu_main_message("File loaded !", MENU_COLOUR_NOTICE);
+            return MENU_BACK;
+        } else {
+            menu_main_message("Can't load file !", MENU_COLOUR_FAILURE);
+        }
+        return MENU_STAY;
+    case ITEM_SAVE_SLOT:
+        if (slot_save(menu_slot) == 0)
+            menu_main_message("File saved !", MENU_COLOUR_NOTICE);
+        else
+            menu_main_message("Can't save file !", MENU_COLOUR_FAILURE);
+        return MENU_STAY;
+    default:
+        if (!slot.used)
+            menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
+        else if (slot_delete(menu_slot) == 0)
+            menu_main_message("File deleted !", MENU_COLOUR_NOTICE);
+        else
+            menu_main_message("Can't delete file !", MENU_COLOUR_FAILURE);
+        return MENU_STAY;
+    }
+}
+
+static MenuStep menu_load_item(int kind, int drive)
+{
+    return menu_load_file(kind, drive) ? MENU_BACK : MENU_AGAIN;
+}
+
+// A or B on the selected item, and LEFT or RIGHT where they do the same.
+static MenuStep menu_select(void)
+{
+    switch (menu_item) {
+    case ITEM_SCREENSHOT:
+        screenshot_countdown = 10;
+        return MENU_BACK;
+    case ITEM_VOLUME:
+        return MENU_STAY;
+    case ITEM_REWIND:
+        to7_cassette_seek(0);
+        menu_main_message("K7 rewinded !", MENU_COLOUR_NOTICE);
+        return MENU_AGAIN;
+    case ITEM_COMMAND:
+        return menu_type_command();
+    case ITEM_LOAD_SLOT:
+    case ITEM_SAVE_SLOT:
+    case ITEM_DELETE_SLOT:
+        return menu_slot_action(menu_item);
+    case ITEM_HELP:
+        help_show();
+        return MENU_AGAIN;
+    case ITEM_LOAD_DISK0:
+        return menu_load_item(FILE_KIND_SAP, 0);
+    case ITEM_LOAD_DISK1:
+        return menu_load_item(FILE_KIND_SAP, 1);
+    case ITEM_LOAD_K7:
+        return menu_load_item(FILE_KIND_K7, 0);
+    case ITEM_LOAD_STATE:
+        return menu_load_item(FILE_KIND_STZ, 0);
+    case ITEM_KEYBOARD:
+        kbd_menu_run();
+        return MENU_AGAIN;
+    case ITEM_SETTINGS:
+        settings_menu();
+        return MENU_AGAIN;
+    case ITEM_SOFT_RESET:
+        menu_reset_machine("Soft Reset TO7-70 !", to7_soft_reset);
+        return MENU_BACK;
+    case ITEM_BACK:
+        return MENU_BACK;
+    default:
+        menu_confirm_exit();
+        return MENU_STAY;
+    }
+}
+
+static int menu_wrap(int value, int step, int count)
+{
+    return (value + step + count) % count;
+}
+
+// LEFT (-1) or RIGHT (+1): items with a value step it, the others select.
+static MenuStep menu_step(int direction)
+{
+    switch (menu_item) {
+    case ITEM_VOLUME:
+        if (direction < 0) host_volume_down(); else host_volume_up();
+        return MENU_AGAIN;
+    case ITEM_COMMAND:
+        menu_command = menu_wrap(menu_command, direction, COMMAND_COUNT);
+        return MENU_STAY;
+    case ITEM_LOAD_SLOT:
+    case ITEM_SAVE_SLOT:
+    case ITEM_DELETE_SLOT:
+        menu_slot = menu_wrap(menu_slot, direction, SLOT_COUNT);
+        return MENU_STAY;
+    default:
+        return menu_select();
+    }
+}
+
+static MenuStep menu_handle(uint32_t buttons)
+{
+    if (buttons & PAD_RTRIGGER) {
+        menu_reset_machine("Cold Reset TO7-70 !", menu_cold_reset);
+        return MENU_BACK;
+    }
+    if (buttons == PAD_LEFT) return menu_step(-1);
+    if (buttons == PAD_RIGHT) return menu_step(+1);
+    if (buttons == PAD_A || buttons == PAD_B) return menu_select();
+    if (buttons & PAD_UP) {
+        menu_item = menu_wrap(menu_item, -1, ITEM_COUNT);
+    } else if (buttons & PAD_DOWN) {
+        menu_item = menu_wrap(menu_item, +1, ITEM_COUNT);
+    } else if (buttons & (PAD_Y | PAD_SELECT)) {
+        return MENU_BACK;
+    }
+    return MENU_STAY;
+}
+
+int menu_main(void)
+{
+    host_audio_mute();
+    MenuGate gate;
+    menu_enter(&gate);
+    for (;;) {
+        MenuStep step = menu_handle(menu_next_buttons(&gate, menu_draw_main));
+        if (step == MENU_BACK) break;
+        if (step == MENU_AGAIN) menu_forget(&gate);
+    }
+    menu_leave();
+    host_audio_unmute();
+    return 1;
+}

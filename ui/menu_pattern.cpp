@@ -1,0 +1,93 @@
+// Menu pattern: the entry, redraw-and-wait loop, repeat gate, messages and
+// leaving that every button-driven screen of the front-end shares.
+#include "ui/menu_pattern.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "controls/pad.h"
+#include "host/host.h"
+#include "host/platform.h"
+#include "ui/settings.h"
+
+struct MenuRgb { uint8_t r, g, b; };
+
+static const MenuRgb MENU_RGB[MENU_COLOUR_COUNT] = {
+    /* r    g    b */
+    {   0, 176, 176 },      // MENU_COLOUR_ITEM
+    { 255, 255, 255 },      // MENU_COLOUR_SELECTED
+    {   0, 255,   0 },      // MENU_COLOUR_HELP
+    { 255,   0,   0 },      // MENU_COLOUR_EXIT
+    { 255,   0, 128 },      // MENU_COLOUR_SLOT
+    { 255, 255,   0 },      // MENU_COLOUR_NOTICE
+    { 255,   0,   0 },      // MENU_COLOUR_FAILURE
+};
+
+uint16_t menu_colour(MenuColour colour)
+{
+    const MenuRgb &rgb = MENU_RGB[colour];
+    return host_map_rgb(rgb.r, rgb.g, rgb.b);
+}
+
+void menu_enter(MenuGate *gate)
+{
+    pad_wait_release();
+    menu_forget(gate);
+}
+
+void menu_forget(MenuGate *gate)
+{
+    gate->buttons = 0;
+    gate->time_us = 0;
+}
+
+uint32_t menu_next_buttons(MenuGate *gate, void (*draw)(void))
+{
+    for (;;) {
+        draw();
+        host_flip();
+        PadState pad;
+        pad_wait_press(pad);
+        uint32_t buttons = pad.buttons & PAD_MASK;
+        // Time stamps wrap, so only their unsigned difference means anything.
+        if (buttons == gate->buttons && pad.time_us - gate->time_us < MENU_REPEAT_US)
+            continue;
+        gate->buttons = buttons;
+        gate->time_us = pad.time_us;
+        return buttons;
+    }
+}
+
+void menu_show_text(void (*draw)(void), int x, int y, const char *text, MenuColour colour)
+{
+    draw();
+    host_draw_text(x, y, text, menu_colour(colour));
+    host_flip();
+}
+
+void menu_pause(void)
+{
+    platform_sleep_ms(MENU_MESSAGE_MS);
+}
+
+void menu_message(void (*draw)(void), int x, int y, const char *text, MenuColour colour)
+{
+    menu_show_text(draw, x, y, text, colour);
+    menu_pause();
+}
+
+void menu_leave(void)
+{
+    pad_wait_release();
+    host_clear_screen();
+}
+
+void menu_draw_game_line(void)
+{
+    constexpr int GAME_LINE_CHARS = 29;
+    char line[sizeof settings.game_name + 8];
+    snprintf(line, sizeof line, "Game: %s", settings.game_name);
+    line[GAME_LINE_CHARS] = '\0';
+    int len = static_cast<int>(strlen(line));
+    host_draw_text(300 - FONT_W * len, 5, line, menu_colour(MENU_COLOUR_SELECTED));
+}

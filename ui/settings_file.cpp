@@ -1,0 +1,167 @@
+// Settings files and defaults: the nine persisted keys, their ranges, the
+// key=value reader and writer, and the BASIC cartridge switch. Called by
+// the start-up, the media loaders, the settings menu and the browser.
+#include "ui/settings.h"
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+#include "host/device.h"
+#include "machine/to7.h"
+#include "ui/safe_save.h"
+
+struct SettingsKey {
+    const char *name;
+    int32_t Settings::*field;
+    int32_t low, high;      // the menu's range; file values are clamped to it
+};
+
+// In the order of the file's lines. The ranges are those the settings menu
+// can reach: a negative speed limiter would divide by zero in the frame
+// pacing and an unknown render mode has no picture, so neither may come in
+// from a file either.
+static const SettingsKey SETTINGS_KEYS[] = {
+    /* name                     field                               low  high */
+    { "psp_cpu_clock",          &Settings::psp_cpu_clock,           160, 430 },
+    { "psp_joystick_cursor",    &Settings::psp_joystick_cursor,       0,   1 },
+    { "psp_skip_max_frame",     &Settings::psp_skip_max_frame,        0,  25 },
+    { "psp_display_lr",         &Settings::psp_display_lr,            0,   1 },
+    { "thom_snd_enable",        &Settings::thom_snd_enable,           0,   1 },
+    { "thom_render_mode",       &Settings::thom_render_mode,          0,   0 },
+    { "thom_speed_limiter",     &Settings::thom_speed_limiter,        0,  60 },
+    { "thom_view_fps",          &Settings::thom_view_fps,             0,   1 },
+    { "thom_auto_fire_period",  &Settings::thom_auto_fire_period,     0,  19 },
+};
+constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
+static_assert(SETTINGS_KEY_COUNT == 9);
+
+constexpr int SETTINGS_LINE_SIZE = 512;
+constexpr int SETTINGS_PATH_SIZE = 512;
+
+void settings_apply_clock(void)
+{
+    if (settings.psp_cpu_clock != settings.clock_applied) {
+        host_set_clock(settings.psp_cpu_clock);
+        settings.clock_applied = settings.psp_cpu_clock;
+    }
+}
+
+void settings_defaults(void)
+{
+    settings.thom_snd_enable = 1;
+    settings.thom_speed_limiter = 50;
+    settings.thom_auto_fire_period = 6;
+    settings.audio_muted = 0;
+    settings.thom_render_mode = 0;
+    settings.psp_joystick_cursor = 0;
+    settings.psp_cpu_clock = 200;
+    settings.psp_display_lr = 0;
+    settings.thom_view_fps = 0;
+    joystick_player = 0;
+    settings.autofire_on = 0;
+    settings.autofire_phase = 0;
+    settings.screenshot_number = 0;
+    settings_apply_clock();
+}
+
+// atoi's reading (leading blanks, optional sign, digits, rest ignored, 0
+// without digits) without its undefined overflow.
+static int32_t settings_parse_value(const char *text)
+{
+    long value = strtol(text, nullptr, 10);
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<int32_t>(value);
+}
+
+// One line without its line end: "#" comments and lines without "=" are
+// skipped; the key is everything before the first "=", blanks included.
+static void settings_read_line(char *line)
+{
+    if (line[0] == '#') return;
+    char *equals = strchr(line, '=');
+    if (!equals) return;
+    *equals = '\0';
+    int32_t value = settings_parse_value(equals + 1);
+    for (const SettingsKey &key : SETTINGS_KEYS) {
+        if (strcasecmp(line, key.name) == 0) {
+            if (value < key.low) value = key.low;
+            if (value > key.high) value = key.high;
+            settings.*key.field = value;
+            return;
+        }
+    }
+}
+
+int settings_read_file(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (!file) return 0;
+    // A line longer than the buffer arrives in pieces, each read as a line.
+    char line[SETTINGS_LINE_SIZE];
+    while (fgets(line, sizeof line, file)) {
+        line[strcspn(line, "\n")] = '\0';
+        line[strcspn(line, "\r")] = '\0';
+        settings_read_line(line);
+    }
+    fclose(file);
+    settings_apply_clock();
+    return 0;
+}
+
+int settings_write_file(const char *path)
+{
+    char temp[SETTINGS_PATH_SIZE];
+    if (!safe_temp_name(temp, sizeof temp, path)) return 1;
+    FILE *file = fopen(temp, "w");
+    if (!file) return 1;
+    bool written = true;
+    for (const SettingsKey &key : SETTINGS_KEYS) {
+        if (fprintf(file, "%s=%d\n", key.name, static_cast<int>(settings.*key.field)) < 0)
+            written = false;
+    }
+    // A full disk shows up at the latest when the buffer is flushed.
+    if (fflush(file) != 0 || ferror(file)) written = false;
+    if (fclose(file) != 0) written = false;
+    if (!written) {
+        safe_discard(temp);
+        return 1;
+    }
+    return safe_commit(temp, path);
+}
+
+// The current game's file; false when the name does not fit.
+static bool settings_current_path(char *path, size_t size)
+{
+    int n = snprintf(path, size, "%s/set/%s.set", settings.home_dir, settings.game_name);
+    return n > 0 && static_cast<size_t>(n) < size;
+}
+
+int settings_read_current(void)
+{
+    char path[SETTINGS_PATH_SIZE];
+    if (!settings_current_path(path, sizeof path)) return 0;
+    return settings_read_file(path);
+}
+
+int settings_write_current(void)
+{
+    char path[SETTINGS_PATH_SIZE];
+    if (!settings_current_path(path, sizeof path)) return 1;
+    return settings_write_file(path);
+}
+
+void settings_set_basic(int basic128)
+{
+    if (basic128 == settings.basic128_loaded) {
+        to7_soft_reset();
+    } else {
+        settings.basic128_loaded = basic128;
+        to7_load_cartridge(basic128 ? "./memo7/basic128.m7" : "./memo7/basic.m7");
+        to7_cold_reset();
+    }
+    to7_cassette_seek(0);
+}

@@ -1,0 +1,245 @@
+// Settings menu: edits a copy of the user options and applies it on the
+// way out (a new BASIC cartridge, the clock), loads, saves and resets the
+// settings. Opened from the main menu's "Settings".
+#include <cstdio>
+
+#include "controls/pad.h"
+#include "host/device.h"
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/browser.h"
+#include "ui/menu_pattern.h"
+#include "ui/settings.h"
+
+// The fields the menu edits, taken from the record on entry.
+struct SettingsCopy {
+    int32_t snd_enable, joystick, speed_limiter, skip_max_frame, view_fps, render_mode;
+    int32_t joystick_cursor, auto_fire_period, display_lr, cpu_clock, basic128;
+};
+
+enum {
+    SET_SOUND, SET_JOYSTICK, SET_SPEED, SET_SKIP, SET_FPS, SET_RENDER,
+    SET_CURSOR, SET_AUTOFIRE, SET_LR, SET_CLOCK, SET_BASIC,
+    SET_LOAD, SET_SAVE, SET_RESET, SET_BACK,
+    SET_COUNT
+};
+
+struct SettingsItem {
+    const char *text;
+    int y;                  // blank lines after items 10 and 13
+    int width;              // of the value at x 140; 0 without a value
+};
+
+static const SettingsItem SETTINGS_ITEMS[SET_COUNT] = {
+    /* text                       y  width */
+    { "Sound enable       :",     5,  4 },
+    { "Active Joystick    :",    15, 10 },
+    { "Speed limiter      :",    25,  7 },
+    { "Skip frame         :",    35,  4 },
+    { "Display fps        :",    45,  4 },
+    { "Render mode        :",    55, 13 },
+    { "Joystick as cursor :",    65,  4 },
+    { "Auto fire period   :",    75,  7 },
+    { "Display LR led     :",    85,  4 },
+    { "Clock frequency    :",    95,  4 },
+    { "Basic version      :",   105, 10 },
+    { "Load settings",          125,  0 },
+    { "Save settings",          135,  0 },
+    { "Reset settings",         145,  0 },
+    { "Back to Menu",           165,  0 },
+};
+
+constexpr int SETTINGS_FIRST_ITEM = SET_LOAD;
+constexpr int SETTINGS_VALUE_X = 140;
+constexpr int SETTINGS_MESSAGE_X = 170;
+constexpr int SETTINGS_MESSAGE_Y = 110;
+constexpr int SPEED_LIMITER_MAX = 60;
+constexpr int SKIP_FRAME_MAX = 25;
+constexpr int AUTO_FIRE_PERIOD_MAX = 19;
+constexpr int CLOCK_STEP_MHZ = 10;
+
+static int32_t settings_item = SETTINGS_FIRST_ITEM;
+static SettingsCopy menu_copy;
+
+void settings_menu_reset(void)
+{
+    settings_item = SETTINGS_FIRST_ITEM;
+}
+
+static void settings_take_copy(void)
+{
+    menu_copy = SettingsCopy{
+        settings.thom_snd_enable, joystick_player, settings.thom_speed_limiter,
+        settings.psp_skip_max_frame, settings.thom_view_fps, settings.thom_render_mode,
+        settings.psp_joystick_cursor, settings.thom_auto_fire_period, settings.psp_display_lr,
+        settings.psp_cpu_clock, settings.basic128_loaded,
+    };
+}
+
+static void settings_apply(void)
+{
+    if (menu_copy.basic128 != settings.basic128_loaded) settings_set_basic(menu_copy.basic128);
+    settings.thom_snd_enable = menu_copy.snd_enable;
+    joystick_player = menu_copy.joystick;
+    settings.thom_speed_limiter = menu_copy.speed_limiter;
+    settings.psp_skip_max_frame = menu_copy.skip_max_frame;
+    settings.thom_view_fps = menu_copy.view_fps;
+    settings.thom_render_mode = menu_copy.render_mode;
+    settings.psp_joystick_cursor = menu_copy.joystick_cursor;
+    settings.thom_auto_fire_period = menu_copy.auto_fire_period;
+    settings.psp_display_lr = menu_copy.display_lr;
+    settings.psp_cpu_clock = menu_copy.cpu_clock;
+    // A new maximum takes effect at the next frame, not after the old count.
+    settings.skip_countdown = 0;
+    settings_apply_clock();
+}
+
+static const char *settings_yes_no(int32_t value)
+{
+    return value ? "yes" : "no ";
+}
+
+static void settings_value_text(int item, char *text, size_t size)
+{
+    switch (item) {
+    case SET_SOUND:    snprintf(text, size, "%s", settings_yes_no(menu_copy.snd_enable)); break;
+    case SET_JOYSTICK: snprintf(text, size, "%s", menu_copy.joystick ? "player 2" : "player 1 "); break;
+    case SET_SPEED:
+        if (menu_copy.speed_limiter) snprintf(text, size, "%d fps", menu_copy.speed_limiter);
+        else snprintf(text, size, "no");
+        break;
+    case SET_SKIP:     snprintf(text, size, "%d", menu_copy.skip_max_frame); break;
+    case SET_FPS:      snprintf(text, size, "%s", settings_yes_no(menu_copy.view_fps)); break;
+    case SET_RENDER:   snprintf(text, size, "normal"); break;
+    case SET_CURSOR:   snprintf(text, size, "%s", settings_yes_no(menu_copy.joystick_cursor)); break;
+    case SET_AUTOFIRE: snprintf(text, size, "%d", menu_copy.auto_fire_period + 1); break;
+    case SET_LR:       snprintf(text, size, "%s", settings_yes_no(menu_copy.display_lr)); break;
+    case SET_CLOCK:    snprintf(text, size, "%d", menu_copy.cpu_clock); break;
+    default:           snprintf(text, size, "%s", menu_copy.basic128 ? "1.0 128" : "1.0"); break;
+    }
+}
+
+static void settings_draw(void)
+{
+    host_draw_menu_background();
+    for (int item = 0; item < SET_COUNT; item++) {
+        const SettingsItem &entry = SETTINGS_ITEMS[item];
+        uint16_t colour = menu_colour(item == settings_item ? MENU_COLOUR_SELECTED : MENU_COLOUR_ITEM);
+        host_draw_text(10, entry.y, entry.text, colour);
+        if (entry.width) {
+            char value[32];
+            settings_value_text(item, value, sizeof value);
+            host_draw_text(SETTINGS_VALUE_X, entry.y, host_pad_text(value, entry.width), colour);
+        }
+    }
+    menu_draw_game_line();
+}
+
+static void settings_message(const char *text, MenuColour colour)
+{
+    menu_message(settings_draw, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y, text, colour);
+}
+
+static void settings_reset(void)
+{
+    settings_message("Reset Settings !", MENU_COLOUR_FAILURE);
+    settings_defaults();
+    settings_take_copy();
+}
+
+static void settings_load(void)
+{
+    int result = browser_choose(FILE_KIND_SET, 0);
+    if (result == 1) {
+        settings_message("File loaded !", MENU_COLOUR_NOTICE);
+        settings_take_copy();
+    } else if (result == -1) {
+        settings_message("Can't load file !", MENU_COLOUR_FAILURE);
+    }
+}
+
+static void settings_save(void)
+{
+    settings_apply();
+    if (settings_write_current() == 0)
+        settings_message("File saved !", MENU_COLOUR_NOTICE);
+    else
+        settings_message("Can't save file !", MENU_COLOUR_FAILURE);
+}
+
+static int32_t settings_toggle(int32_t value)
+{
+    return value ? 0 : 1;
+}
+
+static int32_t settings_bounded(int32_t value, int32_t step, int32_t low, int32_t high)
+{
+    value += step;
+    if (value < low) return low;
+    if (value > high) return high;
+    return value;
+}
+
+// The item's action for LEFT, A or B (direction -1) or RIGHT (+1); returns
+// true when the menu is to be left with the copy applied.
+static bool settings_act(int direction)
+{
+    SettingsCopy &c = menu_copy;
+    switch (settings_item) {
+    case SET_SOUND:    c.snd_enable = settings_toggle(c.snd_enable); break;
+    case SET_JOYSTICK: c.joystick = settings_toggle(c.joystick); break;
+    case SET_SPEED:
+        // Wraps between unlimited (0) and the fastest limit.
+        c.speed_limiter += direction;
+        if (c.speed_limiter < 0) c.speed_limiter = SPEED_LIMITER_MAX;
+        if (c.speed_limiter > SPEED_LIMITER_MAX) c.speed_limiter = 0;
+        break;
+    case SET_SKIP:     c.skip_max_frame = settings_bounded(c.skip_max_frame, direction, 0, SKIP_FRAME_MAX); break;
+    case SET_FPS:      c.view_fps = settings_toggle(c.view_fps); break;
+    case SET_RENDER:   c.render_mode = 0; break;
+    case SET_CURSOR:   c.joystick_cursor = settings_toggle(c.joystick_cursor); break;
+    case SET_AUTOFIRE: c.auto_fire_period = settings_bounded(c.auto_fire_period, direction, 0, AUTO_FIRE_PERIOD_MAX); break;
+    case SET_LR:       c.display_lr = settings_toggle(c.display_lr); break;
+    case SET_CLOCK:
+        c.cpu_clock = settings_bounded(c.cpu_clock, direction * CLOCK_STEP_MHZ,
+                                       HOST_CLOCK_MIN_MHZ, HOST_CLOCK_MAX_MHZ);
+        break;
+    case SET_BASIC:    c.basic128 = settings_toggle(c.basic128); break;
+    case SET_LOAD:     settings_load(); break;
+    case SET_SAVE:     settings_save(); break;
+    case SET_RESET:    settings_reset(); break;
+    default:           return true;
+    }
+    return false;
+}
+
+int settings_menu(void)
+{
+    settings_take_copy();
+    MenuGate gate;
+    menu_enter(&gate);
+    for (;;) {
+        uint32_t buttons = menu_next_buttons(&gate, settings_draw);
+        if (buttons & PAD_RTRIGGER) {
+            settings_reset();
+            break;
+        }
+        if (buttons == PAD_LEFT || buttons == PAD_A || buttons == PAD_B) {
+            if (settings_act(-1)) break;
+        } else if (buttons == PAD_RIGHT) {
+            if (settings_act(+1)) break;
+        } else if (buttons & PAD_UP) {
+            settings_item = (settings_item + SET_COUNT - 1) % SET_COUNT;
+        } else if (buttons & PAD_DOWN) {
+            settings_item = (settings_item + 1) % SET_COUNT;
+        } else if (buttons & PAD_Y) {
+            menu_leave();
+            return 1;
+        } else if (buttons & PAD_SELECT) {
+            break;
+        }
+    }
+    settings_apply();
+    menu_leave();
+    return 1;
+}

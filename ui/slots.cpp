@@ -1,0 +1,149 @@
+// Save-state slots: the current game name, the table of the game's five
+// slots and the load, save and delete operations on their files. Called by
+// the start-up, the media loaders, the main menu and the command keys.
+#include "ui/slots.h"
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/menu.h"
+#include "ui/safe_save.h"
+#include "ui/settings.h"
+
+constexpr int SLOT_PATH_SIZE = 256;
+
+// "%s/save/sav_%s_%d" plus the extension; false when the name does not
+// fit, which the callers treat as a file that is not there.
+static bool slot_path(char *out, int n, const char *extension)
+{
+    int len = snprintf(out, SLOT_PATH_SIZE, "%s/save/sav_%s_%d%s",
+                       settings.home_dir, settings.game_name, n, extension);
+    return len > 0 && len < SLOT_PATH_SIZE;
+}
+
+static bool slot_file_exists(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0;
+}
+
+static void slot_refresh(int n)
+{
+    SaveSlot &slot = settings.slots[n];
+    slot.thumb = slot_thumbs[n];
+    slot.used = 0;
+    slot.has_thumb = 0;
+    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
+    if (!slot_path(state, n, ".stz") || !slot_file_exists(state)) return;
+    slot.used = 1;
+    // A thumbnail without its state belongs to nothing and is not shown.
+    if (slot.thumb && slot_path(thumb, n, ".png") && slot_file_exists(thumb)
+        && image_read_png(slot.thumb, thumb))
+        slot.has_thumb = 1;
+}
+
+// Choosing a slot's own state file ("sav_<game>_<digit>") gives back the
+// game it belongs to, so its neighbours stay in reach.
+static void slot_name_game(const char *part)
+{
+    const char *game = part;
+    size_t len = strlen(part);
+    if (strncasecmp(part, "sav_", 4) == 0) {
+        const char *under = strrchr(part + 4, '_');
+        if (under && under[1] >= '0' && under[1] <= '5') {
+            game = part + 4;
+            len = static_cast<size_t>(under - game);
+        }
+    }
+    if (len >= sizeof settings.game_name) len = sizeof settings.game_name - 1;
+    memcpy(settings.game_name, game, len);
+    settings.game_name[len] = '\0';
+    if (len == 0) strcpy(settings.game_name, "default");
+}
+
+void slot_set_game(const char *name)
+{
+    const char *slash = strrchr(name, '/');
+    slot_name_game(slash ? slash + 1 : name);
+    for (int n = 0; n < SLOT_COUNT; n++) slot_refresh(n);
+}
+
+static bool slot_valid(int n)
+{
+    return n >= 0 && n < SLOT_COUNT;
+}
+
+int slot_load(int n)
+{
+    char state[SLOT_PATH_SIZE];
+    if (!slot_valid(n) || !slot_path(state, n, ".stz")) return 1;
+    return to7_load_snapshot(state) ? 0 : 1;
+}
+
+// The thumbnail of the picture now on show. On failure the slot's old
+// thumbnail is dropped: it shows a state that no longer exists.
+static void slot_save_thumb(int n, const char *thumb)
+{
+    SaveSlot &slot = settings.slots[n];
+    char temp[SLOT_PATH_SIZE + 8];
+    if (slot.thumb && safe_temp_name(temp, sizeof temp, thumb)) {
+        if (image_save_thumbnail(slot.thumb, temp)) {
+            if (safe_commit(temp, thumb) == 0) {
+                slot.has_thumb = 1;
+                return;
+            }
+        } else {
+            safe_discard(temp);
+        }
+    }
+    unlink(thumb);
+}
+
+int slot_save(int n)
+{
+    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE], temp[SLOT_PATH_SIZE + 8];
+    if (!slot_valid(n) || !slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png")
+        || !safe_temp_name(temp, sizeof temp, state))
+        return 1;
+    if (!to7_save_snapshot(temp)) {
+        safe_discard(temp);
+        return 1;
+    }
+    if (safe_commit(temp, state) != 0) return 1;
+    if (!slot_file_exists(state)) return 0;
+    SaveSlot &slot = settings.slots[n];
+    slot.thumb = slot_thumbs[n];
+    slot.used = 1;
+    slot.has_thumb = 0;
+    slot_save_thumb(n, thumb);
+    return 0;
+}
+
+int slot_delete(int n)
+{
+    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
+    if (!slot_valid(n) || !slot_path(state, n, ".stz")) return 1;
+    int result = remove(state);
+    if (result != 0) return result;
+    settings.slots[n].used = 0;
+    settings.slots[n].has_thumb = 0;
+    if (slot_path(thumb, n, ".png") && slot_file_exists(thumb)) remove(thumb);
+    return 0;
+}
+
+int slot_load_selected(void)
+{
+    if (!slot_valid(menu_slot)) return 1;
+    if (!settings.slots[menu_slot].used) return -1;
+    return slot_load(menu_slot);
+}
+
+int slot_save_selected(void)
+{
+    return slot_save(menu_slot);
+}
