@@ -60,4 +60,7 @@ uint32_t vtime_now(void);
 void vtime_set_auto_advance(uint32_t ms);
 // Queues an event; returns false when the queue is full.
 bool vtime_push_event(HostEventType type, int32_t code);
+// Queues an event that polls see only once the clock reaches `due_ms`;
+// events still come out in queue order, so queue them by time.
+bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code);
 int vtime_pending_events(void);

@@ -5,10 +5,15 @@
 
 constexpr int VTIME_QUEUE_SIZE = 256;
 
+struct QueuedEvent {
+    HostEvent event;
+    uint32_t due_ms;
+};
+
 struct VirtualHost {
     uint32_t now_ms;
     uint32_t auto_advance_ms;
-    HostEvent queue[VTIME_QUEUE_SIZE];
+    QueuedEvent queue[VTIME_QUEUE_SIZE];
     int head;                   // next event to hand out
     int count;
 };
@@ -27,13 +32,18 @@ uint32_t vtime_now(void) { return vhost.now_ms; }
 void vtime_set_auto_advance(uint32_t ms) { vhost.auto_advance_ms = ms; }
 int vtime_pending_events(void) { return vhost.count; }
 
-bool vtime_push_event(HostEventType type, int32_t code)
+bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code)
 {
     if (vhost.count == VTIME_QUEUE_SIZE)
         return false;
-    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = HostEvent{ type, code };
+    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code }, due_ms };
     vhost.count++;
     return true;
+}
+
+bool vtime_push_event(HostEventType type, int32_t code)
+{
+    return vtime_push_event_at(vhost.now_ms, type, code);
 }
 
 static uint32_t virtual_ticks_ms(void)
@@ -47,9 +57,10 @@ static void virtual_sleep_ms(uint32_t ms) { vhost.now_ms += ms; }
 
 static bool virtual_poll_event(HostEvent *event)
 {
-    if (vhost.count == 0)
+    // Unsigned difference: "due" survives the clock wrapping.
+    if (vhost.count == 0 || int32_t(vhost.now_ms - vhost.queue[vhost.head].due_ms) < 0)
         return false;
-    *event = vhost.queue[vhost.head];
+    *event = vhost.queue[vhost.head].event;
     vhost.head = (vhost.head + 1) % VTIME_QUEUE_SIZE;
     vhost.count--;
     return true;
