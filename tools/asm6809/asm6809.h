@@ -26,6 +26,7 @@ struct AsmResult {
     std::vector<std::string> errors;          // "file:line: message"
     uint32_t origin = 0;                      // lowest address emitted
     std::vector<uint8_t> bytes;               // origin .. highest emitted address, gaps 0xFF
+    std::vector<bool> emitted;                // per byte of `bytes`: false in the gaps
     std::map<std::string, int32_t> symbols;
     std::string listing;
     int32_t entry = -1;                       // END operand, -1 when absent
