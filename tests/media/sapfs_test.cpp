@@ -1,0 +1,281 @@
+// to7-sap: the disk file system (tools/to7-sap/sapfs.h) and the command
+// line. A fresh disk's layout, files in and out byte for byte, the table
+// chains, and every refusal leaving the image as it was.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <sys/wait.h>
+
+#include "tests/media/media_test_util.h"
+#include "tools/to7-sap/sapfs.h"
+
+namespace {
+
+std::vector<uint8_t> sector_of(const SapDisk &disk, int track, int sector)
+{
+    std::vector<uint8_t> data(SAP_SECTOR_SIZE);
+    EXPECT_EQ(sapfs_read_sector(disk, track, sector, data.data()), SAP_RECORD_OK);
+    return data;
+}
+
+int run_tool(const std::string &arguments, std::string *out = nullptr)
+{
+    std::string command = std::string(TO7_SAP_PATH) + " " + arguments + " 2>&1";
+    FILE *pipe = popen(command.c_str(), "r");
+    std::string text;
+    char chunk[256];
+    size_t got;
+    while ((got = fread(chunk, 1, sizeof chunk, pipe)) > 0)
+        text.append(chunk, got);
+    int status = pclose(pipe);
+    if (out)
+        *out = text;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+TEST(SapFs, FreshDiskLayout)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(disk.bytes.size(), size_t(SAP_IMAGE_SIZE));
+    EXPECT_TRUE(sapfs_verify(disk.bytes).empty());
+    for (int t = 0; t < SAP_TRACKS; t++) {
+        for (int s = 1; s <= SAP_SECTORS; s++) {
+            std::vector<uint8_t> data = sector_of(disk, t, s);
+            if (t == SAPFS_DIR_TRACK && s == SAPFS_FAT_SECTOR)
+                continue;
+            uint8_t fill = t == SAPFS_DIR_TRACK ? 0xFF : 0xE5;
+            for (uint8_t b : data)
+                ASSERT_EQ(b, fill) << t << "/" << s;
+        }
+    }
+    std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+    EXPECT_EQ(fat[0], 0x00);
+    for (int block = 0; block < SAPFS_BLOCKS; block++)
+        EXPECT_EQ(fat[block + 1], block == 40 || block == 41 ? 0xFE : 0xFF) << block;
+    std::vector<SapFileInfo> files;
+    EXPECT_EQ(sapfs_list(disk, &files), "");
+    EXPECT_TRUE(files.empty());
+    EXPECT_EQ(sapfs_free_blocks(disk), 78);
+}
+
+TEST(SapFs, FilesRoundTripWithTheirChains)
+{
+    struct { const char *name; size_t size; int type; uint8_t flag; int blocks; } cases[] = {
+        { "EMPTY.DAT",     0, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 1 },
+        { "ONE.BIN",     256, SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY, 1 },
+        { "SPAN.TXT",   2049, SAPFS_TYPE_TEXT,         SAPFS_FLAG_ASCII,  2 },
+        { "PROG.BAS",  20000, SAPFS_TYPE_BASIC,        SAPFS_FLAG_BINARY, 10 },
+        { "NOEXT",      2048, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 1 },
+    };
+    SapDisk disk = sapfs_format();
+    for (auto &c : cases)
+        ASSERT_EQ(sapfs_add(&disk, c.name, pattern_bytes(c.size, unsigned(c.size)), c.type, c.flag), "") << c.name;
+
+    std::vector<SapFileInfo> files;
+    ASSERT_EQ(sapfs_list(disk, &files), "");
+    ASSERT_EQ(files.size(), std::size(cases));
+    for (size_t i = 0; i < files.size(); i++) {
+        EXPECT_EQ(files[i].name, cases[i].name);
+        EXPECT_EQ(files[i].size, long(cases[i].size)) << cases[i].name;
+        EXPECT_EQ(files[i].type, cases[i].type);
+        EXPECT_EQ(files[i].flag, cases[i].flag);
+        EXPECT_EQ(files[i].blocks, cases[i].blocks) << cases[i].name;
+        std::vector<uint8_t> back;
+        ASSERT_EQ(sapfs_extract(disk, cases[i].name, &back), "");
+        EXPECT_EQ(back, pattern_bytes(cases[i].size, unsigned(cases[i].size))) << cases[i].name;
+    }
+    EXPECT_EQ(sapfs_free_blocks(disk), 78 - 15);
+    EXPECT_TRUE(sapfs_verify(disk.bytes).empty());
+
+    // Lowest free blocks first: SPAN.TXT is blocks 2 and 3, 9 sectors,
+    // one byte in its last sector.
+    std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+    EXPECT_EQ(fat[1], 0xC1);            // EMPTY.DAT: block 0, one sector
+    EXPECT_EQ(fat[2], 0xC1);            // ONE.BIN: block 1, one sector
+    EXPECT_EQ(fat[3], 3);               // SPAN.TXT: block 2 -> 3
+    EXPECT_EQ(fat[4], 0xC1);
+    EXPECT_EQ(fat[5 + 9], 0xC7);        // PROG.BAS: 79 sectors, blocks 4 to 13
+    EXPECT_EQ(fat[5 + 9 - 1], 13);
+    std::vector<uint8_t> dir = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    const uint8_t *span = dir.data() + 2 * SAPFS_ENTRY_SIZE;
+    EXPECT_EQ(0, memcmp(span, "SPAN    TXT", 11));
+    EXPECT_EQ(span[11], SAPFS_TYPE_TEXT);
+    EXPECT_EQ(span[12], 0xFF);
+    EXPECT_EQ(span[13], 2);
+    EXPECT_EQ(span[14], 0x00);
+    EXPECT_EQ(span[15], 0x01);
+    const uint8_t *one = dir.data() + SAPFS_ENTRY_SIZE;
+    EXPECT_EQ(one[14] << 8 | one[15], 256);
+    EXPECT_EQ(dir[5 * SAPFS_ENTRY_SIZE], 0xFF);   // the rest stays unused
+}
+
+TEST(SapFs, RefusalsLeaveTheDiskAsItWas)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "KEEP.BIN", pattern_bytes(3000, 1), 2, 0), "");   // 2 blocks
+    const std::vector<uint8_t> before = disk.bytes;
+    struct { const char *why; std::string name; size_t size; int type; uint8_t flag; } cases[] = {
+        { "duplicate, other case", "keep.bin",     10, 2, 0x00 },
+        { "name too long",         "NINECHARS.BIN", 10, 2, 0x00 },
+        { "extension too long",    "A.BINX",        10, 2, 0x00 },
+        { "empty name",            ".BIN",          10, 2, 0x00 },
+        { "space in name",         "A B.BIN",       10, 2, 0x00 },
+        { "type 4",                "T.BIN",         10, 4, 0x00 },
+        { "flag 1",                "F.BIN",         10, 2, 0x01 },
+        { "disk full",             "BIG.BIN", 76 * size_t(SAPFS_BLOCK_BYTES) + 1, 2, 0x00 },
+    };
+    for (auto &c : cases) {
+        std::string error = sapfs_add(&disk, c.name, pattern_bytes(c.size, 2), c.type, c.flag);
+        EXPECT_NE(error, "") << c.why;
+        EXPECT_EQ(disk.bytes, before) << c.why;
+    }
+    // Exactly the free space still fits.
+    EXPECT_EQ(sapfs_add(&disk, "BIG.BIN", pattern_bytes(76 * size_t(SAPFS_BLOCK_BYTES), 2), 2, 0), "");
+    EXPECT_EQ(sapfs_free_blocks(disk), 0);
+}
+
+TEST(SapFs, FullDirectoryIsRefused)
+{
+    SapDisk disk = sapfs_format();
+    uint8_t entries[SAP_SECTOR_SIZE];
+    for (int s = SAPFS_FIRST_DIR_SECTOR; s <= SAPFS_LAST_DIR_SECTOR; s++) {
+        for (int e = 0; e < SAPFS_ENTRIES_PER_SECTOR; e++) {
+            uint8_t *entry = entries + e * SAPFS_ENTRY_SIZE;
+            memset(entry, 0, SAPFS_ENTRY_SIZE);
+            snprintf(reinterpret_cast<char *>(entry), 12, "F%02d%02d   BIN", s, e);
+        }
+        sapfs_write_sector(&disk, SAPFS_DIR_TRACK, s, entries);
+    }
+    const std::vector<uint8_t> before = disk.bytes;
+    EXPECT_EQ(sapfs_add(&disk, "ONE.BIN", { 1 }, 2, 0), "the directory is full");
+    EXPECT_EQ(disk.bytes, before);
+}
+
+TEST(SapFs, DamagedCatalogsAreReportedNotFollowed)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "A.BIN", pattern_bytes(5000, 3), 2, 0), "");
+    std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+
+    struct { const char *why; uint8_t block0, block1; } chains[] = {
+        { "loop",                1, 0 },
+        { "into the directory", 40, 0xC1 },
+        { "into a free block",   1, 0xFF },
+        { "past the last block", 80, 0xC1 },
+    };
+    for (auto &c : chains) {
+        SapDisk damaged = disk;
+        std::vector<uint8_t> bad = fat;
+        bad[1] = c.block0;
+        bad[2] = c.block1;
+        sapfs_write_sector(&damaged, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, bad.data());
+        std::vector<uint8_t> out = { 7 };
+        EXPECT_NE(sapfs_extract(damaged, "A.BIN", &out), "") << c.why;
+        EXPECT_EQ(out, std::vector<uint8_t>{ 7 }) << c.why;
+        std::vector<SapFileInfo> files;
+        EXPECT_NE(sapfs_list(damaged, &files), "") << c.why;
+    }
+
+    SapDisk bad_crc = disk;
+    bad_crc.bytes[sap_record_offset(SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR) + SAP_REC_DATA] ^= 1;
+    std::vector<SapFileInfo> files;
+    EXPECT_NE(sapfs_list(bad_crc, &files).find("bad CRC"), std::string::npos);
+    const std::vector<uint8_t> before = bad_crc.bytes;
+    EXPECT_NE(sapfs_add(&bad_crc, "B.BIN", { 1 }, 2, 0), "");
+    EXPECT_EQ(bad_crc.bytes, before);
+}
+
+TEST(SapFs, VerifyNamesEveryBadRecord)
+{
+    SapDisk disk = sapfs_format();
+    std::vector<uint8_t> image = disk.bytes;
+    image[sap_record_offset(3, 4) + SAP_REC_CRC] ^= 0xFF;
+    image[sap_record_offset(39, 16) + SAP_REC_SECTOR] = 15;
+    std::vector<std::string> faults = sapfs_verify(image);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_EQ(faults[0], "track 3 sector 4 has a bad CRC");
+    EXPECT_EQ(faults[1], "track 39 sector 16 holds another sector");
+
+    std::vector<uint8_t> short_image(disk.bytes.begin(), disk.bytes.begin() + SAP_HEADER_SIZE);
+    faults = sapfs_verify(short_image);
+    ASSERT_EQ(faults.size(), 2u);
+    EXPECT_NE(faults[0].find("size: 66 bytes"), std::string::npos);
+    EXPECT_NE(faults[1].find("track 0 sector 1"), std::string::npos);
+}
+
+TEST(SapTool, CreateAddListExtractVerify)
+{
+    ScratchDir dir;
+    std::string image = dir.file("work.sap");
+    const char *names[] = { "GAME.BIN", "NOTES.TXT", "LOADER.BAS" };
+    const size_t sizes[] = { 12345, 300, 2048 };
+    for (int i = 0; i < 3; i++)
+        file_put(dir.file(names[i]), pattern_bytes(sizes[i], unsigned(i + 10)));
+
+    ASSERT_EQ(run_tool("create " + image), 0);
+    EXPECT_EQ(file_bytes(image), sapfs_format().bytes);
+    ASSERT_EQ(run_tool("add " + image + " " + dir.file(names[0]) + " " + dir.file(names[1])), 0);
+    ASSERT_EQ(run_tool("add " + image + " " + dir.file(names[2]) + " --type 0 --ascii"), 0);
+
+    std::string listing;
+    ASSERT_EQ(run_tool("list " + image, &listing), 0);
+    EXPECT_NE(listing.find("GAME.BIN     code  binary   12345 bytes"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("NOTES.TXT    code  binary"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("LOADER.BAS   basic ascii     2048 bytes"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("3 files, 69 blocks"), std::string::npos) << listing;
+
+    for (int i = 0; i < 3; i++) {
+        std::string out = dir.file(std::string("out-") + names[i]);
+        ASSERT_EQ(run_tool("extract " + image + " " + names[i] + " " + out), 0);
+        EXPECT_EQ(file_bytes(out), file_bytes(dir.file(names[i]))) << names[i];
+    }
+    std::string report;
+    EXPECT_EQ(run_tool("verify " + image, &report), 0);
+    EXPECT_NE(report.find("640 records, all sound"), std::string::npos);
+}
+
+TEST(SapTool, FailuresKeepEveryFile)
+{
+    ScratchDir dir;
+    std::string image = dir.file("work.sap");
+    ASSERT_EQ(run_tool("create " + image), 0);
+    file_put(dir.file("A.BIN"), pattern_bytes(100, 1));
+    file_put(dir.file("HUGE.BIN"), pattern_bytes(78 * size_t(SAPFS_BLOCK_BYTES) + 1, 2));
+    ASSERT_EQ(run_tool("add " + image + " " + dir.file("A.BIN")), 0);
+    const std::vector<uint8_t> image_before = file_bytes(image);
+
+    std::string message;
+    // The first file would fit, the second not: neither goes in.
+    file_put(dir.file("B.BIN"), pattern_bytes(10, 3));
+    EXPECT_EQ(run_tool("add " + image + " " + dir.file("B.BIN") + " " + dir.file("HUGE.BIN"), &message), 1);
+    EXPECT_NE(message.find("disk is full"), std::string::npos) << message;
+    EXPECT_EQ(run_tool("add " + image + " " + dir.file("A.BIN"), &message), 1);
+    EXPECT_NE(message.find("already on the disk"), std::string::npos) << message;
+    EXPECT_EQ(run_tool("add " + image + " " + dir.file("missing.bin")), 1);
+    EXPECT_EQ(run_tool("add " + image + " " + dir.file("A.BIN") + " --type 9"), 1);
+    EXPECT_EQ(run_tool("create " + image, &message), 1);
+    EXPECT_NE(message.find("already exists"), std::string::npos) << message;
+    EXPECT_EQ(file_bytes(image), image_before);
+
+    // Extract never overwrites, and a missing name creates nothing.
+    file_put(dir.file("taken"), { 1, 2, 3 });
+    EXPECT_EQ(run_tool("extract " + image + " A.BIN " + dir.file("taken")), 1);
+    EXPECT_EQ(file_bytes(dir.file("taken")), (std::vector<uint8_t>{ 1, 2, 3 }));
+    EXPECT_EQ(run_tool("extract " + image + " NONE.BIN " + dir.file("none")), 1);
+    EXPECT_FALSE(file_exists(dir.file("none")));
+
+    // A damaged image is refused by add and flagged by verify.
+    std::vector<uint8_t> damaged = image_before;
+    damaged[sap_record_offset(20, 3) + SAP_REC_DATA + 5] ^= 0x40;
+    file_put(image, damaged);
+    EXPECT_EQ(run_tool("add " + image + " " + dir.file("B.BIN")), 1);
+    EXPECT_EQ(file_bytes(image), damaged);
+    EXPECT_EQ(run_tool("verify " + image, &message), 1);
+    EXPECT_NE(message.find("track 20 sector 3 has a bad CRC"), std::string::npos) << message;
+    file_put(dir.file("short.sap"), std::vector<uint8_t>(image_before.begin(), image_before.begin() + 1000));
+    EXPECT_EQ(run_tool("list " + dir.file("short.sap"), &message), 1);
+    EXPECT_NE(message.find("not a full SAP image"), std::string::npos) << message;
+    EXPECT_EQ(run_tool("frobnicate " + image), 2);
+}

@@ -1,0 +1,397 @@
+// Thomson DOS file system on a SAP image (see tools/to7-sap/sapfs.h).
+// Called by the to7-sap command line and the media tests.
+//
+// Files take the lowest free blocks; the unused tail of a file's last
+// sector is zero. A file's size is (sectors used - 1) x 256 plus the byte
+// count of its last sector, which is 1 to 256, or 0 for an empty file
+// (which still takes one block and one sector, as the table has no way to
+// say "no sector").
+#include "tools/to7-sap/sapfs.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int SAPFS_NAME_SIZE = 8;
+constexpr int SAPFS_EXT_SIZE = 3;
+constexpr int SAPFS_ENT_TYPE = 11;
+constexpr int SAPFS_ENT_FLAG = 12;
+constexpr int SAPFS_ENT_BLOCK = 13;
+constexpr int SAPFS_ENT_LAST_BYTES = 14;    // high byte first
+
+uint8_t *sapfs_record(SapDisk *disk, int track, int sector)
+{
+    return disk->bytes.data() + sap_record_offset(track, sector);
+}
+
+int sapfs_block_track(int block) { return block / 2; }
+int sapfs_block_sector(int block, int index) { return (block % 2) * SAPFS_SECTORS_PER_BLOCK + 1 + index; }
+
+bool sapfs_block_reserved(int block) { return sapfs_block_track(block) == SAPFS_DIR_TRACK; }
+
+std::string sapfs_sector_error(SapRecordCheck check, int track, int sector)
+{
+    static const char *const WHAT[SAP_RECORD_CHECK_COUNT] = {
+        "ok", "holds another sector", "has a bad CRC", "is unreadable (format byte 4 or 5)",
+    };
+    char text[96];
+    snprintf(text, sizeof text, "track %d sector %d %s", track, sector, WHAT[check]);
+    return text;
+}
+
+// The allocation table and the directory, read once per operation.
+struct SapCatalog {
+    uint8_t fat[SAP_SECTOR_SIZE];
+    uint8_t dir[SAPFS_LAST_DIR_SECTOR - SAPFS_FIRST_DIR_SECTOR + 1][SAP_SECTOR_SIZE];
+};
+
+std::string sapfs_read_catalog(const SapDisk &disk, SapCatalog *catalog)
+{
+    SapRecordCheck check = sapfs_read_sector(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, catalog->fat);
+    if (check != SAP_RECORD_OK)
+        return "allocation table: " + sapfs_sector_error(check, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+    for (int s = SAPFS_FIRST_DIR_SECTOR; s <= SAPFS_LAST_DIR_SECTOR; s++) {
+        check = sapfs_read_sector(disk, SAPFS_DIR_TRACK, s, catalog->dir[s - SAPFS_FIRST_DIR_SECTOR]);
+        if (check != SAP_RECORD_OK)
+            return "directory: " + sapfs_sector_error(check, SAPFS_DIR_TRACK, s);
+    }
+    return "";
+}
+
+uint8_t *sapfs_entry(SapCatalog *catalog, int index)
+{
+    return catalog->dir[index / SAPFS_ENTRIES_PER_SECTOR] + (index % SAPFS_ENTRIES_PER_SECTOR) * SAPFS_ENTRY_SIZE;
+}
+
+bool sapfs_entry_used(const uint8_t *entry)
+{
+    return entry[0] != SAPFS_ENTRY_DELETED && entry[0] != SAPFS_ENTRY_UNUSED;
+}
+
+std::string sapfs_decode_name(const uint8_t *entry)
+{
+    std::string name(reinterpret_cast<const char *>(entry), SAPFS_NAME_SIZE);
+    std::string ext(reinterpret_cast<const char *>(entry) + SAPFS_NAME_SIZE, SAPFS_EXT_SIZE);
+    name.erase(name.find_last_not_of(' ') + 1);
+    ext.erase(ext.find_last_not_of(' ') + 1);
+    return ext.empty() ? name : name + "." + ext;
+}
+
+// The blocks of a file in order and the sectors used in the last one; a
+// loop, a reserved or out-of-range block, or a free block inside the chain
+// is a damaged table.
+std::string sapfs_follow_chain(const uint8_t *fat, int first, std::vector<int> *blocks, int *last_sectors)
+{
+    blocks->clear();
+    int block = first;
+    while (blocks->size() <= size_t(SAPFS_BLOCKS)) {
+        if (block < 0 || block >= SAPFS_BLOCKS || sapfs_block_reserved(block))
+            return "damaged allocation table: block " + std::to_string(block) + " in a chain";
+        blocks->push_back(block);
+        uint8_t next = fat[block + 1];
+        if (next > SAPFS_BLOCK_LAST && next <= SAPFS_BLOCK_LAST + SAPFS_SECTORS_PER_BLOCK) {
+            *last_sectors = next - SAPFS_BLOCK_LAST;
+            return "";
+        }
+        if (next >= SAPFS_BLOCKS)
+            return "damaged allocation table: block " + std::to_string(block) + " has no successor";
+        block = next;
+    }
+    return "damaged allocation table: a chain loops";
+}
+
+std::string sapfs_entry_info(const uint8_t *entry, const uint8_t *fat, SapFileInfo *info,
+                             std::vector<int> *blocks)
+{
+    info->name = sapfs_decode_name(entry);
+    info->type = entry[SAPFS_ENT_TYPE];
+    info->flag = entry[SAPFS_ENT_FLAG];
+    info->first_block = entry[SAPFS_ENT_BLOCK];
+    info->last_sector_bytes = entry[SAPFS_ENT_LAST_BYTES] << 8 | entry[SAPFS_ENT_LAST_BYTES + 1];
+    int last_sectors = 0;
+    std::string error = sapfs_follow_chain(fat, info->first_block, blocks, &last_sectors);
+    if (!error.empty())
+        return info->name + ": " + error;
+    if (info->last_sector_bytes > SAP_SECTOR_SIZE)
+        return info->name + ": last sector claims " + std::to_string(info->last_sector_bytes) + " bytes";
+    info->blocks = int(blocks->size());
+    long sectors = long(blocks->size() - 1) * SAPFS_SECTORS_PER_BLOCK + last_sectors;
+    info->size = (sectors - 1) * SAP_SECTOR_SIZE + info->last_sector_bytes;
+    return "";
+}
+
+int sapfs_find(SapCatalog *catalog, const uint8_t name[11])
+{
+    for (int i = 0; i < SAPFS_MAX_ENTRIES; i++) {
+        const uint8_t *entry = sapfs_entry(catalog, i);
+        if (sapfs_entry_used(entry) && memcmp(entry, name, 11) == 0)
+            return i;
+    }
+    return -1;
+}
+
+std::string sapfs_write_file(const char *path, const std::vector<uint8_t> &bytes)
+{
+    FILE *file = fopen(path, "wb");
+    if (!file)
+        return std::string("cannot create ") + path + ": " + strerror(errno);
+    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    written = fflush(file) == 0 && written;
+    written = fsync(fileno(file)) == 0 && written;
+    if (fclose(file) != 0 || !written) {
+        remove(path);
+        return std::string("cannot write ") + path;
+    }
+    return "";
+}
+
+}  // namespace
+
+SapDisk sapfs_format(void)
+{
+    SapDisk disk;
+    disk.bytes.resize(SAP_IMAGE_SIZE);
+    sap_header_write(disk.bytes.data());
+    uint8_t fill[SAP_SECTOR_SIZE];
+    uint8_t directory[SAP_SECTOR_SIZE];
+    memset(fill, SAP_FILL_BYTE, sizeof fill);
+    memset(directory, 0xFF, sizeof directory);
+    for (int t = 0; t < SAP_TRACKS; t++)
+        for (int s = 1; s <= SAP_SECTORS; s++)
+            sapfs_write_sector(&disk, t, s, t == SAPFS_DIR_TRACK ? directory : fill);
+
+    uint8_t fat[SAP_SECTOR_SIZE];
+    memset(fat, SAPFS_BLOCK_RESERVED, sizeof fat);   // past block 79: no such blocks
+    fat[0] = 0;
+    for (int b = 0; b < SAPFS_BLOCKS; b++)
+        fat[b + 1] = sapfs_block_reserved(b) ? SAPFS_BLOCK_RESERVED : SAPFS_BLOCK_FREE;
+    sapfs_write_sector(&disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, fat);
+    return disk;
+}
+
+SapRecordCheck sapfs_read_sector(const SapDisk &disk, int track, int sector, uint8_t data[SAP_SECTOR_SIZE])
+{
+    return sap_record_decode(disk.bytes.data() + sap_record_offset(track, sector), track, sector, data);
+}
+
+void sapfs_write_sector(SapDisk *disk, int track, int sector, const uint8_t data[SAP_SECTOR_SIZE])
+{
+    sap_record_encode(sapfs_record(disk, track, sector), track, sector, data);
+}
+
+std::string sapfs_load(const char *path, SapDisk *disk)
+{
+    FILE *file = fopen(path, "rb");
+    if (!file)
+        return std::string("cannot open ") + path + ": " + strerror(errno);
+    std::vector<uint8_t> bytes(SAP_IMAGE_SIZE + 1);
+    size_t got = fread(bytes.data(), 1, bytes.size(), file);
+    fclose(file);
+    if (got != size_t(SAP_IMAGE_SIZE))
+        return std::string(path) + ": not a full SAP image (" + std::to_string(got)
+             + (got > size_t(SAP_IMAGE_SIZE) ? "+" : "") + " bytes, expected "
+             + std::to_string(SAP_IMAGE_SIZE) + ")";
+    if (!sap_header_check(bytes.data()))
+        return std::string(path) + ": no SAP header";
+    bytes.resize(SAP_IMAGE_SIZE);
+    disk->bytes = std::move(bytes);
+    return "";
+}
+
+std::string sapfs_save(const char *path, const SapDisk &disk, bool replace)
+{
+    struct stat info;
+    if (!replace && stat(path, &info) == 0)
+        return std::string(path) + " already exists";
+    std::string temp = std::string(path) + ".tmp" + std::to_string(getpid());
+    std::string error = sapfs_write_file(temp.c_str(), disk.bytes);
+    if (!error.empty())
+        return error;
+    if (rename(temp.c_str(), path) != 0) {
+        error = std::string("cannot replace ") + path + ": " + strerror(errno);
+        remove(temp.c_str());
+    }
+    return error;
+}
+
+std::string sapfs_encode_name(const std::string &name, uint8_t out[11])
+{
+    size_t dot = name.rfind('.');
+    std::string base = name.substr(0, dot);
+    std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
+    if (base.empty() || base.size() > SAPFS_NAME_SIZE || ext.size() > SAPFS_EXT_SIZE)
+        return "\"" + name + "\" does not fit a disk name (1-8 characters, '.', 0-3 characters)";
+    for (char c : base + ext)
+        if (c <= ' ' || c > '~' || c == '.')
+            return "\"" + name + "\" holds a character a disk name cannot";
+    memset(out, ' ', 11);
+    for (size_t i = 0; i < base.size(); i++)
+        out[i] = uint8_t(toupper(base[i]));
+    for (size_t i = 0; i < ext.size(); i++)
+        out[SAPFS_NAME_SIZE + i] = uint8_t(toupper(ext[i]));
+    return "";
+}
+
+std::string sapfs_list(const SapDisk &disk, std::vector<SapFileInfo> *files)
+{
+    SapCatalog catalog;
+    std::string error = sapfs_read_catalog(disk, &catalog);
+    files->clear();
+    std::vector<int> blocks;
+    for (int i = 0; error.empty() && i < SAPFS_MAX_ENTRIES; i++) {
+        const uint8_t *entry = sapfs_entry(&catalog, i);
+        if (!sapfs_entry_used(entry))
+            continue;
+        SapFileInfo info;
+        error = sapfs_entry_info(entry, catalog.fat, &info, &blocks);
+        files->push_back(info);
+    }
+    return error;
+}
+
+int sapfs_free_blocks(const SapDisk &disk)
+{
+    uint8_t fat[SAP_SECTOR_SIZE];
+    if (sapfs_read_sector(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, fat) != SAP_RECORD_OK)
+        return -1;
+    int free_blocks = 0;
+    for (int b = 0; b < SAPFS_BLOCKS; b++)
+        free_blocks += fat[b + 1] == SAPFS_BLOCK_FREE && !sapfs_block_reserved(b);
+    return free_blocks;
+}
+
+std::string sapfs_add(SapDisk *disk, const std::string &name, const std::vector<uint8_t> &data,
+                      int type, uint8_t flag)
+{
+    uint8_t encoded[11];
+    std::string error = sapfs_encode_name(name, encoded);
+    if (!error.empty())
+        return error;
+    if (type < 0 || type >= SAPFS_TYPE_COUNT)
+        return "file type " + std::to_string(type) + " is not 0 to 3";
+    if (flag != SAPFS_FLAG_BINARY && flag != SAPFS_FLAG_ASCII)
+        return "flag must be 0 (binary) or 0xFF (ASCII)";
+    SapCatalog catalog;
+    error = sapfs_read_catalog(*disk, &catalog);
+    if (!error.empty())
+        return error;
+    if (sapfs_find(&catalog, encoded) >= 0)
+        return sapfs_decode_name(encoded) + " is already on the disk";
+    int slot = -1;
+    for (int i = 0; i < SAPFS_MAX_ENTRIES && slot < 0; i++)
+        if (!sapfs_entry_used(sapfs_entry(&catalog, i)))
+            slot = i;
+    if (slot < 0)
+        return "the directory is full";
+
+    size_t sectors = data.empty() ? 1 : (data.size() + SAP_SECTOR_SIZE - 1) / SAP_SECTOR_SIZE;
+    size_t block_count = (sectors + SAPFS_SECTORS_PER_BLOCK - 1) / SAPFS_SECTORS_PER_BLOCK;
+    std::vector<int> blocks;
+    for (int b = 0; b < SAPFS_BLOCKS && blocks.size() < block_count; b++)
+        if (catalog.fat[b + 1] == SAPFS_BLOCK_FREE && !sapfs_block_reserved(b))
+            blocks.push_back(b);
+    if (blocks.size() < block_count)
+        return "the disk is full: " + std::to_string(data.size()) + " bytes need "
+             + std::to_string(block_count) + " blocks, " + std::to_string(blocks.size()) + " free";
+
+    // Everything is known to fit: from here on nothing can fail.
+    for (size_t s = 0; s < sectors; s++) {
+        uint8_t sector[SAP_SECTOR_SIZE] = {};
+        size_t at = s * SAP_SECTOR_SIZE;
+        size_t n = std::min(data.size() - std::min(at, data.size()), size_t(SAP_SECTOR_SIZE));
+        if (n)
+            memcpy(sector, data.data() + at, n);
+        int block = blocks[s / SAPFS_SECTORS_PER_BLOCK];
+        sapfs_write_sector(disk, sapfs_block_track(block),
+                           sapfs_block_sector(block, int(s % SAPFS_SECTORS_PER_BLOCK)), sector);
+    }
+    for (size_t i = 0; i + 1 < blocks.size(); i++)
+        catalog.fat[blocks[i] + 1] = uint8_t(blocks[i + 1]);
+    int last_sectors = int(sectors - (block_count - 1) * SAPFS_SECTORS_PER_BLOCK);
+    catalog.fat[blocks.back() + 1] = uint8_t(SAPFS_BLOCK_LAST + last_sectors);
+    sapfs_write_sector(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, catalog.fat);
+
+    uint8_t *entry = sapfs_entry(&catalog, slot);
+    int last_bytes = int(data.size() - (sectors - 1) * SAP_SECTOR_SIZE);
+    memset(entry, 0, SAPFS_ENTRY_SIZE);
+    memcpy(entry, encoded, 11);
+    entry[SAPFS_ENT_TYPE] = uint8_t(type);
+    entry[SAPFS_ENT_FLAG] = flag;
+    entry[SAPFS_ENT_BLOCK] = uint8_t(blocks.front());
+    entry[SAPFS_ENT_LAST_BYTES] = uint8_t(last_bytes >> 8);
+    entry[SAPFS_ENT_LAST_BYTES + 1] = uint8_t(last_bytes);
+    int dir_sector = slot / SAPFS_ENTRIES_PER_SECTOR;
+    sapfs_write_sector(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR + dir_sector, catalog.dir[dir_sector]);
+    return "";
+}
+
+std::string sapfs_extract(const SapDisk &disk, const std::string &name, std::vector<uint8_t> *data)
+{
+    uint8_t encoded[11];
+    std::string error = sapfs_encode_name(name, encoded);
+    if (!error.empty())
+        return error;
+    SapCatalog catalog;
+    error = sapfs_read_catalog(disk, &catalog);
+    if (!error.empty())
+        return error;
+    int slot = sapfs_find(&catalog, encoded);
+    if (slot < 0)
+        return sapfs_decode_name(encoded) + " is not on the disk";
+    SapFileInfo info;
+    std::vector<int> blocks;
+    error = sapfs_entry_info(sapfs_entry(&catalog, slot), catalog.fat, &info, &blocks);
+    if (!error.empty())
+        return error;
+
+    std::vector<uint8_t> out;
+    out.reserve(size_t(info.blocks) * SAPFS_BLOCK_BYTES);
+    for (size_t b = 0; b < blocks.size(); b++) {
+        for (int s = 0; s < SAPFS_SECTORS_PER_BLOCK && out.size() < size_t(info.size); s++) {
+            int track = sapfs_block_track(blocks[b]);
+            int sector = sapfs_block_sector(blocks[b], s);
+            uint8_t plain[SAP_SECTOR_SIZE];
+            SapRecordCheck check = sapfs_read_sector(disk, track, sector, plain);
+            if (check != SAP_RECORD_OK)
+                return info.name + ": " + sapfs_sector_error(check, track, sector);
+            size_t n = std::min(size_t(info.size) - out.size(), size_t(SAP_SECTOR_SIZE));
+            out.insert(out.end(), plain, plain + n);
+        }
+    }
+    *data = std::move(out);
+    return "";
+}
+
+std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image)
+{
+    std::vector<std::string> faults;
+    if (image.size() < size_t(SAP_HEADER_SIZE) || !sap_header_check(image.data()))
+        faults.push_back("header: not a SAP image");
+    if (image.size() != size_t(SAP_IMAGE_SIZE))
+        faults.push_back("size: " + std::to_string(image.size()) + " bytes, expected "
+                         + std::to_string(SAP_IMAGE_SIZE));
+    for (int t = 0; t < SAP_TRACKS; t++) {
+        for (int s = 1; s <= SAP_SECTORS; s++) {
+            size_t offset = size_t(sap_record_offset(t, s));
+            if (offset + SAP_RECORD_SIZE > image.size()) {
+                char text[64];
+                snprintf(text, sizeof text, "missing: the records from track %d sector %d on", t, s);
+                faults.push_back(text);
+                return faults;
+            }
+            uint8_t plain[SAP_SECTOR_SIZE];
+            SapRecordCheck check = sap_record_decode(image.data() + offset, t, s, plain);
+            if (check != SAP_RECORD_OK)
+                faults.push_back(sapfs_sector_error(check, t, s));
+        }
+    }
+    return faults;
+}
