@@ -50,7 +50,11 @@ const KeyMapping KEYMAP_DEFAULTS = {
 KeyMapping kbd_keymap = KEYMAP_DEFAULTS;
 bool kbd_l_active;
 bool kbd_r_active;
-int32_t kbd_held_key[BUTTON_COUNT];
+// Unassigned until a press: letting go of a button pressed before play
+// began (held through the start-up menu) must release nothing.
+int32_t kbd_held_key[BUTTON_COUNT] = {
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+};
 uint32_t kbd_last_command_us;
 
 static constexpr uint32_t KBD_COMMAND_GAP_US = 1000000;
@@ -169,6 +173,6 @@ void keymap_restart(void)
     kbd_l_active = false;
     kbd_r_active = false;
     for (int32_t &key : kbd_held_key)
-        key = 0;
+        key = KEY_UNASSIGNED;
     kbd_last_command_us = 0;
 }
