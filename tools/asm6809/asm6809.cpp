@@ -37,7 +37,7 @@ struct Assembler {
     AsmSource source;
     std::map<std::string, Symbol> symbols;
     std::vector<LineMemo> memo;
-    std::vector<std::string> errors;
+    std::vector<std::pair<int, std::string>> errors;   // line index, message
     std::set<std::string> seen_errors;
     std::vector<int16_t> memory = std::vector<int16_t>(ASM_ADDRESS_LIMIT, -1);
     std::vector<int> owner = std::vector<int>(ASM_ADDRESS_LIMIT, -1);
@@ -61,7 +61,7 @@ struct Assembler {
     {
         std::string text = where(current) + ": " + message;
         if (seen_errors.insert(text).second)
-            errors.push_back(text);
+            errors.emplace_back(current, text);
     }
 
     AsmEval make_eval()
@@ -456,7 +456,11 @@ struct Assembler {
     AsmResult finish()
     {
         AsmResult result;
-        result.errors = errors;
+        // Messages in source order, whichever pass found them.
+        std::stable_sort(errors.begin(), errors.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &e : errors)
+            result.errors.push_back(e.second);
         result.ok = errors.empty();
         result.listing = listing;
         result.entry = entry;
@@ -489,8 +493,8 @@ struct Assembler {
 static AsmResult assemble_loaded(Assembler &a)
 {
     a.errors = a.source.errors;
-    for (const std::string &e : a.errors)
-        a.seen_errors.insert(e);
+    for (const auto &e : a.errors)
+        a.seen_errors.insert(e.second);
     a.memo.assign(a.source.lines.size(), LineMemo());
     if (a.source.lines.empty())
         return a.finish();

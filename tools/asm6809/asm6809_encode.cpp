@@ -412,8 +412,9 @@ struct Encoder {
             return stack_instruction(op);
         if (n == "EXG" || n == "TFR")
             return transfer_instruction(op);
+        // The disassembler prints branch targets as ">nnnn".
         if (entry(MC6809_MODE_RELATIVE) >= 0)
-            return relative(op);
+            return relative(ins.dialect && !op.empty() && op[0] == '>' ? op.substr(1) : op);
         if (op.empty()) {
             if (entry(MC6809_MODE_INHERENT) < 0)
                 return fail(n + " needs an operand");

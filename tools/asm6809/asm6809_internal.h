@@ -23,7 +23,7 @@ struct AsmLine {
 struct AsmSource {
     std::vector<std::string> files;
     std::vector<AsmLine> lines;
-    std::vector<std::string> errors;
+    std::vector<std::pair<int, std::string>> errors;   // line index, message
 };
 
 // The three fields of a statement. `operand` has its comment removed and

@@ -180,20 +180,21 @@ void asm_read_source(AsmSource &source, const std::string &text, const std::stri
         if (!asm_split_line(line, fields, error) || asm_upper(fields.op) != "INCLUDE")
             continue;
         std::string where = name + ":" + std::to_string(number) + ": ";
+        int line_index = (int)source.lines.size() - 1;
         std::string include = fields.operand;
         if (include.size() >= 2 && include.front() == '"' && include.back() == '"')
             include = include.substr(1, include.size() - 2);
         if (include.empty()) {
-            source.errors.push_back(where + "INCLUDE needs a file name");
+            source.errors.emplace_back(line_index, where + "INCLUDE needs a file name");
             continue;
         }
         if (depth >= ASM_INCLUDE_DEPTH_MAX) {
-            source.errors.push_back(where + "INCLUDE nested too deeply: " + include);
+            source.errors.emplace_back(line_index, where + "INCLUDE nested too deeply: " + include);
             continue;
         }
         std::string path, body;
         if (!find_include(include, dir, include_dirs, path, body)) {
-            source.errors.push_back(where + "cannot find include file \"" + include + "\"");
+            source.errors.emplace_back(line_index, where + "cannot find include file \"" + include + "\"");
             continue;
         }
         asm_read_source(source, body, path, asm_dir_of(path), include_dirs, depth + 1);
