@@ -135,9 +135,13 @@ int to7_cassette_load(const char *path)
     return 0;
 }
 
+// Always moves the file, even when the counter already reads the target:
+// the counter is rounded down to hundreds of bytes, so a tape shown at 0
+// may stand at byte 50, and skipping the seek then would leave a "rewound"
+// tape mid-program.
 void to7_cassette_seek(int counter)
 {
-    if (!to7_cassette.k7_file || counter == to7_cassette.k7_counter)
+    if (!to7_cassette.k7_file)
         return;
     // fseek also clears the end-of-file indicator, so a rewound tape reads
     // again, and it separates a write from the next read.

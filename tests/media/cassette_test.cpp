@@ -1,0 +1,183 @@
+// Cassette deck: the byte service behind the trap at 0xF07C driven both
+// directly and by a 6809 program, the end of the tape, the counter and
+// rewinding, and the refusal of every write on a read-only tape.
+#include "tests/machine/machine_fixture.h"
+#include "tests/media/media_test_util.h"
+
+namespace {
+
+constexpr int32_t OP_BYTE = 0x6029;
+constexpr int32_t STATUS_BYTE = 0x602A;
+
+class Cassette : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        to7_cold_reset();
+        to7_cassette_empty();
+        tape_ = pattern_bytes(1000, 5);
+        file_put(dir_.file("tape.k7"), tape_);
+    }
+    void TearDown() override { to7_cassette_empty(); }
+
+    // One request as the ROM makes it; returns the carry.
+    bool request(int op, Mc6809Regs *regs)
+    {
+        *to7_ram_at(OP_BYTE) = uint8_t(op);
+        to7_cassette_trap(regs);
+        return regs->cc & MC6809_CC_C;
+    }
+    int read_byte()
+    {
+        Mc6809Regs regs{};
+        regs.b = -1;
+        return request(2, &regs) ? -1 : regs.b;
+    }
+
+    ScratchDir dir_;
+    std::vector<uint8_t> tape_;
+};
+
+}  // namespace
+
+TEST_F(Cassette, ReadsTheImageThenOneFFThenFails)
+{
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    *to7_ram_at(STATUS_BYTE) = 0x55;
+    for (size_t i = 0; i < tape_.size(); i++)
+        ASSERT_EQ(read_byte(), tape_[i]) << i;
+    EXPECT_EQ(peek(STATUS_BYTE), 0x55);          // success leaves the status alone
+    EXPECT_EQ(read_byte(), 0xFF);                 // the end, once
+    for (int i = 0; i < 3; i++) {
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_EQ(read_byte(), -1);
+        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+    }
+    to7_cassette_seek(0);                         // rewinding reads again
+    EXPECT_EQ(read_byte(), tape_[0]);
+}
+
+TEST_F(Cassette, ProgramLoadsTheTapeThroughTheTrap)
+{
+    file_put(dir_.file("short.k7"), pattern_bytes(300, 6));
+    ASSERT_EQ(to7_cassette_load(dir_.file("short.k7").c_str()), 0);
+    boot("        ORG $E000\n"
+         "START   LDS #$9F00\n"
+         "        LDX #$A000\n"
+         "        LDA #$22\n"            // op 2 with a high bit the ROM leaves set
+         "        STA $6029\n"
+         "LOOP    JSR $F07C\n"
+         "        BCS DONE\n"
+         "        STB ,X+\n"
+         "        BRA LOOP\n"
+         "DONE    STX $9000\n"
+         "HALT    BRA HALT\n"
+         "        ORG $F07C\n"
+         "        FCB $02,$39\n");
+    ASSERT_TRUE(step_to("HALT", 20000));
+    std::vector<uint8_t> expect = pattern_bytes(300, 6);
+    expect.push_back(0xFF);
+    for (size_t i = 0; i < expect.size(); i++)
+        ASSERT_EQ(peek(int32_t(0xA000 + i)), expect[i]) << i;
+    EXPECT_EQ(peek(0x9000) << 8 | peek(0x9001), 0xA000 + 301);
+    EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+}
+
+TEST_F(Cassette, CounterAndRewind)
+{
+    EXPECT_EQ(to7_cassette_counter(), 0);         // no tape
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    for (int i = 0; i < 250; i++)
+        read_byte();
+    EXPECT_EQ(to7_cassette_counter(), 2);
+    to7_cassette_seek(0);
+    EXPECT_EQ(to7_cassette_counter(), 0);
+    EXPECT_EQ(read_byte(), tape_[0]);
+    to7_cassette_seek(7);
+    EXPECT_EQ(read_byte(), tape_[700]);
+
+    // The counter rounds down: a tape shown at 0 after 50 bytes still
+    // rewinds to the start (a soft reset relies on it).
+    to7_cassette_seek(0);
+    for (int i = 0; i < 50; i++)
+        read_byte();
+    ASSERT_EQ(to7_cassette_counter(), 0);
+    to7_cassette_seek(0);
+    EXPECT_EQ(read_byte(), tape_[0]);
+    for (int i = 0; i < 50; i++)
+        read_byte();
+    to7_soft_reset();
+    EXPECT_EQ(read_byte(), tape_[0]);
+}
+
+TEST_F(Cassette, OtherOperations)
+{
+    struct { int op; uint8_t status; } cases[] = {
+        { 0x01, 0x01 }, { 0x21, 0x01 }, { 0xE1, 0x01 },
+        { 0x00, 0x10 }, { 0x03, 0x10 }, { 0x10, 0x10 }, { 0x1F, 0x10 },
+    };
+    for (auto &c : cases) {
+        Mc6809Regs regs{};
+        regs.cc = 0xFF;
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_FALSE(request(c.op, &regs)) << c.op;
+        EXPECT_EQ(peek(STATUS_BYTE), c.status) << c.op;
+        EXPECT_EQ(regs.cc, 0xFE) << "only the carry changes";
+    }
+}
+
+TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
+{
+    Mc6809Regs regs{};
+    regs.b = 0x42;
+    EXPECT_TRUE(request(8, &regs));               // no tape
+    EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    for (int i = 0; i < 10; i++)
+        read_byte();
+    for (int op : { 4, 8, 0x24, 0x28 }) {
+        for (uint8_t status : { 0x00, 0x04 }) {
+            *to7_ram_at(STATUS_BYTE) = status;
+            regs.cc = 0;
+            EXPECT_TRUE(request(op, &regs)) << op;
+            EXPECT_EQ(peek(STATUS_BYTE), 0x80) << op;
+        }
+    }
+    EXPECT_EQ(read_byte(), tape_[10]);            // the position did not move
+    to7_cassette_empty();                         // close, so the file is read as it stands
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
+}
+
+TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
+{
+    // Nothing in the front-end selects this mode; the deck still honours it.
+    to7_cassette.k7_mode = MEDIA_READ_WRITE;
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
+    Mc6809Regs regs{};
+    regs.b = 0x01;
+    *to7_ram_at(STATUS_BYTE) = 0;
+    EXPECT_FALSE(request(4, &regs));               // ten leader bytes
+    EXPECT_EQ(peek(STATUS_BYTE), 0x04);
+    EXPECT_FALSE(request(4, &regs));               // already in a block: nothing written
+    regs.b = 0x3C;
+    EXPECT_FALSE(request(8, &regs));
+    EXPECT_EQ(read_byte(), tape_[11]);             // reading after writing
+    to7_cassette_empty();
+    std::vector<uint8_t> expect = tape_;
+    for (int i = 0; i < 10; i++)
+        expect[i] = 0x01;
+    expect[10] = 0x3C;
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), expect);
+}
+
+TEST_F(Cassette, FailedLoadKeepsThePreviousTape)
+{
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    for (int i = 0; i < 10; i++)
+        read_byte();
+    EXPECT_EQ(to7_cassette_load(dir_.file("missing.k7").c_str()), 1);
+    EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.");
+    EXPECT_EQ(read_byte(), tape_[10]);
+}
