@@ -22,12 +22,12 @@ constexpr unsigned long SOUND_MIXER_WRITE_VOLUME_REQUEST = 0xC0044D00;
 
 enum MixerState { MIXER_UNKNOWN, MIXER_PRESENT, MIXER_ABSENT };
 
-static const char *mixer_path = "/dev/mixer";
+static char mixer_path[256] = "/dev/mixer";
 static MixerState mixer_state = MIXER_UNKNOWN;
 
 void host_set_mixer_path(const char *path)
 {
-    mixer_path = path;
+    snprintf(mixer_path, sizeof mixer_path, "%s", path);
     mixer_state = MIXER_UNKNOWN;
 }
 

@@ -25,7 +25,7 @@ int  host_volume_get(void);
 
 // Mixer word for a volume: v in the left byte and in the right byte.
 uint32_t host_mixer_value(int volume);
-// Where the volume goes; tests point it at a scratch path.
+// Where the volume goes (copied); tests point it at a scratch path.
 void host_set_mixer_path(const char *path);
 // Opens the mixer once to learn whether one is there; until a volume is
 // written this is the answer the audio output scales by.

@@ -1,0 +1,163 @@
+// Shared fixtures of the host tests (see host_test_support.h).
+#include "host_test_support.h"
+
+#include "host/host.h"
+#include "host/platform.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <filesystem>
+#include <fstream>
+
+void host_test_start(void)
+{
+    static bool started = false;
+    platform_set(&PLATFORM_VIRTUAL);
+    if (started)
+        return;
+    started = true;
+    static ScratchDir audio_dir;
+    static std::string audio_file = audio_dir.file("audio.raw");
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", audio_file.c_str(), 1);
+    vtime_reset(0);
+    ASSERT_TRUE(host_video_init()) << SDL_GetError();
+}
+
+ScratchDir::ScratchDir()
+{
+    char templ[] = "/tmp/to7-host-test-XXXXXX";
+    const char *made = mkdtemp(templ);
+    path_ = made ? made : "/tmp";
+}
+
+ScratchDir::~ScratchDir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+InDir::InDir(const std::string &dir)
+{
+    char buffer[4096];
+    old_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
+    if (chdir(dir.c_str()) != 0)
+        ADD_FAILURE() << "cannot enter " << dir;
+}
+
+InDir::~InDir()
+{
+    if (chdir(old_.c_str()) != 0)
+        ADD_FAILURE() << "cannot go back to " << old_;
+}
+
+RgbImage make_pattern(int w, int h, unsigned seed)
+{
+    RgbImage image;
+    image.w = w;
+    image.h = h;
+    image.rgb.resize(size_t(3 * w * h));
+    uint32_t state = seed * 2654435761u + 1;
+    for (uint8_t &byte : image.rgb) {
+        state = state * 1103515245u + 12345u;
+        byte = uint8_t(state >> 16);
+    }
+    return image;
+}
+
+bool write_png_rgb(const std::string &path, const RgbImage &image)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    png.width = png_uint_32(image.w);
+    png.height = png_uint_32(image.h);
+    png.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
+}
+
+bool write_png_raw(const std::string &path, int w, int h, int color_type, int bit_depth,
+                   const std::vector<uint8_t> &rows, const std::vector<uint8_t> &palette)
+{
+    FILE *file = fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), bit_depth, color_type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (color_type == PNG_COLOR_TYPE_PALETTE)
+        png_set_PLTE(png, info, reinterpret_cast<const png_color *>(palette.data()),
+                     int(palette.size() / 3));
+    png_write_info(png, info);
+    size_t stride = rows.size() / size_t(h);
+    for (int y = 0; y < h; y++)
+        png_write_row(png, rows.data() + size_t(y) * stride);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return fclose(file) == 0;
+}
+
+bool read_png_rgb(const std::string &path, RgbImage *out)
+{
+    png_image png = {};
+    png.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&png, path.c_str()))
+        return false;
+    png.format = PNG_FORMAT_RGB;
+    out->w = int(png.width);
+    out->h = int(png.height);
+    out->rgb.resize(PNG_IMAGE_SIZE(png));
+    return png_image_finish_read(&png, nullptr, out->rgb.data(), 0, nullptr) != 0;
+}
+
+std::vector<uint8_t> read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_file(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+int open_descriptor_count(void)
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        (void)entry;
+        count++;
+    }
+    return count;
+}
+
+SDL_Surface *make_screen_format_surface(int w, int h)
+{
+    const SDL_PixelFormat *f = HostScreen->format;
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, w, h, 16, f->Rmask, f->Gmask, f->Bmask, 0);
+}
+
+uint16_t surface_pixel(SDL_Surface *s, int x, int y)
+{
+    return reinterpret_cast<const uint16_t *>(static_cast<const uint8_t *>(s->pixels) + y * s->pitch)[x];
+}
+
+void fill_surface(SDL_Surface *s, uint16_t value)
+{
+    for (int y = 0; y < s->h; y++)
+        for (int x = 0; x < s->w; x++)
+            reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(s->pixels) + y * s->pitch)[x] = value;
+}

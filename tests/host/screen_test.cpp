@@ -1,0 +1,314 @@
+// Screen: set-up and splash timing on the virtual clock, where a
+// presented frame lands and what the overlays draw, the screenshot
+// countdown and numbering, and the whole-screen backgrounds with and
+// without their images.
+#include "host/host.h"
+
+#include "controls/pad.h"
+#include "host/platform.h"
+#include "machine/to7.h"
+#include "ui/settings.h"
+
+#include "host_test_support.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace {
+
+constexpr uint16_t MARK = 0x1234;
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        host_test_start();
+        saved = settings;
+        settings.thom_view_fps = 0;
+        settings.psp_display_lr = 0;
+        screenshot_countdown = 0;
+        host_set_frame_overlay(nullptr);
+        host_forget_images();
+        for (int i = 0; i < TO7_SCREEN_W * TO7_SCREEN_H; i++)
+            to7_frame_buffer[i] = uint16_t(i * 7 + 1);
+    }
+    void TearDown() override
+    {
+        settings = saved;
+        host_set_frame_overlay(nullptr);
+        host_forget_images();
+        screenshot_countdown = 0;
+    }
+    static int count_pixels(int x0, int y0, int x1, int y1, uint16_t value)
+    {
+        int n = 0;
+        for (int y = y0; y <= y1; y++)
+            for (int x = x0; x <= x1; x++)
+                n += *host_pixel_at(x, y) == value;
+        return n;
+    }
+    Settings saved;
+};
+
+TEST_F(ScreenTest, ScreenIsA16BitSoftwareSurfaceWithThumbnails)
+{
+    ASSERT_NE(HostScreen, nullptr);
+    EXPECT_EQ(HostScreen->w, SCREEN_W);
+    EXPECT_EQ(HostScreen->h, SCREEN_H);
+    EXPECT_EQ(HostScreen->format->BitsPerPixel, 16);
+    for (SDL_Surface *thumb : slot_thumbs) {
+        ASSERT_NE(thumb, nullptr);
+        EXPECT_EQ(thumb->w, THUMB_W);
+        EXPECT_EQ(thumb->h, THUMB_H);
+        EXPECT_EQ(thumb->format->Rmask, HostScreen->format->Rmask);
+        EXPECT_EQ(thumb->format->Gmask, HostScreen->format->Gmask);
+        EXPECT_EQ(thumb->format->Bmask, HostScreen->format->Bmask);
+        EXPECT_EQ(thumb->format->Amask, 0u);
+    }
+}
+
+TEST_F(ScreenTest, SplashLastsOneSecondAndDrainsAtMost150Events)
+{
+    vtime_reset(5000);
+    for (int i = 0; i < 200; i++)
+        vtime_push_event(HOST_EVENT_OTHER, 0);
+    host_show_splash();
+    EXPECT_EQ(vtime_now(), 6000u);
+    EXPECT_EQ(vtime_pending_events(), 50);
+}
+
+TEST_F(ScreenTest, SplashDrainStopsAtBOrStart)
+{
+    const int32_t keys[] = { 56 /* B */, 28 /* START */ };
+    for (int32_t key : keys) {
+        vtime_reset(0);
+        pad_reset();
+        for (int i = 0; i < 3; i++)
+            vtime_push_event(HOST_EVENT_OTHER, 0);
+        vtime_push_event(HOST_EVENT_KEY_DOWN, key);
+        for (int i = 0; i < 10; i++)
+            vtime_push_event(HOST_EVENT_OTHER, 0);
+        host_show_splash();
+        EXPECT_EQ(vtime_pending_events(), 10) << key;
+    }
+    pad_reset();
+    vtime_reset(0);
+}
+
+TEST_F(ScreenTest, SplashDrawsTheVersionOverThePicture)
+{
+    ScratchDir empty;
+    InDir in(empty.path());
+    host_fill_screen(MARK);
+    vtime_reset(0);
+    host_show_splash();   // no splash.png here: the old content stays
+    uint16_t white = host_map_rgb(255, 255, 255);
+    EXPECT_EQ(count_pixels(0, 0, 277, 239, MARK), 278 * 240);
+    EXPECT_GT(count_pixels(278, 2, 307, 11, white), 20);
+    EXPECT_EQ(count_pixels(278, 2, 307, 11, white) + count_pixels(278, 2, 307, 11, MARK), 30 * 10);
+}
+
+TEST_F(ScreenTest, FrameLandsInRows20To219AndTheBandsKeepTheirContent)
+{
+    host_clear_screen();
+    host_present_frame();
+    for (int y = 0; y < TO7_SCREEN_H; y++)
+        ASSERT_EQ(0, memcmp(host_pixel_at(0, FRAME_TOP + y), &to7_frame_buffer[y * TO7_SCREEN_W],
+                            TO7_SCREEN_W * 2)) << "row " << y;
+    EXPECT_EQ(count_pixels(0, 0, 319, 19, 0), 320 * 20);
+    EXPECT_EQ(count_pixels(0, 220, 319, 239, 0), 320 * 20);
+}
+
+TEST_F(ScreenTest, FpsTextShowsClockAndFramesOnBlack)
+{
+    settings.thom_view_fps = 1;
+    settings.clock_applied = 200;
+    settings.fps_value = 7;
+    host_fill_screen(MARK);
+    host_present_frame();
+    const char *expected = "200   7";
+    for (int i = 0; i < 7; i++) {
+        const uint8_t *rows = FONT_6X10.glyphs + uint8_t(expected[i]) * FONT_H;
+        for (int r = 0; r < FONT_H; r++)
+            for (int k = 0; k < FONT_W; k++)
+                ASSERT_EQ(*host_pixel_at(6 * i + k, r), (rows[r] >> (5 - k) & 1) ? 0xFFFF : 0)
+                    << "character " << i;
+    }
+    EXPECT_EQ(count_pixels(42, 0, 319, 19, MARK), 278 * 20);
+    EXPECT_EQ(count_pixels(0, 10, 41, 19, MARK), 42 * 10);
+}
+
+struct ShiftCase { bool l, r; };
+ShiftCase shift_now;
+int keyboard_draws;
+void fake_shift_state(bool *l, bool *r) { *l = shift_now.l; *r = shift_now.r; }
+void fake_draw_keyboard(void) { keyboard_draws++; }
+
+TEST_F(ScreenTest, ShiftBoxesFollowTheOverlayAndCoverTheFpsCorner)
+{
+    static const HostFrameOverlay overlay = { fake_draw_keyboard, fake_shift_state };
+    host_set_frame_overlay(&overlay);
+    settings.psp_display_lr = 1;
+    settings.thom_view_fps = 1;
+    uint16_t blue = host_map_rgb(0, 0, 255);
+    const ShiftCase cases[] = { { true, false }, { false, true }, { false, false }, { true, true } };
+    keyboard_draws = 0;
+    for (const ShiftCase &c : cases) {
+        shift_now = c;
+        host_fill_screen(MARK);
+        host_present_frame();
+        EXPECT_EQ(count_pixels(0, 0, 10, 3, c.l ? blue : 0), 44);
+        EXPECT_EQ(count_pixels(309, 0, 319, 3, c.r ? blue : 0), 44);
+        EXPECT_EQ(count_pixels(42, 0, 308, 3, MARK), 267 * 4);
+        EXPECT_EQ(count_pixels(309, 4, 319, 19, MARK), 11 * 16);
+    }
+    EXPECT_EQ(keyboard_draws, 4);
+}
+
+TEST_F(ScreenTest, ShiftBoxesAreOffWithoutAnOverlay)
+{
+    settings.psp_display_lr = 1;
+    host_fill_screen(MARK);
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 0, 10, 3, 0), 44);
+    EXPECT_EQ(count_pixels(309, 0, 319, 3, 0), 44);
+}
+
+class ScreenshotTest : public ScreenTest {
+protected:
+    void SetUp() override
+    {
+        ScreenTest::SetUp();
+        mkdir(home.file("scr").c_str(), 0755);
+        snprintf(settings.home_dir, sizeof settings.home_dir, "%s", home.path().c_str());
+        settings.screenshot_number = 0;
+    }
+    int files_in_scr() const
+    {
+        int n = 0;
+        for (const auto &e : std::filesystem::directory_iterator(home.file("scr"))) {
+            (void)e;
+            n++;
+        }
+        return n;
+    }
+    ScratchDir home;
+};
+
+TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
+{
+    settings.thom_view_fps = 1;
+    screenshot_countdown = 10;
+    for (int i = 0; i < 9; i++)
+        host_present_frame();
+    EXPECT_EQ(files_in_scr(), 0);
+    EXPECT_EQ(screenshot_countdown, 1);
+    host_present_frame();
+    EXPECT_EQ(screenshot_countdown, 0);
+    RgbImage shot;
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_0.png"), &shot));
+    EXPECT_EQ(shot.w, 320);
+    EXPECT_EQ(shot.h, 240);
+    EXPECT_EQ(shot.at(0, 0)[0] | shot.at(1, 0)[0] | shot.at(0, 1)[0], 0) << "fps text's black";
+    EXPECT_EQ(settings.screenshot_number, 1);
+    host_present_frame();
+    EXPECT_EQ(files_in_scr(), 1) << "one screenshot per request";
+}
+
+TEST_F(ScreenshotTest, ElevenShotsLeaveTenFilesAndTheFirstHoldsTheLast)
+{
+    for (int i = 0; i < 11; i++) {
+        host_fill_screen(host_map_rgb(uint8_t(i * 20), 0, 0));
+        image_save_screenshot();
+    }
+    EXPECT_EQ(files_in_scr(), 10);
+    EXPECT_EQ(settings.screenshot_number, 1);
+    RgbImage shot;
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_0.png"), &shot));
+    EXPECT_EQ(shot.at(5, 5)[0], 200 & 0xF8);
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_9.png"), &shot));
+    EXPECT_EQ(shot.at(5, 5)[0], 180 & 0xF8);
+}
+
+TEST_F(ScreenshotTest, MissingDirectoryIsSilentAndCreatesNothing)
+{
+    std::filesystem::remove(home.file("scr"));
+    image_save_screenshot();
+    EXPECT_FALSE(std::filesystem::exists(home.file("scr")));
+    EXPECT_EQ(settings.screenshot_number, 1);
+}
+
+TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
+{
+    ScratchDir empty;
+    InDir in(empty.path());
+    host_fill_screen(MARK);
+    host_draw_menu_background();
+    EXPECT_EQ(text_backdrop, nullptr);
+    EXPECT_EQ(empty_thumb, nullptr);
+    EXPECT_EQ(count_pixels(0, 0, 319, 239, 0), 320 * 240);
+}
+
+TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
+{
+    ScratchDir dir;
+    RgbImage picture = make_pattern(320, 240, 3);
+    ASSERT_TRUE(write_png_rgb(dir.file("background.png"), picture));
+    ASSERT_TRUE(write_png_rgb(dir.file("thumb.png"), make_pattern(160, 100, 4)));
+    InDir in(dir.path());
+    host_draw_menu_background();
+    ASSERT_NE(text_backdrop, nullptr);
+    ASSERT_NE(empty_thumb, nullptr);
+    EXPECT_EQ(empty_thumb->w, 160);
+    const uint8_t *p = picture.at(17, 33);
+    EXPECT_EQ(*host_pixel_at(17, 33), host_map_rgb(p[0], p[1], p[2]));
+    SDL_Surface *first = text_backdrop;
+    std::filesystem::remove(dir.file("background.png"));
+    host_draw_menu_background();
+    EXPECT_EQ(text_backdrop, first) << "kept, not loaded again";
+}
+
+TEST_F(ScreenTest, HelpBackgroundMissingKeepsTheScreenAndIsRetried)
+{
+    ScratchDir dir;
+    InDir in(dir.path());
+    host_fill_screen(MARK);
+    host_draw_help_background();
+    EXPECT_EQ(text_backdrop, nullptr);
+    EXPECT_EQ(count_pixels(0, 0, 319, 239, MARK), 320 * 240);
+    ASSERT_TRUE(write_png_rgb(dir.file("help.png"), make_pattern(320, 240, 5)));
+    host_draw_help_background();
+    EXPECT_NE(text_backdrop, nullptr);
+    EXPECT_LT(count_pixels(0, 0, 319, 239, MARK), 320 * 240);
+}
+
+TEST_F(ScreenTest, BlitRegionCopiesOnlyTheAskedTile)
+{
+    SDL_Surface *image = make_screen_format_surface(128, 128);
+    ASSERT_NE(image, nullptr);
+    for (int y = 0; y < 128; y++)
+        for (int x = 0; x < 128; x++)
+            reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(image->pixels) + y * image->pitch)[x]
+                = uint16_t(x + 256 * y);
+    host_fill_screen(MARK);
+    host_blit_region(image, 64, 64, 64, 64, 200, 100);
+    EXPECT_EQ(*host_pixel_at(200, 100), uint16_t(64 + 256 * 64));
+    EXPECT_EQ(*host_pixel_at(263, 163), uint16_t(127 + 256 * 127));
+    EXPECT_EQ(count_pixels(0, 0, 319, 239, MARK), 320 * 240 - 64 * 64);
+    host_blit_at(0, 0, nullptr);
+    host_blit_region(nullptr, 0, 0, 10, 10, 0, 0);
+    host_free_image(image);
+    host_free_image(nullptr);
+}
+
+TEST_F(ScreenTest, ClearScreenBlacksEverything)
+{
+    host_fill_screen(MARK);
+    host_clear_screen();
+    EXPECT_EQ(count_pixels(0, 0, 319, 239, 0), 320 * 240);
+}
+
+}  // namespace
