@@ -1,0 +1,296 @@
+// Disk drives: loading SAP images, the six sector services with their
+// status values and carry, where a read sector lands in memory, and the
+// refusal of every write and format with the image left as it was.
+#include <cstring>
+
+#include "tests/machine/machine_fixture.h"
+#include "tests/media/media_test_util.h"
+#include "tools/to7-sap/sapfs.h"
+
+namespace {
+
+constexpr int32_t REQ_CONTROL = 0x6048;
+constexpr int32_t REQ_DRIVE = 0x6049;
+constexpr int32_t REQ_TRACK = 0x604B;
+constexpr int32_t REQ_SECTOR = 0x604C;
+constexpr int32_t REQ_STATUS = 0x604E;
+constexpr int32_t REQ_BUFFER = 0x604F;
+
+// The plain data of every sector differs: its track, sector and a pattern.
+std::vector<uint8_t> sector_data(int track, int sector)
+{
+    std::vector<uint8_t> data = pattern_bytes(SAP_SECTOR_SIZE, unsigned(track * 16 + sector));
+    data[0] = uint8_t(track);
+    data[1] = uint8_t(sector);
+    return data;
+}
+
+// Header and 640 records laid end to end, without asking the format
+// module where they go.
+std::vector<uint8_t> patterned_image()
+{
+    std::vector<uint8_t> image(SAP_HEADER_SIZE);
+    sap_header_write(image.data());
+    for (int t = 0; t < 40; t++) {
+        for (int s = 1; s <= 16; s++) {
+            uint8_t record[SAP_RECORD_SIZE];
+            sap_record_encode(record, t, s, sector_data(t, s).data());
+            image.insert(image.end(), record, record + SAP_RECORD_SIZE);
+        }
+    }
+    return image;
+}
+
+class Disk : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        to7_cold_reset();
+        to7_disks_empty();
+        image_ = patterned_image();
+        path_ = dir_.file("disk.sap");
+        file_put(path_, image_);
+    }
+
+    struct Answer { int status; bool carry; };
+    Answer call(DiskService service, int drive, int track, int sector, int32_t buffer = 0xA000)
+    {
+        *to7_ram_at(REQ_DRIVE) = uint8_t(drive);
+        *to7_ram_at(REQ_TRACK) = uint8_t(track);
+        *to7_ram_at(REQ_SECTOR) = uint8_t(sector);
+        *to7_ram_at(REQ_BUFFER) = uint8_t(buffer >> 8);
+        *to7_ram_at(REQ_BUFFER + 1) = uint8_t(buffer);
+        *to7_ram_at(REQ_STATUS) = 0xAA;
+        Mc6809Regs regs{};
+        regs.cc = service == DISK_SERVICE_READ ? 0x00 : 0x01;   // see that it is set either way
+        to7_disk_trap(service, &regs);
+        return { peek(REQ_STATUS), bool(regs.cc & MC6809_CC_C) };
+    }
+    std::vector<uint8_t> memory(int32_t address, size_t n) const
+    {
+        std::vector<uint8_t> bytes(n);
+        for (size_t i = 0; i < n; i++)
+            bytes[i] = peek(int32_t(address + i));
+        return bytes;
+    }
+
+    ScratchDir dir_;
+    std::vector<uint8_t> image_;
+    std::string path_;
+};
+
+}  // namespace
+
+TEST_F(Disk, ReadsEachSectorFromItsRecord)
+{
+    ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);
+    for (auto [t, s] : { std::pair{ 0, 1 }, { 0, 16 }, { 1, 1 }, { 20, 2 }, { 39, 16 } }) {
+        Answer a = call(DISK_SERVICE_READ, 1, t, s);
+        EXPECT_EQ(a.status, 0);
+        EXPECT_FALSE(a.carry);
+        EXPECT_EQ(memory(0xA000, 256), sector_data(t, s)) << t << "/" << s;
+    }
+    // Named offsets: the first record right after the header, the last one
+    // ending the file.
+    uint8_t plain[SAP_SECTOR_SIZE];
+    EXPECT_EQ(sap_record_decode(image_.data() + 66, 0, 1, plain), SAP_RECORD_OK);
+    EXPECT_EQ(sap_record_decode(image_.data() + 167484, 39, 16, plain), SAP_RECORD_OK);
+    EXPECT_EQ(image_.size(), size_t(SAP_IMAGE_SIZE));
+}
+
+TEST_F(Disk, StatusOfEveryReadFailure)
+{
+    // Swapped CRC bytes, format bytes 4 and 5 (with a CRC that matches) and
+    // a record that carries another sector number.
+    std::vector<uint8_t> image = image_;
+    long crc = sap_record_offset(2, 3) + SAP_REC_CRC;
+    std::swap(image[crc], image[crc + 1]);
+    for (auto [s, format] : { std::pair{ 4, 4 }, { 5, 5 } }) {
+        std::vector<uint8_t> data = sector_data(2, s);
+        uint8_t *record = image.data() + sap_record_offset(2, s);
+        sap_record_encode(record, 2, s, data.data());
+        record[SAP_REC_FORMAT] = uint8_t(format);
+        uint16_t sum = sap_crc16(data.data(), 256, sap_crc16(record, 4));
+        record[SAP_REC_CRC] = uint8_t(sum >> 8);
+        record[SAP_REC_CRC + 1] = uint8_t(sum);
+    }
+    image[sap_record_offset(2, 6) + SAP_REC_SECTOR] = 7;
+    file_put(path_, image);
+    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+
+    struct { const char *why; int drive, track, sector, status; } cases[] = {
+        { "sound sector",        0,  2,  1, 0x00 },
+        { "swapped CRC bytes",   0,  2,  3, 0x08 },
+        { "format byte 4",       0,  2,  4, 0x04 },
+        { "format byte 5",       0,  2,  5, 0x04 },
+        { "another sector",      0,  2,  6, 0x04 },
+        { "sector 0",            0,  2,  0, 0x04 },
+        { "sector 17",           0,  2, 17, 0x10 },
+        { "track 40",            0, 40,  1, 0x10 },
+        { "track 255",           0, 255, 1, 0x10 },
+        { "empty drive",         1,  2,  1, 0x10 },
+        { "drive 4",             4,  2,  1, 0x10 },
+        { "drive 255",         255,  2,  1, 0x10 },
+    };
+    for (auto &c : cases) {
+        std::memset(to7_ram_at(0xA000), 0x77, 256);
+        Answer a = call(DISK_SERVICE_READ, c.drive, c.track, c.sector);
+        EXPECT_EQ(a.status, c.status) << c.why;
+        EXPECT_EQ(a.carry, c.status != 0) << c.why;
+        if (c.status != 0) {
+            EXPECT_EQ(memory(0xA000, 256), std::vector<uint8_t>(256, 0x77)) << c.why;
+        }
+    }
+    // The file is opened for every access: once gone, reads fail with 4.
+    std::filesystem::remove(path_);
+    EXPECT_EQ(call(DISK_SERVICE_READ, 0, 2, 1).status, 0x04);
+}
+
+TEST_F(Disk, OtherServicesAndDrive4)
+{
+    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    struct { const char *why; DiskService service; int drive, track, sector, status; } cases[] = {
+        { "reset",                DISK_SERVICE_RESET,  0, 0,  1, 0x44 },
+        { "reset, drive 4",       DISK_SERVICE_RESET,  4, 0,  1, 0x44 },
+        { "check loaded drive",   DISK_SERVICE_CHECK,  0, 0,  1, 0x00 },
+        { "check empty drive",    DISK_SERVICE_CHECK,  3, 0,  1, 0x10 },
+        { "check drive 4",        DISK_SERVICE_CHECK,  4, 0,  1, 0x10 },
+        { "write loaded drive",   DISK_SERVICE_WRITE,  0, 5,  5, 0x01 },
+        { "write empty drive",    DISK_SERVICE_WRITE,  2, 5,  5, 0x01 },
+        { "write drive 4",        DISK_SERVICE_WRITE,  4, 5,  5, 0x10 },
+        { "write track 40",       DISK_SERVICE_WRITE,  0, 40, 5, 0x10 },
+        { "write sector 17",      DISK_SERVICE_WRITE,  0, 5, 17, 0x10 },
+        { "format loaded drive",  DISK_SERVICE_FORMAT, 0, 0,  0, 0x01 },
+        { "format empty drive",   DISK_SERVICE_FORMAT, 1, 0,  0, 0x01 },
+        { "format drive 4",       DISK_SERVICE_FORMAT, 4, 0,  0, 0x10 },
+    };
+    for (auto &c : cases) {
+        *to7_ram_at(REQ_CONTROL) = 0xFF;
+        std::memset(to7_ram_at(0xA000), 0x77, 256);
+        Answer a = call(c.service, c.drive, c.track, c.sector);
+        EXPECT_EQ(a.status, c.status) << c.why;
+        EXPECT_EQ(a.carry, c.status != 0x00 && c.status != 0x44) << c.why;
+        // Format keeps only the control byte's top bit once the drive is valid.
+        bool formats = c.service == DISK_SERVICE_FORMAT && c.drive < 4;
+        EXPECT_EQ(peek(REQ_CONTROL), formats ? 0x80 : 0xFF) << c.why;
+        EXPECT_EQ(memory(0xA000, 256), std::vector<uint8_t>(256, 0x77)) << c.why;
+    }
+    EXPECT_EQ(file_bytes(path_), image_);
+}
+
+TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
+{
+    ASSERT_EQ(to7_disk_load(2, path_.c_str()), 0);
+    std::vector<uint8_t> header_only(image_.begin(), image_.begin() + SAP_HEADER_SIZE);
+    std::vector<uint8_t> format_2 = image_;
+    format_2[0] = 0x02;
+    std::vector<uint8_t> bad_letter = image_;
+    bad_letter[30] ^= 0x20;
+    file_put(dir_.file("format2.sap"), format_2);
+    file_put(dir_.file("letter.sap"), bad_letter);
+    file_put(dir_.file("short.sap"), std::vector<uint8_t>(image_.begin(), image_.begin() + 65));
+    file_put(dir_.file("empty.sap"), {});
+    std::string long_path = dir_.path + "/" + std::string(130, 'x') + ".sap";
+
+    struct { const char *why; int drive; std::string path; const char *error; } cases[] = {
+        { "first byte 0x02",     2, dir_.file("format2.sap"), "Erreur: mauvais format de fichier." },
+        { "signature letter",    2, dir_.file("letter.sap"),  "Erreur: mauvais format de fichier." },
+        { "65 bytes",            2, dir_.file("short.sap"),   "Erreur: mauvais format de fichier." },
+        { "empty file",          2, dir_.file("empty.sap"),   "Erreur: mauvais format de fichier." },
+        { "directory",           2, dir_.path,                "Erreur: mauvais format de fichier." },
+        { "missing",             2, dir_.file("none.sap"),    "Erreur: ouverture impossible." },
+        { "path too long",       2, long_path,                "Erreur: ouverture impossible." },
+        { "drive 4",             4, path_,                    "Erreur: p\xE9riph\xE9rique non support\xE9." },
+    };
+    for (auto &c : cases) {
+        to7_error_text[0] = '\0';
+        EXPECT_EQ(to7_disk_load(c.drive, c.path.c_str()), 1) << c.why;
+        EXPECT_STREQ(to7_error_text, c.error) << c.why;
+        EXPECT_STREQ(to7_drives[2].drive_path, path_.c_str()) << c.why;
+        Answer a = call(DISK_SERVICE_READ, 2, 0, 1);
+        EXPECT_EQ(a.status, 0) << c.why;
+    }
+
+    // A header alone loads; no record can be read from it.
+    file_put(dir_.file("header.sap"), header_only);
+    ASSERT_EQ(to7_disk_load(3, dir_.file("header.sap").c_str()), 0);
+    EXPECT_EQ(call(DISK_SERVICE_CHECK, 3, 0, 1).status, 0);
+    for (auto [t, s] : { std::pair{ 0, 1 }, { 20, 2 }, { 39, 16 } }) {
+        Answer a = call(DISK_SERVICE_READ, 3, t, s);
+        EXPECT_EQ(a.status, 0x04);
+        EXPECT_TRUE(a.carry);
+    }
+}
+
+TEST_F(Disk, SectorsLandInRamOnlyAndDrawNothing)
+{
+    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    std::vector<uint16_t> picture(to7_frame_buffer, to7_frame_buffer + TO7_SCREEN_W * TO7_SCREEN_H);
+    std::vector<uint8_t> rom(to7_mem.rom, to7_mem.rom + TO7_ROM_SIZE);
+    std::vector<uint8_t> data = sector_data(9, 9);
+
+    // Into the video plane at 0x4000: the memory changes, the picture not.
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 9, 9, 0x4000).status, 0);
+    EXPECT_EQ(memory(0x4000, 256), data);
+    EXPECT_EQ(std::vector<uint16_t>(to7_frame_buffer, to7_frame_buffer + picture.size()), picture);
+
+    // Straddling the end of RAM: the part over the ROM and the register
+    // area is dropped, not written into the ROM image or the chips.
+    Mc6846State timer = to7_mc6846;
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 9, 9, 0xDF80).status, 0);
+    EXPECT_EQ(memory(0xDF80, 128), std::vector<uint8_t>(data.begin(), data.begin() + 128));
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 9, 9, 0xE7A0).status, 0);
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 9, 9, 0xFF80).status, 0);
+    EXPECT_EQ(std::vector<uint8_t>(to7_mem.rom, to7_mem.rom + TO7_ROM_SIZE), rom);
+    EXPECT_EQ(memcmp(&timer, &to7_mc6846, sizeof timer), 0);
+    // The cartridge window below 0x4000 is not RAM either.
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 9, 9, 0x3F80).status, 0);
+    EXPECT_EQ(memory(0x3F80, 128), std::vector<uint8_t>(128, 0));
+    EXPECT_EQ(memory(0x4000, 128), std::vector<uint8_t>(data.begin() + 128, data.end()));
+}
+
+TEST_F(Disk, ProgramReadsWhatTheToolWrote)
+{
+    SapDisk disk = sapfs_format();
+    std::vector<uint8_t> file = pattern_bytes(3000, 21);
+    ASSERT_EQ(sapfs_add(&disk, "GAME.BIN", file, SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY), "");
+    ASSERT_EQ(sapfs_save(path_.c_str(), disk, true), "");
+    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+
+    // The file takes block 0 (track 0, sectors 1-8) and 4 sectors of block 1:
+    // the program reads track 0 sectors 1 to 12 into 0xA000 onwards
+    // through the trap, as the ROM's sector loop would.
+    boot("        ORG $E000\n"
+         "START   LDS #$9F00\n"
+         "        CLR $6049\n"
+         "        CLR $604B\n"
+         "        LDA #1\n"
+         "        STA $604C\n"
+         "        LDD #$A000\n"
+         "        STD $604F\n"
+         "LOOP    JSR $E202\n"
+         "        BCS FAIL\n"
+         "        INC $604F\n"             // buffer high byte: the next 256 bytes
+         "        INC $604C\n"
+         "        LDA $604C\n"
+         "        CMPA #13\n"
+         "        BNE LOOP\n"
+         "        CLRA\n"
+         "        BRA HALT\n"
+         "FAIL    LDA $604E\n"
+         "HALT    STA $9000\n"
+         "STOP    BRA STOP\n"
+         "        ORG $E202\n"
+         "        FCB $02,$39\n");
+    ASSERT_TRUE(step_to("STOP", 20000));
+    EXPECT_EQ(peek(0x9000), 0);
+    EXPECT_EQ(memory(0xA000, file.size()), file);
+
+    // The catalogue sectors read by the trap are the tool's too.
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 20, 3).status, 0);
+    std::vector<uint8_t> entry = memory(0xA000, 16);
+    EXPECT_EQ(std::string(entry.begin(), entry.begin() + 11), "GAME    BIN");
+    EXPECT_EQ(entry[13], 0);                      // first block
+    EXPECT_EQ(entry[14] << 8 | entry[15], 3000 - 11 * 256);
+}
