@@ -1,0 +1,60 @@
+// Frame end: decides whether the frame is shown, holds the loop to the
+// chosen frame rate and counts frames per second. The limiter busy-waits
+// on the millisecond tick rather than sleeping: a sleep on the handheld
+// overshoots by a whole scheduler slice, which costs frames. Time comes
+// through the host seam, so the tests run it on a virtual clock.
+#include "app/app.h"
+
+#include "host/host.h"
+#include "host/platform.h"
+#include "ui/settings.h"
+
+AppPacing app_pacing = { 1, 0, 0 };
+
+void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0 }; }
+
+static void frame_skip_or_present(void)
+{
+    if (settings.skip_countdown <= 0) {
+        settings.skip_countdown = settings.psp_skip_max_frame;
+        host_present_frame();
+    } else if (settings.psp_skip_max_frame != 0) {
+        settings.skip_countdown--;
+    }
+}
+
+// A loop that fell behind (a menu, a file load, a slow frame) starts a
+// new schedule from now instead of racing to make up the lost frames.
+static uint32_t frame_limit_speed(void)
+{
+    uint32_t now = platform_ticks_ms();
+    int32_t limit = settings.thom_speed_limiter;
+    if (limit == 0)
+        return now;
+    while (now < app_pacing.frame_deadline)
+        now = platform_ticks_ms();
+    uint32_t step = uint32_t(1000 / limit);
+    if (app_pacing.frame_deadline + step < now)
+        app_pacing.frame_deadline = now + step;
+    else
+        app_pacing.frame_deadline += step;
+    return now;
+}
+
+static void frame_count_fps(uint32_t now)
+{
+    if (!settings.thom_view_fps)
+        return;
+    app_pacing.fps_frames++;
+    if (app_pacing.fps_window_end < now) {
+        app_pacing.fps_window_end = now + 1000;
+        settings.fps_value = app_pacing.fps_frames;
+        app_pacing.fps_frames = 0;
+    }
+}
+
+void app_frame_end(void)
+{
+    frame_skip_or_present();
+    frame_count_fps(frame_limit_speed());
+}

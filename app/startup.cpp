@@ -1,0 +1,99 @@
+// Start-up and the frame loop: brings every part up in a fixed order
+// (screen before the clock, the clock before any setting can ask for a
+// new speed, ROMs before the cartridge, the palette before the first
+// frame, audio before the reset), then runs the machine one TO7/70 frame
+// per pass, forever. Menus run inside the input step and return to it.
+#include "app/app.h"
+
+#include "controls/controls.h"
+#include "host/device.h"
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+#include <SDL/SDL.h>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unistd.h>
+
+void app_close_streams(void)
+{
+    fclose(stdout);
+    fclose(stderr);
+}
+
+void app_exit(int status)
+{
+    SDL_CloseAudio();
+    SDL_Quit();
+    exit(status);
+}
+
+// The disk controller ROM is optional: without it the machine runs, only
+// disk images are out of reach. Without the system ROM nothing can run.
+static void app_load_roms(void)
+{
+    if (to7_load_roms(TO7_ROMS_WITH_DISK))
+        return;
+    char first_error[sizeof to7_error_text];
+    snprintf(first_error, sizeof first_error, "%s", to7_error_text);
+    if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
+        puts(first_error);
+        return;
+    }
+    fprintf(stderr, "%s\n", to7_error_text);
+    exit(1);
+}
+
+// With no screen there is nothing to draw on and no menu to leave by.
+static void app_open_screen(void)
+{
+    if (host_video_init()) {
+        vkbd_load_skin();
+        vkbd_set_screen(HostScreen);
+        return;
+    }
+    fprintf(stderr, "Cannot open the screen: %s\n", SDL_GetError());
+    SDL_Quit();
+    exit(1);
+}
+
+static void app_start(void)
+{
+    memset(&settings, 0, sizeof settings);
+    if (!getcwd(settings.home_dir, sizeof settings.home_dir))
+        settings.home_dir[0] = '\0';
+    app_open_screen();
+    host_clock_open();
+    atexit(host_clock_close);
+    settings_defaults();
+    slot_set_game("");
+    settings_read_current();
+    settings.basic128_loaded = 1;
+    settings.disk_mode = 0;
+    if (settings.psp_cpu_clock != settings.clock_applied) {
+        host_set_clock(settings.psp_cpu_clock);
+        settings.clock_applied = settings.psp_cpu_clock;
+    }
+    runtxt_load();
+    app_load_roms();
+    to7_load_cartridge(settings.basic128_loaded ? "./memo7/basic128.m7" : "./memo7/basic.m7");
+    to7_set_rgb_mapper(host_map_rgb);
+    to7_build_palette();
+    host_audio_open();
+    to7_cold_reset();
+    host_clear_screen();
+}
+
+void app_main(void)
+{
+    app_start();
+    for (;;) {
+        to7_run_frame();
+        app_frame_end();
+        kbd_frame_step();
+        host_audio_convert_frame();
+    }
+}
