@@ -79,6 +79,21 @@ TEST_F(Asm6809Program, DefaultRangeCoversTheEmittedBytesWithFF)
     EXPECT_EQ(read("out.bin"), std::string("\x01\xFF\xFF\x02", 4));
 }
 
+TEST_F(Asm6809Program, SearchesIncludeDirsAndReadsTheDialect)
+{
+    fs::create_directories(dir / "inc");
+    write("inc/defs.inc", "VALUE EQU $12\n");
+    write("prog.asm", " INCLUDE \"defs.inc\"\n LDA #VALUE\n");
+    write("dis.asm", " LDA  #12\n LDA  .12\n LDA  0a,X\n");
+    std::string errors;
+    ASSERT_EQ(run("prog.asm -o out.bin -I inc", errors), 0) << errors;
+    EXPECT_EQ(read("out.bin"), "\x86\x12");
+    ASSERT_EQ(run("dis.asm -o dis.bin --disasm-dialect", errors), 0) << errors;
+    EXPECT_EQ(read("dis.bin"), "\x86\x12\x96\x12\xA6\x88\x0A");
+    EXPECT_NE(run("prog.asm -o out2.bin", errors), 0);
+    EXPECT_NE(errors.find("prog.asm:1: cannot find include file \"defs.inc\""), std::string::npos) << errors;
+}
+
 struct FailingRun {
     const char *what;
     const char *source;

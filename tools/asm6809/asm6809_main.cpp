@@ -35,17 +35,21 @@ struct PendingFile {
     std::string data;
 };
 
+// Decimal, 0x.. or $.. hexadecimal; a leading 0 is not octal.
 static bool parse_number(const char *text, long long low, long long high, long long &value)
 {
-    int base = 0;
+    int base = 10;
     if (text[0] == '$') {
         text++;
+        base = 16;
+    } else if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text += 2;
         base = 16;
     }
     char *end = nullptr;
     errno = 0;
     value = strtoll(text, &end, base);
-    return *text && end && *end == 0 && errno == 0 && value >= low && value <= high;
+    return *text && *text != '-' && *text != '+' && end && *end == 0 && errno == 0 && value >= low && value <= high;
 }
 
 static bool write_all(int fd, const std::string &path, const char *p, size_t left)
