@@ -52,7 +52,8 @@ void slot_set_game(const char *name) { fakes.set_game.push_back(name); }
 // ---- Host ----------------------------------------------------------------
 
 int screenshot_countdown;
-SDL_Surface *HostScreen;
+static char screen_stub;
+SDL_Surface *HostScreen = reinterpret_cast<SDL_Surface *>(&screen_stub);
 
 struct FakeImage { std::string file; };
 
@@ -89,6 +90,41 @@ void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx
 void host_set_frame_overlay(const HostFrameOverlay *overlay) { fakes.overlay = overlay; }
 void host_clear_screen(void) { fakes.clear_screen++; }
 
+// ---- Test seam -----------------------------------------------------------
+
+// The virtual backend, plus a user who lets go of every button when the
+// program spins on an empty queue without time moving: that is
+// pad_wait_release waiting, which would otherwise wait for ever.
+static constexpr int SPIN_POLLS = 100;
+static uint32_t held_buttons;
+static uint32_t spin_time;
+static int spin_count;
+
+static bool test_poll_event(HostEvent *event)
+{
+    if (PLATFORM_VIRTUAL.poll_event(event)) {
+        spin_count = 0;
+        return true;
+    }
+    uint32_t now = vtime_now();
+    spin_count = now == spin_time ? spin_count + 1 : 0;
+    spin_time = now;
+    if (spin_count > SPIN_POLLS && held_buttons != 0) {
+        for (const PadKey &key : PAD_KEYS) {
+            if (held_buttons & key.mask)
+                vtime_push_event(HOST_EVENT_KEY_UP, key.linux_code);
+        }
+        held_buttons = 0;
+        spin_count = 0;
+    }
+    return PLATFORM_VIRTUAL.poll_event(event);
+}
+
+static uint32_t test_ticks_ms(void) { return PLATFORM_VIRTUAL.ticks_ms(); }
+static void test_sleep_ms(uint32_t ms) { PLATFORM_VIRTUAL.sleep_ms(ms); }
+
+static const HostPlatform PLATFORM_TEST = { test_ticks_ms, test_sleep_ms, test_poll_event };
+
 // ---- Fixture -------------------------------------------------------------
 
 void ControlsTest::SetUp()
@@ -101,8 +137,10 @@ void ControlsTest::SetUp()
     dir = templ;
     ASSERT_EQ(chdir(dir.c_str()), 0);
 
-    platform_set(&PLATFORM_VIRTUAL);
+    platform_set(&PLATFORM_TEST);
     vtime_reset(10000);
+    held_buttons = 0;
+    spin_count = 0;
     pad_reset();
     controls_restart();
     fakes = Fakes{};
@@ -127,6 +165,7 @@ void ControlsTest::button(uint32_t mask, bool down)
 {
     for (const PadKey &key : PAD_KEYS) {
         if (key.mask == mask) {
+            held_buttons = down ? held_buttons | mask : held_buttons & ~mask;
             ASSERT_TRUE(vtime_push_event(down ? HOST_EVENT_KEY_DOWN : HOST_EVENT_KEY_UP, key.linux_code));
             return;
         }
@@ -143,13 +182,25 @@ void ControlsTest::frames(int n)
     }
 }
 
+bool ControlsTest::frames_until(const std::function<bool()> &done, int max)
+{
+    for (int i = 0; i < max; i++) {
+        if (done())
+            return true;
+        frames(1);
+    }
+    return done();
+}
+
 void ControlsTest::leave_startup()
 {
     frames(41);
     ASSERT_EQ(fakes.menu_main, 1);
-    int frame = fakes.frame;
+    Fakes kept = fakes;
     fakes = Fakes{};
-    fakes.frame = frame;
+    fakes.frame = kept.frame;
+    fakes.overlay = kept.overlay;
+    fakes.live_images = kept.live_images;
 }
 
 void ControlsTest::write_file(const std::string &path, const std::string &text)

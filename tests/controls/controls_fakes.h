@@ -2,6 +2,7 @@
 // library (machine keyboard and reset, main menu, save slots, screen and
 // images), and the fixture every case starts from: a fresh start-up in a
 // temporary program directory, on the virtual clock with scripted buttons.
+// While the program waits for all buttons up, the scripted user lets go.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -55,6 +56,8 @@ protected:
     static void button(uint32_t mask, bool down);
     // n frames of 20 ms: the clock moves on, then the input step runs.
     static void frames(int n);
+    // Frames one at a time until `done`; false when max frames did not do.
+    static bool frames_until(const std::function<bool()> &done, int max);
     // Runs the start-up wait to its end and forgets what it recorded.
     static void leave_startup();
     static void write_file(const std::string &path, const std::string &text);

@@ -1,0 +1,352 @@
+// Virtual keyboard: the selection rules, the tables behind it, the hold
+// and gap rhythm in play, the drawing geometry and the choice and loading
+// of skins.
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/pad.h"
+#include "host/platform.h"
+#include "tests/controls/controls_fakes.h"
+
+namespace {
+
+class VkbdTest : public ControlsTest {
+protected:
+    static void make_skin(const std::string &name, const char *missing = nullptr)
+    {
+        std::filesystem::create_directories("graphics/" + name);
+        for (const char *file : VKBD_IMAGE_FILES) {
+            if (missing == nullptr || strcmp(file, missing) != 0)
+                write_file("graphics/" + name + "/" + file, "png");
+        }
+    }
+};
+
+struct SelectCase {
+    const char *what;
+    int page;               // vkbd_page before the call
+    uint32_t buttons;
+    int code;
+};
+
+const SelectCase SELECT_CASES[] = {
+    { "centre and A gives N",             0, PAD_A,                              'N' },
+    { "up-left and X gives a comma",      0, PAD_UP | PAD_LEFT | PAD_X,          ',' },
+    { "down-right and A gives Z",         0, PAD_DOWN | PAD_RIGHT | PAD_A,       'Z' },
+    { "right alone and Y gives O",        0, PAD_RIGHT | PAD_Y,                  'O' },
+    { "up and B gives E",                 0, PAD_UP | PAD_B,                     'E' },
+    { "left and right together: centre",  0, PAD_LEFT | PAD_RIGHT | PAD_B,       ' ' },
+    { "X and A together pick X",          0, PAD_X | PAD_A,                      0x04 },
+    { "Y beats B and A",                  0, PAD_Y | PAD_B | PAD_A,              'M' },
+    { "letters shifted, up-left X",       0, PAD_RTRIGGER | PAD_UP | PAD_LEFT | PAD_X, '^' },
+    { "numbers shifted, up-left Y",       1, PAD_RTRIGGER | PAD_UP | PAD_LEFT | PAD_Y, '(' },
+    { "numbers, up-right X is 0x03",      1, PAD_UP | PAD_RIGHT | PAD_X,         0x03 },
+    { "numbers, down-left B is none",     1, PAD_DOWN | PAD_LEFT | PAD_B,        0 },
+    { "numbers, down-right B is 0",       1, PAD_DOWN | PAD_RIGHT | PAD_B,       '0' },
+    { "SELECT",                           0, PAD_SELECT,                         VKBD_SELECT },
+    { "START",                            0, PAD_START,                          VKBD_START },
+    { "d-pad alone",                      0, PAD_UP,                             VKBD_NOTHING },
+};
+
+TEST_F(VkbdTest, SelectionPicksTheCellAndPosition)
+{
+    for (const SelectCase &c : SELECT_CASES) {
+        SCOPED_TRACE(c.what);
+        vkbd_restart();
+        vkbd_page = c.page;
+        EXPECT_EQ(vkbd_select(c.buttons), c.code);
+    }
+}
+
+TEST_F(VkbdTest, OneCodePerPress)
+{
+    EXPECT_EQ(vkbd_select(PAD_X), 0x04);
+    EXPECT_EQ(vkbd_select(PAD_X), 0);               // still held
+    EXPECT_EQ(vkbd_select(PAD_X | PAD_UP), 0);      // moving while held
+    EXPECT_EQ(vkbd_select(PAD_UP), 0);              // released, d-pad held
+    EXPECT_EQ(vkbd_select(PAD_UP | PAD_X), '.');
+    EXPECT_EQ(vkbd_cursor_x, 1);
+    EXPECT_EQ(vkbd_cursor_y, 0);
+}
+
+TEST_F(VkbdTest, LTriggerTogglesThePageOncePerPress)
+{
+    EXPECT_EQ(vkbd_select(PAD_LTRIGGER), 0);
+    EXPECT_EQ(vkbd_page, 1);
+    vkbd_select(PAD_LTRIGGER);
+    EXPECT_EQ(vkbd_page, 1);
+    vkbd_select(0);
+    vkbd_select(PAD_LTRIGGER);
+    EXPECT_EQ(vkbd_page, 0);
+    vkbd_select(0);
+    EXPECT_EQ(vkbd_select(PAD_LTRIGGER | PAD_A), 'N');  // a face button wins
+    EXPECT_EQ(vkbd_page, 0);
+    // RTRIGGER held between picks is not a new action.
+    vkbd_select(0);
+    vkbd_select(PAD_RTRIGGER);
+    EXPECT_EQ(vkbd_shift, 1);
+    EXPECT_EQ(vkbd_select(PAD_RTRIGGER | PAD_UP | PAD_LEFT | PAD_X), '^');
+}
+
+// Every character the pages show, with a key, presses the key of that
+// name; the four cursor rows are never reached from a character.
+TEST_F(VkbdTest, CharacterTableAgreesWithTheKeyNames)
+{
+    for (const VkbdCharKey &e : VKBD_CHAR_KEYS) {
+        if (e.code > ' ' && e.code < 0x7F) {
+            EXPECT_EQ(std::string(1, (char)e.code), KEY_NAMES[e.key]) << (char)e.code;
+        }
+    }
+    struct { int code; int key; } cases[] = {
+        { ' ', 66 }, { 0x04, 69 }, { 0x06, 35 }, { 0x07, 38 }, { 0x08, 39 }, { '\t', 67 },
+        { '\n', 36 }, { 0x0B, 37 }, { 0x0C, 68 }, { '\r', 70 }, { 0x0E, 71 }, { 0x0F, 12 },
+        { 'a', -1 }, { '_', -1 }, { '[', -1 }, { '|', -1 }, { '~', -1 }, { 0x03, -1 },
+        { 0, -1 }, { -1, -1 }, { 0xFF, -1 },
+    };
+    for (auto &c : cases)
+        EXPECT_EQ(vkbd_char_to_key(c.code), c.key) << "code " << c.code;
+    // Every character drawn on a page is either typed or known to have no key.
+    for (auto &page : VKBD_LAYOUT) {
+        for (auto &cell : page) {
+            for (signed char code : cell) {
+                if (code >= 'A' && code <= 'Z') {
+                    EXPECT_EQ(vkbd_char_to_key(code), 40 + code - 'A');
+                }
+            }
+        }
+    }
+}
+
+TEST_F(VkbdTest, OffsetsOfTheThreeScreens)
+{
+    make_skin("default");
+    vkbd_load_skin();
+    vkbd_set_screen(HostScreen);
+    struct { int dx, dy, x, y; } cases[] = {
+        { -10, -65, 160, 25 }, { -10, -50, 160, 40 }, { 0, -90, 170, 0 }, { 0, 0, 170, 90 },
+    };
+    for (auto &c : cases) {
+        fakes.blits.clear();
+        vkbd_set_offset(c.dx, c.dy);
+        vkbd_draw();
+        ASSERT_EQ(fakes.blits.size(), 2u);
+        EXPECT_EQ(fakes.blits[0].dx, c.x);
+        EXPECT_EQ(fakes.blits[0].dy, c.y);
+    }
+}
+
+struct DrawCase {
+    int page, shift;
+    uint32_t buttons;
+    const char *picture;
+    const char *tiles;
+    int column, row;
+};
+
+const DrawCase DRAW_CASES[] = {
+    { 0, 0, 0,                         "keys.png",     "keys_s.png",   1, 1 },
+    { 0, 0, PAD_UP | PAD_LEFT,         "keys_t.png",   "keys_s.png",   0, 0 },
+    { 0, 1, PAD_DOWN | PAD_RIGHT,      "keys_c_t.png", "keys_s_c.png", 2, 2 },
+    { 0, 1, 0,                         "keys_c.png",   "keys_s_c.png", 1, 1 },
+    { 1, 0, PAD_DOWN,                  "nums_t.png",   "nums_s.png",   1, 2 },
+    { 1, 1, PAD_RIGHT,                 "nums_c_t.png", "nums_s_c.png", 2, 1 },
+};
+
+TEST_F(VkbdTest, DrawBlitsThePictureAndTheHighlightTile)
+{
+    make_skin("default");
+    vkbd_load_skin();
+    vkbd_set_screen(HostScreen);
+    for (const DrawCase &c : DRAW_CASES) {
+        SCOPED_TRACE(c.picture);
+        vkbd_page = c.page;
+        vkbd_select(c.buttons | (c.shift ? (uint32_t)PAD_RTRIGGER : 0u));
+        vkbd_set_offset(-10, -65);
+        fakes.blits.clear();
+        vkbd_draw();
+        ASSERT_EQ(fakes.blits.size(), 2u);
+        const BlitRecord &pic = fakes.blits[0], &tile = fakes.blits[1];
+        EXPECT_EQ(pic.image, c.picture);
+        EXPECT_EQ(pic.w, -1);
+        EXPECT_EQ(tile.image, c.tiles);
+        EXPECT_EQ(tile.sx, 64 * c.column);
+        EXPECT_EQ(tile.sy, 64 * c.row);
+        EXPECT_EQ(tile.w, 64);
+        EXPECT_EQ(tile.h, 64);
+        EXPECT_EQ(tile.dx, 160 + 43 * c.column);
+        EXPECT_EQ(tile.dy, 25 + 43 * c.row);
+    }
+}
+
+// In play a picked letter is held 300 ms; the next selection is read at
+// the earliest 150 ms after the release (seen by the cursor following the
+// d-pad, which only a selection does).
+TEST_F(VkbdTest, PlayHoldsAKeyThenWaits)
+{
+    make_skin("default");
+    vkbd_load_skin();
+    vkbd_set_screen(HostScreen);
+    leave_startup();
+    button(PAD_START, true);
+    frames(1);
+    ASSERT_TRUE(vkbd_active);
+    EXPECT_EQ(fakes.release_all, 1);
+    button(PAD_START, false);
+    frames(10);
+    ASSERT_TRUE(vkbd_active) << "the START that opened it must not close it";
+
+    // The frame presentation draws it where play puts it.
+    fakes.blits.clear();
+    fakes.overlay->draw_keyboard();
+    ASSERT_EQ(fakes.blits.size(), 2u);
+    EXPECT_EQ(fakes.blits[0].dx, 160);
+    EXPECT_EQ(fakes.blits[0].dy, 25);
+
+    button(PAD_A, true);                        // 'N' on the letters page
+    ASSERT_TRUE(frames_until([] { return events_of(53).size() == 1; }, 20));
+    uint32_t pressed = vtime_now();
+    button(PAD_A, false);
+    button(PAD_LEFT, true);
+    ASSERT_TRUE(frames_until([] { return events_of(53).size() == 2; }, 30));
+    uint32_t released = vtime_now();
+    EXPECT_EQ(released - pressed, 320u);        // first 20 ms step over 300 ms
+    EXPECT_EQ(events_of(53)[1].pressed, 0);
+    ASSERT_TRUE(frames_until([] { return vkbd_cursor_x == 0; }, 30));
+    EXPECT_EQ(vtime_now() - released, 160u);    // first step over 150 ms
+
+    button(PAD_A, true);                        // left cell, A: 'L'
+    ASSERT_TRUE(frames_until([] { return events_of(51).size() == 1; }, 30));
+    EXPECT_EQ(vtime_now() - released, 320u);
+    EXPECT_EQ(fakes.keys.size(), 3u);
+}
+
+TEST_F(VkbdTest, PlayTypesNothingForACodeWithoutKey)
+{
+    leave_startup();
+    vkbd_page = 1;
+    button(PAD_START, true);
+    button(PAD_START, false);
+    frames(12);
+    ASSERT_TRUE(vkbd_active);
+    button(PAD_UP, true);
+    button(PAD_RIGHT, true);
+    button(PAD_X, true);                        // 0x03
+    frames(30);
+    EXPECT_EQ(vkbd_prev_buttons, PAD_X);        // it was picked
+    EXPECT_TRUE(fakes.keys.empty());
+    EXPECT_FALSE(vkbd_key_down);
+}
+
+// A button held when the keyboard opens is released in the machine, and
+// letting it go after the keyboard closes does not press it again.
+TEST_F(VkbdTest, PlayLeavesWithStart)
+{
+    leave_startup();
+    button(PAD_A, true);
+    frames(1);                                  // RETURN down in play
+    button(PAD_START, true);
+    frames(1);
+    ASSERT_TRUE(vkbd_active);
+    EXPECT_EQ(fakes.release_all, 1);
+    button(PAD_START, false);
+    button(PAD_A, false);
+    frames(20);
+    EXPECT_TRUE(events_of(53).empty()) << "A was held when the keyboard opened";
+
+    button(PAD_START, true);
+    ASSERT_TRUE(frames_until([] { return !vkbd_active; }, 20));
+    frames(3);
+    std::vector<KeyEventRecord> ret = events_of(67);
+    ASSERT_EQ(ret.size(), 2u);
+    EXPECT_EQ(ret[0].pressed, 1);
+    EXPECT_EQ(ret[1].pressed, 0);
+    EXPECT_EQ(fakes.keys.size(), 2u);
+    EXPECT_EQ(fakes.menu_main, 0);
+}
+
+TEST_F(VkbdTest, PlayLeavesWithSelectThroughTheMenu)
+{
+    leave_startup();
+    button(PAD_START, true);
+    button(PAD_START, false);
+    frames(12);
+    ASSERT_TRUE(vkbd_active);
+    int releases = fakes.release_all;
+    button(PAD_SELECT, true);
+    ASSERT_TRUE(frames_until([] { return fakes.menu_main == 1; }, 20));
+    EXPECT_FALSE(vkbd_active);
+    EXPECT_EQ(fakes.release_all, releases + 1);
+    frames(3);                                  // play again: SELECT's release does nothing
+    EXPECT_EQ(fakes.menu_main, 1);
+    EXPECT_TRUE(fakes.keys.empty());
+}
+
+TEST_F(VkbdTest, SkinNamedDefaultInCapitalsIsChosen)
+{
+    make_skin("Classic");
+    make_skin("Default");
+    make_skin("zeta");
+    make_skin(".hidden");
+    write_file("graphics/afile", "x");
+    EXPECT_EQ(vkbd_load_skin(), 1);
+    ASSERT_EQ(vkbd_skin_max, 2);
+    EXPECT_STREQ(vkbd_skin_names[0], "Classic/");
+    EXPECT_STREQ(vkbd_skin_names[1], "Default/");
+    EXPECT_STREQ(vkbd_skin_names[2], "zeta/");
+    EXPECT_EQ(vkbd_skin_index, 1);
+    ASSERT_EQ(fakes.loaded_images.size(), 12u);
+    EXPECT_EQ(fakes.loaded_images[0], "./graphics/Default//keys.png");
+    EXPECT_EQ(fakes.loaded_images[11], "./graphics/Default//nums_s_c.png");
+
+    // Loaded once; a reload frees the twelve and loads them again.
+    vkbd_load_skin();
+    EXPECT_EQ(fakes.loaded_images.size(), 12u);
+    vkbd_skin_index = 0;
+    vkbd_reload_skin();
+    EXPECT_EQ(fakes.live_images, 12);
+    EXPECT_EQ(fakes.loaded_images.back(), "./graphics/Classic//nums_s_c.png");
+}
+
+TEST_F(VkbdTest, WithoutDefaultTheFirstSkinIsChosen)
+{
+    make_skin("beta");
+    make_skin("Alpha");
+    vkbd_load_skin();
+    EXPECT_EQ(vkbd_skin_index, 0);
+    EXPECT_STREQ(vkbd_skin_names[0], "Alpha/");
+}
+
+// The messages go to standard output: the child points it at standard
+// error, where the death test reads.
+TEST_F(VkbdTest, MissingImageEndsTheProgram)
+{
+    make_skin("default", "nums_s_c.png");
+    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
+                "can't load image \\./graphics/default//nums_s_c\\.png");
+}
+
+TEST_F(VkbdTest, NoSkinEndsTheProgram)
+{
+    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
+                "no keyboard skin in \\./graphics/ directory !");
+    std::filesystem::create_directory("graphics");
+    write_file("graphics/notadir", "x");
+    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
+                "no keyboard skin in \\./graphics/ directory !");
+}
+
+// "./graphics/" + name + "/" + "/keys.png" must fit 128 bytes; a longer
+// name is a skin that cannot be loaded, not a path cut short.
+TEST_F(VkbdTest, SkinNameTooLongForThePathIsAMissingSkin)
+{
+    std::string name(110, 'k');
+    make_skin(name);
+    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
+                "can't load image \\./graphics/k+//keys\\.png");
+    EXPECT_TRUE(fakes.loaded_images.empty());
+}
+
+}  // namespace
