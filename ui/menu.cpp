@@ -302,6 +302,11 @@ static MenuStep menu_handle(uint32_t buttons)
     return MENU_STAY;
 }
 
+bool menu_main_act(uint32_t buttons)
+{
+    return menu_handle(buttons) == MENU_BACK;
+}
+
 int menu_main(void)
 {
     host_audio_mute();

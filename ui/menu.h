@@ -18,3 +18,7 @@ void menu_confirm_exit(void);
 
 // Back to the choices of a fresh start (tests).
 void menu_reset(void);
+// Carries out one accepted button set as the open menu would; true when
+// it closes the menu. Lets tests give sets that the one-event-per-poll
+// reader can only build up key by key, such as A and B together.
+bool menu_main_act(uint32_t buttons);

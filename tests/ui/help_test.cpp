@@ -1,0 +1,131 @@
+// Help screen: scrolling and paging over a 30-line file, lines cut to the
+// screen's 53 columns, CR LF endings, an empty file read again later, a
+// missing file reported once, and only SELECT leaving.
+#include "ui_test_env.h"
+
+#include <cstdio>
+
+#include "controls/pad.h"
+#include "host/platform.h"
+#include "ui/help.h"
+
+namespace {
+
+class HelpTest : public UiTest {
+protected:
+    static std::string padded(const std::string &text)
+    {
+        std::string line = text.substr(0, 53);
+        line.resize(53, ' ');
+        return line;
+    }
+    // Opens the help, presses the buttons, leaves with SELECT and returns
+    // what the screen showed when SELECT was pressed.
+    ShownScreen run(const std::vector<uint32_t> &presses)
+    {
+        for (uint32_t buttons : presses) script.tap(buttons);
+        script.tap(PAD_SELECT);
+        EXPECT_EQ(help_show(), 1);
+        EXPECT_EQ(vtime_pending_events(), 0) << "help left before SELECT";
+        return seen_at_last_press();
+    }
+    bool row_shows(const ShownScreen &screen, int row, const std::string &text)
+    {
+        return shows_text(screen, 0, 10 * row, padded(text).c_str(), 255, 255, 255);
+    }
+};
+
+std::string numbered_lines(int count)
+{
+    std::string text;
+    char line[32];
+    for (int i = 0; i < count; i++) {
+        snprintf(line, sizeof line, "line %02d\n", i);
+        text += line;
+    }
+    return text;
+}
+
+struct ScrollStep {
+    const char *name;
+    uint32_t buttons;
+    int count;
+    int top;            // first line shown afterwards
+};
+
+// One run through a 30-line file; the view carries over from step to step.
+const ScrollStep SCROLL_STEPS[] = {
+    { "page down from 0",           PAD_RIGHT, 1, 24 },
+    { "page down from 24 refused",  PAD_RIGHT, 1, 24 },
+    { "page up from 24",            PAD_LEFT,  1, 0 },
+    { "up at the top",              PAD_UP,    1, 0 },
+    { "down stops at the last",     PAD_DOWN, 40, 29 },
+    { "up one",                     PAD_UP,    1, 28 },
+    { "page up from 28",            PAD_LEFT,  1, 4 },
+    { "page up from 4",             PAD_LEFT,  1, 0 },
+    { "Y, A, B do nothing",         PAD_Y,     1, 0 },
+};
+
+TEST_F(HelpTest, ScrollsAndPagesThroughThirtyLines)
+{
+    write_file("help.txt", numbered_lines(30));
+    for (const ScrollStep &step : SCROLL_STEPS) {
+        SCOPED_TRACE(step.name);
+        std::vector<uint32_t> presses(step.count, step.buttons);
+        if (step.buttons == PAD_Y) presses = { PAD_Y, PAD_A, PAD_B };
+        ShownScreen screen = run(presses);
+        char expected[32];
+        snprintf(expected, sizeof expected, "line %02d", step.top);
+        EXPECT_TRUE(row_shows(screen, 0, expected));
+        // Rows past the last line are blank.
+        int last_row = 29 - step.top;
+        if (last_row + 1 < 24) {
+            EXPECT_TRUE(row_shows(screen, last_row + 1, ""));
+        }
+    }
+}
+
+TEST_F(HelpTest, LongLineIsCutToTheScreenWidth)
+{
+    std::string long_line;
+    for (int i = 0; i < 60; i++) long_line += static_cast<char>('A' + i % 26);
+    write_file("help.txt", long_line + "\nnext\n");
+    ShownScreen screen = run({});
+    EXPECT_TRUE(row_shows(screen, 0, long_line.substr(0, 53)));
+    EXPECT_TRUE(row_shows(screen, 1, "next"));
+}
+
+TEST_F(HelpTest, CrLfEndingsShowNoStrayCharacters)
+{
+    write_file("help.txt", "first\r\nsecond\r\n");
+    ShownScreen screen = run({});
+    EXPECT_TRUE(row_shows(screen, 0, "first"));
+    EXPECT_TRUE(row_shows(screen, 1, "second"));
+    EXPECT_TRUE(row_shows(screen, 2, ""));
+}
+
+TEST_F(HelpTest, EmptyFileIsReadAgainAtTheNextOpening)
+{
+    write_file("help.txt", "");
+    ShownScreen screen = run({});
+    for (int row = 0; row < 24; row++) EXPECT_TRUE(row_shows(screen, row, "")) << row;
+    write_file("help.txt", "now there is text\n");
+    EXPECT_TRUE(row_shows(run({}), 0, "now there is text"));
+}
+
+TEST_F(HelpTest, MissingFileIsReportedAndNotLookedForAgain)
+{
+    EXPECT_TRUE(row_shows(run({}), 0, "no help file found !"));
+    write_file("help.txt", "too late\n");
+    EXPECT_TRUE(row_shows(run({}), 0, "no help file found !"));
+}
+
+TEST_F(HelpTest, ViewIsKeptBetweenOpenings)
+{
+    write_file("help.txt", numbered_lines(30));
+    run({ PAD_DOWN, PAD_DOWN, PAD_DOWN });
+    write_file("help.txt", "changed\n");
+    EXPECT_TRUE(row_shows(run({}), 0, "line 03")) << "the text is read once";
+}
+
+}  // namespace

@@ -1,0 +1,363 @@
+// Main menu: the first item, wrapping of items, slots and commands, the
+// button order (RTRIGGER first, exact single buttons), typing a command,
+// the exit confirmation, a held volume button, and the slot actions with
+// their messages, all read off the screen.
+#include "ui_test_env.h"
+
+#include <filesystem>
+
+#include "controls/controls.h"
+#include "controls/pad.h"
+#include "host/device.h"
+#include "host/host.h"
+#include "host/platform.h"
+#include "machine/to7.h"
+#include "ui/menu.h"
+#include "ui/safe_save.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+namespace {
+
+const int ITEM_Y[17] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 165, 175, 195, 205, 225 };
+const char *const ITEM_TEXT[17] = {
+    "Save Screenshot :", "Volume          :", "Rewind K7       :", "Command         : ",
+    "Load Slot", "Save Slot", "Delete Slot", "Help", "Load Disk 0", "Load Disk 1",
+    "Load K7", "Load State", "Keyboard", "Settings", "Soft Reset", "Back to TO7-70", "Exit",
+};
+constexpr int ITEM_VOLUME = 1, ITEM_REWIND = 2, ITEM_COMMAND = 3, ITEM_LOAD_SLOT = 4,
+              ITEM_SAVE_SLOT = 5, ITEM_DELETE_SLOT = 6, ITEM_K7 = 10, ITEM_BACK = 15, ITEM_EXIT = 16;
+
+class MainMenuTest : public UiTest {
+protected:
+    // Moves from "Load K7", where every test starts, to `item` with UP.
+    void go_to(int item)
+    {
+        script.taps(PAD_UP, (ITEM_K7 - item + 17) % 17);
+    }
+    // Runs the menu over the script, ending it with Y unless told not to.
+    void run(bool leave_with_y = true)
+    {
+        if (leave_with_y) script.tap(PAD_Y);
+        EXPECT_EQ(menu_main(), 1);
+        EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
+        EXPECT_EQ(settings.audio_muted, 0);
+    }
+    static bool selected_is(const ShownScreen &screen, int item)
+    {
+        const char *text = item == ITEM_COMMAND ? nullptr : ITEM_TEXT[item];
+        return text && shows_text(screen, 10, ITEM_Y[item], text, 255, 255, 255);
+    }
+    static bool notice(const char *text) { return message_shown(90, 145, text, 255, 255, 0); }
+    static bool failure(const char *text) { return message_shown(90, 145, text, 255, 0, 0); }
+};
+
+TEST_F(MainMenuTest, FirstOpeningSelectsLoadK7InItsColours)
+{
+    run();
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(selected_is(screen, ITEM_K7));
+    for (int item = 0; item < 17; item++) {
+        if (item == ITEM_K7 || item == ITEM_COMMAND) continue;
+        SCOPED_TRACE(ITEM_TEXT[item]);
+        uint8_t r = 0, g = 176, b = 176;
+        if (item == 7) { r = 0; g = 255; b = 0; }
+        if (item == ITEM_EXIT) { r = 255; g = 0; b = 0; }
+        EXPECT_TRUE(shows_text(screen, 10, ITEM_Y[item], ITEM_TEXT[item], r, g, b));
+    }
+    EXPECT_TRUE(shows_text(screen, 10, 35, "Command         : RUN    ", 0, 176, 176));
+    EXPECT_TRUE(shows_text(screen, 120, 15, "50  ", 0, 176, 176));
+    EXPECT_TRUE(shows_text(screen, 120, 25, "0     ", 0, 176, 176));
+}
+
+struct MoveCase {
+    const char *name;
+    uint32_t buttons;
+    int count;
+    int item;
+};
+
+const MoveCase MOVE_CASES[] = {
+    { "up to the first",         PAD_UP,   10, 0 },
+    { "up from 0 to Exit",       PAD_UP,   11, ITEM_EXIT },
+    { "down from Exit to 0",     PAD_DOWN,  7, 0 },
+    { "down",                    PAD_DOWN,  1, 11 },
+    { "X does nothing",          PAD_X,     1, ITEM_K7 },
+    { "START does nothing",      PAD_START, 1, ITEM_K7 },
+    { "LTRIGGER does nothing",   PAD_LTRIGGER, 1, ITEM_K7 },
+};
+
+TEST_F(MainMenuTest, ItemsWrapBothWays)
+{
+    for (const MoveCase &c : MOVE_CASES) {
+        SCOPED_TRACE(c.name);
+        menu_reset();
+        script.taps(c.buttons, c.count);
+        run();
+        EXPECT_TRUE(selected_is(seen_at_last_press(), c.item));
+    }
+}
+
+TEST_F(MainMenuTest, ChoicesSurviveClosingTheMenu)
+{
+    script.taps(PAD_DOWN, 2);
+    run();
+    run();
+    EXPECT_TRUE(selected_is(seen_at_last_press(), 12));
+}
+
+struct SlotCase {
+    int item;
+    uint32_t buttons;
+    int count;
+    int slot;
+};
+
+// The slot choice is shared by the three slot items and carries over.
+const SlotCase SLOT_CASES[] = {
+    { ITEM_LOAD_SLOT,   PAD_LEFT,  1, 4 },
+    { ITEM_LOAD_SLOT,   PAD_RIGHT, 1, 0 },
+    { ITEM_SAVE_SLOT,   PAD_RIGHT, 2, 2 },
+    { ITEM_DELETE_SLOT, PAD_LEFT,  3, 4 },
+};
+
+TEST_F(MainMenuTest, SlotChoiceWrapsAndIsShared)
+{
+    for (const SlotCase &c : SLOT_CASES) {
+        SCOPED_TRACE(ITEM_TEXT[c.item]);
+        menu_item = c.item;
+        script.taps(c.buttons, c.count);
+        run();
+        const ShownScreen &screen = seen_at_last_press();
+        for (int slot = 0; slot < 5; slot++) {
+            bool chosen = slot == c.slot;
+            EXPECT_TRUE(shows_text(screen, 100, 55 + 10 * slot, "- empty", chosen ? 255 : 0,
+                                   chosen ? 0 : 176, chosen ? 128 : 176)) << slot;
+        }
+    }
+}
+
+struct CommandCase {
+    uint32_t buttons;
+    int count;
+    const char *shown;
+};
+
+const CommandCase COMMAND_CASES[] = {
+    { PAD_RIGHT, 2, "Command         : LOADM  " },
+    { PAD_RIGHT, 1, "Command         : DIR    " },
+    { PAD_RIGHT, 1, "Command         : RUN    " },
+    { PAD_LEFT,  1, "Command         : DIR    " },
+    { PAD_LEFT,  2, "Command         : LOAD   " },
+};
+
+TEST_F(MainMenuTest, CommandChoiceWraps)
+{
+    menu_item = ITEM_COMMAND;
+    for (const CommandCase &c : COMMAND_CASES) {
+        SCOPED_TRACE(c.shown);
+        script.taps(c.buttons, c.count);
+        run();
+        EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 35, c.shown, 255, 255, 255));
+    }
+}
+
+struct ActCase {
+    const char *name;
+    uint32_t buttons;
+    bool closes;
+    int item;           // selected afterwards
+};
+
+// On "Back to TO7-70": only exact single buttons select.
+const ActCase ACT_CASES[] = {
+    { "A",               PAD_A,              true,  ITEM_BACK },
+    { "B",               PAD_B,              true,  ITEM_BACK },
+    { "A and B",         PAD_A | PAD_B,      false, ITEM_BACK },
+    { "LEFT and A",      PAD_LEFT | PAD_A,   false, ITEM_BACK },
+    { "X",               PAD_X,              false, ITEM_BACK },
+    { "Y",               PAD_Y,              true,  ITEM_BACK },
+    { "SELECT",          PAD_SELECT,         true,  ITEM_BACK },
+    { "UP and A",        PAD_UP | PAD_A,     false, ITEM_BACK - 1 },
+    { "DOWN and Y",      PAD_DOWN | PAD_Y,   false, ITEM_BACK + 1 },
+};
+
+TEST_F(MainMenuTest, OnlyExactSingleButtonsSelect)
+{
+    for (const ActCase &c : ACT_CASES) {
+        SCOPED_TRACE(c.name);
+        menu_item = ITEM_BACK;
+        EXPECT_EQ(menu_main_act(c.buttons), c.closes);
+        EXPECT_EQ(menu_item, c.item);
+    }
+}
+
+TEST_F(MainMenuTest, RTriggerWithAnyButtonColdResets)
+{
+    // The first button does nothing on "Volume"; RTRIGGER joins it.
+    for (uint32_t first : { 0u, (uint32_t)PAD_A, (uint32_t)PAD_B, (uint32_t)PAD_X,
+                            (uint32_t)PAD_START, (uint32_t)PAD_LTRIGGER }) {
+        SCOPED_TRACE(first);
+        menu_item = ITEM_VOLUME;
+        set_pc(0x1234);
+        if (first) script.chord(first, PAD_RTRIGGER); else script.tap(PAD_RTRIGGER);
+        run(false);
+        EXPECT_TRUE(failure("Cold Reset TO7-70 !"));
+        EXPECT_EQ(pc(), TEST_RESET_PC);
+        EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240) << "left on black";
+    }
+}
+
+TEST_F(MainMenuTest, SoftResetWarnsResetsAndCloses)
+{
+    menu_item = 14;
+    set_pc(0x1234);
+    script.tap(PAD_A);
+    run(false);
+    EXPECT_TRUE(failure("Soft Reset TO7-70 !"));
+    EXPECT_EQ(pc(), TEST_RESET_PC);
+    EXPECT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0].muted, 1) << "audio is muted while the menu is open";
+}
+
+struct TypeCase {
+    const char *name;
+    int disk_mode;
+    int basic128;
+    int command;
+    bool typed;
+};
+
+const TypeCase TYPE_CASES[] = {
+    { "DIR after a cassette",   0, 0, COMMAND_DIR, false },
+    { "DIR with a disk",        1, 1, COMMAND_DIR, true },
+    { "RUN after a cassette",   0, 0, COMMAND_RUN, true },
+};
+
+TEST_F(MainMenuTest, CommandTypesAndClosesTheMenu)
+{
+    for (const TypeCase &c : TYPE_CASES) {
+        SCOPED_TRACE(c.name);
+        autotype_active = false;
+        settings.disk_mode = c.disk_mode;
+        settings.basic128_loaded = c.basic128;
+        menu_item = ITEM_COMMAND;
+        menu_command = c.command;
+        script.tap(PAD_A);
+        run(false);
+        EXPECT_EQ(autotype_active, c.typed);
+    }
+}
+
+TEST_F(MainMenuTest, ExitConfirmationCancelsOnAnyButtonButB)
+{
+    for (uint32_t other : { (uint32_t)PAD_X, (uint32_t)PAD_A, (uint32_t)PAD_Y,
+                            (uint32_t)PAD_SELECT, (uint32_t)PAD_UP }) {
+        SCOPED_TRACE(other);
+        menu_item = ITEM_EXIT;
+        script.tap(PAD_A).tap(other);
+        run();
+        EXPECT_TRUE(selected_is(seen_at_last_press(), ITEM_EXIT));
+    }
+    menu_item = ITEM_EXIT;
+    script.tap(PAD_B).tap(PAD_B);
+    try {
+        menu_main();
+        ADD_FAILURE() << "B did not end the program";
+    } catch (const AppExitCalled &exit) {
+        EXPECT_EQ(exit.status, 0);
+    }
+    EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240);
+}
+
+TEST_F(MainMenuTest, HeldVolumeButtonStepsAtEveryRedraw)
+{
+    menu_item = ITEM_VOLUME;
+    script.tap(PAD_RIGHT, 100);
+    run();
+    EXPECT_EQ(host_volume_get(), 100);
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 15, "100 ", 255, 255, 255));
+    script.tap(PAD_LEFT, 10);
+    run();
+    EXPECT_LT(host_volume_get(), 100 - 2 * 5);
+
+    // Elsewhere a held button moves once per 150 ms only.
+    menu_item = ITEM_COMMAND;
+    menu_command = COMMAND_RUN;
+    script.tap(PAD_RIGHT, 100);
+    run();
+    EXPECT_EQ(menu_command, COMMAND_LOAD);
+}
+
+TEST_F(MainMenuTest, RewindPutsTheCassetteBackAtZero)
+{
+    write_file("tape.k7", std::string(2000, '\x01'));
+    ASSERT_EQ(to7_cassette_load(path("tape.k7").c_str()), 0);
+    to7_cassette_seek(12);
+    menu_item = ITEM_REWIND;
+    script.tap(PAD_RIGHT);
+    run();
+    EXPECT_TRUE(notice("K7 rewinded !"));
+    EXPECT_EQ(to7_cassette_counter(), 0);
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 25, "0     ", 255, 255, 255));
+}
+
+TEST_F(MainMenuTest, ScreenshotItemArmsTheCountdownAndCloses)
+{
+    menu_item = 0;
+    script.tap(PAD_A);
+    run(false);
+    EXPECT_EQ(screenshot_countdown, 10);
+}
+
+TEST_F(MainMenuTest, SlotActionsReportTheirOutcome)
+{
+    menu_item = ITEM_LOAD_SLOT;
+    script.tap(PAD_A);                                  // empty
+    script.tap(PAD_DOWN).tap(PAD_A);                    // save
+    script.tap(PAD_DOWN).tap(PAD_A);                    // delete
+    script.tap(PAD_A);                                  // delete again: empty
+    script.tap(PAD_UP).tap(PAD_A);                      // save again
+    script.tap(PAD_UP).tap(PAD_A);                      // load: closes
+    run(false);
+    EXPECT_TRUE(notice("Slot is empty !"));
+    EXPECT_TRUE(notice("File saved !"));
+    EXPECT_TRUE(notice("File deleted !"));
+    EXPECT_TRUE(notice("File loaded !"));
+    EXPECT_EQ(messages().size(), 6u);
+    EXPECT_TRUE(exists("save/sav_default_0.stz"));
+}
+
+TEST_F(MainMenuTest, FailedSlotSaveShowsItAndStays)
+{
+    std::filesystem::remove_all(path("save"));
+    menu_item = ITEM_SAVE_SLOT;
+    script.tap(PAD_A);
+    run();
+    EXPECT_TRUE(failure("Can't save file !"));
+    EXPECT_FALSE(exists("save"));
+}
+
+TEST_F(MainMenuTest, FailedSlotLoadShowsItAndStays)
+{
+    write_file("save/sav_default_0.stz", "damaged");
+    slot_set_game("");
+    menu_item = ITEM_LOAD_SLOT;
+    script.tap(PAD_A);
+    run();
+    EXPECT_TRUE(failure("Can't load file !"));
+    EXPECT_EQ(read_file("save/sav_default_0.stz"), "damaged");
+}
+
+TEST_F(MainMenuTest, CancelledLoadStaysInTheMenu)
+{
+    for (int item : { 8, 9, 10, 11 }) {
+        SCOPED_TRACE(ITEM_TEXT[item]);
+        menu_item = item;
+        script.tap(PAD_A);
+        run();
+        EXPECT_TRUE(messages().empty());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,169 @@
+// Settings files: the line rules of the reader, the clamping of values
+// the menu cannot reach, the nine written lines, defaults, and saves that
+// fail without touching the file already there.
+#include "ui_test_env.h"
+
+#include <filesystem>
+
+#include "host/device.h"
+#include "machine/to7.h"
+#include "ui/safe_save.h"
+#include "ui/settings.h"
+
+namespace {
+
+class SettingsFileTest : public UiTest {};
+
+struct LineCase {
+    const char *name;
+    const char *contents;
+    int32_t Settings::*field;
+    int32_t expected;
+};
+
+// Defaults before each read: sound 1, fps 0, speed 50, skip 0, fire 6.
+const LineCase LINE_CASES[] = {
+    { "key in capitals",          "THOM_SND_ENABLE=0\n",              &Settings::thom_snd_enable,    0 },
+    { "blanks around =",          "thom_view_fps = 1\n",              &Settings::thom_view_fps,      0 },
+    { "blank after key",          "thom_view_fps =1\n",               &Settings::thom_view_fps,      0 },
+    { "blank before value",       "thom_view_fps= 1\n",               &Settings::thom_view_fps,      1 },
+    { "comment",                  "#thom_view_fps=1\n",               &Settings::thom_view_fps,      0 },
+    { "no equals sign",           "thom_view_fps 1\n",                &Settings::thom_view_fps,      0 },
+    { "CR LF ending",             "thom_view_fps=1\r\n",              &Settings::thom_view_fps,      1 },
+    { "no line end",              "thom_speed_limiter=30",            &Settings::thom_speed_limiter, 30 },
+    { "text after digits",        "thom_speed_limiter=25fps\n",       &Settings::thom_speed_limiter, 25 },
+    { "no digits",                "thom_speed_limiter=fast\n",        &Settings::thom_speed_limiter, 0 },
+    { "unknown key ignored",      "speed=10\nthom_auto_fire_period=3\n", &Settings::thom_auto_fire_period, 3 },
+    { "later line wins",          "psp_skip_max_frame=2\npsp_skip_max_frame=4\n", &Settings::psp_skip_max_frame, 4 },
+    // Clamped into the menu's ranges.
+    { "negative speed",           "thom_speed_limiter=-5\n",          &Settings::thom_speed_limiter, 0 },
+    { "speed above 60",           "thom_speed_limiter=100\n",         &Settings::thom_speed_limiter, 60 },
+    { "unknown render mode",      "thom_render_mode=3\n",             &Settings::thom_render_mode,   0 },
+    { "skip above 25",            "psp_skip_max_frame=40\n",          &Settings::psp_skip_max_frame, 25 },
+    { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::thom_auto_fire_period, 0 },
+    { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::thom_auto_fire_period, 19 },
+    { "flag above 1",             "thom_snd_enable=7\n",              &Settings::thom_snd_enable,    1 },
+    { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::psp_cpu_clock,      160 },
+    { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::psp_cpu_clock,      430 },
+    { "value past int range",     "thom_speed_limiter=99999999999\n", &Settings::thom_speed_limiter, 60 },
+};
+
+TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
+{
+    for (const LineCase &c : LINE_CASES) {
+        SCOPED_TRACE(c.name);
+        settings_defaults();
+        write_file("set/case.set", c.contents);
+        EXPECT_EQ(settings_read_file(path("set/case.set").c_str()), 0);
+        EXPECT_EQ(settings.*c.field, c.expected);
+    }
+}
+
+TEST_F(SettingsFileTest, LineLongerThanTheBufferIsReadInPieces)
+{
+    // The first 511 characters are one piece without "="; the rest, a
+    // valid line of its own, counts.
+    write_file("set/long.set", std::string(511, 'x') + "thom_view_fps=1\n");
+    settings_read_file(path("set/long.set").c_str());
+    EXPECT_EQ(settings.thom_view_fps, 1);
+}
+
+TEST_F(SettingsFileTest, MissingFileChangesNothing)
+{
+    settings.thom_speed_limiter = 33;
+    EXPECT_EQ(settings_read_file(path("set/none.set").c_str()), 0);
+    EXPECT_EQ(settings.thom_speed_limiter, 33);
+}
+
+TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
+{
+    write_file("set/default.set", "psp_cpu_clock=300\n");
+    settings_read_current();
+    EXPECT_EQ(settings.clock_applied, 300);
+    EXPECT_EQ(hw_clock_mhz, 300);
+    settings_defaults();
+    EXPECT_EQ(hw_clock_mhz, 200);
+}
+
+TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
+{
+    settings.psp_cpu_clock = 250;
+    settings.psp_joystick_cursor = 1;
+    settings.psp_skip_max_frame = 3;
+    settings.psp_display_lr = 1;
+    settings.thom_snd_enable = 0;
+    settings.thom_speed_limiter = 0;
+    settings.thom_view_fps = 1;
+    settings.thom_auto_fire_period = 12;
+    joystick_player = 1;
+    ASSERT_EQ(settings_write_current(), 0);
+    EXPECT_EQ(read_file("set/default.set"),
+              "psp_cpu_clock=250\n"
+              "psp_joystick_cursor=1\n"
+              "psp_skip_max_frame=3\n"
+              "psp_display_lr=1\n"
+              "thom_snd_enable=0\n"
+              "thom_render_mode=0\n"
+              "thom_speed_limiter=0\n"
+              "thom_view_fps=1\n"
+              "thom_auto_fire_period=12\n");
+    Settings written = settings;
+    settings_defaults();
+    settings.psp_skip_max_frame = 0;
+    settings_read_current();
+    EXPECT_EQ(settings.psp_cpu_clock, written.psp_cpu_clock);
+    EXPECT_EQ(settings.thom_auto_fire_period, written.thom_auto_fire_period);
+    EXPECT_EQ(settings.psp_skip_max_frame, 3);
+    EXPECT_EQ(settings.thom_speed_limiter, 0);
+    EXPECT_EQ(joystick_player, 0) << "the active joystick is not a file setting";
+}
+
+TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)
+{
+    settings.psp_skip_max_frame = 7;
+    settings.thom_speed_limiter = 10;
+    settings.screenshot_number = 4;
+    settings.autofire_on = 1;
+    joystick_player = 1;
+    settings_defaults();
+    EXPECT_EQ(settings.psp_skip_max_frame, 7);
+    EXPECT_EQ(settings.thom_speed_limiter, 50);
+    EXPECT_EQ(settings.thom_auto_fire_period, 6);
+    EXPECT_EQ(settings.thom_snd_enable, 1);
+    EXPECT_EQ(settings.screenshot_number, 0);
+    EXPECT_EQ(settings.autofire_on, 0);
+    EXPECT_EQ(joystick_player, 0);
+}
+
+TEST_F(SettingsFileTest, WriteWithoutTheDirectoryFailsAndLeavesNothing)
+{
+    std::filesystem::remove_all(path("set"));
+    EXPECT_EQ(settings_write_current(), 1);
+    EXPECT_FALSE(exists("set"));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 2)
+        << "only save/ and memo7/ remain";
+}
+
+TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
+{
+    const std::string earlier = "psp_cpu_clock=200\n# mine\nthom_view_fps=1\n";
+    write_file("set/default.set", earlier);
+    // Something already sits where the new file would be written first.
+    char temp[512];
+    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("set/default.set").c_str()));
+    std::filesystem::create_directory(temp);
+    settings.thom_speed_limiter = 12;
+    EXPECT_EQ(settings_write_current(), 1);
+    EXPECT_EQ(read_file("set/default.set"), earlier);
+    EXPECT_TRUE(std::filesystem::is_directory(temp)) << "what was in the way is not ours to delete";
+}
+
+TEST_F(SettingsFileTest, WriteOverADirectoryFailsAndLeavesIt)
+{
+    std::filesystem::create_directory(path("set/default.set"));
+    EXPECT_EQ(settings_write_current(), 1);
+    EXPECT_TRUE(std::filesystem::is_directory(path("set/default.set")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1);
+}
+
+}  // namespace

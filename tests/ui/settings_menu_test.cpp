@@ -1,0 +1,198 @@
+// Settings menu: values stepped and shown, applying on SELECT or RTRIGGER
+// and dropping on Y, the BASIC switch with its reset, the reset keeping
+// the frame skip, the active joystick never reaching a file, and a failed
+// save leaving the earlier file as it was.
+#include "ui_test_env.h"
+
+#include <filesystem>
+
+#include "controls/pad.h"
+#include "host/device.h"
+#include "host/platform.h"
+#include "machine/to7.h"
+#include "ui/safe_save.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 9, SET_BASIC = 10, SET_SAVE = 12,
+              SET_RESET = 13, SET_FIRST = 11;
+
+class SettingsMenuTest : public UiTest {
+protected:
+    // From "Load settings", where the menu first opens, to `item`.
+    void go_to(int item) { script.taps(PAD_UP, (SET_FIRST - item + 15) % 15); }
+    void run(uint32_t leave = PAD_SELECT)
+    {
+        script.tap(leave);
+        EXPECT_EQ(settings_menu(), 1);
+        EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
+    }
+    static bool value_shows(int item, const char *text)
+    {
+        return shows_text(seen_at_last_press(), 140, 5 + 10 * item, text, 255, 255, 255);
+    }
+};
+
+TEST_F(SettingsMenuTest, SpeedLimiterWrapsBetweenNoAndSixty)
+{
+    settings.thom_speed_limiter = 0;
+    go_to(SET_SPEED);
+    script.tap(PAD_A);
+    run();
+    EXPECT_TRUE(value_shows(SET_SPEED, "60 fps "));
+    EXPECT_EQ(settings.thom_speed_limiter, 60);
+
+    script.tap(PAD_RIGHT);
+    run();
+    EXPECT_TRUE(value_shows(SET_SPEED, "no     "));
+    EXPECT_EQ(settings.thom_speed_limiter, 0);
+}
+
+struct StepCase {
+    const char *name;
+    int item;
+    int32_t Settings::*field;
+    int32_t start;
+    uint32_t buttons;
+    int count;
+    int32_t expected;
+    const char *shown;
+};
+
+const StepCase STEP_CASES[] = {
+    { "skip down stops at 0",     3, &Settings::psp_skip_max_frame,    1, PAD_LEFT,  3, 0,   "0   " },
+    { "skip up stops at 25",      3, &Settings::psp_skip_max_frame,   24, PAD_RIGHT, 3, 25,  "25  " },
+    { "fire period shown plus 1", 7, &Settings::thom_auto_fire_period, 6, PAD_B,     1, 5,   "6      " },
+    { "fire period up to 19",     7, &Settings::thom_auto_fire_period,18, PAD_RIGHT, 2, 19,  "20     " },
+    { "clock down by 10",         9, &Settings::psp_cpu_clock,       200, PAD_A,     1, 190, "190 " },
+    { "clock stops at 430",       9, &Settings::psp_cpu_clock,       420, PAD_RIGHT, 2, 430, "430 " },
+    { "clock stops at 160",       9, &Settings::psp_cpu_clock,       170, PAD_LEFT,  2, 160, "160 " },
+    { "sound toggles",            0, &Settings::thom_snd_enable,       1, PAD_RIGHT, 1, 0,   "no  " },
+    { "fps toggles back",         4, &Settings::thom_view_fps,         0, PAD_A,     2, 0,   "no  " },
+    { "render mode stays normal", 5, &Settings::thom_render_mode,      0, PAD_RIGHT, 1, 0,   "normal       " },
+};
+
+TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
+{
+    for (const StepCase &c : STEP_CASES) {
+        SCOPED_TRACE(c.name);
+        settings_menu_reset();
+        settings.*c.field = c.start;
+        go_to(c.item);
+        script.taps(c.buttons, c.count);
+        run();
+        EXPECT_EQ(settings.*c.field, c.expected);
+        EXPECT_TRUE(value_shows(c.item, c.shown));
+    }
+    EXPECT_EQ(hw_clock_mhz, 160) << "the clock reaches the device when applied";
+}
+
+TEST_F(SettingsMenuTest, YLeavesWithoutApplying)
+{
+    go_to(0);
+    script.tap(PAD_A);
+    run(PAD_Y);
+    EXPECT_EQ(settings.thom_snd_enable, 1);
+    EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240) << "left on black";
+}
+
+struct BasicCase {
+    const char *name;
+    uint32_t leave;
+    int basic128;
+    uint8_t cartridge;
+    bool reset;
+};
+
+const BasicCase BASIC_CASES[] = {
+    { "SELECT switches to BASIC", PAD_SELECT, 0, BASIC_MARK,    true },
+    { "Y keeps BASIC 128",        PAD_Y,      1, BASIC128_MARK, false },
+};
+
+TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
+{
+    for (const BasicCase &c : BASIC_CASES) {
+        SCOPED_TRACE(c.name);
+        settings_menu_reset();
+        go_to(SET_BASIC);
+        script.tap(PAD_A);
+        set_pc(0x1234);
+        run(c.leave);
+        EXPECT_TRUE(value_shows(SET_BASIC, "1.0       "));
+        EXPECT_EQ(settings.basic128_loaded, c.basic128);
+        EXPECT_EQ(pc(), c.reset ? TEST_RESET_PC : 0x1234);
+        to7_cold_reset();
+        EXPECT_EQ(cartridge_byte_after_reset(), c.cartridge);
+    }
+}
+
+TEST_F(SettingsMenuTest, ResetKeepsSkipFrameAndStays)
+{
+    settings.psp_skip_max_frame = 5;
+    settings.thom_speed_limiter = 10;
+    settings.thom_view_fps = 1;
+    go_to(SET_RESET);
+    script.tap(PAD_A);
+    run();
+    EXPECT_TRUE(message_shown(170, 110, "Reset Settings !", 255, 0, 0));
+    EXPECT_TRUE(value_shows(3, "5   "));
+    EXPECT_TRUE(value_shows(SET_SPEED, "50 fps "));
+    EXPECT_EQ(settings.psp_skip_max_frame, 5);
+    EXPECT_EQ(settings.thom_speed_limiter, 50);
+    EXPECT_EQ(settings.thom_view_fps, 0);
+}
+
+TEST_F(SettingsMenuTest, RTriggerResetsAppliesAndLeaves)
+{
+    settings.thom_speed_limiter = 10;
+    go_to(0);
+    script.tap(PAD_A);                  // sound off in the copy, dropped by the reset
+    script.tap(PAD_RTRIGGER);
+    EXPECT_EQ(settings_menu(), 1);
+    EXPECT_EQ(vtime_pending_events(), 0);
+    EXPECT_EQ(settings.thom_speed_limiter, 50);
+    EXPECT_EQ(settings.thom_snd_enable, 1);
+}
+
+TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
+{
+    go_to(SET_JOYSTICK);
+    script.tap(PAD_RIGHT);
+    script.taps(PAD_DOWN, SET_SAVE - SET_JOYSTICK).tap(PAD_A);
+    run();
+    EXPECT_TRUE(message_shown(170, 110, "File saved !", 255, 255, 0));
+    EXPECT_EQ(joystick_player, 1);
+    std::string file = read_file("set/default.set");
+    EXPECT_EQ(file.find("joystick_player"), std::string::npos);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
+
+    // Neither reading a file nor leaving the menu puts player 1 back.
+    settings_read_current();
+    run();
+    EXPECT_EQ(joystick_player, 1);
+    settings_menu_reset();
+    go_to(SET_RESET);
+    script.tap(PAD_A);
+    run();
+    EXPECT_EQ(joystick_player, 0);
+    EXPECT_TRUE(value_shows(SET_JOYSTICK, "player 1  "));
+}
+
+TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)
+{
+    const std::string earlier = "thom_speed_limiter=25\n";
+    write_file("set/default.set", earlier);
+    char temp[512];
+    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("set/default.set").c_str()));
+    std::filesystem::create_directory(temp);
+    go_to(SET_SPEED);
+    script.tap(PAD_RIGHT);
+    script.taps(PAD_DOWN, SET_SAVE - SET_SPEED).tap(PAD_A);
+    run(PAD_Y);
+    EXPECT_TRUE(message_shown(170, 110, "Can't save file !", 255, 0, 0));
+    EXPECT_EQ(read_file("set/default.set"), earlier);
+    EXPECT_EQ(settings.thom_speed_limiter, 51) << "the save applied the menu's values";
+}
+
+}  // namespace

@@ -1,0 +1,224 @@
+// Save slots: the game name taken from a medium or a slot's own file, the
+// table read at start-up with its thumbnails, saving with the picture's
+// thumbnail, deleting, and saves that fail without losing anything.
+#include "ui_test_env.h"
+
+#include <filesystem>
+#include <png.h>
+
+#include "cpu/mc6809.h"
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/menu.h"
+#include "ui/safe_save.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SlotsTest : public UiTest {
+protected:
+    // An 8-bit RGB PNG of one colour, written with libpng's own API.
+    void write_png(const std::string &relative, int w, int h, uint8_t r, uint8_t g, uint8_t b)
+    {
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
+        for (size_t i = 0; i < rgb.size(); i += 3) { rgb[i] = r; rgb[i + 1] = g; rgb[i + 2] = b; }
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = w;
+        image.height = h;
+        image.format = PNG_FORMAT_RGB;
+        ASSERT_TRUE(png_image_write_to_file(&image, path(relative).c_str(), 0, rgb.data(), 0, nullptr));
+    }
+    static std::vector<uint8_t> read_png(const std::string &file, int *w, int *h)
+    {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
+        image.format = PNG_FORMAT_RGB;
+        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
+        *w = static_cast<int>(image.width);
+        *h = static_cast<int>(image.height);
+        return rgb;
+    }
+};
+
+struct NameCase {
+    const char *given;
+    const char *game;
+};
+
+const NameCase NAME_CASES[] = {
+    { "",                       "default" },
+    { "./k7/Game",              "Game" },
+    { "./snap/sav_Game_3",      "Game" },
+    { "SAV_Foo_Bar_0",          "Foo_Bar" },
+    { "sav_x_5",                "x" },
+    { "sav_x_9",                "sav_x_9" },
+    { "sav_x_",                 "sav_x_" },
+    { "sav_plain",              "sav_plain" },
+    { "sav__2",                 "default" },
+    { "./disk/",                "default" },
+    { "/a/b/sav_dir/Zorro",     "Zorro" },
+};
+
+TEST_F(SlotsTest, GameNameFromAMediumOrASlotFile)
+{
+    for (const NameCase &c : NAME_CASES) {
+        SCOPED_TRACE(c.given);
+        slot_set_game(c.given);
+        EXPECT_STREQ(settings.game_name, c.game);
+    }
+}
+
+TEST_F(SlotsTest, GameNameIsShownEndingAtX300)
+{
+    slot_set_game("./k7/Game");
+    menu_draw_main();
+    EXPECT_TRUE(shows_text(300 - 6 * 10, 5, "Game: Game", 255, 255, 255));
+}
+
+TEST_F(SlotsTest, StartUpShowsAUsedSlotWithItsThumbnail)
+{
+    write_file("save/sav_default_0.stz", "state");
+    write_png("save/sav_default_0.png", 160, 100, 0, 248, 0);
+    // A thumbnail without its state belongs to nothing.
+    write_png("save/sav_default_1.png", 160, 100, 248, 0, 0);
+    slot_set_game("");
+    menu_draw_main();
+    EXPECT_TRUE(shows_text(100, 55, "- used", 255, 0, 128));
+    EXPECT_TRUE(shows_text(100, 65, "- empty", 0, 176, 176));
+    ShownScreen screen = screen_now();
+    EXPECT_EQ(count_colour(screen, 150, 40, 160, 100, rgb(0, 248, 0)), 160 * 100);
+
+    menu_slot = 1;
+    menu_draw_main();
+    EXPECT_EQ(count_colour(screen_now(), 150, 40, 160, 100, rgb(248, 0, 0)), 0);
+    EXPECT_FALSE(settings.slots[1].used);
+}
+
+TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)
+{
+    // A picture of stripes, and a screen full of something else: overlays
+    // and border bands must not reach the thumbnail.
+    for (int y = 0; y < TO7_SCREEN_H; y++)
+        for (int x = 0; x < TO7_SCREEN_W; x++)
+            to7_frame_buffer[y * TO7_SCREEN_W + x] = (x / 2) % 2 ? rgb(248, 0, 0) : rgb(0, 0, 248);
+    host_fill_screen(rgb(0, 252, 0));
+    ASSERT_EQ(slot_save(2), 0);
+    EXPECT_TRUE(exists("save/sav_default_2.stz"));
+    int w = 0, h = 0;
+    std::vector<uint8_t> png = read_png(path("save/sav_default_2.png"), &w, &h);
+    ASSERT_EQ(w, 160);
+    ASSERT_EQ(h, 100);
+    int wrong = 0;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            const uint8_t *p = &png[(y * w + x) * 3];
+            bool red = x % 2;
+            wrong += !(p[0] == (red ? 248 : 0) && p[1] == 0 && p[2] == (red ? 0 : 248));
+        }
+    EXPECT_EQ(wrong, 0);
+
+    menu_slot = 2;
+    menu_draw_main();
+    EXPECT_TRUE(shows_text(100, 75, "- used", 255, 0, 128));
+    ShownScreen screen = screen_now();
+    EXPECT_EQ(count_colour(screen, 150, 40, 160, 100, rgb(248, 0, 0)), 80 * 100);
+}
+
+TEST_F(SlotsTest, LoadingBringsTheSavedMachineBack)
+{
+    set_pc(0x4321);
+    ASSERT_EQ(slot_save(1), 0);
+    set_pc(0x1111);
+    EXPECT_EQ(slot_load(1), 0);
+    EXPECT_EQ(pc(), 0x4321);
+    menu_slot = 3;
+    EXPECT_EQ(slot_load_selected(), -1) << "an empty slot is not loaded";
+    menu_slot = 1;
+    set_pc(0x2222);
+    EXPECT_EQ(slot_load_selected(), 0);
+    EXPECT_EQ(pc(), 0x4321);
+}
+
+TEST_F(SlotsTest, DamagedStateFailsToLoadAndKeepsTheMachine)
+{
+    write_file("save/sav_default_0.stz", "not a state");
+    slot_set_game("");
+    set_pc(0x1234);
+    EXPECT_NE(slot_load(0), 0);
+    EXPECT_EQ(pc(), 0x1234);
+}
+
+TEST_F(SlotsTest, SlotNumbersOutOfRangeFail)
+{
+    for (int n : { 5, 9, -1 }) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(slot_load(n), 1);
+        EXPECT_EQ(slot_save(n), 1);
+        EXPECT_EQ(slot_delete(n), 1);
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("save")), {}), 0);
+}
+
+TEST_F(SlotsTest, DeletingAUsedSlotWithoutThumbnailSucceeds)
+{
+    write_file("save/sav_default_4.stz", "state");
+    slot_set_game("");
+    ASSERT_TRUE(settings.slots[4].used);
+    EXPECT_EQ(slot_delete(4), 0);
+    EXPECT_FALSE(exists("save/sav_default_4.stz"));
+    EXPECT_FALSE(settings.slots[4].used);
+    EXPECT_NE(slot_delete(4), 0) << "nothing left to delete";
+}
+
+TEST_F(SlotsTest, DeletingRemovesTheThumbnailToo)
+{
+    ASSERT_EQ(slot_save(0), 0);
+    ASSERT_TRUE(exists("save/sav_default_0.png"));
+    EXPECT_EQ(slot_delete(0), 0);
+    EXPECT_FALSE(exists("save/sav_default_0.png"));
+    EXPECT_FALSE(settings.slots[0].has_thumb);
+}
+
+TEST_F(SlotsTest, SaveWithoutTheSaveDirectoryFailsAndLeavesNothing)
+{
+    fs::remove_all(path("save"));
+    EXPECT_NE(slot_save(1), 0);
+    EXPECT_FALSE(exists("save"));
+    EXPECT_FALSE(settings.slots[1].used);
+}
+
+TEST_F(SlotsTest, FailedSaveLeavesTheEarlierStateByteIdentical)
+{
+    write_file("save/sav_default_2.stz", "earlier state");
+    write_file("save/sav_default_2.png", "earlier picture");
+    slot_set_game("");
+    char temp[512];
+    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("save/sav_default_2.stz").c_str()));
+    fs::create_directory(temp);
+    EXPECT_NE(slot_save(2), 0);
+    EXPECT_EQ(read_file("save/sav_default_2.stz"), "earlier state");
+    EXPECT_EQ(read_file("save/sav_default_2.png"), "earlier picture");
+    EXPECT_TRUE(settings.slots[2].used);
+}
+
+TEST_F(SlotsTest, ChangingTheGameLeavesTheOldSlotsAlone)
+{
+    ASSERT_EQ(slot_save(0), 0);
+    slot_set_game("./k7/Other");
+    EXPECT_FALSE(settings.slots[0].used);
+    EXPECT_EQ(slot_save(0), 0);
+    EXPECT_TRUE(exists("save/sav_default_0.stz"));
+    EXPECT_TRUE(exists("save/sav_Other_0.stz"));
+    slot_set_game("./snap/sav_default_0");
+    EXPECT_STREQ(settings.game_name, "default");
+    EXPECT_TRUE(settings.slots[0].used);
+    EXPECT_TRUE(settings.slots[0].has_thumb);
+}
+
+}  // namespace
