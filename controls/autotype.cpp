@@ -53,6 +53,10 @@ void autotype_start(const char *text)
 {
     if (text == nullptr)
         return;
+    // The text being replaced may hold a key down; dropping it unreleased
+    // would leave that key stuck in the machine.
+    if (autotype.key_down)
+        kbd_key_event(autotype.key, false);
     size_t len = strnlen(text, AUTOTYPE_MAX);
     memcpy(autotype.text, text, len);
     autotype.len = (int)len;
