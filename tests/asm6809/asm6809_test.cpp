@@ -128,6 +128,10 @@ const EncodingCase ENCODINGS[] = {
     { "LDY 10,X",          {0x10, 0xAE, 0x0A} },
     { "STS [,U]",          {0x10, 0xEF, 0xD4} },
     { "CMPD >0,X",         {0x10, 0xA3, 0x89, 0x00, 0x00} },
+    // data
+    { "FCB \"AB\",0,'c'",   {0x41, 0x42, 0x00, 0x63} },
+    { "FDB -1,$1234",      {0xFF, 0xFF, 0x12, 0x34} },
+    { "FCC \"a;b\" ; note", {0x61, 0x3B, 0x62} },
     // comments and label forms
     { "LDA #1 ; LDA #2",   {0x86, 0x01} },
     { "LDA #';'",          {0x86, 0x3B} },
@@ -305,14 +309,27 @@ TEST(Asm6809Errors, EachFaultIsReportedOnceAtItsLine)
     }
 }
 
-TEST(Asm6809Errors, OneBadLineDoesNotMoveTheLabelsAfterIt)
+// A line in error still takes the room pass 1 gave it, so the labels
+// after it stay put and the real faults are not buried under others.
+TEST(Asm6809Errors, BadLinesDoNotMoveTheLabelsAfterThem)
 {
     AsmOptions options;
     options.file_name = "prog.asm";
-    AsmResult r = asm6809_assemble(" LDA missing\n LDA #999\ntarget NOP\n BRA target\n", options);
-    ASSERT_EQ(r.errors.size(), 2u);
-    EXPECT_EQ(r.errors[0], "prog.asm:1: undefined symbol 'missing'");
-    EXPECT_EQ(r.errors[1], "prog.asm:2: value too large for a byte: 999");
+    const std::string source = join({
+        " LDA missing",
+        " LDA #999",
+        " FCB 1,gone,2",
+        " FILL lost,2",
+        "target NOP",
+        " BRA target",
+    });
+    AsmResult r = asm6809_assemble(source, options);
+    EXPECT_EQ(r.errors, (std::vector<std::string>{
+                            "prog.asm:1: undefined symbol 'missing'",
+                            "prog.asm:2: value too large for a byte: 999",
+                            "prog.asm:3: undefined symbol 'gone'",
+                            "prog.asm:4: undefined symbol 'lost'",
+                        }));
 }
 
 TEST(Asm6809Image, LaysOutTheRangeAndRefusesCodeOutsideIt)

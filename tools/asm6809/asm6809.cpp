@@ -197,24 +197,131 @@ struct Assembler {
         return items;
     }
 
+    // Every item yields its bytes even when it is in error, so the bytes
+    // after it keep the addresses pass 1 gave them. A "string" item of FCB
+    // gives its characters.
     void data(const std::string &operand, int width, std::vector<uint8_t> &out)
     {
         for (const std::string &item : split_list(operand)) {
-            int64_t v;
-            bool known;
-            if (!evaluate(item, v, known))
+            if (width == 1 && item.size() >= 2 && item.front() == '"' && item.back() == '"') {
+                out.insert(out.end(), item.begin() + 1, item.end() - 1);
                 continue;
-            if (width == 1) {
-                if (known && (v < -128 || v > 255))
-                    error("value too large for a byte: " + std::to_string(v));
-                out.push_back((uint8_t)(v & 0xFF));
-            } else {
-                if (known && (v < -32768 || v > 65535))
-                    error("value too large for a word: " + std::to_string(v));
-                out.push_back((uint8_t)((v >> 8) & 0xFF));
-                out.push_back((uint8_t)(v & 0xFF));
             }
+            int64_t v = 0;
+            bool known = false;
+            if (!evaluate(item, v, known))
+                v = 0;
+            const int64_t low = width == 1 ? -128 : -32768, high = width == 1 ? 255 : 65535;
+            if (known && (v < low || v > high))
+                error(std::string("value too large for a ") + (width == 1 ? "byte: " : "word: ") + std::to_string(v));
+            if (width == 2)
+                out.push_back((uint8_t)((v >> 8) & 0xFF));
+            out.push_back((uint8_t)(v & 0xFF));
         }
+    }
+
+    uint8_t data_byte(const std::string &operand)
+    {
+        std::vector<uint8_t> one;
+        data(operand, 1, one);
+        return one.size() == 1 ? one[0] : 0;
+    }
+
+    void define_value(const AsmFields &f, bool redefinable)
+    {
+        if (f.label.empty()) {
+            error(asm_upper(f.op) + " needs a label");
+            return;
+        }
+        int64_t v = 0;
+        bool known = false;
+        if (!evaluate(f.operand, v, known))
+            known = false;
+        define(f.label, v, known, redefinable);
+    }
+
+    void run_equ(const AsmFields &f, std::vector<uint8_t> &) { define_value(f, false); }
+    void run_set(const AsmFields &f, std::vector<uint8_t> &) { define_value(f, true); }
+    void run_fcb(const AsmFields &f, std::vector<uint8_t> &out) { data(f.operand, 1, out); }
+    void run_fdb(const AsmFields &f, std::vector<uint8_t> &out) { data(f.operand, 2, out); }
+    void run_fcc(const AsmFields &f, std::vector<uint8_t> &out) { text(f.operand, false, out); }
+    void run_fcs(const AsmFields &f, std::vector<uint8_t> &out) { text(f.operand, true, out); }
+    void run_include(const AsmFields &, std::vector<uint8_t> &) {}   // spliced in by the source reader
+
+    void run_org(const AsmFields &f, std::vector<uint8_t> &)
+    {
+        int64_t v;
+        if (!layout_value(f.operand, v))
+            return;
+        if (v < 0 || v >= ASM_ADDRESS_LIMIT)
+            error("origin out of range: " + std::to_string(v));
+        else
+            pc = v;
+    }
+
+    void run_rmb(const AsmFields &f, std::vector<uint8_t> &)
+    {
+        int64_t v;
+        if (!layout_value(f.operand, v))
+            return;
+        if (v < 0 || pc + v > ASM_ADDRESS_LIMIT)
+            error("bad RMB count: " + std::to_string(v));
+        else
+            pc += v;
+    }
+
+    void run_fill(const AsmFields &f, std::vector<uint8_t> &out)
+    {
+        std::vector<std::string> items = split_list(f.operand);
+        int64_t v;
+        if (items.size() != 2)
+            error("FILL needs value,count");
+        else if (!layout_value(items[1], v))
+            return;
+        else if (v < 0 || pc + v > ASM_ADDRESS_LIMIT)
+            error("bad FILL count: " + std::to_string(v));
+        else
+            out.assign((size_t)v, data_byte(items[0]));
+    }
+
+    void run_align(const AsmFields &f, std::vector<uint8_t> &out)
+    {
+        std::vector<std::string> items = split_list(f.operand);
+        int64_t v;
+        if (items.size() > 2) {
+            error("ALIGN takes n or n,value");
+            return;
+        }
+        if (!layout_value(items[0], v))
+            return;
+        if (v <= 0 || v > ASM_ADDRESS_LIMIT) {
+            error("bad ALIGN boundary: " + std::to_string(v));
+            return;
+        }
+        int64_t pad = (v - pc % v) % v;
+        if (items.size() == 2)
+            out.assign((size_t)pad, data_byte(items[1]));
+        else
+            pc += pad;
+    }
+
+    void run_setdp(const AsmFields &f, std::vector<uint8_t> &)
+    {
+        int64_t v;
+        if (!layout_value(f.operand, v))
+            return;
+        if (v < 0 || v > 255)
+            error("SETDP takes a page number 0-255: " + std::to_string(v));
+        else
+            dp = (int)v;
+    }
+
+    void run_end(const AsmFields &f, std::vector<uint8_t> &)
+    {
+        int64_t v;
+        bool known;
+        if (!f.operand.empty() && evaluate(f.operand, v, known))
+            entry = (int32_t)(v & 0xFFFF);
     }
 
     bool text(const std::string &operand, bool last_high, std::vector<uint8_t> &out)
@@ -234,100 +341,35 @@ struct Assembler {
         return true;
     }
 
+    typedef void (Assembler::*DirectiveFn)(const AsmFields &, std::vector<uint8_t> &);
+    struct Directive {
+        const char *name;
+        DirectiveFn run;
+    };
+
     // Returns false when the operation is not a directive.
     bool directive(const std::string &op, const AsmFields &f, std::vector<uint8_t> &out)
     {
-        int64_t v;
-        bool known;
-        if (op == "EQU" || op == "SET") {
-            if (f.label.empty()) {
-                error(op + " needs a label");
+        static const Directive DIRECTIVES[] = {
+            { "ORG",     &Assembler::run_org     },
+            { "EQU",     &Assembler::run_equ     },
+            { "SET",     &Assembler::run_set     },
+            { "FCB",     &Assembler::run_fcb     },
+            { "FDB",     &Assembler::run_fdb     },
+            { "FCC",     &Assembler::run_fcc     },
+            { "FCS",     &Assembler::run_fcs     },
+            { "RMB",     &Assembler::run_rmb     },
+            { "FILL",    &Assembler::run_fill    },
+            { "ALIGN",   &Assembler::run_align   },
+            { "SETDP",   &Assembler::run_setdp   },
+            { "INCLUDE", &Assembler::run_include },
+            { "END",     &Assembler::run_end     },
+        };
+        for (const Directive &d : DIRECTIVES) {
+            if (op == d.name) {
+                (this->*d.run)(f, out);
                 return true;
             }
-            if (evaluate(f.operand, v, known))
-                define(f.label, v, known, op == "SET");
-            else
-                define(f.label, 0, false, op == "SET");
-            return true;
-        }
-        if (op == "ORG") {
-            if (layout_value(f.operand, v)) {
-                if (v < 0 || v >= ASM_ADDRESS_LIMIT)
-                    error("origin out of range: " + std::to_string(v));
-                else
-                    pc = v;
-            }
-            return true;
-        }
-        if (op == "FCB" || op == "FDB") {
-            data(f.operand, op == "FCB" ? 1 : 2, out);
-            return true;
-        }
-        if (op == "FCC" || op == "FCS") {
-            text(f.operand, op == "FCS", out);
-            return true;
-        }
-        if (op == "RMB") {
-            if (layout_value(f.operand, v)) {
-                if (v < 0 || pc + v > ASM_ADDRESS_LIMIT)
-                    error("bad RMB count: " + std::to_string(v));
-                else
-                    pc += v;
-            }
-            return true;
-        }
-        if (op == "FILL") {
-            std::vector<std::string> items = split_list(f.operand);
-            if (items.size() != 2) {
-                error("FILL needs value,count");
-                return true;
-            }
-            if (!layout_value(items[1], v))
-                return true;
-            if (v < 0 || pc + v > ASM_ADDRESS_LIMIT) {
-                error("bad FILL count: " + std::to_string(v));
-                return true;
-            }
-            std::vector<uint8_t> one;
-            data(items[0], 1, one);
-            if (one.size() == 1)
-                out.assign((size_t)v, one[0]);
-            return true;
-        }
-        if (op == "ALIGN") {
-            std::vector<std::string> items = split_list(f.operand);
-            if (items.size() > 2 || !layout_value(items[0], v))
-                return items.size() > 2 ? (error("ALIGN takes n or n,value"), true) : true;
-            if (v <= 0 || v > ASM_ADDRESS_LIMIT) {
-                error("bad ALIGN boundary: " + std::to_string(v));
-                return true;
-            }
-            int64_t pad = (v - pc % v) % v;
-            if (items.size() == 2) {
-                std::vector<uint8_t> one;
-                data(items[1], 1, one);
-                if (one.size() == 1)
-                    out.assign((size_t)pad, one[0]);
-            } else {
-                pc += pad;
-            }
-            return true;
-        }
-        if (op == "SETDP") {
-            if (layout_value(f.operand, v)) {
-                if (v < 0 || v > 255)
-                    error("SETDP takes a page number 0-255: " + std::to_string(v));
-                else
-                    dp = (int)v;
-            }
-            return true;
-        }
-        if (op == "INCLUDE")
-            return true;   // spliced in by the source reader
-        if (op == "END") {
-            if (!f.operand.empty() && evaluate(f.operand, v, known))
-                entry = (int32_t)(v & 0xFFFF);
-            return true;
         }
         return false;
     }
