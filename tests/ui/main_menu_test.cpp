@@ -277,9 +277,9 @@ TEST_F(MainMenuTest, HeldVolumeButtonStepsAtEveryRedraw)
     run();
     EXPECT_EQ(host_volume_get(), 100);
     EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 15, "100 ", 255, 255, 255));
-    script.tap(PAD_LEFT, 10);
+    script.tap(PAD_LEFT, 30);
     run();
-    EXPECT_LT(host_volume_get(), 100 - 2 * 5);
+    EXPECT_LT(host_volume_get(), 100 - 2 * 10);
 
     // Elsewhere a held button moves once per 150 ms only.
     menu_item = ITEM_COMMAND;

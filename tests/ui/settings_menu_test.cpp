@@ -28,9 +28,11 @@ protected:
         EXPECT_EQ(settings_menu(), 1);
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
     }
-    static bool value_shows(int item, const char *text)
+    // The selected item's value is white, the others in the item colour.
+    static bool value_shows(int item, const char *text, bool selected = true)
     {
-        return shows_text(seen_at_last_press(), 140, 5 + 10 * item, text, 255, 255, 255);
+        return shows_text(seen_at_last_press(), 140, 5 + 10 * item, text,
+                          selected ? 255 : 0, selected ? 255 : 176, selected ? 255 : 176);
     }
 };
 
@@ -115,6 +117,8 @@ TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
     for (const BasicCase &c : BASIC_CASES) {
         SCOPED_TRACE(c.name);
         settings_menu_reset();
+        settings.basic128_loaded = 1;
+        ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);
         go_to(SET_BASIC);
         script.tap(PAD_A);
         set_pc(0x1234);
@@ -136,8 +140,8 @@ TEST_F(SettingsMenuTest, ResetKeepsSkipFrameAndStays)
     script.tap(PAD_A);
     run();
     EXPECT_TRUE(message_shown(170, 110, "Reset Settings !", 255, 0, 0));
-    EXPECT_TRUE(value_shows(3, "5   "));
-    EXPECT_TRUE(value_shows(SET_SPEED, "50 fps "));
+    EXPECT_TRUE(value_shows(3, "5   ", false));
+    EXPECT_TRUE(value_shows(SET_SPEED, "50 fps ", false));
     EXPECT_EQ(settings.psp_skip_max_frame, 5);
     EXPECT_EQ(settings.thom_speed_limiter, 50);
     EXPECT_EQ(settings.thom_view_fps, 0);
@@ -176,7 +180,7 @@ TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
     script.tap(PAD_A);
     run();
     EXPECT_EQ(joystick_player, 0);
-    EXPECT_TRUE(value_shows(SET_JOYSTICK, "player 1  "));
+    EXPECT_TRUE(value_shows(SET_JOYSTICK, "player 1  ", false));
 }
 
 TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)

@@ -136,8 +136,17 @@ ShownScreen UiTest::screen_now(void) { return capture_screen(); }
 
 void ButtonScript::start(uint32_t now_ms) { due_ms = now_ms + 50; }
 
+// Presses queued after a run start after the clock's present time: a
+// press already due when a menu opens would be taken by its entry wait.
+static uint32_t script_due(uint32_t due_ms)
+{
+    uint32_t soonest = vtime_now() + 50;
+    return int32_t(due_ms - soonest) < 0 ? soonest : due_ms;
+}
+
 ButtonScript &ButtonScript::tap(uint32_t buttons, uint32_t hold_ms)
 {
+    due_ms = script_due(due_ms);
     for (const PadKey &key : PAD_KEYS)
         if (buttons & key.mask) vtime_push_event_at(due_ms, HOST_EVENT_KEY_DOWN, key.linux_code);
     for (const PadKey &key : PAD_KEYS)
@@ -148,6 +157,7 @@ ButtonScript &ButtonScript::tap(uint32_t buttons, uint32_t hold_ms)
 
 ButtonScript &ButtonScript::chord(uint32_t first, uint32_t second)
 {
+    due_ms = script_due(due_ms);
     const uint32_t steps[2] = { first, second };
     for (int i = 0; i < 2; i++)
         for (const PadKey &key : PAD_KEYS)
