@@ -1,0 +1,125 @@
+// Headless runner: boots an assembled ROM from a scratch directory, holds
+// a key for some frames and writes the picture and the sound; bad options
+// and a missing ROM fail cleanly without leaving output files.
+#include "tests/machine/machine_fixture.h"
+
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+
+// Shows key A (row 5, bit 0x20) as the first 8 pixels of the picture and
+// sets the DAC to 0x3F once, at start.
+const char *const HEADLESS_ROM =
+    "START   LDS #$9000\n"
+    "        LDA #$FF\n        STA $E7C2\n        STA $E7CD\n"    // MC6846 ddr, game ddr_b
+    "        LDA #$04\n        STA $E7CF\n"
+    "        LDA #$3F\n        STA $E7CD\n"                     // one sound change
+    "        CLR $E7C3\n        LDA #$C8\n        STA $4000\n"  // colour: red on black
+    "        LDA #$01\n        STA $E7C3\n"                     // form plane
+    "        CLR $E7CA\n        CLR $E7C8\n        LDA #$04\n        STA $E7CA\n"
+    "        CLR $E7CB\n        LDA #$FF\n        STA $E7C9\n"
+    "        LDA #$04\n        STA $E7CB\n"
+    "LOOP    LDA #$05\n        STA $E7C9\n"
+    "        LDA $E7C8\n        COMA\n        ANDA #$20\n"
+    "        BEQ SHOW\n        LDA #$FF\n"
+    "SHOW    STA $4000\n        BRA LOOP\n";
+
+int run_headless(const std::string &arguments)
+{
+    std::string command = std::string(TO7_HEADLESS_PATH) + " " + arguments + " >/dev/null 2>&1";
+    int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::vector<uint8_t> read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class Headless : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AsmResult program = asm6809_assemble(std::string("        ORG $E800\n") + HEADLESS_ROM +
+                                             "        ORG $FFFE\n        FDB START\n");
+        ASSERT_TRUE(program.ok);
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(asm6809_image(program, 0xE800, 6144, 0x12, image, error)) << error;
+        dir_.write("to770.rom", image);
+    }
+    TempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
+{
+    std::string png = dir_.path("out.png"), wav = dir_.path("out.wav");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 2:40:10 --png " + png +
+                           " --wav " + wav), 0);
+
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    ASSERT_EQ(image.width, 320u);
+    ASSERT_EQ(image.height, 200u);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    for (int x = 0; x < 8; x++) {                          // key held: red foreground
+        EXPECT_EQ(rgb[x * 3 + 0], 255) << x;
+        EXPECT_EQ(rgb[x * 3 + 1], 0) << x;
+        EXPECT_EQ(rgb[x * 3 + 2], 0) << x;
+    }
+    EXPECT_EQ(rgb[8 * 3], 0);                              // never written: black
+
+    std::vector<uint8_t> sound = read_file(wav);
+    ASSERT_EQ(sound.size(), 44u + 6 * 441);
+    EXPECT_EQ(std::string(sound.begin(), sound.begin() + 4), "RIFF");
+    EXPECT_EQ(sound[24] | sound[25] << 8, 22050);
+    // The change is written only when a later one comes: every frame is
+    // silence, played as the midpoint of the unsigned samples.
+    for (size_t i = 44; i < sound.size(); i++)
+        ASSERT_EQ(sound[i], 0x80) << i;
+}
+
+TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
+{
+    std::string png = dir_.path("released.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 4 --key 0:40:1 --png " + png), 0);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    EXPECT_EQ(rgb[0], 0);                                  // released: background black
+
+    static const struct { const char *arguments; int status; } CASES[] = {
+        { "--frames",                 2 },
+        { "--frames -1",              2 },
+        { "--frames 12x",             2 },
+        { "--key 1:81:1",             2 },
+        { "--key 1:40",               2 },
+        { "--key 1:40:0",             2 },
+        { "--what",                   2 },
+        { "--rom-dir /nonexistent/x", 1 },
+        { "--cart /nonexistent.m7",   1 },
+    };
+    for (const auto &c : CASES) {
+        std::string out = dir_.path("bad.png");
+        std::string args = c.arguments;
+        if (args.rfind("--rom-dir", 0) != 0)
+            args = "--rom-dir " + dir_.path("") + " " + args;
+        EXPECT_EQ(run_headless(args + " --png " + out), c.status) << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
+    }
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --png /nonexistent/dir/x.png"), 1);
+}

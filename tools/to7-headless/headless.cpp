@@ -1,0 +1,230 @@
+// Headless runner: boots the machine with no window, runs it for a number
+// of frames, presses keys at given frames and writes the last picture and
+// the frames' sound. Used by tests, benchmarks and by hand to check a ROM
+// or a program. Options live in one table; a new option is a row, a field
+// of HeadlessOptions and, if it acts on the machine, a few lines in
+// headless_run.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine/to7.h"
+#include "tools/to7-headless/headless_output.h"
+
+namespace {
+
+struct KeyPress {
+    long frame;        // pressed at the start of this frame (0 is the first)
+    int index;         // TO7/70 key index 0-80
+    long down_frames;  // released at the start of frame + down_frames
+};
+
+struct HeadlessOptions {
+    std::string rom_dir = ".";
+    std::string cartridge;
+    long frames = 50;
+    std::vector<KeyPress> keys;
+    std::string png;
+    std::string wav;
+    bool help = false;
+};
+
+// ---- Option parsing ------------------------------------------------------
+
+bool parse_long(const char *text, long min, long max, long &out)
+{
+    char *end = nullptr;
+    errno = 0;
+    long value = std::strtol(text, &end, 10);
+    if (errno || end == text || *end || value < min || value > max)
+        return false;
+    out = value;
+    return true;
+}
+
+bool set_rom_dir(HeadlessOptions &o, const char *v) { o.rom_dir = v; return *v != 0; }
+bool set_cart(HeadlessOptions &o, const char *v) { o.cartridge = v; return *v != 0; }
+bool set_png(HeadlessOptions &o, const char *v) { o.png = v; return *v != 0; }
+bool set_wav(HeadlessOptions &o, const char *v) { o.wav = v; return *v != 0; }
+bool set_help(HeadlessOptions &o, const char *) { o.help = true; return true; }
+
+bool set_frames(HeadlessOptions &o, const char *v)
+{
+    return parse_long(v, 0, LONG_MAX / 2, o.frames);
+}
+
+// FRAME:INDEX:DOWN_FRAMES
+bool add_key(HeadlessOptions &o, const char *v)
+{
+    std::string text = v;
+    size_t a = text.find(':'), b = a == std::string::npos ? a : text.find(':', a + 1);
+    if (b == std::string::npos)
+        return false;
+    KeyPress key;
+    long index;
+    if (!parse_long(text.substr(0, a).c_str(), 0, LONG_MAX / 2, key.frame) ||
+        !parse_long(text.substr(a + 1, b - a - 1).c_str(), 0, TO7_KEY_COUNT - 1, index) ||
+        !parse_long(text.substr(b + 1).c_str(), 1, LONG_MAX / 2, key.down_frames))
+        return false;
+    key.index = int(index);
+    o.keys.push_back(key);
+    return true;
+}
+
+struct OptionEntry {
+    const char *name;
+    const char *argument;      // nullptr: a flag
+    bool (*apply)(HeadlessOptions &, const char *);
+    const char *help;
+};
+
+const OptionEntry OPTIONS[] = {
+    /* name         argument                   apply         help */
+    { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default .)" },
+    { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in" },
+    { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
+    { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
+    { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
+    { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
+    { "--help",     nullptr,                   set_help,     "show this help" },
+};
+
+void print_usage(FILE *out)
+{
+    std::fprintf(out, "usage: to7-headless [options]\n");
+    for (const OptionEntry &e : OPTIONS) {
+        std::string left = std::string(e.name) + (e.argument ? std::string(" ") + e.argument : "");
+        std::fprintf(out, "  %-34s %s\n", left.c_str(), e.help);
+    }
+}
+
+bool parse_options(int argc, char **argv, HeadlessOptions &options)
+{
+    for (int i = 1; i < argc; i++) {
+        const OptionEntry *entry = nullptr;
+        for (const OptionEntry &e : OPTIONS)
+            if (std::strcmp(argv[i], e.name) == 0)
+                entry = &e;
+        if (!entry) {
+            std::fprintf(stderr, "to7-headless: unknown option %s\n", argv[i]);
+            return false;
+        }
+        const char *value = "";
+        if (entry->argument) {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "to7-headless: %s needs %s\n", entry->name, entry->argument);
+                return false;
+            }
+            value = argv[++i];
+        }
+        if (!entry->apply(options, value)) {
+            std::fprintf(stderr, "to7-headless: bad value for %s: %s\n", entry->name, value);
+            return false;
+        }
+    }
+    return true;
+}
+
+// ---- Running -------------------------------------------------------------
+
+// The ROM files are opened relative to the working directory, so the load
+// happens inside the ROM directory and every other path stays as given.
+bool load_roms(const std::string &dir)
+{
+    char saved[PATH_MAX];
+    if (!getcwd(saved, sizeof saved) || chdir(dir.c_str()) != 0) {
+        std::fprintf(stderr, "to7-headless: cannot enter %s\n", dir.c_str());
+        return false;
+    }
+    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK) == 1;
+    if (!ok) {
+        std::string first = to7_error_text;
+        ok = to7_load_roms(TO7_ROMS_WITHOUT_DISK) == 1;
+        if (ok)
+            std::printf("%s\n", first.c_str());
+    }
+    if (chdir(saved) != 0 && ok) {
+        std::fprintf(stderr, "to7-headless: cannot return to %s\n", saved);
+        return false;
+    }
+    if (!ok)
+        std::fprintf(stderr, "%s\n", to7_error_text);
+    return ok;
+}
+
+void apply_keys(const std::vector<KeyPress> &keys, long frame)
+{
+    for (const KeyPress &key : keys) {
+        if (frame == key.frame)
+            to7_key_event(key.index, 1);
+        if (frame == key.frame + key.down_frames)
+            to7_key_event(key.index, 0);
+    }
+}
+
+// As the audio output does after each frame: silence after the last
+// change, then an empty buffer. The frame's own 441 samples are kept, in
+// the unsigned form of the signed 16-bit samples the device plays.
+void collect_sound(std::vector<uint8_t> &wav)
+{
+    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
+        to7_sound_buffer[i] = 0;
+    to7_sound_index = 0;
+    constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / 50;
+    for (int i = 0; i < SAMPLES_PER_FRAME; i++)
+        wav.push_back(uint8_t(to7_sound_buffer[i] ^ 0x80));
+    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
+}
+
+int headless_run(const HeadlessOptions &options)
+{
+    if (!load_roms(options.rom_dir))
+        return 1;
+    if (!options.cartridge.empty() && to7_load_cartridge(options.cartridge.c_str()) != 2) {
+        std::fprintf(stderr, "%s (%s)\n", to7_error_text, options.cartridge.c_str());
+        return 1;
+    }
+    to7_build_palette();
+    to7_cold_reset();
+
+    std::vector<uint8_t> wav;
+    for (long frame = 0; frame < options.frames; frame++) {
+        apply_keys(options.keys, frame);
+        to7_run_frame();
+        collect_sound(wav);
+    }
+
+    std::string error;
+    if (!options.png.empty() &&
+        !headless_write_png(options.png, to7_frame_buffer, TO7_SCREEN_W, TO7_SCREEN_H, error)) {
+        std::fprintf(stderr, "to7-headless: %s\n", error.c_str());
+        return 1;
+    }
+    if (!options.wav.empty() && !headless_write_wav(options.wav, wav, TO7_SOUND_RATE, error)) {
+        std::fprintf(stderr, "to7-headless: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    HeadlessOptions options;
+    if (!parse_options(argc, argv, options)) {
+        print_usage(stderr);
+        return 2;
+    }
+    if (options.help) {
+        print_usage(stdout);
+        return 0;
+    }
+    return headless_run(options);
+}
