@@ -175,4 +175,19 @@ TEST_F(AutotypeTest, NewTextReplacesTheOneBeingTyped)
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{ { 57, 1 }, { 57, 0 }, { 60, 1 }, { 60, 0 } }));
 }
 
+// The shipped table: the example is a comment, and the demo's command
+// ends with the RETURN that enters it.
+TEST_F(AutotypeTest, ShippedTableTypesTheDemoCommand)
+{
+    write_file("run.txt", read_file(std::string(TO7_SOURCE_DIR) + "/assets/run.txt"));
+    ASSERT_EQ(runtxt_load(), 0);
+    EXPECT_EQ(runtxt_lookup("MYGAME"), nullptr);
+    strcpy(settings.game_name, "Demo");
+    leave_startup();
+    autotype_start(autotype_command_text(COMMAND_LOADM));
+    std::vector<int> keys = pressed_keys();
+    // L O A D M " C A S S : " , , R RETURN
+    EXPECT_EQ(keys, (std::vector<int>{ 51, 54, 40, 43, 52, 19, 42, 40, 58, 58, 31, 19, 15, 15, 57, 67 }));
+}
+
 }  // namespace
