@@ -6,8 +6,7 @@
 
 #include <cstdio>
 
-// The way out of the process, in app/ with the program itself.
-[[noreturn]] void app_exit(int status);
+#include "app/app.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/device.h"
