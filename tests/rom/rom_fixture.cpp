@@ -1,0 +1,175 @@
+// ROM test fixture: boots the free ROM once per process and gives each
+// test a cold-reset machine, keyboard typing and a view of the monitor's
+// text buffer and picture.
+#include "tests/rom/rom_fixture.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace {
+
+std::map<std::string, int32_t> rom_symbols;
+
+void rom_load_symbols() {
+    std::ifstream in(TO7_ROM_SYMBOLS);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, equ, value;
+        if (fields >> name >> equ >> value && equ == "EQU" && !value.empty() && value[0] == '$')
+            rom_symbols[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
+    }
+}
+
+// One row per key whose name is the character it types.
+const struct { char c; int key; } CHAR_KEYS[] = {
+    { '1', 0 },  { '2', 1 },  { '3', 2 },  { '4', 3 },  { '5', 4 },  { '6', 5 },
+    { '7', 6 },  { '8', 7 },  { '9', 8 },  { '0', 9 },  { '-', 10 }, { '+', 11 },
+    { '/', 13 }, { '*', 14 }, { ',', 15 }, { '.', 16 }, { '@', 17 }, { '!', 18 },
+    { '"', 19 }, { '#', 20 }, { '$', 21 }, { '%', 22 }, { '&', 23 }, { '\'', 24 },
+    { '(', 25 }, { ')', 26 }, { '`', 27 }, { '=', 28 }, { ';', 29 }, { '?', 30 },
+    { ':', 31 }, { '<', 32 }, { '>', 33 }, { '^', 34 }, { '\n', 36 }, { ' ', 66 },
+};
+
+constexpr int TYPE_FRAMES = 3;
+
+}  // namespace
+
+RomTempDir::RomTempDir() {
+    char pattern[] = "/tmp/rom_tests_XXXXXX";
+    const char *made = mkdtemp(pattern);
+    dir_ = made ? made : "/tmp";
+}
+
+RomTempDir::~RomTempDir() {
+    if (dir_ != "/tmp") std::filesystem::remove_all(dir_);
+}
+
+void RomTempDir::write(const std::string &name, const std::vector<uint8_t> &bytes) const {
+    std::ofstream out(path(name), std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+void RomTest::SetUpTestSuite() {
+    if (to7_mem.rom_loaded) return;
+    rom_load_symbols();
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
+    int loaded = to7_load_roms(TO7_ROMS_WITHOUT_DISK);
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_EQ(loaded, 1) << to7_error_text;
+    to7_build_palette();
+}
+
+void RomTest::SetUp() {
+    ASSERT_TRUE(to7_mem.rom_loaded);
+    ASSERT_FALSE(rom_symbols.empty()) << "no symbols in " << TO7_ROM_SYMBOLS;
+    to7_release_all_inputs();
+    to7_cassette_empty();
+    to7_cold_reset();
+    Mc6809Regs regs{};
+    mc6809_set_regs(&regs, MC6809_REG_CYCLES);
+    frame_target = 0;
+    run_frames(50);
+}
+
+void RomTest::run_frames(int frames) {
+    for (int i = 0; i < frames; i++) {
+        to7_run_frame();
+        to7_sound_index = 0;     // the audio output's part, done here per frame
+    }
+}
+
+int32_t RomTest::sym(const std::string &name) const {
+    auto it = rom_symbols.find(name);
+    if (it == rom_symbols.end()) {
+        ADD_FAILURE() << "ROM symbol " << name << " not found";
+        return 0;
+    }
+    return it->second;
+}
+
+std::string RomTest::screen_row(int row) const {
+    std::string text;
+    int32_t base = sym("SCRBUF") + row * 40;
+    for (int col = 0; col < 40; col++) text += char(peek(base + col));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string RomTest::screen_text() const {
+    std::string text;
+    for (int row = 0; row < 25; row++) text += screen_row(row) + "\n";
+    return text;
+}
+
+bool RomTest::screen_has(const std::string &text) const {
+    for (int row = 0; row < 25; row++)
+        if (screen_row(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
+void RomTest::type_key(int index) {
+    to7_key_event(index, 1);
+    run_frames(TYPE_FRAMES);
+    to7_key_event(index, 0);
+    run_frames(TYPE_FRAMES);
+}
+
+int RomTest::key_for_char(char c) {
+    if (c >= 'A' && c <= 'Z') return 40 + (c - 'A');
+    for (const auto &entry : CHAR_KEYS)
+        if (entry.c == c) return entry.key;
+    return -1;
+}
+
+void RomTest::type_text(const std::string &text) {
+    for (char c : text) {
+        int key = key_for_char(c);
+        ASSERT_GE(key, 0) << "no key types '" << c << "'";
+        type_key(key);
+    }
+}
+
+std::vector<uint8_t> rom_frame_rgb() {
+    std::vector<uint8_t> rgb;
+    rgb.reserve(TO7_SCREEN_W * TO7_SCREEN_H * 3);
+    for (uint16_t p : to7_frame_buffer) {
+        // RGB565, the machine's format when no host sets one.
+        rgb.push_back(uint8_t((p >> 11 & 0x1F) * 255 / 31));
+        rgb.push_back(uint8_t((p >> 5 & 0x3F) * 255 / 63));
+        rgb.push_back(uint8_t((p & 0x1F) * 255 / 31));
+    }
+    return rgb;
+}
+
+bool rom_write_png(const std::string &path) {
+    std::vector<uint8_t> rgb = rom_frame_rgb();
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = TO7_SCREEN_W;
+    image.height = TO7_SCREEN_H;
+    image.format = PNG_FORMAT_RGB;
+    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+}
+
+bool rom_read_png(const std::string &path, std::vector<uint8_t> &rgb) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGB;
+    if (image.width != TO7_SCREEN_W || image.height != TO7_SCREEN_H) {
+        png_image_free(&image);
+        return false;
+    }
+    rgb.assign(PNG_IMAGE_SIZE(image), 0);
+    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+}
