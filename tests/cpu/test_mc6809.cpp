@@ -372,6 +372,7 @@ TEST_F(Rows, RegisterInstructions)
         { "DAA after 09+01",    "8B 01 19", "A=09",            "A=10", 4, 2 },
         { "DAA after 99+01",    "8B 01 19", "A=99",            "A=00 CC=05", 4, 2 },
         { "DAA after 50+50",    "8B 50 19", "A=50",            "A=00 CC=07", 4, 2 },
+        { "DAA high step at 9A", "19",      "A=94 CC=20",      "A=FA CC=28", 2 },
         { "NOP",                "12",      "CC=0F",            "", 2 },
         { "SYNC does not wait", "13",      "",                 "", 4 },
         { "CWAI changes nothing", "3C EF", "CC=50",            "", 20 },
