@@ -98,8 +98,11 @@ int32_t add_indexed(Line &line, const uint8_t *o)
 
 }  // namespace
 
+// The address is taken within the processor's 64 KiB: a wider one would
+// print more digits than the caller's MC6809_DISASM_LINE_MAX bytes hold.
 int mc6809_disassemble(char *out, const uint8_t *bytes, int32_t address, int dump)
 {
+    address &= 0xFFFF;
     int32_t index = bytes[0];
     const uint8_t *o = bytes + 1;
     if (index == 0x10 || index == 0x11) {
@@ -147,7 +150,7 @@ int mc6809_disassemble(char *out, const uint8_t *bytes, int32_t address, int dum
     }
 
     Line line = { out };
-    line.add("%04lX  ", (long)(uint32_t)address);
+    line.add("%04lX  ", (long)address);
     if (dump == MC6809_DISASM_WITH_BYTES) {
         for (int32_t i = 0; i < 5; i++) {
             if (i < length)

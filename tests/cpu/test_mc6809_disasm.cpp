@@ -102,6 +102,8 @@ TEST(Disassembler, ExactLines)
         { "10 12",       0x0000, 2, "0000  10              ??   ", 1 },
         { "1C EF",       0x0000, 0, "0000  ANDC #EF", 2 },
         { "58",          0x0000, 0, "0000  LSLB ", 1 },
+        { "20 80",       0x0000, 0, "0000  BRA  >FFFFFF82", 2 },
+        { "10 27 7F FF", 0x7FFFFFF0, 2, "FFF0  10 27 7F FF     LBEQ >17FF3", 4 },
     };
     for (const Case &c : cases) {
         uint8_t bytes[5] = {};
