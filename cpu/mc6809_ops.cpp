@@ -52,9 +52,8 @@ int32_t ea_indexed(void)
 {
     const uint8_t *o = cpu.operand;
     int32_t p = o[0];
-    static constexpr Reg INDEX[4] = { &Mc6809State::x, &Mc6809State::y,
-                                      &Mc6809State::u, &Mc6809State::s };
-    int32_t &r = cpu.*INDEX[(p >> 5) & 3];
+    static int32_t *const INDEX[4] = { &cpu.x, &cpu.y, &cpu.u, &cpu.s };
+    int32_t &r = *INDEX[(p >> 5) & 3];
     if (!(p & 0x80)) {
         cpu.cycles += 1;
         return (r + ((p & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
