@@ -137,6 +137,7 @@ TEST_F(Asm6809Program, RejectsBadOptionsAndMissingInput)
         "prog.asm -o out.bin --size -1",
         "prog.asm -o out.bin --frobnicate",
         "missing.asm -o out.bin",
+        ". -o out.bin",
         "prog.asm -o no-such-dir/out.bin",
     };
     for (const char *args : BAD) {

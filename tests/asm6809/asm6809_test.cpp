@@ -293,6 +293,7 @@ const ErrorCase ERRORS[] = {
     { "past 64K",           {" ORG $FFFF", " LDD #1"}, 2, "code runs past $FFFF" },
     { "overlap",            {" ORG $10", " FCB 1,2", " ORG $11", " FCB 3"}, 4, "code at $0011 overlaps code from <source>:2" },
     { "missing include",    {" INCLUDE \"no-such-file.inc\""}, 1, "cannot find include file \"no-such-file.inc\"" },
+    { "include directory",  {" NOP", " INCLUDE \"/\""}, 2, "cannot find include file \"/\"" },
 };
 
 TEST(Asm6809Errors, EachFaultIsReportedOnceAtItsLine)

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 static const int64_t ASM_ADDRESS_LIMIT = 0x10000;
 
@@ -556,11 +557,13 @@ AsmResult asm6809_assemble(const std::string &source, const AsmOptions &options)
 
 AsmResult asm6809_assemble_file(const std::string &path, const AsmOptions &options)
 {
+    struct stat st;
+    bool regular = stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     std::ifstream in(path, std::ios::binary);
     std::ostringstream buffer;
     if (in)
         buffer << in.rdbuf();
-    if (!in || in.bad()) {
+    if (!regular || !in || in.bad()) {
         AsmResult failed;
         failed.errors.push_back(path + ":0: cannot read file");
         return failed;

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <sys/stat.h>
 
 // INCLUDE chains deeper than this are taken for a file including itself.
 static const int ASM_INCLUDE_DEPTH_MAX = 16;
@@ -121,8 +122,12 @@ bool asm_split_line(const std::string &text, AsmFields &fields, std::string &err
     return cut_comment(tail, fields.operand, error);
 }
 
+// Only regular files: a directory opens as an empty stream on Linux.
 static bool read_file(const std::string &path, std::string &text)
 {
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return false;
