@@ -100,10 +100,16 @@ void to7_fetch(int32_t address, uint8_t *buffer)
         buffer[i] = page_byte((address + i) & 0xFFFF);
 }
 
+// One unsigned comparison per range test: these run on every operand.
+static inline bool in_range(int32_t address, int32_t first, int32_t end)
+{
+    return uint32_t(address - first) < uint32_t(end - first);
+}
+
 int32_t to7_read_byte(int32_t address)
 {
     address &= 0xFFFF;
-    if (address >= IO_FIRST && address < IO_READ_END)
+    if (in_range(address, IO_FIRST, IO_READ_END))
         return to7_io_read(address);
     return page_byte(address);
 }
@@ -111,8 +117,12 @@ int32_t to7_read_byte(int32_t address)
 int32_t to7_read_word(int32_t address)
 {
     address &= 0xFFFF;
-    if (address >= IO_FIRST && address < IO_END)
+    if (in_range(address, IO_FIRST, IO_END))
         return to7_read_byte(address) * 256 + to7_read_byte(address + 1);
+    if ((address & 0xFFF) != 0xFFF) {
+        const uint8_t *p = to7_pages.page[address >> 12] + (address & 0xFFF);
+        return p[0] * 256 + p[1];
+    }
     return page_byte(address) * 256 + page_byte((address + 1) & 0xFFFF);
 }
 
@@ -139,7 +149,7 @@ void to7_write_byte(int32_t address, int32_t value)
         return;
     }
     case 0xE:
-        if (address >= IO_FIRST && address < IO_END)
+        if (in_range(address, IO_FIRST, IO_END))
             to7_io_write(address, value);
         return;                                  // the rest is ROM
     case 0xF:

@@ -44,6 +44,12 @@ void to7_set_rgb_mapper(To7RgbMapper mapper)
     rgb_mapper = mapper ? mapper : rgb_to_565;
 }
 
+// The two pixel values of every colour byte, decoded once per palette:
+// bits 3-5 foreground, bits 0-2 background; a clear bit 6 (foreground) or
+// bit 7 (background) picks the pastel half, 8 to 15.
+struct ColourPair { uint16_t fg, bg; };
+static ColourPair colour_pairs[256];
+
 void to7_build_palette(void)
 {
     for (int i = 0; i < 16; i++) {
@@ -52,17 +58,40 @@ void to7_build_palette(void)
                                     uint8_t(TO7_INTENSITY[(c >> 4) & 0xF]),
                                     uint8_t(TO7_INTENSITY[(c >> 8) & 0xF]));
     }
+    for (int colour = 0; colour < 256; colour++) {
+        colour_pairs[colour].fg = to7_palette[((colour >> 3) & 7) + ((colour & 0x40) ? 0 : 8)];
+        colour_pairs[colour].bg = to7_palette[(colour & 7) + ((colour & 0x80) ? 0 : 8)];
+    }
 }
 
-// Colour byte: bits 3-5 foreground, bits 0-2 background; a clear bit 6
-// (foreground) or bit 7 (background) picks the pastel half, 8 to 15.
+// For each form byte, a full mask per pixel: the 8 pixels then come from
+// one AND and one XOR each, with no branch, which the compiler turns into
+// a single vector operation. Drawing runs on every video write.
+struct FormMasks { uint16_t pixel[256][8]; };
+
+static constexpr FormMasks build_form_masks()
+{
+    FormMasks masks{};
+    for (int form = 0; form < 256; form++)
+        for (int k = 0; k < 8; k++)
+            masks.pixel[form][k] = (form & (0x80 >> k)) ? 0xFFFF : 0x0000;
+    return masks;
+}
+
+static constexpr FormMasks FORM_MASKS = build_form_masks();
+
+// A line is 40 offsets of 8 pixels and 320 pixels wide, so offset o's
+// pixels start at 8 x o: line o / 40, column o % 40.
 void to7_draw_byte(int offset, int form, int colour)
 {
-    if (offset < 0 || offset >= 8000)
+    static_assert(TO7_SCREEN_W == 40 * 8);
+    if (unsigned(offset) >= 8000u)
         return;
-    uint16_t fg = to7_palette[((colour >> 3) & 7) + ((colour & 0x40) ? 0 : 8)];
-    uint16_t bg = to7_palette[(colour & 7) + ((colour & 0x80) ? 0 : 8)];
-    uint16_t *pixel = to7_frame_buffer + (offset / 40) * TO7_SCREEN_W + (offset % 40) * 8;
+    ColourPair pair = colour_pairs[colour & 0xFF];
+    uint16_t diff = uint16_t(pair.fg ^ pair.bg);
+    uint16_t bg = pair.bg;
+    const uint16_t *mask = FORM_MASKS.pixel[form & 0xFF];
+    uint16_t *pixel = to7_frame_buffer + offset * 8;
     for (int k = 0; k < 8; k++)
-        pixel[k] = (form & (0x80 >> k)) ? fg : bg;
+        pixel[k] = uint16_t(bg ^ (diff & mask[k]));
 }
