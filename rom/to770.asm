@@ -152,14 +152,15 @@ RESET   ORCC    #$50
         LDD     WARM
         CMPD    #WARMMK
         BEQ     RESWARM
-        LDX     #$6000          ; no call may be made while the stack is wiped
+        LDU     #$E000          ; no call may be made while the stack is wiped
         LDD     #0
-RESCLR  STD     ,X++
-        STD     ,X++
-        STD     ,X++
-        STD     ,X++
-        CMPX    #$E000
-        BNE     RESCLR
+        TFR     D,X
+RESCLR  PSHU    D,X
+        PSHU    D,X
+        PSHU    D,X
+        PSHU    D,X
+        CMPU    #$6000
+        BHI     RESCLR
         LDD     #WARMMK
         STD     WARM
         LDA     #1
@@ -472,14 +473,26 @@ SCRL2   STD     ,X++
         BLO     SCRL2
         PULS    D,X,PC
 
-MOVEUP  LDX     #VIDEO
-MOVE1   LDD     ROWBYT,X
-        STD     ,X++
-        LDD     ROWBYT,X
-        STD     ,X++
-        CMPX    #VIDEND-ROWBYT
+* Pulling through U moves 4 bytes in 25 cycles: a scroll costs some five
+* frames, against eight with plain loads and stores.
+MOVEUP  PSHS    Y,U
+        LDU     #VIDEO+ROWBYT
+        LDY     #VIDEO
+MOVE1   PULU    D,X
+        STD     ,Y++
+        STX     ,Y++
+        PULU    D,X
+        STD     ,Y++
+        STX     ,Y++
+        PULU    D,X
+        STD     ,Y++
+        STX     ,Y++
+        PULU    D,X
+        STD     ,Y++
+        STX     ,Y++
+        CMPY    #VIDEND-ROWBYT
         BLO     MOVE1
-        RTS
+        PULS    Y,U,PC
 
 FILLBOT LDX     #VIDEND-ROWBYT
 FILL1   STA     ,X+
@@ -491,18 +504,12 @@ FILL1   STA     ,X+
 CLS     PSHS    D,X
         JSR     HIDECUR
         JSR     FORMPL
-        LDX     #VIDEO
         LDD     #0
-CLS1    STD     ,X++
-        CMPX    #VIDEND
-        BLO     CLS1
+        BSR     PLFILL
         JSR     COLPL
         LDA     COLOUR
         TFR     A,B
-        LDX     #VIDEO
-CLS2    STD     ,X++
-        CMPX    #VIDEND
-        BLO     CLS2
+        BSR     PLFILL
         JSR     FORMPL
         LDX     #SCRBUF
         LDD     #$2020
@@ -512,6 +519,18 @@ CLS3    STD     ,X++
         CLR     CURX
         CLR     CURY
         PULS    D,X,PC
+
+* Fills the shown plane's picture bytes with D, pushing down from the end.
+PLFILL  PSHS    X,U
+        TFR     D,X
+        LDU     #VIDEND
+PLFIL1  PSHU    D,X
+        PSHU    D,X
+        PSHU    D,X
+        PSHU    D,X
+        CMPU    #VIDEO
+        BHI     PLFIL1
+        PULS    X,U,PC
 
 * ---- Keyboard, main side ---------------------------------------------------
 
