@@ -148,6 +148,42 @@ TEST(Asm6809Encoding, HandCheckedStatements)
     }
 }
 
+// In the disassembler's dialect numbers are hex and the digit count of an
+// indexed offset is its size; upper-case A, B, D are accumulators.
+const EncodingCase DIALECT[] = {
+    { "LDA  #12",       {0x86, 0x12} },
+    { "LDA  .12",       {0x96, 0x12} },
+    { "LDA  >0012",     {0xB6, 0x00, 0x12} },
+    { "LDA  5,X",       {0xA6, 0x05} },
+    { "LDA  0,X",       {0xA6, 0x00} },
+    { "LDA  a,X",       {0xA6, 0x0A} },
+    { "LDA  A,X",       {0xA6, 0x86} },
+    { "LDA  d,Y",       {0xA6, 0x2D} },
+    { "LDA  D,Y",       {0xA6, 0xAB} },
+    { "LDA  -10,X",     {0xA6, 0x10} },
+    { "LDA  05,X",      {0xA6, 0x88, 0x05} },
+    { "LDA  -80,U",     {0xA6, 0xC8, 0x80} },
+    { "LDA  0005,S",    {0xA6, 0xE9, 0x00, 0x05} },
+    { "LDA  7f,PC",     {0xA6, 0x8C, 0x7F} },
+    { "LDA  0001,PC",   {0xA6, 0x8D, 0x00, 0x01} },
+    { "LDA  [0001,PC]", {0xA6, 0x9D, 0x00, 0x01} },
+    { "LDA  FFF0",      {0xA6, 0x8F, 0xFF, 0xF0} },
+    { "LDA  [FFF0]",    {0xA6, 0x9F, 0xFF, 0xF0} },
+    { "BRA  >4000",     {0x20, 0xFE} },
+    { "LBSR >4003",     {0x17, 0x00, 0x00} },
+};
+
+TEST(Asm6809Encoding, DisassemblerDialect)
+{
+    AsmOptions options;
+    options.disasm_dialect = true;
+    for (const EncodingCase &c : DIALECT) {
+        AsmResult r = asm6809_assemble(" ORG $4000\n " + std::string(c.statement) + "\n", options);
+        ASSERT_TRUE(r.ok) << c.statement << ": " << (r.errors.empty() ? "" : r.errors[0]);
+        EXPECT_EQ(r.bytes, c.bytes) << c.statement;
+    }
+}
+
 TEST(Asm6809Encoding, ProgramWithEveryDirective)
 {
     const std::string source = join({
