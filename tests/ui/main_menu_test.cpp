@@ -98,6 +98,17 @@ TEST_F(MainMenuTest, ItemsWrapBothWays)
     }
 }
 
+TEST_F(MainMenuTest, RepeatGateHoldsAcrossTheTimeStampWrap)
+{
+    // Time stamps are ticks x 1000 modulo 2^32: they wrap 4294967 ms in.
+    vtime_reset(4294967u - 300u);
+    vtime_set_auto_advance(1);
+    script.start(vtime_now());
+    script.taps(PAD_DOWN, 3);
+    run();
+    EXPECT_TRUE(selected_is(seen_at_last_press(), ITEM_K7 + 3));
+}
+
 TEST_F(MainMenuTest, ChoicesSurviveClosingTheMenu)
 {
     script.taps(PAD_DOWN, 2);
