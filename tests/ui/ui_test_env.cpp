@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unistd.h>
 
+#include "app/app.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "cpu/mc6809.h"
@@ -23,6 +24,7 @@
 
 namespace fs = std::filesystem;
 
+// The menus end the program through this; the tests only want to know.
 void app_exit(int status)
 {
     throw AppExitCalled{ status };
