@@ -101,6 +101,7 @@ RECLEN  EQU     $6122
 RECEND  EQU     $6124
 NUMBER  EQU     $6126
 STARTK  EQU     $6128           ; 1 cold start, 0 warm start
+KROW    EQU     $6129           ; the interrupt's own scratch: never share it
 WANTNAM EQU     $6130           ; 8 bytes, space padded
 WANTEXT EQU     $6138           ; 3 bytes
 KBUF    EQU     $6140           ; 16-byte key ring
@@ -871,13 +872,13 @@ KSC1    STB     SYSPB
         LDA     #$FF
         BRA     KSC5
 KSC3    ANDB    #7
-        STB     COUNT           ; row
+        STB     KROW
         CLRB
 KSC4    LSRA
         BCS     KSC4A
         INCB
         BRA     KSC4
-KSC4A   LDA     COUNT           ; position = 63 - (row x 8 + bit)
+KSC4A   LDA     KROW            ; position = 63 - (row x 8 + bit)
         LSLA
         LSLA
         LSLA

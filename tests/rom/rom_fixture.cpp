@@ -139,6 +139,20 @@ void RomTest::type_text(const std::string &text) {
     }
 }
 
+bool RomTest::wait_prompt() {
+    for (int i = 0; i < 500; i++) {
+        run_frames(1);
+        if (cursor_col() == 2 && screen_row(cursor_row()) == ">") return true;
+    }
+    return false;
+}
+
+std::string RomTest::run_command(const std::string &line) {
+    type_text(line + "\n");
+    EXPECT_TRUE(wait_prompt()) << "no prompt after " << line << "\n" << screen_text();
+    return screen_text();
+}
+
 std::vector<uint8_t> rom_frame_rgb() {
     std::vector<uint8_t> rgb;
     rgb.reserve(TO7_SCREEN_W * TO7_SCREEN_H * 3);

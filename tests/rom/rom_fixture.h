@@ -55,6 +55,11 @@ protected:
     void type_key(int index);
     // Types text key by key: '\n' is key 36 "CNT", as a typed line feed.
     void type_text(const std::string &text);
+    // Runs frames until the prompt waits for a line; false after 10 s.
+    bool wait_prompt();
+    // Types a command line, waits for the next prompt and returns the
+    // whole screen, one line per row.
+    std::string run_command(const std::string &line);
     // The key index of a character, -1 when no key types it.
     static int key_for_char(char c);
 };

@@ -20,20 +20,6 @@ protected:
         type_key(KEY_RAZ);
         return c;
     }
-    // Types a command line, waits for the next prompt and returns the
-    // whole screen, one line per row.
-    std::string run_command(const std::string &line) {
-        type_text(line + "\n");
-        EXPECT_TRUE(wait_prompt()) << "no prompt after " << line << "\n" << screen_text();
-        return screen_text();
-    }
-    bool wait_prompt() {
-        for (int i = 0; i < 500; i++) {
-            run_frames(1);
-            if (cursor_col() == 2 && screen_row(cursor_row()) == ">") return true;
-        }
-        return false;
-    }
 };
 
 struct EchoCase { int key; bool shift; char expected; const char *what; };
