@@ -77,7 +77,10 @@ void menu_reset(void)
 // What an action leaves the menu to do next.
 enum MenuStep {
     MENU_STAY,              // redraw and wait
-    MENU_AGAIN,             // the same, accepting the same button again at once
+    // The same, accepting the same button again at once: a held volume
+    // button keeps stepping, and after a sub-screen or a message the next
+    // press is never taken for a repeat of the one before.
+    MENU_AGAIN,
     MENU_BACK,              // back to the emulation
 };
 
