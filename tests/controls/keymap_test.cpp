@@ -138,12 +138,22 @@ TEST_F(KeymapTest, MissingFileLeavesTheMappingAndReturns1)
     EXPECT_FALSE(kbd_r_active);
 }
 
-TEST_F(KeymapTest, SaveIntoMissingDirectoryFails)
+TEST_F(KeymapTest, SaveWhereNoFileCanBeMadeFails)
 {
     EXPECT_EQ(kbd_save_file("nodir/m.kbd"), 1);
     EXPECT_FALSE(std::filesystem::exists("nodir"));
     // The per-game file: no kbd directory below the program directory.
     EXPECT_EQ(kbd_save_current(), 1);
+    // A file standing where the kbd directory should be.
+    write_file("kbd", "not a directory");
+    EXPECT_EQ(kbd_save_current(), 1);
+    EXPECT_EQ(read_file("kbd"), "not a directory");
+    // A directory standing where the file should be: the finished
+    // temporary file cannot replace it and is removed.
+    ASSERT_TRUE(std::filesystem::create_directory("m.kbd"));
+    EXPECT_EQ(kbd_save_file("m.kbd"), 1);
+    EXPECT_TRUE(std::filesystem::is_directory("m.kbd"));
+    EXPECT_FALSE(std::filesystem::exists("m.kbd.tmp"));
 }
 
 // Tests run as root, where permission bits stop nothing: a file-size limit
