@@ -29,20 +29,65 @@ TEST_F(MemoryMap, SystemPiaPortBSelectsTheRamBankAtA000)
     std::ostringstream src;
     src << "START   CLR $E7CB\n        LDA #$FF\n        STA $E7C9\n"   // ddr_b
            "        LDA #$04\n        STA $E7CB\n";                      // port B
-    for (const auto &c : CASES)
-        src << "        LDA #" << c.code << "\n        STA $E7C9\n"
-            << "        INC $A000\n        INC $DFFF\n";
+    int marker[TO7_RAM_BANKS] = {};
+    for (size_t i = 0; i < std::size(CASES); i++) {
+        src << "        LDA #" << CASES[i].code << "\n        STA $E7C9\n"
+            << "        LDA #" << i + 1 << "\n        STA $A000\n        STA $DFFF\n";
+        marker[CASES[i].bank] = int(i + 1);
+    }
     src << "DONE    BRA DONE\n";
     boot(src.str());
     ASSERT_TRUE(step_to("DONE"));
-    int hits[TO7_RAM_BANKS] = {};
-    for (const auto &c : CASES)
-        hits[c.bank]++;
-    for (int bank = 0; bank < TO7_RAM_BANKS; bank++) {
-        EXPECT_EQ(to7_mem.ram[bank][0], bank >= 2 ? hits[bank] : 0) << "bank " << bank;
-        EXPECT_EQ(to7_mem.ram[bank][0x3FFF], bank >= 2 ? hits[bank] : 0) << "bank " << bank;
+    for (int bank = 2; bank < TO7_RAM_BANKS; bank++) {
+        EXPECT_EQ(to7_mem.ram[bank][0], marker[bank]) << "bank " << bank;
+        EXPECT_EQ(to7_mem.ram[bank][0x3FFF], marker[bank]) << "bank " << bank;
     }
+    EXPECT_EQ(to7_mem.ram[1][0], 0);               // 0x6000 never moves
     EXPECT_EQ(to7_pages.bank_a000, 2);
+}
+
+TEST_F(MemoryMap, ColdResetRestoresChipsAndMapsButKeepsRamAndKeys)
+{
+    boot("START   LDA #$FF\n        STA $E7C2\n        CLR $E7C3\n"     // colour plane
+         "        CLR $E7CB\n        STA $E7C9\n        LDA #$04\n        STA $E7CB\n"
+         "        LDA #$D8\n        STA $E7C9\n"                       // bank 7
+         "        LDD #$1234\n        STD $E7C6\n"                     // timer running
+         "        STA $E7D2\n"
+         "DONE    BRA DONE\n");
+    ASSERT_TRUE(step_to("DONE"));
+    for (int32_t address : { 0x60D1, 0x60FE, 0x60FF, 0x6100 })
+        *to7_ram_at(address) = 0x77;
+    to7_key_event(40, 1);
+    frame_target = 123;
+    to7_cold_reset();
+    EXPECT_EQ(pc(), sym("START"));
+    EXPECT_EQ(to7_pages.video_plane, 1);
+    EXPECT_EQ(to7_pages.bank_a000, 2);
+    EXPECT_EQ(to7_pages.page[10], to7_mem.ram[2]);
+    EXPECT_EQ(to7_mc6846.port, 0x81);
+    EXPECT_EQ(to7_mc6846.tcr, 0);
+    EXPECT_EQ(to7_sys_pia.ddr_b, 0);
+    EXPECT_EQ(to7_disk_regs.e7d2, 0);
+    Mc6809Regs regs;
+    mc6809_get_regs(&regs);
+    EXPECT_EQ(regs.event_deadline, MC6809_NEVER);
+    EXPECT_EQ(peek(0x60D1) | peek(0x60FE) | peek(0x60FF), 0);
+    EXPECT_EQ(peek(0x6100), 0x77);
+    EXPECT_EQ(kbd_rows[5], 0xDF);
+    EXPECT_EQ(frame_target, 123u);
+}
+
+TEST_F(MemoryMap, SoftResetOnlyRestartsTheProcessor)
+{
+    boot("START   LDA #$FF\n        STA $E7C2\n        CLR $E7C3\n"
+         "        LDA #$5A\n        STA $6100\n"
+         "DONE    BRA DONE\n");
+    ASSERT_TRUE(step_to("DONE"));
+    to7_soft_reset();
+    EXPECT_EQ(pc(), sym("START"));
+    EXPECT_EQ(to7_pages.video_plane, 0);
+    EXPECT_EQ(to7_mc6846.ddr, 0xFF);
+    EXPECT_EQ(peek(0x6100), 0x5A);
 }
 
 TEST_F(MemoryMap, Mc6846PortSelectsTheVideoPlane)

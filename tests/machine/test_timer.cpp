@@ -140,3 +140,30 @@ TEST_F(Timer, FiftyHertzInterruptsOverOneHundredFrames)
     EXPECT_LE(count, 100);
     EXPECT_EQ(mc6809_irq_line, 0);
 }
+
+TEST_F(Timer, LowLatchWriteRestartsOnlyWithModeBitsClear)
+{
+    static const struct { int tcr; bool restarts; } CASES[] = {
+        { 0x02, true }, { 0x43, true },          // held too: the write starts it
+        { 0x0A, false }, { 0x12, false }, { 0x22, false },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(testing::Message() << "TCR " << std::hex << c.tcr);
+        SetUp();
+        boot(std::string("START   LDD #1000\n        STD $E7C6\n        LDA #") +
+             std::to_string(c.tcr) + "\n        STA $E7C5\n"
+             "MARK    LDD #3000\n        STD $E7C6\n"
+             "DONE    BRA DONE\n");
+        ASSERT_TRUE(step_to("MARK"));
+        uint64_t before = to7_mc6846.deadline;
+        ASSERT_TRUE(step_to("DONE"));
+        EXPECT_EQ(to7_mc6846.latch_msb * 256 + to7_mc6846.latch_lsb, 3000);
+        if (c.restarts) {
+            EXPECT_GE(to7_mc6846.deadline, mc6809_get_cycles() + 3000 - 10);
+            EXPECT_EQ(to7_mc6846.tcr & 0x01, 0);
+        } else {
+            EXPECT_EQ(to7_mc6846.deadline, before);
+            EXPECT_EQ(to7_mc6846.tcr, c.tcr);
+        }
+    }
+}
