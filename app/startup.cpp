@@ -8,6 +8,7 @@
 #include "controls/controls.h"
 #include "host/device.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -41,6 +42,7 @@ static void app_load_roms(void)
     snprintf(first_error, sizeof first_error, "%s", to7_error_text);
     if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
         puts(first_error);
+        fflush(stdout);     // reaches a log or pipe now, not at exit
         return;
     }
     fprintf(stderr, "%s\n", to7_error_text);
@@ -95,5 +97,7 @@ void app_main(void)
         app_frame_end();
         kbd_frame_step();
         host_audio_convert_frame();
+        if (platform_quit_requested())
+            app_exit(0);
     }
 }

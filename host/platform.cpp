@@ -12,3 +12,7 @@ void platform_set(const HostPlatform *platform)
 uint32_t platform_ticks_ms(void) { return platform_current->ticks_ms(); }
 void platform_sleep_ms(uint32_t ms) { platform_current->sleep_ms(ms); }
 bool platform_poll_event(HostEvent *event) { return platform_current->poll_event(event); }
+static bool platform_quit;
+
+bool platform_quit_requested(void) { return platform_quit; }
+void platform_request_quit(void) { platform_quit = true; }

@@ -35,6 +35,12 @@ void platform_set(const HostPlatform *platform);
 uint32_t platform_ticks_ms(void);
 void platform_sleep_ms(uint32_t ms);
 bool platform_poll_event(HostEvent *event);
+// True once the desktop asked the program to end (its window closed, or
+// SIGINT / SIGTERM, which SDL turns into the same request). The frame
+// loop then leaves through the normal exit path, so the exit hooks run.
+bool platform_quit_requested(void);
+// Backends call this when the desktop makes that request.
+void platform_request_quit(void);
 
 // ---- SDL backend ---------------------------------------------------------
 
@@ -63,4 +69,5 @@ bool vtime_push_event(HostEventType type, int32_t code);
 // Queues an event that polls see only once the clock reaches `due_ms`;
 // events still come out in queue order, so queue them by time.
 bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code);
+
 int vtime_pending_events(void);

@@ -53,6 +53,8 @@ static bool sdl_poll_event(HostEvent *event)
     SDL_Event e;
     if (!SDL_PollEvent(&e))
         return false;
+    if (e.type == SDL_QUIT)
+        platform_request_quit();
     if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
         event->type = e.type == SDL_KEYDOWN ? HOST_EVENT_KEY_DOWN : HOST_EVENT_KEY_UP;
         event->code = platform_linux_key_code(e.key.keysym.sym, e.key.keysym.scancode,

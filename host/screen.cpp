@@ -147,6 +147,7 @@ bool host_video_init(void)
     if (!HostScreen)
         return false;
     SDL_ShowCursor(SDL_DISABLE);
+    SDL_WM_SetCaption("TO7/70", "TO7/70");
     host_show_splash();
     // The virtual keyboard's skin and screen come next, from the caller:
     // the controls layer sits above this one.
