@@ -1,0 +1,92 @@
+// Fuzz target: SAP images, as the drives and the to7-sap file system read
+// them. The first byte picks the form: a raw image file, or a formatted
+// disk whose directory track carries the input as sound records (so the
+// file-system walk meets fuzzed tables, not CRC failures). Each image goes
+// into a drive and through the sector service with requests taken from
+// the input, then through list, extract, add and verify.
+#include <cstring>
+#include <vector>
+
+#include "machine/to7_internal.h"
+#include "tests/fuzz/fuzz_machine.h"
+#include "tools/to7-sap/sapfs.h"
+
+namespace {
+
+void sector_requests(const uint8_t *params, size_t n)
+{
+    uint8_t *monitor = to7_monitor_page();
+    for (size_t i = 0; i + 5 <= n && i < 40; i += 5) {
+        monitor[0x49] = params[i] & 7;                    // drives 0-7, 4-7 out of range
+        monitor[0x4B] = params[i + 1];
+        monitor[0x4C] = params[i + 2];
+        monitor[0x4F] = params[i + 3];
+        monitor[0x50] = params[i + 4];
+        Mc6809Regs regs{};
+        to7_disk_trap(DiskService(params[i] >> 3 & 3 ? DISK_SERVICE_READ : DISK_SERVICE_CHECK), &regs);
+        to7_disk_trap(DISK_SERVICE_WRITE, &regs);
+        to7_disk_trap(DISK_SERVICE_FORMAT, &regs);
+    }
+}
+
+void file_system_walk(SapDisk disk)
+{
+    std::vector<SapFileInfo> files;
+    sapfs_list(disk, &files);
+    sapfs_free_blocks(disk);
+    for (const SapFileInfo &f : files) {
+        std::vector<uint8_t> data;
+        if (sapfs_extract(disk, f.name, &data).empty() && long(data.size()) != f.size)
+            fuzz_fail("an extracted file differs from its listed size");
+    }
+    const std::vector<uint8_t> before = disk.bytes;
+    std::vector<uint8_t> file(3000, 0x42);
+    if (!sapfs_add(&disk, "FUZZ.BIN", file, 2, 0).empty() && disk.bytes != before)
+        fuzz_fail("a refused add changed the disk");
+    std::vector<uint8_t> back;
+    if (disk.bytes != before && (!sapfs_extract(disk, "FUZZ.BIN", &back).empty() || back != file))
+        fuzz_fail("an added file does not read back");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    static const std::string dir = fuzz_machine_start();
+    static const std::string path = dir + "/input.sap";
+    if (size < 41)
+        return 0;
+    const uint8_t *params = data + 1;
+    const uint8_t *body = data + 41;
+    size_t body_size = size - 41;
+
+    SapDisk disk;
+    if (data[0] & 1) {
+        disk = sapfs_format();
+        uint8_t sector[SAP_SECTOR_SIZE];
+        for (int s = 1; s <= SAP_SECTORS && body_size > 0; s++) {
+            size_t n = std::min(body_size, size_t(SAP_SECTOR_SIZE));
+            memset(sector, 0xFF, sizeof sector);
+            memcpy(sector, body, n);
+            sapfs_write_sector(&disk, SAPFS_DIR_TRACK, s, sector);
+            body += n;
+            body_size -= n;
+        }
+    } else {
+        disk.bytes.assign(body, body + body_size);
+    }
+    fuzz_write_file(path, disk.bytes.data(), disk.bytes.size());
+
+    uint64_t before = fuzz_machine_digest();
+    if (to7_disk_load(0, path.c_str()) != 0) {
+        if (fuzz_machine_digest() != before)
+            fuzz_fail("a refused image changed the machine");
+    }
+    sector_requests(params, 40);
+    to7_disks_empty();
+
+    sapfs_verify(disk.bytes);
+    if (disk.bytes.size() == size_t(SAP_IMAGE_SIZE) && sap_header_check(disk.bytes.data()))
+        file_system_walk(disk);
+    return 0;
+}
