@@ -28,10 +28,7 @@ bool vkbd_key_down;
 int32_t vkbd_key;
 uint32_t kbd_key_timer_us;
 
-// The host has one screen, of a fixed size, and no size accessor that
-// would not need SDL's headers here.
 static SDL_Surface *vkbd_screen;
-static constexpr int32_t vkbd_screen_w = SCREEN_W, vkbd_screen_h = SCREEN_H;
 static int32_t vkbd_origin_x, vkbd_origin_y;
 
 int vkbd_select(uint32_t buttons)
@@ -81,10 +78,12 @@ void vkbd_draw(void)
                      vkbd_origin_y + VKBD_STEP * vkbd_cursor_y);
 }
 
+// The host has one screen, of a fixed size; reading the surface's own
+// size would need SDL's headers here.
 void vkbd_set_offset(int dx, int dy)
 {
-    vkbd_origin_x = vkbd_screen_w - VKBD_SIZE + dx;
-    vkbd_origin_y = vkbd_screen_h - VKBD_SIZE + dy;
+    vkbd_origin_x = SCREEN_W - VKBD_SIZE + dx;
+    vkbd_origin_y = SCREEN_H - VKBD_SIZE + dy;
 }
 
 // The frame presentation shows the keyboard over the right half of the
