@@ -77,6 +77,46 @@ bool add_key(HeadlessOptions &o, const char *v)
     return true;
 }
 
+// FRAME:TEXT: types TEXT from FRAME on, one key per character, held and
+// then released for TYPE_DOWN_FRAMES each, about the front-end's typing
+// rhythm. "\n" (backslash n) is key 36 "CNT", as a typed line feed.
+constexpr long TYPE_DOWN_FRAMES = 5;
+// Key indices 0-34 whose names are one character; index 12 ("ACCENT") has none.
+const char KEY_CHARS[] = "1234567890-+\x01/*,.@!\"#$%&'()`=;?:<>^";
+
+int key_for_char(char c)
+{
+    if (c >= 'A' && c <= 'Z')
+        return 40 + (c - 'A');
+    if (c == ' ')
+        return 66;
+    if (c == '\n')
+        return 36;
+    const char *at = std::strchr(KEY_CHARS, c);
+    return c && c != KEY_CHARS[12] && at ? int(at - KEY_CHARS) : -1;
+}
+
+bool add_text(HeadlessOptions &o, const char *v)
+{
+    const char *colon = std::strchr(v, ':');
+    long frame;
+    if (!colon || !parse_long(std::string(v, colon).c_str(), 0, LONG_MAX / 4, frame))
+        return false;
+    for (const char *p = colon + 1; *p; p++) {
+        char c = *p;
+        if (c == '\\' && p[1] == 'n') {
+            c = '\n';
+            p++;
+        }
+        int index = key_for_char(c);
+        if (index < 0)
+            return false;
+        o.keys.push_back(KeyPress{ frame, index, TYPE_DOWN_FRAMES });
+        frame += 2 * TYPE_DOWN_FRAMES;
+    }
+    return true;
+}
+
 struct OptionEntry {
     const char *name;
     const char *argument;      // nullptr: a flag
@@ -90,6 +130,7 @@ const OptionEntry OPTIONS[] = {
     { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in" },
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
+    { "--type",     "FRAME:TEXT",              add_text,     "type TEXT from FRAME on, a key per character (\\n: CNT); repeatable" },
     { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
     { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
     { "--help",     nullptr,                   set_help,     "show this help" },
