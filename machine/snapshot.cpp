@@ -12,7 +12,6 @@
 // and checked: a short, damaged or foreign file is refused and the machine
 // runs on exactly as it was. Saving goes to a temporary file that replaces
 // the target only once complete, so a failed save keeps the earlier file.
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
