@@ -964,13 +964,13 @@ PARF2   LDA     ,Y+
         BNE     PARF2
         LDD     ,X
         CMPD    #$4341          ; "CA"
-        LBNE    NODISK
+        LBNE    DSKFILE
         LDD     2,X
         CMPD    #$5353          ; "SS"
-        LBNE    NODISK
+        LBNE    DSKFILE
         LDA     4,X
         CMPA    #':'
-        LBNE    NODISK
+        LBNE    DSKFILE
         LEAX    5,X
 PARF4   LDY     #WANTNAM
         CLRB
@@ -1253,8 +1253,11 @@ C_CLS   JSR     ENDLINE
 C_BEEP  JSR     ENDLINE
         JMP     BEEP
 
-* The disk forms and DIR answer here until a disk ROM takes them over.
+* The disk forms and DIR answer here until a disk ROM takes them over:
+* DSKFILE gets X at the device name of LOAD, LOADM or RUN (it ends with a
+* colon, the file name follows), C_DIR the rest of the DIR line.
 C_DIR
+DSKFILE
 NODISK  LDX     #MNODISK
         JMP     ERROR
 

@@ -70,6 +70,29 @@ TEST_F(RomKeyboardTest, CapsLockTogglesLetterCase) {
     EXPECT_EQ(echo_of(key_for_char('Q'), false), 'Q');
 }
 
+// A key is taken when two scans in a row see it, repeats after half a
+// second held, and then every fourth frame.
+TEST_F(RomKeyboardTest, KeysAreDebouncedAndRepeat) {
+    struct Case { int frames_down; int min_chars; int max_chars; };
+    const Case cases[] = {
+        { 1, 0, 0 },      // seen by one scan only: a bounce
+        { 3, 1, 1 },
+        { 20, 1, 1 },     // held, but not yet repeating
+        { 50, 5, 8 },     // 0.5 s delay, then a repeat every 4 frames
+    };
+    for (const Case &t : cases) {
+        SCOPED_TRACE(t.frames_down);
+        to7_key_event(key_for_char('A'), 1);
+        run_frames(t.frames_down);
+        to7_key_event(key_for_char('A'), 0);
+        run_frames(5);
+        int typed = cursor_col() - 2;
+        EXPECT_GE(typed, t.min_chars);
+        EXPECT_LE(typed, t.max_chars);
+        type_key(KEY_RAZ);
+    }
+}
+
 struct EditCase { const char *what; std::vector<int> keys; const char *line; int col; };
 
 TEST_F(RomKeyboardTest, LineEditorKeys) {
