@@ -16,9 +16,11 @@ uint64_t frame_target;
 // 3 and 4 pages on bit 1 only (so a 4-page cartridge reaches 0 and 2).
 const int32_t CART_BANK_MASK[5] = { 0, 0, 1, 2, 2 };
 
-// Shown in the cartridge window when there is no cartridge. Nothing ever
-// stores into it: cartridge writes only switch banks.
-static const uint8_t EMPTY_PAGE[4096] = {};
+// Shown in the cartridge window when there is no cartridge. The bus never
+// stores into it (cartridge writes only switch banks); it is not const so
+// that a direct store through to7_ram_at, which the media handlers are
+// meant to keep to RAM, cannot fault the process.
+static uint8_t EMPTY_PAGE[4096];
 
 enum : int32_t {
     IO_FIRST = 0xE7C0,
@@ -46,7 +48,7 @@ void to7_map_cartridge(void)
         return;
     }
     for (int i = 0; i < 4; i++)
-        to7_pages.page[i] = const_cast<uint8_t *>(EMPTY_PAGE);
+        to7_pages.page[i] = EMPTY_PAGE;
 }
 
 void to7_map_video(void)
