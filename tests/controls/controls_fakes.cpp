@@ -1,7 +1,7 @@
-// Controls tests: the recording fakes and the fixture (see the header).
+// Controls tests: the machine's recording fakes, the test seam and the
+// fixture (see the header); the front-end's fakes are in front_fakes.cpp.
 #include "tests/controls/controls_fakes.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -15,11 +15,7 @@
 #include "controls/pad.h"
 #include "host/platform.h"
 #include "machine/to7.h"
-#include "ui/menu.h"
 #include "ui/settings.h"
-#include "ui/slots.h"
-
-Fakes fakes;
 
 // ---- Machine -------------------------------------------------------------
 
@@ -32,63 +28,6 @@ void to7_key_event(int index, int pressed)
 
 void to7_release_all_inputs(void) { fakes.release_all++; }
 void to7_soft_reset(void) { fakes.soft_reset++; }
-
-// ---- Menus and slots -----------------------------------------------------
-
-int32_t menu_slot;
-
-int menu_main(void)
-{
-    fakes.menu_main++;
-    if (fakes.on_menu_main)
-        fakes.on_menu_main();
-    return 1;
-}
-
-int slot_load_selected(void) { fakes.slot_load++; return 0; }
-int slot_save_selected(void) { fakes.slot_save++; return 0; }
-void slot_set_game(const char *name) { fakes.set_game.push_back(name); }
-
-// ---- Host ----------------------------------------------------------------
-
-int screenshot_countdown;
-static char screen_stub;
-SDL_Surface *HostScreen = reinterpret_cast<SDL_Surface *>(&screen_stub);
-
-struct FakeImage { std::string file; };
-
-static FakeImage *fake(SDL_Surface *surface) { return reinterpret_cast<FakeImage *>(surface); }
-
-SDL_Surface *image_load(const char *path)
-{
-    struct stat st;
-    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
-        return nullptr;
-    fakes.loaded_images.push_back(path);
-    fakes.live_images++;
-    std::string file = path;
-    file = file.substr(file.rfind('/') + 1);
-    return reinterpret_cast<SDL_Surface *>(new FakeImage{ file });
-}
-
-void host_free_image(SDL_Surface *surface)
-{
-    fakes.live_images--;
-    delete fake(surface);
-}
-
-void host_blit_at(int x, int y, SDL_Surface *surface)
-{
-    fakes.blits.push_back({ fake(surface)->file, -1, -1, -1, -1, x, y });
-}
-
-void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx, int dy)
-{
-    fakes.blits.push_back({ fake(surface)->file, sx, sy, w, h, dx, dy });
-}
-
-void host_set_frame_overlay(const HostFrameOverlay *overlay) { fakes.overlay = overlay; }
-void host_clear_screen(void) { fakes.clear_screen++; }
 
 // ---- Test seam -----------------------------------------------------------
 

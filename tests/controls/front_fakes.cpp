@@ -1,0 +1,71 @@
+// Controls tests: recording fakes of the menus, the save slots, the
+// screen and the images, which the controls call outside their library.
+// Shared by controls_tests and by the ROM typing test, which runs the
+// real machine under them.
+#include <sys/stat.h>
+
+#include <string>
+
+#include "host/host.h"
+#include "tests/controls/controls_fakes.h"
+#include "ui/menu.h"
+#include "ui/slots.h"
+
+Fakes fakes;
+
+// ---- Menus and slots -----------------------------------------------------
+
+int32_t menu_slot;
+
+int menu_main(void)
+{
+    fakes.menu_main++;
+    if (fakes.on_menu_main)
+        fakes.on_menu_main();
+    return 1;
+}
+
+int slot_load_selected(void) { fakes.slot_load++; return 0; }
+int slot_save_selected(void) { fakes.slot_save++; return 0; }
+void slot_set_game(const char *name) { fakes.set_game.push_back(name); }
+
+// ---- Host ----------------------------------------------------------------
+
+int screenshot_countdown;
+static char screen_stub;
+SDL_Surface *HostScreen = reinterpret_cast<SDL_Surface *>(&screen_stub);
+
+struct FakeImage { std::string file; };
+
+static FakeImage *fake(SDL_Surface *surface) { return reinterpret_cast<FakeImage *>(surface); }
+
+SDL_Surface *image_load(const char *path)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    fakes.loaded_images.push_back(path);
+    fakes.live_images++;
+    std::string file = path;
+    file = file.substr(file.rfind('/') + 1);
+    return reinterpret_cast<SDL_Surface *>(new FakeImage{ file });
+}
+
+void host_free_image(SDL_Surface *surface)
+{
+    fakes.live_images--;
+    delete fake(surface);
+}
+
+void host_blit_at(int x, int y, SDL_Surface *surface)
+{
+    fakes.blits.push_back({ fake(surface)->file, -1, -1, -1, -1, x, y });
+}
+
+void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx, int dy)
+{
+    fakes.blits.push_back({ fake(surface)->file, sx, sy, w, h, dx, dy });
+}
+
+void host_set_frame_overlay(const HostFrameOverlay *overlay) { fakes.overlay = overlay; }
+void host_clear_screen(void) { fakes.clear_screen++; }

@@ -1,0 +1,118 @@
+// Typed start command, end to end: the shipped run.txt names the demo's
+// command, the dispatch types it key by key into the real machine running
+// the free ROM, and the monitor loads and starts the program from tape.
+// Only the menus, slots and screen are fakes here.
+#include <unistd.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/pad.h"
+#include "host/platform.h"
+#include "tests/controls/controls_fakes.h"
+#include "tests/rom/rom_fixture.h"
+#include "tools/asm6809/asm6809.h"
+#include "tools/to7-k7/k7.h"
+#include "ui/settings.h"
+
+namespace {
+
+constexpr int32_t MARK = 0x9000;
+constexpr int MARK_VALUE = 0x5A;
+
+class TypingRomTest : public RomTest {
+protected:
+    void SetUp() override
+    {
+        RomTest::SetUp();
+        platform_set(&PLATFORM_VIRTUAL);
+        vtime_reset(10000);
+        pad_reset();
+        controls_restart();
+        fakes = Fakes{};
+        settings = Settings{};
+        snprintf(settings.home_dir, sizeof settings.home_dir, "%s", dir_.path("").c_str());
+        strcpy(settings.game_name, "demo");
+        settings.basic128_loaded = 1;
+        poke(MARK, 0);
+    }
+    void TearDown() override
+    {
+        controls_restart();
+        platform_set(nullptr);
+        to7_cassette_empty();
+    }
+
+    // One pass of the program's loop: a frame, then the input step.
+    void frame()
+    {
+        run_frames(1);
+        vtime_advance(20);
+        kbd_frame_step();
+    }
+
+    void insert_demo_tape()
+    {
+        AsmResult result = asm6809_assemble(
+            "        ORG     $8000\n"
+            "START   LDA     #" + std::to_string(MARK_VALUE) + "\n"
+            "        STA     $9000\n"
+            "DONE    BRA     DONE\n"
+            "        END     START\n");
+        ASSERT_TRUE(result.ok);
+        K7Segment seg;
+        seg.address = result.origin;
+        seg.bytes = result.bytes;
+        K7File file;
+        file.name = "DEMO";
+        file.ext = "BIN";
+        std::string error;
+        ASSERT_TRUE(k7_machine_code({ seg }, uint32_t(result.entry), file.data, error)) << error;
+        std::vector<uint8_t> tape;
+        ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+        dir_.write("demo.k7", tape);
+        ASSERT_EQ(to7_cassette_load(dir_.path("demo.k7").c_str()), 0) << to7_error_text;
+    }
+
+    RomTempDir dir_;
+};
+
+TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)
+{
+    insert_demo_tape();
+    std::ifstream shipped(std::string(TO7_SOURCE_DIR) + "/assets/run.txt");
+    std::stringstream text;
+    text << shipped.rdbuf();
+    std::ofstream(dir_.path("run.txt")) << text.str();
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir_.path("").c_str()), 0);
+    int loaded = runtxt_load();
+    ASSERT_EQ(chdir(cwd), 0);
+    ASSERT_EQ(loaded, 0);
+
+    ASSERT_TRUE(wait_prompt());
+    for (int i = 0; i < 50 && fakes.menu_main == 0; i++)
+        frame();                                    // the start-up menu
+    ASSERT_EQ(fakes.menu_main, 1);
+
+    autotype_start(autotype_command_text(COMMAND_LOADM));
+    int frames = 0;
+    while (autotype_active && frames < 50 * 20) {
+        frame();
+        frames++;
+    }
+    ASSERT_FALSE(autotype_active);
+    // 16 keys at 0.24 s each, and the last gap.
+    EXPECT_NEAR(frames, 16 * 12 + 6, 6);
+    EXPECT_TRUE(screen_has("LOADM\"CASS:\",,R")) << screen_text();
+    for (int i = 0; i < 500 && peek(MARK) == 0; i++)
+        frame();
+    EXPECT_EQ(peek(MARK), MARK_VALUE) << screen_text();
+    EXPECT_TRUE(screen_has("Found DEMO.BIN")) << screen_text();
+}
+
+}  // namespace
