@@ -163,10 +163,17 @@ void to7_write_byte(int32_t address, int32_t value)
 }
 
 // A second byte at 0x10000 is dropped: wrapping it to 0x0000 would switch
-// the cartridge bank.
+// the cartridge bank. Words wholly in plain RAM (stacks, variables) skip
+// the per-byte decoding.
 void to7_write_word(int32_t address, int32_t value)
 {
     address &= 0xFFFF;
+    if (in_range(address, 0x6000, 0xDFFF)) {
+        int32_t next = address + 1;
+        to7_pages.page[address >> 12][address & 0xFFF] = uint8_t(value >> 8);
+        to7_pages.page[next >> 12][next & 0xFFF] = uint8_t(value);
+        return;
+    }
     to7_write_byte(address, (value >> 8) & 0xFF);
     if (address < 0xFFFF)
         to7_write_byte(address + 1, value & 0xFF);
