@@ -62,8 +62,12 @@ static void app_open_screen(void)
     exit(1);
 }
 
+// Closing the window, or SIGTERM, leaves the way the menu's exit does.
+static void app_quit_now(void) { app_exit(0); }
+
 static void app_start(void)
 {
+    platform_set_quit_handler(app_quit_now);
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
@@ -97,7 +101,5 @@ void app_main(void)
         app_frame_end();
         kbd_frame_step();
         host_audio_convert_frame();
-        if (platform_quit_requested())
-            app_exit(0);
     }
 }

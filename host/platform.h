@@ -39,8 +39,11 @@ bool platform_poll_event(HostEvent *event);
 // SIGINT / SIGTERM, which SDL turns into the same request). The frame
 // loop then leaves through the normal exit path, so the exit hooks run.
 bool platform_quit_requested(void);
-// Backends call this when the desktop makes that request.
+// Backends call this when the desktop makes that request. With a handler
+// installed it runs at once, wherever the program is (a menu included,
+// since menus poll too); otherwise the request waits for the frame loop.
 void platform_request_quit(void);
+void platform_set_quit_handler(void (*handler)(void));
 
 // ---- SDL backend ---------------------------------------------------------
 

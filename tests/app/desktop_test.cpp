@@ -1,0 +1,123 @@
+// The real program in a desktop window under Xvfb: it starts from its
+// directory, opens the main menu by itself, SELECT (Escape) goes back to
+// the machine, whose picture must then fill the band below the black
+// strip; with the free ROM, RETURN (the A button, left Ctrl) makes the
+// ROM's key click, which must reach the audio output. Skipped when Xvfb
+// or the X tools are not installed.
+#include "program_dir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace {
+
+struct Shot {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    const uint8_t *at(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
+};
+
+bool read_shot(const std::string &path, Shot *shot)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    shot->w = int(image.width);
+    shot->h = int(image.height);
+    shot->rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+}
+
+int count_colour(const Shot &s, int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b)
+{
+    int n = 0;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            const uint8_t *p = s.at(x, y);
+            n += p[0] == r && p[1] == g && p[2] == b;
+        }
+    return n;
+}
+
+bool any_sound(const std::vector<char> &bytes, size_t from)
+{
+    for (size_t i = from; i < bytes.size(); i++)
+        if (bytes[i] != 0)
+            return true;
+    return false;
+}
+
+std::vector<char> read_bytes(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Desktop, MenuThenMachinePictureInAWindow)
+{
+    for (const char *tool : { "xvfb-run", "xdotool", "import" })
+        if (!tool_available(tool))
+            GTEST_SKIP() << tool << " is not installed";
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    bool free_rom = std::filesystem::exists(std::string(TO7_DIST_DIR) + "/to770.rom");
+    std::string script = dir.file("run.sh");
+    {
+        std::ofstream out(script);
+        out << "cd '" << dir.path() << "'\n"
+            << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw SDL_DISKAUDIODELAY=20\n"
+            << "unset SDL_VIDEODRIVER\n"
+            << "'" << TO7EMU_PATH << "' >.stdout 2>.stderr &\n"
+            << "pid=$!\n"
+            << "win=''\n"
+            << "for i in $(seq 50); do win=$(xdotool search --name 'TO7/70' | head -1); [ -n \"$win\" ] && break; sleep 0.1; done\n"
+            << "sleep 2.5\n"
+            << "import -window root menu.png\n"
+            << "xdotool windowfocus --sync $win; xdotool key Escape\n"
+            << "sleep 1.5\n"
+            << "import -window root play.png\n"
+            << "stat -c %s audio.raw > before_key\n"
+            << "xdotool key Control_L\n"
+            << "sleep 1\n"
+            << "kill -TERM $pid; wait $pid; echo $? > status\n";
+    }
+    std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' >/dev/null 2>&1";
+    ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
+    EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
+
+    Shot menu, play;
+    ASSERT_TRUE(read_shot(dir.file("menu.png"), &menu));
+    ASSERT_TRUE(read_shot(dir.file("play.png"), &play));
+    ASSERT_GE(play.w, 320);
+    ASSERT_GE(play.h, 240);
+    // The menu's item colour and its red "Exit" (red as a 5-6-5 screen
+    // shows it in a 24-bit window).
+    EXPECT_GT(count_colour(menu, 0, 0, 319, 239, 0, 176, 176), 200) << "no main menu on screen";
+    EXPECT_GT(count_colour(menu, 0, 220, 60, 239, 248, 0, 0), 10);
+    // In play: black strips above and below, the machine's picture between.
+    EXPECT_EQ(count_colour(play, 0, 0, 319, 19, 0, 0, 0), 320 * 20);
+    EXPECT_EQ(count_colour(play, 0, 220, 319, 239, 0, 0, 0), 320 * 20);
+    std::set<uint32_t> colours;
+    for (int y = 20; y < 220; y++)
+        for (int x = 0; x < 320; x++) {
+            const uint8_t *p = play.at(x, y);
+            colours.insert(uint32_t(p[0] << 16 | p[1] << 8 | p[2]));
+        }
+    EXPECT_EQ(count_colour(play, 0, 0, 319, 239, 0, 176, 176), 0) << "the menu is still up";
+    if (free_rom) {
+        EXPECT_GE(colours.size(), 3u) << "the free ROM's banner is not in the picture";
+        std::vector<char> audio = read_bytes(dir.file("audio.raw"));
+        size_t before = size_t(std::atol(read_text(dir.file("before_key")).c_str()));
+        EXPECT_FALSE(any_sound(std::vector<char>(audio.begin(), audio.begin() + long(before)), 0))
+            << "sound before any key";
+        EXPECT_TRUE(any_sound(audio, before)) << "the key click did not reach the audio output";
+    }
+}
+
+}  // namespace

@@ -1,0 +1,180 @@
+// Frame pacing: which frames are presented under frame skip, how the
+// busy-wait limiter spaces frames on the clock, that a long pause starts
+// a new schedule instead of a race, and that the fps count sees every
+// emulated frame. Runs in-process on the virtual clock with a headless
+// screen; a frame's identity is a pixel value put in the frame buffer.
+#include "app/app.h"
+
+#include "host/host.h"
+#include "host/platform.h"
+#include "machine/to7.h"
+#include "ui/settings.h"
+
+#include <gtest/gtest.h>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+class PacingTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        static bool screen = false;
+        if (!screen) {
+            setenv("SDL_VIDEODRIVER", "dummy", 1);
+            setenv("SDL_AUDIODRIVER", "dummy", 1);
+            platform_set(&PLATFORM_VIRTUAL);
+            vtime_reset(0);
+            ASSERT_TRUE(host_video_init());
+            screen = true;
+        }
+        platform_set(&PLATFORM_VIRTUAL);
+        vtime_reset(1000);
+        vtime_set_auto_advance(1);
+        app_pacing_reset();
+        settings.skip_countdown = 0;
+        settings.psp_skip_max_frame = 0;
+        settings.thom_speed_limiter = 0;
+        settings.thom_view_fps = 0;
+        settings.fps_value = 0;
+        settings.psp_display_lr = 0;
+    }
+    void TearDown() override
+    {
+        vtime_set_auto_advance(0);
+        platform_set(nullptr);
+    }
+
+    // Runs frames 1..n, each marked by its number, and returns the frame
+    // seen on screen after each one.
+    static std::vector<int> run_frames(int n)
+    {
+        std::vector<int> shown;
+        for (int frame = 1; frame <= n; frame++) {
+            to7_frame_buffer[0] = uint16_t(frame);
+            app_frame_end();
+            shown.push_back(*host_pixel_at(0, FRAME_TOP));
+        }
+        return shown;
+    }
+    // The tick at which each of n frames ended.
+    static std::vector<uint32_t> frame_end_times(int n)
+    {
+        std::vector<uint32_t> times;
+        for (int i = 0; i < n; i++) {
+            app_frame_end();
+            times.push_back(vtime_now());
+        }
+        return times;
+    }
+};
+
+TEST_F(PacingTest, FrameSkipPresentsOneFrameInMaxPlusOne)
+{
+    struct Case { int max; std::vector<int> shown; };
+    const Case cases[] = {
+        { 0, { 1, 2, 3, 4, 5, 6, 7 } },
+        { 1, { 1, 1, 3, 3, 5, 5, 7 } },
+        { 2, { 1, 1, 1, 4, 4, 4, 7 } },
+        { 5, { 1, 1, 1, 1, 1, 1, 7 } },
+    };
+    for (const Case &c : cases) {
+        settings.psp_skip_max_frame = c.max;
+        settings.skip_countdown = 0;
+        *host_pixel_at(0, FRAME_TOP) = 0;
+        EXPECT_EQ(run_frames(7), c.shown) << "max " << c.max;
+    }
+}
+
+TEST_F(PacingTest, CountdownStaysPutWhenTheMaximumIsZero)
+{
+    // The settings menu resets the countdown when it changes the maximum;
+    // until then a maximum of 0 leaves a stale count alone.
+    settings.psp_skip_max_frame = 0;
+    settings.skip_countdown = 3;
+    *host_pixel_at(0, FRAME_TOP) = 0;
+    EXPECT_EQ(run_frames(3), (std::vector<int>{ 0, 0, 0 }));
+    EXPECT_EQ(settings.skip_countdown, 3);
+}
+
+TEST_F(PacingTest, LimiterSpacesFramesByOneFiftieth)
+{
+    settings.thom_speed_limiter = 50;
+    std::vector<uint32_t> times = frame_end_times(6);
+    // The first frame runs at once (the schedule starts now); each next
+    // one waits for its 20 ms slot.
+    EXPECT_EQ(times, (std::vector<uint32_t>{ 1001, 1021, 1041, 1061, 1081, 1101 }));
+    EXPECT_EQ(app_pacing.frame_deadline, 1120u);
+}
+
+TEST_F(PacingTest, LimiterStepIsAWholeNumberOfMilliseconds)
+{
+    struct Case { int limit; uint32_t step; };
+    const Case cases[] = { { 60, 16 }, { 25, 40 }, { 1, 1000 }, { 7, 142 } };
+    for (const Case &c : cases) {
+        vtime_reset(1000);
+        vtime_set_auto_advance(1);
+        app_pacing_reset();
+        settings.thom_speed_limiter = c.limit;
+        std::vector<uint32_t> t = frame_end_times(3);
+        EXPECT_EQ(t[2] - t[1], c.step) << c.limit;
+    }
+}
+
+TEST_F(PacingTest, UnlimitedRunsWithoutWaitingAndKeepsTheDeadline)
+{
+    settings.thom_speed_limiter = 50;
+    frame_end_times(3);
+    uint32_t deadline = app_pacing.frame_deadline;
+    settings.thom_speed_limiter = 0;
+    uint32_t before = vtime_now();
+    frame_end_times(100);
+    EXPECT_EQ(vtime_now() - before, 100u) << "one tick read per frame, no waiting";
+    EXPECT_EQ(app_pacing.frame_deadline, deadline);
+}
+
+TEST_F(PacingTest, AfterALongPauseTheScheduleRestartsWithoutRacing)
+{
+    settings.thom_speed_limiter = 50;
+    frame_end_times(5);
+    vtime_advance(5000);                // a menu was open for five seconds
+    uint32_t resume = vtime_now();
+    std::vector<uint32_t> t = frame_end_times(4);
+    EXPECT_EQ(t[0], resume + 1) << "the first frame after the pause starts at once";
+    EXPECT_EQ(t[1] - t[0], 20u) << "and the next waits its slot: no catching up";
+    EXPECT_EQ(t[2] - t[1], 20u);
+    EXPECT_EQ(t[3] - t[2], 20u);
+}
+
+TEST_F(PacingTest, FpsCountsEveryEmulatedFrameShownOrNot)
+{
+    settings.thom_speed_limiter = 50;
+    settings.thom_view_fps = 1;
+    settings.psp_skip_max_frame = 2;    // only a third of the frames shown
+    frame_end_times(1);
+    EXPECT_EQ(settings.fps_value, 1) << "the first frame opens the first window";
+    // Frames end at 1001 + 20k: the window closes at the first frame past
+    // 2001, frame 52, after 51 frames were counted in it.
+    frame_end_times(50);
+    EXPECT_EQ(settings.fps_value, 1);
+    frame_end_times(1);
+    EXPECT_EQ(settings.fps_value, 51);
+    // The next window ends 1000 ms after frame 52, at frame 103.
+    frame_end_times(50);
+    EXPECT_EQ(settings.fps_value, 51);
+    EXPECT_EQ(app_pacing.fps_frames, 50);
+    frame_end_times(1);
+    EXPECT_EQ(app_pacing.fps_frames, 0);
+}
+
+TEST_F(PacingTest, FpsIsNotCountedWhileItsDisplayIsOff)
+{
+    settings.thom_speed_limiter = 50;
+    settings.fps_value = 33;
+    frame_end_times(120);
+    EXPECT_EQ(settings.fps_value, 33);
+    EXPECT_EQ(app_pacing.fps_frames, 0);
+}
+
+}  // namespace

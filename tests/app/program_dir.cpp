@@ -1,0 +1,174 @@
+// Scratch program directories and the child-process runner (see
+// program_dir.h).
+#include "program_dir.h"
+
+#include "tools/asm6809/asm6809.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+static const char *const SKIN_FILES[] = {
+    "keys.png", "keys_t.png", "keys_s.png", "keys_c.png", "keys_c_t.png", "keys_s_c.png",
+    "nums.png", "nums_t.png", "nums_s.png", "nums_c.png", "nums_c_t.png", "nums_s_c.png",
+};
+
+static void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
+{
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+static void write_plain_png(const std::string &path, int w, int h, uint8_t grey)
+{
+    std::vector<uint8_t> rgb(size_t(3 * w * h), grey);
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = png_uint_32(w);
+    image.height = png_uint_32(h);
+    image.format = PNG_FORMAT_RGB;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
+}
+
+std::vector<uint8_t> test_system_rom(void)
+{
+    std::ifstream built(std::string(TO7_DIST_DIR) + "/to770.rom", std::ios::binary);
+    if (built)
+        return std::vector<uint8_t>(std::istreambuf_iterator<char>(built), {});
+    // Counts in RAM forever with interrupts masked: enough for a machine
+    // that must keep running.
+    AsmResult r = asm6809_assemble(
+        "        ORG  $E800\n"
+        "START   ORCC #$50\n"
+        "        LDS  #$6000\n"
+        "LOOP    INC  $6100\n"
+        "        BRA  LOOP\n"
+        "        ORG  $FFFE\n"
+        "        FDB  START\n");
+    std::vector<uint8_t> image;
+    std::string error;
+    EXPECT_TRUE(r.ok);
+    EXPECT_TRUE(asm6809_image(r, 0xE800, 6144, 0xFF, image, error)) << error;
+    return image;
+}
+
+ProgramDir::ProgramDir(const ProgramDirOptions &options)
+{
+    char templ[] = "/tmp/to7-app-test-XXXXXX";
+    const char *made = mkdtemp(templ);
+    path_ = made ? made : "/tmp";
+    for (const char *dir : { "set", "kbd", "save", "scr", "snap", "memo7", "k7", "disk" })
+        fs::create_directory(file(dir));
+    for (const char *image : { "splash.png", "background.png", "thumb.png", "help.png" }) {
+        std::error_code ignored;
+        fs::copy_file(std::string(TO7_DIST_DIR) + "/" + image, file(image), ignored);
+    }
+    if (options.skin) {
+        fs::create_directories(file("graphics/default"));
+        for (const char *name : SKIN_FILES)
+            write_plain_png(file(std::string("graphics/default/") + name), 150, 150, 90);
+    }
+    if (options.system_rom)
+        write_bytes(file("to770.rom"), test_system_rom());
+    if (options.disk_rom)
+        write_bytes(file("cd90-640.rom"), std::vector<uint8_t>(2048, 0x39));
+}
+
+ProgramDir::~ProgramDir()
+{
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+}
+
+ChildRun child_start(const std::string &dir, const std::vector<std::string> &env)
+{
+    ChildRun run;
+    run.out_path = dir + "/.stdout";
+    run.err_path = dir + "/.stderr";
+    run.pid = fork();
+    if (run.pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(126);
+        int out = open(run.out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        int err = open(run.err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(err, 2);
+        for (const std::string &e : env)
+            putenv(strdup(e.c_str()));
+        execl(TO7EMU_PATH, "to7emu", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    return run;
+}
+
+static int decode_status(int status)
+{
+    if (WIFEXITED(status))
+        return WEXITSTATUS(status);
+    return 128 + WTERMSIG(status);
+}
+
+int child_wait(ChildRun &run, int ms)
+{
+    for (int waited = 0; run.pid > 0; waited += 20) {
+        int status = 0;
+        if (waitpid(run.pid, &status, WNOHANG) == run.pid) {
+            run.pid = -1;
+            return decode_status(status);
+        }
+        if (waited >= ms)
+            return -1;
+        usleep(20000);
+    }
+    return -1;
+}
+
+int child_stop(ChildRun &run, int sig)
+{
+    if (run.pid <= 0)
+        return -1;
+    kill(run.pid, sig);
+    int status = child_wait(run, 5000);
+    if (status < 0) {
+        kill(run.pid, SIGKILL);
+        status = child_wait(run, 5000);
+    }
+    return status;
+}
+
+std::string read_text(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string read_program_errors(const ChildRun &run)
+{
+    std::string all = read_text(run.err_path), kept;
+    size_t start = 0;
+    while (start < all.size()) {
+        size_t end = all.find('\n', start);
+        end = end == std::string::npos ? all.size() : end + 1;
+        std::string line = all.substr(start, end - start);
+        if (line.rfind("WARNING: You are using the SDL disk writer", 0) != 0
+            && line.rfind(" Writing to file [", 0) != 0)
+            kept += line;
+        start = end;
+    }
+    return kept;
+}
+
+bool tool_available(const char *name)
+{
+    std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
+    return system(command.c_str()) == 0;
+}

@@ -1,0 +1,49 @@
+// Scratch program directories for the program tests, and a child-process
+// runner for the real to7emu: its own directory, environment, captured
+// output, and a bounded wait.
+#pragma once
+
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+struct ProgramDirOptions {
+    bool system_rom = true;     // "to770.rom"
+    bool disk_rom = false;      // "cd90-640.rom"
+    bool skin = true;           // "graphics/default/" with its twelve images
+};
+
+// A fresh program directory laid out like the shipped one; removed with
+// everything in it at the end of scope.
+class ProgramDir {
+public:
+    explicit ProgramDir(const ProgramDirOptions &options = {});
+    ~ProgramDir();
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+private:
+    std::string path_;
+};
+
+// The system ROM used by the tests: the free ROM from the build when it
+// is there, else a small one assembled here that keeps the machine busy.
+std::vector<uint8_t> test_system_rom(void);
+
+struct ChildRun {
+    pid_t pid = -1;
+    std::string out_path, err_path;
+};
+
+// Starts to7emu in `dir` with `env` (NAME=value) added to ours.
+ChildRun child_start(const std::string &dir, const std::vector<std::string> &env);
+// Waits up to `ms` for the child to end; returns its exit status, or -1
+// when it is still running (it is then left running).
+int child_wait(ChildRun &run, int ms);
+// Sends `sig` and waits for the end; returns the exit status, or 128 +
+// signal when a signal ended it.
+int child_stop(ChildRun &run, int sig);
+std::string read_text(const std::string &path);
+// The program's standard error without the notice SDL's disk audio
+// driver prints there.
+std::string read_program_errors(const ChildRun &run);
+bool tool_available(const char *name);

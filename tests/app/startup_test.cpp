@@ -1,0 +1,95 @@
+// Start-up of the real program, headless: the two ROM failures (fatal
+// without the system ROM, a notice without the disk ROM), a screen that
+// cannot be opened, a full start, and the orderly way out on SIGTERM.
+// The audio device is SDL's disk driver writing into the program
+// directory, so whether and when audio was opened shows as a file.
+#include "program_dir.h"
+
+#include <gtest/gtest.h>
+#include <csignal>
+#include <filesystem>
+
+namespace {
+
+std::vector<std::string> headless_env(const ProgramDir &dir)
+{
+    return {
+        "SDL_VIDEODRIVER=dummy",
+        "SDL_AUDIODRIVER=disk",
+        "SDL_DISKAUDIOFILE=" + dir.file("audio.raw"),
+        "SDL_DISKAUDIODELAY=20",
+    };
+}
+
+constexpr int START_MS = 2500;  // splash (1 s) and start-up, with room to spare
+
+TEST(Startup, WithoutTheSystemRomItExitsWithStatusOneBeforeAudio)
+{
+    ProgramDir dir(ProgramDirOptions{ false, false, true });
+    ChildRun run = child_start(dir.path(), headless_env(dir));
+    int status = child_wait(run, 10000);
+    if (status < 0)
+        child_stop(run, SIGKILL);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(read_program_errors(run), "Erreur: impossible de trouver to770.rom\n");
+    EXPECT_EQ(read_text(run.out_path), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "the audio device was opened";
+}
+
+TEST(Startup, WithoutTheDiskRomItSaysSoAndRuns)
+{
+    ProgramDir dir(ProgramDirOptions{ true, false, true });
+    ChildRun run = child_start(dir.path(), headless_env(dir));
+    EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+    EXPECT_EQ(read_text(run.out_path), "Erreur: impossible de trouver cd90-640.rom\n");
+    EXPECT_TRUE(std::filesystem::exists(dir.file("audio.raw")));
+    // SDL turns SIGTERM into a quit request: the program leaves through
+    // its exit path with status 0.
+    EXPECT_EQ(child_stop(run, SIGTERM), 0);
+    EXPECT_EQ(read_program_errors(run), "");
+}
+
+TEST(Startup, WithBothRomsItRunsQuietly)
+{
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    ChildRun run = child_start(dir.path(), headless_env(dir));
+    EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+    EXPECT_EQ(child_stop(run, SIGTERM), 0);
+    EXPECT_EQ(read_text(run.out_path), "");
+    EXPECT_EQ(read_program_errors(run), "");
+}
+
+TEST(Startup, WithoutAScreenItNamesSdlsErrorAndExits)
+{
+    ProgramDir dir;
+    std::vector<std::string> env = headless_env(dir);
+    env[0] = "SDL_VIDEODRIVER=no-such-driver";
+    ChildRun run = child_start(dir.path(), env);
+    int status = child_wait(run, 10000);
+    if (status < 0)
+        child_stop(run, SIGKILL);
+    EXPECT_EQ(status, 1);
+    std::string err = read_program_errors(run);
+    EXPECT_EQ(err.rfind("Cannot open the screen: ", 0), 0u) << err;
+    EXPECT_GT(err.size(), std::string("Cannot open the screen: \n").size()) << "SDL's reason is missing";
+    EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw")));
+}
+
+TEST(Startup, ItWritesOnlyIntoItsOwnDirectories)
+{
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    ChildRun run = child_start(dir.path(), headless_env(dir));
+    EXPECT_EQ(child_wait(run, START_MS), -1);
+    EXPECT_EQ(child_stop(run, SIGTERM), 0);
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
+        std::string name = entry.path().filename().string();
+        if (entry.is_directory())
+            continue;
+        bool ours = name == "audio.raw" || name == ".stdout" || name == ".stderr";
+        bool shipped = name.size() > 4 && (name.substr(name.size() - 4) == ".png"
+                                           || name.substr(name.size() - 4) == ".rom");
+        EXPECT_TRUE(ours || shipped) << "unexpected file " << entry.path();
+    }
+}
+
+}  // namespace
