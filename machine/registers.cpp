@@ -28,8 +28,8 @@ int32_t pia_port_value(int32_t in, int32_t out, int32_t ddr)
 
 // ---- MC6846 ------------------------------------------------------------
 
-// Applied only where the timer flag, the CP1 flag or an enable changes,
-// never on every access: the line is what the chip last decided.
+// Applied only by the accesses below that call it, never on every access:
+// changing an enable bit alone leaves the line as the chip last decided.
 static void mc6846_update_irq(Mc6846State *chip)
 {
     bool on = ((chip->csr & CSR_TIMER) && (chip->tcr & TCR_IRQ_ENABLE)) ||

@@ -47,7 +47,8 @@ extern const int32_t TO7_COLOR_TABLE[16];
 extern const int32_t TO7_INTENSITY[16];
 
 // Maps 8-bit red, green, blue to a screen pixel value. The host sets its
-// own before to7_build_palette; without one the machine uses RGB565.
+// own before to7_build_palette; without one (or after a null) the machine
+// uses RGB565.
 typedef uint16_t (*To7RgbMapper)(uint8_t r, uint8_t g, uint8_t b);
 void to7_set_rgb_mapper(To7RgbMapper mapper);
 void to7_build_palette(void);
@@ -104,4 +105,4 @@ enum {
 
 extern char to7_error_text[128];
 int  to7_error(int code, const char *name);      // returns 0
-void to7_set_error_table(const char *const *table);
+void to7_set_error_table(const char *const *table);  // null: the built-in texts
