@@ -14,7 +14,18 @@
 *   $FCFE  the 64-entry key-code table; the machine rewrites four of its
 *          bytes ($FD17, $FD19, $FD25, $FD2D) with the very codes we keep
 *          there, so the table is laid out by (7 - row) x 8 + (7 - bit).
-* Everything else floats in the gaps between them.
+* Everything else floats in the gaps between them, except the entry
+* points that programs loaded from tape may call, which stay put:
+*   $FFD0  PUTCH   print the character in A ($0D: new line)
+*   $FFD3  PUTS    print the 0-terminated string at X
+*   $FFD6  GETKEY  wait for a key, code in B
+*   $FFD9  CLS     clear the screen
+*   $FFDC  PHEX2   print A in hex
+*   $FFDF  PHEX4   print D in hex
+*   $FFE2  BEEP    sound the buzzer for 0.2 s
+*   $FFE5  MONITOR back to the prompt (also where a program's RTS goes)
+* They keep every register but the ones they return in (PUTS moves X past
+* the string).
 *
 * Tape blocks: leader of $01 bytes, sync $3C $5A, a type byte ($00 header,
 * $01 data, $FF end), a length byte L = data bytes + 2, L - 2 data bytes
@@ -434,17 +445,21 @@ PSPACE  LDA     #$20
         JMP     PUTCH
 
 * Hex output of A (2 digits) and D (4 digits).
-PHEX4   PSHS    B
+PHEX4   PSHS    D
         JSR     PHEX2
-        PULS    A
+        LDA     1,S
+        JSR     PHEX2
+        PULS    D,PC
 PHEX2   PSHS    A
         LSRA
         LSRA
         LSRA
         LSRA
         BSR     PHEXD
-        PULS    A
+        LDA     ,S
         ANDA    #$0F
+        BSR     PHEXD
+        PULS    A,PC
 PHEXD   ADDA    #'0'
         CMPA    #'9'
         BLS     PHEX1
@@ -1109,34 +1124,43 @@ LOADR2  JSR     FBYTE
 BADADDR LDX     #MBADADR
         JMP     ERROR
 
-* "Found NAME.EXT" from the header in BLKBUF, trailing blanks left out.
+* "Found NAME.EXT" from the header in BLKBUF, trailing blanks left out
+* (and the dot too when there is no extension).
 SHOWNAM LDX     #MFOUND
         JSR     PUTS
         LDX     #BLKBUF
         LDB     #8
+        BSR     FLDLEN
         BSR     SHOWFLD
-        LDA     #'.'
-        JSR     PUTCH
         LDX     #BLKBUF+8
         LDB     #3
+        BSR     FLDLEN
+        TSTB
+        BEQ     SHOWN1
+        LDA     #'.'
+        JSR     PUTCH
         BSR     SHOWFLD
-        LDA     #K_ENTER
+SHOWN1  LDA     #K_ENTER
         JMP     PUTCH
 
-* Prints B characters at X up to the last non-blank one.
-SHOWFLD DECB
-SHOWF1  LDA     B,X
+* B := length of the B characters at X without their trailing blanks.
+FLDLEN  DECB
+FLDL1   LDA     B,X
         CMPA    #$20
-        BNE     SHOWF3
+        BNE     FLDL2
         DECB
-        BPL     SHOWF1
-SHOWF3  INCB
-        BEQ     SHOWF5
-SHOWF4  LDA     ,X+
+        BPL     FLDL1
+FLDL2   INCB
+        RTS
+
+* Prints B characters at X.
+SHOWFLD TSTB
+        BEQ     SHOWF2
+SHOWF1  LDA     ,X+
         JSR     PUTCH
         DECB
-        BNE     SHOWF4
-SHOWF5  RTS
+        BNE     SHOWF1
+SHOWF2  RTS
 
 * ---- Command line --------------------------------------------------------
 
@@ -1439,6 +1463,18 @@ KEYTAB  FCB     0,0,0,0,0,0,0,0                                  ; row 7
         FCB     $34,$39,$52,$4F,$46,$4C,K_TOP,$3B                ; row 2: 4 9 R O F L TOP semicolon
         FCB     $35,$38,$54,$49,$47,$4B,K_INS,$2C                ; row 1: 5 8 T I G K INSERT comma
         FCB     $36,$37,$59,$55,$48,$4A,K_DEL,$4E                ; row 0: 6 7 Y U H J DELETE N
+
+* ======================================================================
+* Entry points for programs, listed at the top of this file.
+        ORG     $FFD0
+        JMP     PUTCH
+        JMP     PUTS
+        JMP     GETKEY
+        JMP     CLS
+        JMP     PHEX2
+        JMP     PHEX4
+        JMP     BEEP
+        JMP     PROMPT
 
 * ======================================================================
         ORG     $FFF2

@@ -106,6 +106,42 @@ TEST_F(RomTapeTest, ToolBuiltTapeLoadsAndRunsWithLoadm) {
     }
 }
 
+// A loaded program prints through the ROM's fixed entry points, finds its
+// registers kept, and its RTS brings the prompt back.
+TEST_F(RomTapeTest, ProgramsUseTheEntryPointsAndReturnToThePrompt) {
+    AsmResult result = asm6809_assemble(
+        "        ORG     $8000\n"
+        "START   LDX     #MSG\n"
+        "        JSR     $FFD3           ; PUTS\n"
+        "        LDD     #$1234\n"
+        "        JSR     $FFDF           ; PHEX4\n"
+        "        CMPD    #$1234\n"
+        "        BNE     BAD\n"
+        "        LDA     #$0D\n"
+        "        JSR     $FFD0           ; PUTCH\n"
+        "        CMPA    #$0D\n"
+        "        BNE     BAD\n"
+        "        LDA     #$A5\n"
+        "        STA     $9000\n"
+        "        RTS\n"
+        "BAD     LDA     #$EE\n"
+        "        STA     $9000\n"
+        "        RTS\n"
+        "MSG     FCC     \"HELLO FROM TAPE \"\n"
+        "        FCB     0\n"
+        "        END     START\n");
+    ASSERT_TRUE(result.ok) << result.errors.front();
+    K7File file;
+    file.name = "HELLO";
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { result.origin, result.bytes } }, uint32_t(result.entry), file.data, error));
+    insert(tape_of({ file }));
+    std::string screen = run_command("RUN\"\"");
+    EXPECT_NE(screen.find("Found HELLO\nHELLO FROM TAPE 1234\n>"), std::string::npos) << screen;
+    EXPECT_EQ(peek(MARK), 0xA5);
+    EXPECT_NE(run_command("HELP").find("DUMP addr"), std::string::npos);
+}
+
 struct LoadCase {
     const char *command;
     int value;              // expected at MARK, 0 when the program must not run
