@@ -1,0 +1,57 @@
+// Whole-frame benchmark: the free ROM at its prompt, and per frame what
+// the program does after start-up in play: emulate the frame, present it
+// (frame skip off, so every frame), poll the buttons once and convert the
+// sound. Prints wall-clock figures; under callgrind the Ir difference of
+// two runs of different lengths gives host instructions per frame
+// (bench/host/run_bench.sh does both). Usage: host_frame_bench FRAMES DIR
+// where DIR holds "to770.rom".
+#include "controls/pad.h"
+#include "host/host.h"
+#include "host/platform.h"
+#include "machine/to7.h"
+#include "ui/settings.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+int main(int argc, char **argv)
+{
+    if (argc != 3 || chdir(argv[2]) != 0) {
+        fprintf(stderr, "usage: host_frame_bench FRAMES DIR-WITH-to770.rom\n");
+        return 2;
+    }
+    int frames = atoi(argv[1]);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // The splash's one-second sleep is not part of a frame.
+    platform_set(&PLATFORM_VIRTUAL);
+    if (!host_video_init()) {
+        fprintf(stderr, "no screen\n");
+        return 1;
+    }
+    platform_set(nullptr);
+    if (!to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
+        fprintf(stderr, "%s\n", to7_error_text);
+        return 1;
+    }
+    to7_set_rgb_mapper(host_map_rgb);
+    to7_build_palette();
+    settings.thom_snd_enable = 1;
+    settings.thom_view_fps = 1;
+    settings.clock_applied = 200;
+    to7_cold_reset();
+    PadState pad;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; i++) {
+        to7_run_frame();
+        host_present_frame();
+        pad_poll(pad);
+        host_audio_convert_frame();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    printf("frames %d  seconds %.3f  frames/s %.0f  us/frame %.1f\n", frames, seconds,
+           frames / seconds, seconds * 1e6 / (frames ? frames : 1));
+    return 0;
+}
