@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,15 @@
 
 static constexpr int KBD_LINE_SIZE = 512;
 static constexpr int KBD_PATH_SIZE = 256;
+
+// atoi's reading (leading blanks, a sign, digits up to the first other
+// character, 0 without digits), held within 32 bits where atoi would
+// overflow.
+static int32_t read_value(const char *text)
+{
+    long value = strtol(text, nullptr, 10);
+    return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
+}
 
 int kbd_load_file(const char *path)
 {
@@ -43,7 +53,7 @@ int kbd_load_file(const char *path)
         if (eq == nullptr)
             continue;
         *eq = '\0';
-        int32_t value = atoi(eq + 1);
+        int32_t value = read_value(eq + 1);
         for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
             if (strcasecmp(line, BUTTON_NAMES[n]) == 0)
                 *kbd_map_entry(&loaded, n) = value;

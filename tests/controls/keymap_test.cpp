@@ -56,6 +56,8 @@ const LoadCase LOAD_CASES[] = {
     { "out-of-range value is kept",            "START=95\n",                BUTTON_START, 95 },
     { "unknown name ignored",                  "FOO=3\n",                   -1, 0 },
     { "first = splits",                        "A=7=8\n",                   BUTTON_A, 7 },
+    { "value beyond 32 bits held at the end",  "A=99999999999\n",           BUTTON_A, INT32_MAX },
+    { "negative beyond 32 bits",               "A=-99999999999\n",          BUTTON_A, INT32_MIN },
 };
 
 TEST_F(KeymapTest, LoadFileLineRules)
