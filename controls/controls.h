@@ -127,14 +127,23 @@ extern bool vkbd_key_down;
 extern int32_t vkbd_key;
 extern uint32_t kbd_key_timer_us;       // last keyboard or typing action
 
+// The polled buttons in; a character code (3 and up, or 0 for a blank
+// position) when a face button picked one, VKBD_SELECT, VKBD_START or
+// VKBD_NOTHING. A new action needs every button but the d-pad and
+// RTRIGGER up at the previous call.
 int  vkbd_select(uint32_t buttons);
 // Marks `buttons` as already seen, so a button held while a keyboard
 // appears (the START that opened it) does not act at once.
 void vkbd_hold_buttons(uint32_t buttons);
-int  vkbd_char_to_key(int code);
-void vkbd_draw(void);
+int  vkbd_char_to_key(int code);        // key index, or -1 when none types it
+void vkbd_draw(void);                   // the caller flips
+// Keeps the screen, puts the keyboard at its bottom-right corner and
+// installs the frame overlay that shows it in play and the L/R shifts.
 void vkbd_set_screen(SDL_Surface *screen);
-void vkbd_set_offset(int dx, int dy);
+void vkbd_set_offset(int dx, int dy);   // from the bottom-right placement
+// Loads the chosen skin ("default/" at first) unless one is loaded;
+// returns 1. Without a skin or with an image missing it prints why and
+// ends the program with status 1.
 int  vkbd_load_skin(void);
 void vkbd_reload_skin(void);
 void vkbd_play_step(void);
