@@ -60,9 +60,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t *body = data + 41;
     size_t body_size = size - 41;
 
+    static const SapDisk formatted = sapfs_format();
     SapDisk disk;
     if (data[0] & 1) {
-        disk = sapfs_format();
+        disk = formatted;
         uint8_t sector[SAP_SECTOR_SIZE];
         for (int s = 1; s <= SAP_SECTORS && body_size > 0; s++) {
             size_t n = std::min(body_size, size_t(SAP_SECTOR_SIZE));
