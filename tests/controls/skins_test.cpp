@@ -1,0 +1,78 @@
+// Shipped skins: every skin the build paints has its twelve images at the
+// sizes the keyboard blits, and each highlight tile fits the picture it is
+// drawn over: outside its own cell it shows exactly the pixels under it.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+
+namespace {
+
+struct Image {
+    int w = 0, h = 0;
+    std::vector<uint8_t> rgb;
+    uint32_t at(int x, int y) const
+    {
+        const uint8_t *p = &rgb[3 * (size_t(y) * w + x)];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+};
+
+bool read_png(const std::string &path, Image &out)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    out.w = int(image.width);
+    out.h = int(image.height);
+    out.rgb.resize(PNG_IMAGE_SIZE(image));
+    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
+}
+
+// Tile pixels within this distance of the tile's centre belong to the
+// highlighted cell (41 pixels and its 2-pixel glow).
+constexpr int CELL_REACH = 22;
+
+TEST(SkinsTest, HighlightTilesFitThePictures)
+{
+    for (const char *skin : { "default", "paper" }) {
+        std::string dir = std::string(TO7_DIST_DIR) + "/graphics/" + skin + "/";
+        for (int page = 0; page < VKBD_PAGES; page++) {
+            SCOPED_TRACE(dir + VKBD_IMAGE_FILES[3 * page]);
+            Image plain, off_centre, tiles;
+            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page], plain));
+            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page + 1], off_centre));
+            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page + 2], tiles));
+            ASSERT_EQ(plain.w, VKBD_SIZE);
+            ASSERT_EQ(plain.h, VKBD_SIZE);
+            ASSERT_EQ(off_centre.w, VKBD_SIZE);
+            ASSERT_EQ(tiles.w, 3 * VKBD_TILE);
+            ASSERT_EQ(tiles.h, 3 * VKBD_TILE);
+            for (int row = 0; row < 3; row++) {
+                for (int col = 0; col < 3; col++) {
+                    const Image &under = col == 1 && row == 1 ? plain : off_centre;
+                    int outside_diff = 0, inside_diff = 0;
+                    for (int y = 0; y < VKBD_TILE; y++) {
+                        for (int x = 0; x < VKBD_TILE; x++) {
+                            bool diff = tiles.at(VKBD_TILE * col + x, VKBD_TILE * row + y) !=
+                                        under.at(VKBD_STEP * col + x, VKBD_STEP * row + y);
+                            bool inside = abs(x - VKBD_TILE / 2) <= CELL_REACH &&
+                                          abs(y - VKBD_TILE / 2) <= CELL_REACH;
+                            (inside ? inside_diff : outside_diff) += diff;
+                        }
+                    }
+                    EXPECT_EQ(outside_diff, 0) << "cell " << col << "," << row;
+                    EXPECT_GT(inside_diff, 41 * 41 / 2) << "cell " << col << "," << row;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
