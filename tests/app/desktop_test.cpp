@@ -77,14 +77,14 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
             << "pid=$!\n"
             << "win=''\n"
             << "for i in $(seq 50); do win=$(xdotool search --name 'TO7/70' | head -1); [ -n \"$win\" ] && break; sleep 0.1; done\n"
-            << "sleep 2.5\n"
+            << "sleep 3.5\n"
             << "import -window root menu.png\n"
             << "xdotool windowfocus --sync $win; xdotool key Escape\n"
-            << "sleep 1.5\n"
+            << "sleep 2\n"
             << "import -window root play.png\n"
             << "stat -c %s audio.raw > before_key\n"
             << "xdotool key Control_L\n"
-            << "sleep 1\n"
+            << "sleep 1.5\n"
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
     std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' >/dev/null 2>&1";

@@ -172,3 +172,13 @@ bool tool_available(const char *name)
     std::string command = std::string("command -v ") + name + " >/dev/null 2>&1";
     return system(command.c_str()) == 0;
 }
+
+bool wait_for_file(const std::string &path, int ms)
+{
+    for (int waited = 0; waited <= ms; waited += 20) {
+        if (fs::exists(path))
+            return true;
+        usleep(20000);
+    }
+    return false;
+}

@@ -47,3 +47,5 @@ std::string read_text(const std::string &path);
 // driver prints there.
 std::string read_program_errors(const ChildRun &run);
 bool tool_available(const char *name);
+// Waits up to `ms` for a file to appear.
+bool wait_for_file(const std::string &path, int ms);

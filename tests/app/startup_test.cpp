@@ -22,6 +22,7 @@ std::vector<std::string> headless_env(const ProgramDir &dir)
 }
 
 constexpr int START_MS = 2500;  // splash (1 s) and start-up, with room to spare
+constexpr int SLOW_START_MS = 15000;   // a loaded machine may take longer to open audio
 
 TEST(Startup, WithoutTheSystemRomItExitsWithStatusOneBeforeAudio)
 {
@@ -41,8 +42,8 @@ TEST(Startup, WithoutTheDiskRomItSaysSoAndRuns)
     ProgramDir dir(ProgramDirOptions{ true, false, true });
     ChildRun run = child_start(dir.path(), headless_env(dir));
     EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+    EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
     EXPECT_EQ(read_text(run.out_path), "Erreur: impossible de trouver cd90-640.rom\n");
-    EXPECT_TRUE(std::filesystem::exists(dir.file("audio.raw")));
     // SDL turns SIGTERM into a quit request: the program leaves through
     // its exit path with status 0.
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
@@ -54,6 +55,7 @@ TEST(Startup, WithBothRomsItRunsQuietly)
     ProgramDir dir(ProgramDirOptions{ true, true, true });
     ChildRun run = child_start(dir.path(), headless_env(dir));
     EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+    EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
     EXPECT_EQ(read_text(run.out_path), "");
     EXPECT_EQ(read_program_errors(run), "");
@@ -80,6 +82,7 @@ TEST(Startup, ItWritesOnlyIntoItsOwnDirectories)
     ProgramDir dir(ProgramDirOptions{ true, true, true });
     ChildRun run = child_start(dir.path(), headless_env(dir));
     EXPECT_EQ(child_wait(run, START_MS), -1);
+    EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
     for (const auto &entry : std::filesystem::recursive_directory_iterator(dir.path())) {
         std::string name = entry.path().filename().string();
