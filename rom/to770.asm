@@ -28,7 +28,8 @@
 * the string).
 *
 * Tape blocks: leader of $01 bytes, sync $3C $5A, a type byte ($00 header,
-* $01 data, $FF end), a length byte L = data bytes + 2, L - 2 data bytes
+* $01 data, $FF end), a length byte L = data bytes + 2 (0 meaning 256, so
+* at most 254 data bytes), L - 2 data bytes
 * and a checksum byte chosen so that the data bytes plus the checksum sum
 * to 0 modulo 256 (type and length are not summed). A header holds the
 * name (8 bytes, space padded), the extension (3), the file type (0 BASIC,
@@ -756,7 +757,9 @@ RDB3    JSR     K7RD
         JSR     K7RD
         SUBA    #2
         BHS     RDB4
-        INC     BLKBAD          ; lengths 0 and 1 cannot hold the checksum
+        CMPA    #$FE            ; length 0 stands for 256: 254 data bytes
+        BEQ     RDB4
+        INC     BLKBAD          ; length 1 cannot even hold the checksum
         BRA     RDB7
 RDB4    STA     BLKLEN
         STA     BLKLEFT

@@ -108,6 +108,19 @@ TEST(K7Format, FilesComeBackFromTheirBlocks) {
     EXPECT_EQ(k7_display_name(found[0].file), "BIG.BIN");
 }
 
+TEST(K7Format, LengthByteZeroReads254DataBytes) {
+    std::vector<uint8_t> data = counting(254, 3);
+    std::vector<uint8_t> tape = { 0x01, 0x3C, 0x5A, 0x01, 0x00 };
+    tape.insert(tape.end(), data.begin(), data.end());
+    tape.push_back(k7_checksum(data));
+    std::vector<std::string> problems;
+    std::vector<K7Block> blocks = k7_scan(tape, problems);
+    EXPECT_TRUE(problems.empty());
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].data, data);
+    EXPECT_TRUE(blocks[0].checksum_ok);
+}
+
 TEST(K7Format, MachineCodeRecordsRoundTrip) {
     std::vector<K7Segment> segments = { { 0x4000, counting(3) }, { 0xA000, counting(300, 9) },
                                         { 0xFFFF, { 0x42 } } };
@@ -200,7 +213,7 @@ TEST(K7Format, DamageIsFoundAndNamed) {
         { "flipped data byte", changed([&](auto &t) { t[data_at + 10] ^= 0x04; }), "bad checksum" },
         { "flipped header checksum", changed([&](auto &t) { t[blocks[0].offset + 4 + 13] ^= 1; }), "bad checksum" },
         { "image cut in a block", changed([&](auto &t) { t.resize(data_at + 12); }), "cut short" },
-        { "length byte 1", changed([&](auto &t) { t[data_at + 3] = 1; }), "below 2" },
+        { "length byte 1", changed([&](auto &t) { t[data_at + 3] = 1; }), "length byte 1" },
         { "end block lost", changed([&](auto &t) { t.resize(end_at - K7_LEADER_LEN); }), "no end block" },
         { "records cut short", changed([&](auto &t) {
               std::vector<uint8_t> data(t.begin() + long(data_at) + 4, t.begin() + long(data_at) + 4 + 30);

@@ -142,6 +142,32 @@ TEST_F(RomTapeTest, ProgramsUseTheEntryPointsAndReturnToThePrompt) {
     EXPECT_NE(run_command("HELP").find("DUMP addr"), std::string::npos);
 }
 
+// A block whose length byte is 0 holds 254 data bytes, the most a tape
+// can carry; the tool never writes one, other tapes may.
+TEST_F(RomTapeTest, LengthByteZeroCarries254DataBytes) {
+    K7File file = machine_file("FULL", 0x33);
+    std::vector<uint8_t> padded = file.data;
+    size_t code = padded.size() - 10;                   // one record, then the end record
+    std::vector<uint8_t> program(padded.begin() + 5, padded.begin() + 5 + long(code));
+    program.resize(254 - 10, 0x12);                     // NOPs after the program's loop
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { 0x8000, program } }, 0x8000, padded, error)) << error;
+    ASSERT_EQ(padded.size(), 254u);
+    file.data.clear();
+    std::vector<uint8_t> tape = tape_of({ file });      // header and end block only
+    std::vector<uint8_t> block(K7_LEADER_LEN, 0x01);
+    for (uint8_t b : { 0x3C, 0x5A, 0x01, 0x00 }) block.push_back(b);
+    block.insert(block.end(), padded.begin(), padded.end());
+    block.push_back(k7_checksum(padded));
+    std::vector<std::string> problems;
+    size_t end_at = k7_scan(tape, problems).back().offset - K7_LEADER_LEN;
+    tape.insert(tape.begin() + long(end_at), block.begin(), block.end());
+
+    insert(tape);
+    load_with("LOADM\"\",,R");
+    EXPECT_EQ(peek(MARK), 0x33) << screen_text();
+}
+
 struct LoadCase {
     const char *command;
     int value;              // expected at MARK, 0 when the program must not run

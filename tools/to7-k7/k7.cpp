@@ -170,13 +170,12 @@ std::vector<K7Block> k7_scan(const std::vector<uint8_t> &tape, std::vector<std::
         }
         block.type = tape[pos + 2];
         int len = tape[pos + 3];
-        if (len < 2) {
-            problems.push_back("block at " + k7_hex(pos) + " has the length byte " + std::to_string(len) +
-                               ", below 2");
+        if (len == 1) {
+            problems.push_back("block at " + k7_hex(pos) + " has the length byte 1, too short for its checksum");
             pos += 4;
             continue;
         }
-        size_t count = size_t(len - 2);
+        size_t count = size_t(len == 0 ? 254 : len - 2);
         if (pos + 4 + count + 1 > tape.size()) {
             problems.push_back("block at " + k7_hex(pos) + " is cut short by the end of the image");
             break;

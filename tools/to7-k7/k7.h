@@ -4,7 +4,8 @@
 //
 // A file on tape is a header block, data blocks and an end block. Each
 // block: a leader of 0x01 bytes, the sync bytes 0x3C 0x5A, a type byte
-// (K7_BLOCK_*), a length byte equal to the number of data bytes plus 2,
+// (K7_BLOCK_*), a length byte equal to the number of data bytes plus 2
+// (modulo 256: 0 stands for 254 data bytes; this tool writes at most 253),
 // the data bytes and a checksum byte chosen so that the data bytes plus
 // the checksum sum to 0 modulo 256 (type and length are not summed).
 // The header's data: name (8 bytes, blank padded), extension (3), file
@@ -80,7 +81,7 @@ bool k7_parse_machine_code(const std::vector<uint8_t> &data, std::vector<K7Segme
 bool k7_append_file(std::vector<uint8_t> &tape, const K7File &file, std::string &error);
 
 // Every block of an image, in order; text about damage goes to `problems`
-// (a block cut short by the end of the image, a length byte below 2).
+// (a block cut short by the end of the image, a length byte of 1).
 std::vector<K7Block> k7_scan(const std::vector<uint8_t> &tape, std::vector<std::string> &problems);
 // Groups blocks into files and checks each: checksums, header size, data
 // or end blocks outside a file, a missing end block, and for machine-code
