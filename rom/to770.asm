@@ -27,15 +27,24 @@
 * They keep every register but the ones they return in (PUTS moves X past
 * the string).
 *
-* Tape blocks: leader of $01 bytes, sync $3C $5A, a type byte ($00 header,
-* $01 data, $FF end), a length byte L = data bytes + 2 (0 meaning 256, so
-* at most 254 data bytes), L - 2 data bytes
-* and a checksum byte chosen so that the data bytes plus the checksum sum
-* to 0 modulo 256 (type and length are not summed). A header holds the
-* name (8 bytes, space padded), the extension (3), the file type (0 BASIC,
-* 1 data, 2 machine code) and the mode (0 binary, $FF ASCII).
-* Machine-code files are records: $00, length (16 bits), load address (16
-* bits) and the bytes; then $FF, $00, $00 and the start address.
+* Commands (any case): LOADM, LOAD and RUN with "NAME", "NAME.EXT",
+* "CASS:NAME" or "" (the next file) and ,,R or ,R to run what loaded;
+* DUMP [addr], GO addr, CLS, BEEP, HELP; DIR and any other device than
+* CASS: answer that this ROM has no disk support. Keys: LEFT and RIGHT
+* move, DELETE removes, INSERT opens a blank, RAZ clears the line, TOP
+* goes to its start, RETURN or CNT ends it; SHIFT gives the upper
+* symbols and inverts the case of letters, CAPSLOCK toggles capitals.
+*
+* Tape blocks: leader of $01 bytes, sync $3C $5A, a type byte ($00
+* header, $01 data, $FF end), a length byte L = data bytes + 2 (0 meaning
+* 256, so at most 254 data bytes), L - 2 data bytes and a checksum byte
+* chosen so that the data bytes plus the checksum sum to 0 modulo 256
+* (type and length are not summed). A header holds the name (8 bytes,
+* space padded), the extension (3), the file type (0 BASIC, 1 data,
+* 2 machine code) and the mode (0 binary, $FF ASCII). Machine-code files
+* are records: $00, length (16 bits), load address (16 bits) and the
+* bytes; then $FF, $00, $00 and the start address. Records may not reach
+* into the monitor's RAM ($6000-$67FF) nor into $E000-$FFFF.
 
 * ---- Hardware --------------------------------------------------------
 
