@@ -63,13 +63,12 @@ TEST_F(RomTest, SoftResetWarmStartsAndKeepsRamColdResetClearsIt) {
 
 // The cursor is drawn by inverting its cell: it must come and go.
 TEST_F(RomTest, CursorBlinks) {
-    int32_t cell = 0x4000 + cursor_row() * 320 + cursor_col();
+    constexpr int FORM_PLANE = 0x2000;       // in RAM bank 0, after the colour plane
+    int offset = cursor_row() * 320 + cursor_col();
     bool seen_on = false, seen_off = false;
     for (int i = 0; i < 60 && !(seen_on && seen_off); i++) {
         run_frames(1);
-        int32_t shown = to7_pages.video_plane;
-        (void)shown;
-        uint8_t form = to7_mem.ram[0][0x2000 + (cell - 0x4000)];
+        uint8_t form = to7_mem.ram[0][FORM_PLANE + offset];
         if (form == 0xFF) seen_on = true;
         if (form == 0x00) seen_off = true;
     }
