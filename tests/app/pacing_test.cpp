@@ -10,6 +10,8 @@
 #include "machine/to7.h"
 #include "ui/settings.h"
 
+#include "program_dir.h"
+
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <vector>
@@ -20,16 +22,7 @@ class PacingTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        static bool screen = false;
-        if (!screen) {
-            setenv("SDL_VIDEODRIVER", "dummy", 1);
-            setenv("SDL_AUDIODRIVER", "dummy", 1);
-            platform_set(&PLATFORM_VIRTUAL);
-            vtime_reset(0);
-            ASSERT_TRUE(host_video_init());
-            screen = true;
-        }
-        platform_set(&PLATFORM_VIRTUAL);
+        app_test_screen();
         vtime_reset(1000);
         vtime_set_auto_advance(1);
         app_pacing_reset();

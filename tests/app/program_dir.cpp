@@ -2,6 +2,8 @@
 // program_dir.h).
 #include "program_dir.h"
 
+#include "host/host.h"
+#include "host/platform.h"
 #include "tools/asm6809/asm6809.h"
 
 #include <gtest/gtest.h>
@@ -181,4 +183,34 @@ bool wait_for_file(const std::string &path, int ms)
         usleep(20000);
     }
     return false;
+}
+
+const std::string &app_test_audio_file(void)
+{
+    static char dir[] = "/tmp/to7-app-audio-XXXXXX";
+    static std::string file = std::string(mkdtemp(dir) ? dir : "/tmp") + "/audio.raw";
+    return file;
+}
+
+// The audio directory goes when the process ends.
+static void remove_audio_dir(void)
+{
+    std::error_code ignored;
+    fs::remove_all(fs::path(app_test_audio_file()).parent_path(), ignored);
+}
+
+void app_test_screen(void)
+{
+    static bool started = false;
+    platform_set(&PLATFORM_VIRTUAL);
+    if (started)
+        return;
+    started = true;
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", app_test_audio_file().c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "5", 1);
+    atexit(remove_audio_dir);
+    vtime_reset(0);
+    ASSERT_TRUE(host_video_init());
 }

@@ -47,5 +47,11 @@ std::string read_text(const std::string &path);
 // driver prints there.
 std::string read_program_errors(const ChildRun &run);
 bool tool_available(const char *name);
+// In-process tests: SDL brought up once with the dummy video driver and
+// the disk audio driver writing to `app_test_audio_file()`, on the
+// virtual clock.
+void app_test_screen(void);
+const std::string &app_test_audio_file(void);
+
 // Waits up to `ms` for a file to appear.
 bool wait_for_file(const std::string &path, int ms);
