@@ -1,17 +1,470 @@
-// File browser and keyboard-mapping menu: the entry points the menus call.
-// The browser screen and the mapping menu replace these two bodies; until
-// then every browse ends as if the user had left without choosing, and the
-// mapping menu returns at once, which the menus already handle.
+// File browser: the directory list of one kind of file, its screen of
+// twenty rows with the virtual keyboard's letter jump and deleting, the
+// browser directory remembered per kind, and the hand-over of a chosen
+// file to its loader. Called by the main menu, the settings menu and the
+// mapping menu; sorts with the name sort of controls/ that the skin list
+// uses too.
 #include "ui/browser.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "controls/controls.h"
+#include "controls/pad.h"
+#include "host/host.h"
+#include "host/platform.h"
+#include "ui/media_load.h"
+#include "ui/settings.h"
+
+struct FileKindName {
+    const char *extension;
+    int kind;
+};
+
+static const FileKindName FILE_KIND_NAMES[] = {
+    { ".k7",  FILE_KIND_K7 },
+    { ".sap", FILE_KIND_SAP },
+    { ".stz", FILE_KIND_STZ },
+    { ".kbd", FILE_KIND_KBD },
+    { ".zip", FILE_KIND_ZIP },
+    { ".set", FILE_KIND_SET },
+};
+
+// Where each kind is browsed, below the working directory; each entry then
+// remembers the directory of the last choice or delete of its kind.
+struct BrowserDir {
+    int kind;
+    const char *start;
+    char path[BROWSER_PATH_SIZE];
+};
+
+static BrowserDir BROWSER_DIRS[] = {
+    /* kind           start */
+    { FILE_KIND_KBD,  "./kbd/",  "" },
+    { FILE_KIND_SET,  "./set/",  "" },
+    { FILE_KIND_K7,   "./k7/",   "" },     // also any kind not listed here
+    { FILE_KIND_SAP,  "./disk/", "" },
+    { FILE_KIND_STZ,  "./snap/", "" },
+};
+static bool browser_dirs_made;
+
+static const char BROWSER_ROOT[] = "./";
+static const char BROWSER_PARENT[] = "..";
+constexpr int BROWSER_FIRST_Y = 15;
+constexpr int BROWSER_ROW_H = 10;
+constexpr int BROWSER_PAGE_STEP = 10;       // LEFT and RIGHT
+constexpr int BROWSER_UP_ROW = 3;           // the directory left, three rows from the top
+constexpr int BROWSER_VKBD_DX = 0, BROWSER_VKBD_DY = -90;
+
+int32_t browser_selected;
+
+static NameEntry browser_entries[BROWSER_MAX_ENTRIES];
+static NameEntry *browser_list[BROWSER_MAX_ENTRIES];
+static int browser_entry_count;
+
+// The screen's state while it runs.
+struct BrowserView {
+    char dir[BROWSER_PATH_SIZE];        // ends with '/'
+    int kind;
+    int top;                            // first row shown
+    bool keyboard;                      // the virtual keyboard is up
+    bool jump_active;                   // pressing a letter again walks on
+};
+static BrowserView view;
+
+// The last letter jumped to and the index it matched (-1: none), kept
+// for the whole run; a new browse starts a fresh run all the same.
+static int browser_jump_letter;
+static int browser_jump_index = -1;
+
+int file_kind_of(const char *name)
+{
+    const char *dot = strrchr(name, '.');
+    if (dot == nullptr)
+        return FILE_KIND_NONE;
+    for (const FileKindName &k : FILE_KIND_NAMES) {
+        if (strcasecmp(dot, k.extension) == 0)
+            return k.kind;
+    }
+    return FILE_KIND_NONE;
+}
+
+// Refused rather than cut: a shortened path names some other file.
+static bool browser_join(char *out, const char *dir, const char *name)
+{
+    int len = snprintf(out, BROWSER_PATH_SIZE, "%s%s", dir, name);
+    return len >= 0 && len < BROWSER_PATH_SIZE;
+}
+
+// ---- The list ------------------------------------------------------------
+
+static bool browser_listed(const char *name, int kind)
+{
+    int found = file_kind_of(name);
+    if (found == FILE_KIND_ZIP)
+        return kind == FILE_KIND_K7 || kind == FILE_KIND_SET;
+    return found != FILE_KIND_NONE && found == kind;
+}
+
+static bool browser_is_dir(const char *dir, const struct dirent *ent)
+{
+    if (ent->d_type == DT_DIR)
+        return true;
+    if (ent->d_type != DT_UNKNOWN && ent->d_type != DT_LNK)
+        return false;
+    // Not every file system fills the type in; a link counts as what it
+    // points to.
+    char path[BROWSER_PATH_SIZE + NAME_ENTRY_MAX + 1];
+    struct stat st;
+    snprintf(path, sizeof path, "%s%s", dir, ent->d_name);
+    return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// A directory read from the disk gets its '/'; ".." is shown bare.
+static void browser_add(const char *name, bool is_dir, const char *suffix)
+{
+    NameEntry *entry = &browser_entries[browser_entry_count];
+    entry->is_dir = is_dir;
+    snprintf(entry->name, sizeof entry->name, "%.*s%s", NAME_ENTRY_MAX, name, suffix);
+    browser_list[browser_entry_count++] = entry;
+}
+
+void browser_scan(const char *directory, int kind)
+{
+    browser_entry_count = 0;
+    if (strcmp(directory, BROWSER_ROOT) != 0)
+        browser_add(BROWSER_PARENT, true, "");
+    int first = browser_entry_count;
+    DIR *dir = opendir(directory);
+    if (dir == nullptr)
+        return;
+    struct dirent *ent;
+    while (browser_entry_count < BROWSER_MAX_ENTRIES && (ent = readdir(dir)) != nullptr) {
+        if (ent->d_name[0] == '.')
+            continue;
+        bool is_dir = browser_is_dir(directory, ent);
+        if (is_dir || browser_listed(ent->d_name, kind))
+            browser_add(ent->d_name, is_dir, is_dir ? "/" : "");
+    }
+    closedir(dir);
+    name_sort(browser_list + first, browser_entry_count - first);
+}
+
+int browser_count(void)
+{
+    return browser_entry_count;
+}
+
+const NameEntry *browser_entry(int i)
+{
+    return i >= 0 && i < browser_entry_count ? browser_list[i] : nullptr;
+}
+
+static bool browser_is_parent(const NameEntry *entry)
+{
+    return entry->is_dir && strcmp(entry->name, BROWSER_PARENT) == 0;
+}
+
+// ---- The screen ----------------------------------------------------------
+
+uint32_t browser_next_buttons(MenuGate *gate)
+{
+    for (;;) {
+        PadState pad;
+        pad_poll(pad);
+        uint32_t buttons = pad.buttons & PAD_MASK;
+        if (buttons != gate->buttons || pad.time_us - gate->time_us >= MENU_REPEAT_US) {
+            gate->buttons = buttons;
+            gate->time_us = pad.time_us;
+            return buttons;
+        }
+    }
+}
+
+static void browser_draw(void)
+{
+    host_draw_help_background();
+    for (int row = 0; row < BROWSER_ROWS; row++) {
+        int i = view.top + row;
+        if (i >= browser_entry_count)
+            break;
+        char text[BROWSER_NAME_CHARS + 1];
+        snprintf(text, sizeof text, "%.*s", BROWSER_NAME_CHARS, browser_list[i]->name);
+        MenuColour colour = i == browser_selected ? MENU_COLOUR_SELECTED : MENU_COLOUR_ITEM;
+        host_draw_text(0, BROWSER_FIRST_Y + BROWSER_ROW_H * row,
+                       host_pad_text(text, BROWSER_NAME_CHARS), menu_colour(colour));
+    }
+    if (view.keyboard) {
+        vkbd_set_offset(BROWSER_VKBD_DX, BROWSER_VKBD_DY);
+        vkbd_draw();
+    }
+    host_flip();
+}
+
+static void browser_keep_in_view(void)
+{
+    int count = browser_entry_count;
+    if (view.top > count - BROWSER_ROWS)
+        view.top = count - BROWSER_ROWS;
+    if (view.top < 0)
+        view.top = 0;
+    if (browser_selected > count - 1)
+        browser_selected = count - 1;
+    if (browser_selected < 0)
+        browser_selected = 0;
+    if (browser_selected >= view.top + BROWSER_ROWS)
+        view.top = browser_selected - (BROWSER_ROWS - 1);
+    if (browser_selected < view.top)
+        view.top = browser_selected;
+}
+
+static void browser_move(int step)
+{
+    browser_selected += step;
+    view.jump_active = false;
+}
+
+static void browser_enter(const char *name)
+{
+    char next[BROWSER_PATH_SIZE];
+    if (!browser_join(next, view.dir, name))
+        return;
+    memcpy(view.dir, next, sizeof view.dir);
+    browser_scan(view.dir, view.kind);
+    browser_selected = 0;
+    view.jump_active = false;
+}
+
+// Drops the last directory name, keeping the '/' before it, and selects
+// the directory just left in its parent.
+static void browser_go_up(void)
+{
+    if (strcmp(view.dir, BROWSER_ROOT) == 0)
+        return;
+    int end = static_cast<int>(strlen(view.dir)) - 1;  // the closing '/'
+    int cut = end - 1;
+    while (cut >= 0 && view.dir[cut] != '/')
+        cut--;
+    if (cut < 0)
+        return;
+    char left[BROWSER_PATH_SIZE];
+    snprintf(left, sizeof left, "%s", view.dir + cut + 1);
+    view.dir[cut + 1] = '\0';
+    browser_scan(view.dir, view.kind);
+    view.jump_active = false;
+    browser_selected = 0;
+    for (int i = 0; i < browser_entry_count; i++) {
+        if (strcmp(browser_list[i]->name, left) == 0) {
+            browser_selected = i;
+            view.top = i - BROWSER_UP_ROW;
+            break;
+        }
+    }
+}
+
+enum BrowserStep { BROWSER_STAY, BROWSER_CHOSEN, BROWSER_LEFT };
+
+// A or B: choose a file, enter a directory, or go up on "..".
+static BrowserStep browser_open(char *path, char *directory)
+{
+    if (browser_entry_count == 0)
+        return BROWSER_STAY;
+    const NameEntry *entry = browser_list[browser_selected];
+    if (!entry->is_dir) {
+        if (!browser_join(path, view.dir, entry->name))
+            return BROWSER_STAY;
+        memcpy(directory, view.dir, sizeof view.dir);
+        return BROWSER_CHOSEN;
+    }
+    if (browser_is_parent(entry))
+        browser_go_up();
+    else
+        browser_enter(entry->name);
+    return BROWSER_STAY;
+}
+
+// The confirmation says X, as the exit confirmation does, but it is B
+// that confirms: X sits next to B and would delete on a slip.
+static void browser_delete(char *directory)
+{
+    if (browser_entry_count == 0 || browser_list[browser_selected]->is_dir)
+        return;
+    char path[BROWSER_PATH_SIZE];
+    if (!browser_join(path, view.dir, browser_list[browser_selected]->name))
+        return;
+    memcpy(directory, view.dir, sizeof view.dir);
+    uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
+    host_draw_text(190, 70, "Delete a file", red);
+    host_draw_text(170, 80, "press X to confirm !", red);
+    host_flip();
+    pad_wait_release();
+    PadState pad;
+    pad_wait_press(pad);
+    bool confirmed = (pad.buttons & PAD_B) != 0;
+    pad_wait_release();
+    view.jump_active = false;
+    if (!confirmed)
+        return;
+    browser_entry_count--;
+    for (int i = browser_selected; i < browser_entry_count; i++)
+        browser_list[i] = browser_list[i + 1];
+    remove(path);
+}
+
+static BrowserStep browser_act(uint32_t buttons, char *path, char *directory)
+{
+    if (buttons & PAD_START) {
+        view.keyboard = true;
+        // The START that opened the keyboard must not reach it as a START.
+        vkbd_hold_buttons(buttons);
+    } else if (buttons & (PAD_A | PAD_B)) {
+        return browser_open(path, directory);
+    } else if (buttons & PAD_X) {
+        browser_go_up();
+    } else if (buttons & (PAD_Y | PAD_SELECT)) {
+        return BROWSER_LEFT;
+    } else if (buttons & PAD_UP) {
+        browser_move(-1);
+    } else if (buttons & PAD_DOWN) {
+        browser_move(+1);
+    } else if (buttons == PAD_LEFT) {
+        browser_move(-BROWSER_PAGE_STEP);
+    } else if (buttons == PAD_RIGHT) {
+        browser_move(+BROWSER_PAGE_STEP);
+    } else if (buttons & PAD_RTRIGGER) {
+        browser_delete(directory);
+    }
+    return BROWSER_STAY;
+}
+
+static int browser_capital(int c)
+{
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
+
+static int browser_first_capital(int i)
+{
+    return browser_capital(static_cast<unsigned char>(browser_list[i]->name[0]));
+}
+
+// Pressing the same letter again walks through the entries that begin
+// with it, then starts again from the first.
+static void browser_jump(int c)
+{
+    c = browser_capital(c);
+    int next = browser_jump_index + 1;
+    if (view.jump_active && c == browser_jump_letter && next < browser_entry_count
+        && browser_first_capital(next) == c) {
+        browser_selected = next;
+        browser_jump_index = next;
+    } else {
+        browser_jump_index = -1;
+        for (int i = 0; i < browser_entry_count; i++) {
+            if (browser_first_capital(i) == c) {
+                browser_selected = i;
+                browser_jump_index = i;
+                browser_jump_letter = c;
+                break;
+            }
+        }
+    }
+    view.jump_active = true;
+}
+
+static BrowserStep browser_keyboard(uint32_t buttons, char *path, char *directory)
+{
+    int code = vkbd_select(buttons);
+    if (code == VKBD_SELECT || code == VKBD_START) {
+        view.keyboard = false;
+        // Held on, the button would open the keyboard again at its repeat.
+        pad_wait_release();
+    } else if (code == ' ') {
+        return browser_open(path, directory);
+    } else if (code >= '!') {
+        browser_jump(code);
+    } else if (code < -1) {
+        return browser_act(buttons, path, directory);
+    }
+    return BROWSER_STAY;
+}
+
+bool browser_run(char *path, char *directory, int kind)
+{
+    view = BrowserView{};
+    snprintf(view.dir, sizeof view.dir, "%s", directory);
+    view.kind = kind;
+    browser_scan(view.dir, kind);
+    if (browser_selected >= browser_entry_count || browser_selected < 0)
+        browser_selected = 0;
+    browser_keep_in_view();
+    MenuGate gate = { 0, platform_ticks_ms() * 1000u };
+    for (;;) {
+        browser_draw();
+        uint32_t buttons = browser_next_buttons(&gate);
+        BrowserStep step = view.keyboard ? browser_keyboard(buttons, path, directory)
+                                         : browser_act(buttons, path, directory);
+        if (step != BROWSER_STAY)
+            return step == BROWSER_CHOSEN;
+        browser_keep_in_view();
+    }
+}
+
+// ---- Choosing and loading ------------------------------------------------
+
+static char *browser_dir_of(int kind)
+{
+    if (!browser_dirs_made) {
+        for (BrowserDir &dir : BROWSER_DIRS)
+            snprintf(dir.path, sizeof dir.path, "%s", dir.start);
+        browser_dirs_made = true;
+    }
+    for (BrowserDir &dir : BROWSER_DIRS) {
+        if (dir.kind == kind)
+            return dir.path;
+    }
+    return BROWSER_DIRS[2].path;
+}
+
+static int browser_result(int loader_result)
+{
+    return loader_result == 0 ? 1 : -1;
+}
+
+static int browser_load(const char *path, int drive)
+{
+    struct stat st;
+    if (stat(path, &st) != 0)
+        return -1;
+    switch (file_kind_of(path)) {
+    case FILE_KIND_K7:  return browser_result(load_cassette_file(path));
+    case FILE_KIND_SAP: return browser_result(load_disk_file(path, drive));
+    case FILE_KIND_STZ: return browser_result(load_state_file(path));
+    case FILE_KIND_KBD: return browser_result(kbd_load_file(path));
+    case FILE_KIND_SET: return browser_result(settings_read_file(path));
+    case FILE_KIND_ZIP: return -1;
+    default:            return 1;
+    }
+}
 
 int browser_choose(int kind, int drive)
 {
-    (void)kind;
-    (void)drive;
-    return 0;
+    char *directory = browser_dir_of(kind);
+    pad_wait_release();
+    char path[BROWSER_PATH_SIZE];
+    int result = browser_run(path, directory, kind) ? browser_load(path, drive) : 0;
+    pad_wait_release();
+    return result;
 }
 
-int kbd_menu_run(void)
+void browser_restart(void)
 {
-    return 1;
+    browser_dirs_made = false;
+    browser_selected = 0;
+    browser_jump_letter = 0;
+    browser_jump_index = -1;
+    browser_entry_count = 0;
 }

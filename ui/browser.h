@@ -1,23 +1,62 @@
-// File browser: chooses a file of one kind in its directory and loads it
-// (cassette, disk, machine state, mapping or settings file). Called by the
-// main menu, the settings menu and the mapping menu.
+// File browser: lists one directory at a time, filtered to a kind of
+// file, and hands the chosen file to its loader (cassette, disk, machine
+// state, mapping or settings file). Called by the main menu, the settings
+// menu and the mapping menu through browser_choose.
 #pragma once
 
-// Kinds of file, by extension.
+#include <cstdint>
+
+#include "controls/kbd_menu.h"      // the main menu reaches the mapping menu through here
+#include "controls/name_sort.h"
+#include "ui/menu_pattern.h"
+
+// Kinds of file, by extension (compared without regard to case).
 enum {
-    FILE_KIND_NONE = 0,
-    FILE_KIND_K7 = 1,
-    FILE_KIND_SAP = 2,
-    FILE_KIND_STZ = 3,
-    FILE_KIND_KBD = 4,
-    FILE_KIND_ZIP = 5,
-    FILE_KIND_SET = 6,
+    FILE_KIND_NONE = 0,         // never listed
+    FILE_KIND_K7 = 1,           // ".k7"
+    FILE_KIND_SAP = 2,          // ".sap"
+    FILE_KIND_STZ = 3,          // ".stz"
+    FILE_KIND_KBD = 4,          // ".kbd"
+    FILE_KIND_ZIP = 5,          // ".zip": listed with cassettes and settings, never loadable
+    FILE_KIND_SET = 6,          // ".set"
     FILE_KIND_COUNT = 7,
 };
 
-// 1 when a file was chosen and loaded, -1 when loading it failed, 0 when
-// the user left without choosing. `drive` (0 or 1) is for disks only.
+constexpr int BROWSER_MAX_ENTRIES = 2048;   // ".." included; the rest is dropped
+constexpr int BROWSER_ROWS = 20;
+constexpr int BROWSER_NAME_CHARS = 28;      // characters of a name shown on its row
+constexpr int BROWSER_PATH_MAX = 255;       // a directory, or a directory plus a name
+constexpr int BROWSER_PATH_SIZE = BROWSER_PATH_MAX + 1;
+
+// The highlighted row: one value for the whole run and for every kind, so
+// the browser reopens on the row it was left on.
+extern int32_t browser_selected;
+
+int file_kind_of(const char *name);
+
+// 1 when a file was chosen and loaded, -1 when the chosen file is gone,
+// is a ".zip" or its loader failed, 0 when the user left without choosing.
+// `drive` (0 or 1) is for disks only.
 int browser_choose(int kind, int drive);
 
-// The keyboard-mapping menu, opened from the main menu. Returns 1.
-int kbd_menu_run(void);
+// Runs the browser screen from `directory` (BROWSER_PATH_SIZE bytes).
+// True when a file was chosen: `path` (BROWSER_PATH_SIZE bytes) receives
+// the directory and the name, and `directory` the directory of the
+// choice. A delete also leaves its directory in `directory`.
+bool browser_run(char *path, char *directory, int kind);
+
+// Fills the list with the entries of `directory` that a browse of `kind`
+// shows, ".." first except in "./", and sorts it.
+void browser_scan(const char *directory, int kind);
+int  browser_count(void);
+const NameEntry *browser_entry(int i);
+
+// Polls without waiting until a set passes the gate: a set other than the
+// last accepted one at once (no button at all included), the same set
+// again MENU_REPEAT_US after it was accepted. Idle screens thus redraw
+// every 150 ms. Shared with the mapping menu, which polls the same way.
+uint32_t browser_next_buttons(MenuGate *gate);
+
+// Back to the state of a fresh start: browser directories not yet made,
+// first row, no letter jump (tests).
+void browser_restart(void);

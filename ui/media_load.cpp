@@ -1,0 +1,74 @@
+// Media loading: the cassette, disk and machine-state loaders behind the
+// file browser. Each inserts or reads its medium first and only then
+// changes the game: a file that cannot be used must not cost the user the
+// running program, its tape, its disk or its game's slots.
+#include "ui/media_load.h"
+
+#include <string>
+
+#include "controls/controls.h"
+#include "machine/to7.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+// The game is the file's name without its extension; the slots keep only
+// what follows the last '/'. A '.' in a directory name is no extension.
+static void media_set_game(const char *path)
+{
+    std::string name = path;
+    size_t dot = name.rfind('.');
+    size_t slash = name.rfind('/');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        name.erase(dot);
+    slot_set_game(name.c_str());
+}
+
+static void media_read_game_files(void)
+{
+    kbd_load_current();
+    settings_read_current();
+}
+
+int load_cassette_file(const char *path)
+{
+    int result = to7_cassette_load(path);
+    if (result != 0)
+        return result;
+    media_set_game(path);
+    settings.disk_mode = 0;
+    media_read_game_files();
+    // Tapes run under the plain BASIC: a cold start with it when BASIC 128
+    // was in, a soft reset otherwise; both rewind the tape.
+    settings_set_basic(0);
+    return 0;
+}
+
+int load_disk_file(const char *path, int drive)
+{
+    int result = to7_disk_load(drive, path);
+    if (result != 0)
+        return result;
+    media_set_game(path);
+    settings.disk_mode = 1;
+    media_read_game_files();
+    // Disks need BASIC 128, the one cartridge that knows the disk ROM.
+    settings_set_basic(1);
+    return 0;
+}
+
+// The machine is cold-reset before the state goes in, so nothing a state
+// file does not hold survives from the program before. The file is read
+// once beforehand to make sure it loads: the snapshot loader refuses a bad
+// file without touching the machine, but the reset would already have
+// wiped it.
+int load_state_file(const char *path)
+{
+    if (to7_load_snapshot(path) != 1)
+        return 1;
+    to7_cold_reset();
+    if (to7_load_snapshot(path) != 1)
+        return 1;
+    media_set_game(path);
+    media_read_game_files();
+    return 0;
+}
