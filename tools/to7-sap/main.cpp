@@ -7,6 +7,7 @@
 // overwritten by create or extract.
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
