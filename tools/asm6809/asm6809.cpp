@@ -180,9 +180,13 @@ struct Assembler {
         bool quote = false;
         for (size_t i = 0; i < text.size(); i++) {
             char c = text[i];
+            // 'c' is one character, with or without its closing quote, so
+            // a quoted comma or quote never splits the list.
             if (c == '\'' && !quote && i + 1 < text.size()) {
                 item += c;
                 item += text[++i];
+                if (i + 1 < text.size() && text[i + 1] == '\'')
+                    item += text[++i];
                 continue;
             }
             if (c == '"')

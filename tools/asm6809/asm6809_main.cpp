@@ -91,6 +91,10 @@ static bool write_temp(const std::string &path, const std::string &data, Pending
         return false;
     }
     pending.temp = name.data();
+    // mkstemp makes the file private; give it the mode a plain create would.
+    mode_t mask = umask(0);
+    umask(mask);
+    fchmod(fd, 0666 & ~mask);
     bool ok = write_all(fd, path, data.data(), data.size());
     if (close(fd) != 0 && ok) {
         fprintf(stderr, "asm6809: cannot write %s: %s\n", path.c_str(), strerror(errno));
