@@ -123,3 +123,36 @@ TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
     }
     EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --png /nonexistent/dir/x.png"), 1);
 }
+
+TEST_F(Headless, StateSavedInOneRunResumesInAnother)
+{
+    // The key held when the state is saved stays held in the run that
+    // loads it, though that run presses nothing.
+    std::string state = dir_.path("s.stz"), a = dir_.path("a.png"), b = dir_.path("b.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 1:40:20 --save-state 3:" +
+                           state + " --png " + a), 0);
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --load-state 4:" + state +
+                           " --png " + b), 0);
+    EXPECT_EQ(read_file(a), read_file(b));
+}
+
+TEST_F(Headless, MediaOptionsInsertOrFailCleanly)
+{
+    dir_.write("tape.k7", std::vector<uint8_t>(100, 0x01));
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 1 --k7 " + dir_.path("tape.k7")), 0);
+
+    static const struct { const char *arguments; int status; } CASES[] = {
+        { "--disk 4:x.sap",                  2 },
+        { "--disk 0:",                       2 },
+        { "--save-state x:s.stz",            2 },
+        { "--k7 /nonexistent.k7",            1 },
+        { "--disk 1:/nonexistent.sap",       1 },
+        { "--load-state 0:/nonexistent.stz", 1 },
+    };
+    for (const auto &c : CASES) {
+        std::string out = dir_.path("bad.png");
+        EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " " + c.arguments + " --png " + out), c.status)
+            << c.arguments;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
+    }
+}

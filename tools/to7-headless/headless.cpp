@@ -12,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "controls/controls.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -32,6 +34,10 @@ struct HeadlessOptions {
     std::vector<KeyPress> keys;
     std::string png;
     std::string wav;
+    std::string cassette;
+    std::vector<std::pair<int, std::string>> disks;    // drive, image
+    std::vector<std::pair<long, std::string>> saves;   // after frame, file
+    std::vector<std::pair<long, std::string>> loads;   // before frame, file
     bool help = false;
 };
 
@@ -53,6 +59,31 @@ bool set_cart(HeadlessOptions &o, const char *v) { o.cartridge = v; return *v !=
 bool set_png(HeadlessOptions &o, const char *v) { o.png = v; return *v != 0; }
 bool set_wav(HeadlessOptions &o, const char *v) { o.wav = v; return *v != 0; }
 bool set_help(HeadlessOptions &o, const char *) { o.help = true; return true; }
+bool set_cassette(HeadlessOptions &o, const char *v) { o.cassette = v; return *v != 0; }
+
+// DRIVE:FILE
+bool add_disk(HeadlessOptions &o, const char *v)
+{
+    const char *colon = std::strchr(v, ':');
+    long drive;
+    if (!colon || !colon[1] || !parse_long(std::string(v, colon).c_str(), 0, 3, drive))
+        return false;
+    o.disks.emplace_back(int(drive), colon + 1);
+    return true;
+}
+
+// FRAME:FILE, for the snapshot options
+bool parse_frame_file(const char *v, std::vector<std::pair<long, std::string>> &list)
+{
+    const char *colon = std::strchr(v, ':');
+    long frame;
+    if (!colon || !colon[1] || !parse_long(std::string(v, colon).c_str(), 0, LONG_MAX / 2, frame))
+        return false;
+    list.emplace_back(frame, colon + 1);
+    return true;
+}
+bool add_save(HeadlessOptions &o, const char *v) { return parse_frame_file(v, o.saves); }
+bool add_load(HeadlessOptions &o, const char *v) { return parse_frame_file(v, o.loads); }
 
 bool set_frames(HeadlessOptions &o, const char *v)
 {
@@ -79,22 +110,9 @@ bool add_key(HeadlessOptions &o, const char *v)
 
 // FRAME:TEXT: types TEXT from FRAME on, one key per character, held and
 // then released for TYPE_DOWN_FRAMES each, about the front-end's typing
-// rhythm. "\n" (backslash n) is key 36 "CNT", as a typed line feed.
+// rhythm. "\n" (backslash n) is a line feed, which presses key 36 "CNT"
+// exactly as the front-end's typed commands do.
 constexpr long TYPE_DOWN_FRAMES = 5;
-// Key indices 0-34 whose names are one character; index 12 ("ACCENT") has none.
-const char KEY_CHARS[] = "1234567890-+\x01/*,.@!\"#$%&'()`=;?:<>^";
-
-int key_for_char(char c)
-{
-    if (c >= 'A' && c <= 'Z')
-        return 40 + (c - 'A');
-    if (c == ' ')
-        return 66;
-    if (c == '\n')
-        return 36;
-    const char *at = std::strchr(KEY_CHARS, c);
-    return c && c != KEY_CHARS[12] && at ? int(at - KEY_CHARS) : -1;
-}
 
 bool add_text(HeadlessOptions &o, const char *v)
 {
@@ -108,7 +126,7 @@ bool add_text(HeadlessOptions &o, const char *v)
             c = '\n';
             p++;
         }
-        int index = key_for_char(c);
+        int index = vkbd_char_to_key((unsigned char)c);
         if (index < 0)
             return false;
         o.keys.push_back(KeyPress{ frame, index, TYPE_DOWN_FRAMES });
@@ -131,6 +149,10 @@ const OptionEntry OPTIONS[] = {
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
     { "--type",     "FRAME:TEXT",              add_text,     "type TEXT from FRAME on, a key per character (\\n: CNT); repeatable" },
+    { "--k7",       "FILE",                    set_cassette, "insert a cassette image (rewound)" },
+    { "--disk",     "DRIVE:FILE",              add_disk,     "insert a SAP disk image into drive 0-3; repeatable" },
+    { "--save-state","FRAME:FILE",             add_save,     "save the machine state after frame FRAME; repeatable" },
+    { "--load-state","FRAME:FILE",             add_load,     "load a machine state before frame FRAME; repeatable" },
     { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
     { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
     { "--help",     nullptr,                   set_help,     "show this help" },
@@ -231,14 +253,36 @@ int headless_run(const HeadlessOptions &options)
         std::fprintf(stderr, "%s (%s)\n", to7_error_text, options.cartridge.c_str());
         return 1;
     }
+    if (!options.cassette.empty()) {
+        if (to7_cassette_load(options.cassette.c_str()) != 0) {
+            std::fprintf(stderr, "%s (%s)\n", to7_error_text, options.cassette.c_str());
+            return 1;
+        }
+        to7_cassette_seek(0);
+    }
+    for (const auto &[drive, image] : options.disks)
+        if (to7_disk_load(drive, image.c_str()) != 0) {
+            std::fprintf(stderr, "%s (%s)\n", to7_error_text, image.c_str());
+            return 1;
+        }
     to7_build_palette();
     to7_cold_reset();
 
     std::vector<uint8_t> wav;
     for (long frame = 0; frame < options.frames; frame++) {
+        for (const auto &[at, file] : options.loads)
+            if (at == frame && to7_load_snapshot(file.c_str()) != 1) {
+                std::fprintf(stderr, "to7-headless: cannot load the state %s\n", file.c_str());
+                return 1;
+            }
         apply_keys(options.keys, frame);
         to7_run_frame();
         collect_sound(wav);
+        for (const auto &[at, file] : options.saves)
+            if (at == frame && to7_save_snapshot(file.c_str()) != 1) {
+                std::fprintf(stderr, "to7-headless: cannot save the state %s\n", file.c_str());
+                return 1;
+            }
     }
 
     std::string error;
