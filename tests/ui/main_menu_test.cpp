@@ -365,7 +365,7 @@ TEST_F(MainMenuTest, CancelledLoadStaysInTheMenu)
     for (int item : { 8, 9, 10, 11 }) {
         SCOPED_TRACE(ITEM_TEXT[item]);
         menu_item = item;
-        script.tap(PAD_A);
+        script.tap(PAD_A).tap(PAD_Y);       // Y leaves the browser without choosing
         run();
         EXPECT_TRUE(messages().empty());
     }

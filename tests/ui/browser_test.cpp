@@ -1,0 +1,525 @@
+// File browser and media loading: the listing rules, the rows on the
+// screen, moving, entering and leaving directories, the remembered
+// directory, deleting with its confirmation, the letter jump, the bounds on
+// entries and paths, and what loading a cassette, a disk or a state does to
+// the machine, the cartridge and the current game, over small directory
+// trees on the virtual clock.
+#include "ui_test_env.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
+#include "controls/pad.h"
+#include "host/platform.h"
+#include "machine/sap.h"
+#include "machine/to7.h"
+#include "machine/to7_internal.h"
+#include "ui/browser.h"
+#include "ui/media_load.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class BrowserTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        browser_restart();
+        vkbd_restart();
+        kbd_reset();
+        fs::create_directory(path("k7"));
+    }
+
+    void make_dir(const std::string &relative) const { fs::create_directories(path(relative)); }
+    void touch(const std::string &relative) const { write_file(relative, "tape"); }
+
+    // Runs the browser over the script, which must be used up by the end.
+    int choose(int kind, int drive = 0)
+    {
+        int result = browser_choose(kind, drive);
+        EXPECT_EQ(vtime_pending_events(), 0) << "the browser closed before the script ended";
+        return result;
+    }
+
+    static std::vector<std::string> listed(void)
+    {
+        std::vector<std::string> names;
+        for (int i = 0; i < browser_count(); i++) names.push_back(browser_entry(i)->name);
+        return names;
+    }
+
+    // Row `row` shows `name`, cut or padded to 28 characters, in the colour
+    // of a selected or an unselected entry.
+    static bool row_shows(const ShownScreen &screen, int row, const std::string &name, bool selected)
+    {
+        std::string text = name.substr(0, 28);
+        text.resize(28, ' ');
+        uint8_t r = selected ? 255 : 0, gb = selected ? 255 : 176;
+        return shows_text(screen, 0, 15 + 10 * row, text.c_str(), r, gb, gb);
+    }
+
+    void write_sap(const std::string &relative) const
+    {
+        uint8_t header[SAP_HEADER_SIZE];
+        sap_header_write(header);
+        write_file(relative, std::string(reinterpret_cast<char *>(header), sizeof header));
+    }
+};
+
+// ---- Listing -------------------------------------------------------------
+
+TEST_F(BrowserTest, ParentComesFirstBelowTheRootAndIsAbsentInIt)
+{
+    make_dir("k7/!first");          // sorts before ".." by name, but not by place
+    touch("k7/a.k7");
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "!first/", "a.k7" }));
+    EXPECT_TRUE(browser_entry(0)->is_dir);
+
+    browser_scan("./", FILE_KIND_K7);
+    for (const std::string &name : listed()) EXPECT_NE(name, "..");
+    EXPECT_EQ(browser_entry(0)->name, std::string("k7/"));
+}
+
+TEST_F(BrowserTest, ListsDirectoriesFirstThenNamesWithoutCaseAndSkipsHiddenOnes)
+{
+    touch("k7/b.k7");
+    touch("k7/A.k7");
+    touch("k7/.hidden.k7");
+    touch("k7/notes.txt");
+    touch("k7/disk.sap");
+    make_dir("k7/sub");
+    make_dir("k7/.cache");
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "sub/", "A.k7", "b.k7" }));
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(row_shows(screen, 0, "..", true));
+    EXPECT_TRUE(row_shows(screen, 1, "sub/", false));
+    EXPECT_TRUE(row_shows(screen, 2, "A.k7", false));
+    EXPECT_TRUE(row_shows(screen, 3, "b.k7", false));
+}
+
+struct KindCase {
+    int kind;
+    const char *listed_file;    // the one file of the kind in the directory
+    bool zip_listed;
+};
+
+const KindCase KIND_CASES[] = {
+    { FILE_KIND_K7,  "t.K7",  true },
+    { FILE_KIND_SAP, "d.SaP", false },
+    { FILE_KIND_STZ, "s.stz", false },
+    { FILE_KIND_KBD, "m.kbd", false },
+    { FILE_KIND_SET, "o.set", true },
+};
+
+TEST_F(BrowserTest, EachKindListsItsOwnFilesAndZipOnlyForTapesAndSettings)
+{
+    for (const KindCase &c : KIND_CASES) touch(std::string("k7/") + c.listed_file);
+    touch("k7/z.ZIP");
+    touch("k7/noext");
+    for (const KindCase &c : KIND_CASES) {
+        SCOPED_TRACE(c.listed_file);
+        browser_scan("./k7/", c.kind);
+        std::vector<std::string> expected = { "..", c.listed_file };
+        if (c.zip_listed) expected.push_back("z.ZIP");
+        EXPECT_EQ(listed(), expected);
+    }
+}
+
+TEST_F(BrowserTest, FileKindsByTheirLastExtensionWithoutCase)
+{
+    const struct { const char *name; int kind; } cases[] = {
+        { "game.k7", 1 }, { "GAME.SAP", 2 }, { "s.Stz", 3 }, { "m.kbd", 4 }, { "a.zip", 5 },
+        { "o.set", 6 }, { "game.k7.bak", 0 }, { "k7", 0 }, { "", 0 }, { "a.k", 0 },
+    };
+    for (const auto &c : cases) EXPECT_EQ(file_kind_of(c.name), c.kind) << c.name;
+}
+
+TEST_F(BrowserTest, ChoosingAZipFailsAndTheMenuSaysSo)
+{
+    touch("k7/pack.zip");
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_FALSE(menu_load_file(FILE_KIND_K7, 0));
+    EXPECT_EQ(vtime_pending_events(), 0);
+    EXPECT_TRUE(message_shown(90, 145, "Can't load file !", 255, 0, 0));
+    EXPECT_TRUE(exists("k7/pack.zip"));
+}
+
+TEST_F(BrowserTest, MoreThanTheLimitIsCutAtTheLimit)
+{
+    for (int i = 0; i < BROWSER_MAX_ENTRIES + 40; i++) touch("k7/f" + std::to_string(i) + ".k7");
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_EQ(browser_count(), BROWSER_MAX_ENTRIES);
+    EXPECT_EQ(listed()[0], "..");
+    for (int i = 2; i < browser_count(); i++)
+        ASSERT_LT(name_compare(browser_entry(i - 1), browser_entry(i)), 0) << i;
+}
+
+// ---- Moving --------------------------------------------------------------
+
+TEST_F(BrowserTest, RightStepsByTenAndStopsAtTheEndButNotWithAnotherButton)
+{
+    for (int i = 0; i < 14; i++) touch("k7/f" + std::to_string(10 + i) + ".k7");     // 15 entries
+    const struct { const char *what; std::vector<uint32_t> taps; int selected; } cases[] = {
+        { "right once",            { PAD_RIGHT },             10 },
+        { "right twice stops",     { PAD_RIGHT, PAD_RIGHT },  14 },
+        { "left from the end",     { PAD_RIGHT, PAD_RIGHT, PAD_LEFT }, 4 },
+        { "left stops at the top", { PAD_LEFT },              0 },
+        { "up and down",           { PAD_DOWN, PAD_DOWN, PAD_UP }, 1 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        browser_selected = 0;
+        for (uint32_t b : c.taps) script.tap(b);
+        script.tap(PAD_Y);
+        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+        EXPECT_EQ(browser_selected, c.selected);
+    }
+
+    browser_selected = 0;
+    script.chord(PAD_LTRIGGER, PAD_RIGHT).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_selected, 0);
+}
+
+TEST_F(BrowserTest, TheRowsFollowTheSelection)
+{
+    for (int i = 0; i < 24; i++) touch("k7/f" + std::to_string(10 + i) + ".k7");     // 25 entries
+    browser_selected = 24;          // where the last browse left it
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    const ShownScreen &screen = seen_at_last_press();
+    for (int row = 0; row < BROWSER_ROWS; row++) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(row_shows(screen, row, browser_entry(5 + row)->name, row == 19));
+    }
+}
+
+TEST_F(BrowserTest, ASelectionPastTheEndOfTheNewListGoesBackToTheTop)
+{
+    touch("k7/a.k7");
+    browser_selected = 7;
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_selected, 0);
+    EXPECT_TRUE(row_shows(seen_at_last_press(), 0, "..", true));
+}
+
+TEST_F(BrowserTest, LeavingADirectorySelectsItThreeRowsFromTheTop)
+{
+    for (int i = 0; i < 30; i++) make_dir("k7/d" + std::to_string(10 + i));
+    // "..", d10 ... d39: d20 is entry 11.
+    script.tap(PAD_RIGHT).tap(PAD_DOWN).tap(PAD_A);
+    script.tap(PAD_X).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_selected, 11);
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(row_shows(screen, 0, "d17/", false));
+    EXPECT_TRUE(row_shows(screen, 3, "d20/", true));
+
+    // Choosing ".." goes up the same way; the root has no ".." to go on.
+    browser_selected = 0;
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_A).tap(PAD_X).tap(PAD_X).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_entry(browser_selected)->name, std::string("k7/"));
+    EXPECT_NE(listed()[0], "..");
+}
+
+TEST_F(BrowserTest, TheKindsBrowserReopensWhereAFileWasLastChosen)
+{
+    make_dir("k7/sub");
+    touch("k7/sub/game.k7");
+    make_dir("disk");
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(choose(FILE_KIND_K7), 1);
+
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "game.k7" }));
+
+    // Other kinds keep their own directory.
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ ".." }));
+
+    // Leaving without choosing does not move the kind's directory.
+    script.tap(PAD_X).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "game.k7" }));
+}
+
+// ---- Deleting ------------------------------------------------------------
+
+TEST_F(BrowserTest, RTriggerOnADirectoryDoesNothing)
+{
+    make_dir("k7/sub");
+    script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_TRUE(fs::is_directory(path("k7/sub")));
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_FALSE(shows_text(screen, 190, 70, "Delete a file", 255, 0, 0));
+    EXPECT_TRUE(row_shows(screen, 1, "sub/", true));
+}
+
+TEST_F(BrowserTest, DeletingAsksAndOnlyBConfirms)
+{
+    const struct { uint32_t answer; bool deleted; } cases[] = {
+        { PAD_X, false }, { PAD_A, false }, { PAD_Y, false }, { PAD_RTRIGGER, false }, { PAD_B, true },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.answer);
+        touch("k7/a.k7");
+        touch("k7/b.k7");
+        browser_selected = 1;
+        script.tap(PAD_RTRIGGER).tap(c.answer);
+        script.tap(PAD_Y);
+        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+
+        EXPECT_EQ(exists("k7/a.k7"), !c.deleted);
+        EXPECT_TRUE(exists("k7/b.k7"));
+        std::vector<std::string> expected = { "..", "a.k7", "b.k7" };
+        if (c.deleted) expected = { "..", "b.k7" };
+        EXPECT_EQ(listed(), expected);
+    }
+}
+
+TEST_F(BrowserTest, TheQuestionIsDrawnOverTheList)
+{
+    touch("k7/a.k7");
+    browser_selected = 1;
+    // The answer is the script's last press, so the screen it was given on
+    // is kept; the browser then waits on an empty script, which ends it.
+    script.tap(PAD_RTRIGGER).tap(PAD_X);
+    EXPECT_THROW(browser_choose(FILE_KIND_K7, 0), std::runtime_error);
+    const ShownScreen &asked = seen_at_last_press();
+    EXPECT_TRUE(shows_text(asked, 190, 70, "Delete a file", 255, 0, 0));
+    EXPECT_TRUE(shows_text(asked, 170, 80, "press X to confirm !", 255, 0, 0));
+    EXPECT_TRUE(row_shows(asked, 1, "a.k7", true));
+    EXPECT_TRUE(exists("k7/a.k7"));
+}
+
+// ---- Letter jump ---------------------------------------------------------
+
+// On the letters page, the centre cell gives "M" with Y and "N" with A;
+// down-right with A gives "Z".
+constexpr uint32_t KEY_M = PAD_Y, KEY_N = PAD_A, KEY_Z = PAD_DOWN | PAD_RIGHT | PAD_A;
+
+TEST_F(BrowserTest, ALetterWalksTheEntriesThatBeginWithItThenStartsAgain)
+{
+    for (const char *name : { "apple.k7", "m1.k7", "M2.k7", "m3.k7", "n1.k7" }) touch(std::string("k7/") + name);
+    // "..", apple, m1, M2, m3, n1
+    const struct { const char *what; std::vector<uint32_t> letters; int selected; } cases[] = {
+        { "first M",                  { KEY_M },                      2 },
+        { "second M",                 { KEY_M, KEY_M },               3 },
+        { "third M",                  { KEY_M, KEY_M, KEY_M },        4 },
+        { "fourth M starts again",    { KEY_M, KEY_M, KEY_M, KEY_M }, 2 },
+        { "another letter",           { KEY_M, KEY_N },               5 },
+        { "no match keeps the row",   { KEY_N, KEY_Z },               5 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        browser_selected = 0;
+        script.tap(PAD_START);
+        for (uint32_t b : c.letters) script.tap(b);
+        script.tap(PAD_SELECT).tap(PAD_Y);
+        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+        EXPECT_EQ(browser_selected, c.selected);
+    }
+}
+
+TEST_F(BrowserTest, MovingEndsTheLetterRun)
+{
+    for (const char *name : { "m1.k7", "m2.k7", "m3.k7" }) touch(std::string("k7/") + name);
+    browser_selected = 0;
+    // M to m1, M to m2, keyboard off, UP to m1, keyboard on, M: from the first again.
+    script.tap(PAD_START).tap(KEY_M).tap(KEY_M).tap(PAD_START);
+    script.tap(PAD_DOWN).tap(PAD_START).tap(KEY_M).tap(PAD_SELECT).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_selected, 1);
+}
+
+TEST_F(BrowserTest, SpaceOnTheKeyboardChoosesTheEntry)
+{
+    touch("k7/game.k7");
+    browser_selected = 1;
+    script.tap(PAD_START).tap(PAD_B);       // centre cell, B: " "
+    EXPECT_EQ(choose(FILE_KIND_K7), 1);
+    EXPECT_STREQ(settings.game_name, "game");
+}
+
+// ---- Bounds and failures -------------------------------------------------
+
+TEST_F(BrowserTest, AFileGoneBeforeItLoadsFails)
+{
+    // A link to nothing is listed but no longer there when it is opened.
+    fs::create_symlink(path("nowhere.k7"), path("k7/gone.k7"));
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(choose(FILE_KIND_K7), -1);
+    EXPECT_STREQ(settings.game_name, "default");
+}
+
+TEST_F(BrowserTest, APathLongerThanTheLimitIsNeverOpened)
+{
+    const std::string a(120, 'a'), b(120, 'b'), c(60, 'c'), d(60, 'd');
+    make_dir("k7/" + a + "/" + b + "/" + d);
+    touch("k7/" + a + "/" + b + "/" + c + ".k7");       // a path of 310 characters
+    // Into a and b (247 characters), then A on the directory and on the file.
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A);
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", d + "/", c + ".k7" }));
+    EXPECT_EQ(browser_selected, 2);
+    EXPECT_STREQ(settings.game_name, "default");
+    EXPECT_TRUE(exists("k7/" + a + "/" + b + "/" + c + ".k7"));
+}
+
+TEST_F(BrowserTest, AnEmptyListChoosesAndDeletesNothing)
+{
+    // A working directory that was removed reads as empty, even for root.
+    make_dir("gone");
+    ASSERT_EQ(chdir(path("gone").c_str()), 0);
+    fs::remove(path("gone"));
+    script.tap(PAD_X);                      // from the missing "./k7/" up to "./"
+    script.tap(PAD_A).tap(PAD_B).tap(PAD_RTRIGGER).tap(PAD_DOWN).tap(PAD_RIGHT).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(browser_count(), 0);
+    EXPECT_EQ(browser_selected, 0);
+    ASSERT_EQ(chdir(home.c_str()), 0);
+}
+
+// ---- Media loading -------------------------------------------------------
+
+struct ResetCase {
+    const char *what;
+    bool disk;
+    int basic128_before;
+    uint8_t cartridge_after;
+    bool cold;
+};
+
+const ResetCase RESET_CASES[] = {
+    { "tape under BASIC 128",   false, 1, BASIC_MARK,    true },
+    { "tape under BASIC",       false, 0, BASIC_MARK,    false },
+    { "disk under BASIC",       true,  0, BASIC128_MARK, true },
+    { "disk under BASIC 128",   true,  1, BASIC128_MARK, false },
+};
+
+TEST_F(BrowserTest, AMediumRestartsTheMachineUnderItsBasic)
+{
+    touch("k7/Game.K7");
+    make_dir("disk");
+    write_sap("disk/Work.sap");
+    for (const ResetCase &c : RESET_CASES) {
+        SCOPED_TRACE(c.what);
+        settings.basic128_loaded = c.basic128_before;
+        settings.disk_mode = c.disk ? 0 : 1;
+        ASSERT_EQ(to7_load_cartridge(c.basic128_before ? "./memo7/basic128.m7" : "./memo7/basic.m7"), 2);
+        to7_monitor_page()[0x0FF] = 0x77;   // a cold reset clears it, a soft one keeps it
+        set_pc(0x1234);
+
+        int result = c.disk ? load_disk_file("./disk/Work.sap", 1) : load_cassette_file("./k7/Game.K7");
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(pc(), TEST_RESET_PC);
+        EXPECT_EQ(to7_monitor_page()[0x0FF], c.cold ? 0 : 0x77);
+        EXPECT_EQ(settings.basic128_loaded, c.disk ? 1 : 0);
+        EXPECT_EQ(settings.disk_mode, c.disk ? 1 : 0);
+        EXPECT_EQ(cartridge_byte_after_reset(), c.cartridge_after);
+        EXPECT_STREQ(settings.game_name, c.disk ? "Work" : "Game");
+    }
+}
+
+TEST_F(BrowserTest, AStateColdResetsRestoresAndKeepsTheCartridge)
+{
+    make_dir("snap");
+    set_pc(0x1234);
+    ASSERT_EQ(to7_save_snapshot("./snap/Level.stz"), 1);
+    set_pc(0x4321);
+    to7_disk_regs.e7d1 = 9;                 // not in a state: only the cold reset clears it
+    ASSERT_EQ(to7_load_cartridge("./memo7/basic.m7"), 2);
+    settings.basic128_loaded = 0;
+
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(choose(FILE_KIND_STZ), 1);
+    EXPECT_EQ(pc(), 0x1234);
+    EXPECT_EQ(to7_disk_regs.e7d1, 0);
+    EXPECT_EQ(settings.basic128_loaded, 0);
+    EXPECT_STREQ(settings.game_name, "Level");
+}
+
+TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
+{
+    make_dir("kbd");
+    write_file("kbd/Game.kbd", "x=84\n");
+    write_file("set/Game.set", "thom_snd_enable=0\n");
+    write_file("save/sav_Game_2.stz", "state");
+    touch("k7/Game.k7");
+    touch("k7/Other.k7");
+    ASSERT_EQ(load_cassette_file("./k7/Game.k7"), 0);
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEYMAP_DEFAULTS.normal[BUTTON_A]);
+    EXPECT_EQ(settings.thom_snd_enable, 0);
+    EXPECT_EQ(settings.slots[2].used, 1);
+    EXPECT_EQ(settings.slots[0].used, 0);
+
+    // A game without files of its own keeps the mapping and settings in force.
+    ASSERT_EQ(load_cassette_file("./k7/Other.k7"), 0);
+    EXPECT_STREQ(settings.game_name, "Other");
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
+    EXPECT_EQ(settings.thom_snd_enable, 0);
+    EXPECT_EQ(settings.slots[2].used, 0);
+}
+
+TEST_F(BrowserTest, AMediumThatCannotBeUsedChangesNothing)
+{
+    touch("k7/Good.k7");
+    make_dir("disk");
+    make_dir("snap");
+    write_file("disk/Bad.sap", "not a disk image");
+    write_file("snap/Bad.stz", "not a state");
+    write_file("save/sav_Good_0.stz", "state");
+    ASSERT_EQ(load_cassette_file("./k7/Good.k7"), 0);
+    settings.disk_mode = 0;
+    set_pc(0x4321);
+    to7_monitor_page()[0x0FF] = 0x77;
+    const std::string bad_state = read_file("snap/Bad.stz");
+
+    const struct { const char *what; int (*load)(void); } cases[] = {
+        { "missing tape", [] { return load_cassette_file("./k7/None.k7"); } },
+        { "bad disk",     [] { return load_disk_file("./disk/Bad.sap", 0); } },
+        { "bad drive",    [] { return load_disk_file("./disk/Bad.sap", 7); } },
+        { "bad state",    [] { return load_state_file("./snap/Bad.stz"); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(c.load(), 0);
+        EXPECT_STREQ(settings.game_name, "Good");
+        EXPECT_EQ(settings.slots[0].used, 1);
+        EXPECT_EQ(settings.basic128_loaded, 0);
+        EXPECT_EQ(settings.disk_mode, 0);
+        EXPECT_EQ(pc(), 0x4321);
+        EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+    }
+    EXPECT_EQ(read_file("snap/Bad.stz"), bad_state);
+    EXPECT_EQ(to7_cassette_counter(), 0);   // the good tape is still in
+
+    // Through the browser the same failure is the -1 the menus report.
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(choose(FILE_KIND_STZ), -1);
+    EXPECT_EQ(pc(), 0x4321);
+}
+
+}  // namespace
