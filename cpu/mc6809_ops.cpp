@@ -13,6 +13,11 @@
 namespace {
 
 constexpr Mc6809State &cpu = mc6809_state;
+
+// The instruction bodies are passed to the family templates as function
+// pointers; forcing them inline turns each instantiation into one
+// straight-line handler instead of a call per instruction.
+#define ALWAYS_INLINE [[gnu::always_inline]] inline
 typedef int32_t Mc6809State::*Reg;
 
 inline int32_t rd8(int32_t address)  { return cpu.bus.read_byte(address); }
@@ -46,71 +51,99 @@ inline void flags_nz16(int32_t r)
 
 // ---- Effective addresses ----------------------------------------------
 
+constexpr int32_t DIR = MC6809_MODE_DIRECT, IMM = MC6809_MODE_IMMEDIATE,
+                  IDX = MC6809_MODE_INDEXED, EXT = MC6809_MODE_EXTENDED;
+
 constexpr uint8_t INDEXED_EXTRA[16] = { 2, 3, 2, 3, 0, 1, 1, 0, 1, 4, 0, 4, 1, 5, 0, 2 };
 
-int32_t ea_indexed(void)
+template <int32_t CODE>
+inline int32_t &index_register(void)
 {
-    const uint8_t *o = cpu.operand;
-    int32_t p = o[0];
-    static int32_t *const INDEX[4] = { &cpu.x, &cpu.y, &cpu.u, &cpu.s };
-    int32_t &r = *INDEX[(p >> 5) & 3];
-    if (!(p & 0x80)) {
-        cpu.cycles += 1;
-        return (r + ((p & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
-    }
-    int32_t ea;
-    int32_t word = o[1] << 8 | o[2];
-    switch (p & 0x0F) {
-    case 0x0: ea = r; r = (r + 1) & 0xFFFF; break;
-    case 0x1: ea = r; r = (r + 2) & 0xFFFF; break;
-    case 0x2: r = (r - 1) & 0xFFFF; ea = r; break;
-    case 0x3: r = (r - 2) & 0xFFFF; ea = r; break;
-    case 0x4: ea = r; break;
-    case 0x5: ea = r + (int8_t)cpu.b; break;
-    case 0x6: ea = r + (int8_t)cpu.a; break;
-    case 0x8: ea = r + (int8_t)o[1]; cpu.pc += 1; break;
-    case 0x9: ea = r + word; cpu.pc += 2; break;
-    case 0xB: ea = r + reg_d(); break;
-    case 0xC: cpu.pc += 1; ea = cpu.pc + (int8_t)o[1]; break;
-    case 0xD: cpu.pc += 2; ea = cpu.pc + word; break;
-    case 0xF: ea = word; cpu.pc += 2; break;
-    default:  ea = 0; break;
-    }
-    cpu.pc &= 0xFFFF;
-    ea &= 0xFFFF;
-    cpu.cycles += INDEXED_EXTRA[p & 0x0F];
-    if (p & 0x10) {
-        cpu.cycles += 3;
-        ea = rd16(ea) & 0xFFFF;
-    }
-    return ea;
+    if constexpr (CODE == 0) return cpu.x;
+    else if constexpr (CODE == 1) return cpu.y;
+    else if constexpr (CODE == 2) return cpu.u;
+    else return cpu.s;
 }
 
-// The two selection tables of the addressing modes differ only in where
-// immediate data sits: one byte or two before the next instruction. The
-// data is then read through the bus like any operand, which is what lets
-// a trap hand its own following bytes to the opcode it returns.
-template <int32_t IMMEDIATE_SIZE>
+// One post-byte, decoded at compile time: the register, the offset form,
+// the extra cycles and the indirection are all constants here, so each
+// case of the switch below is a handful of loads and stores.
+template <int32_t P>
+inline int32_t ea_indexed_form(void)
+{
+    int32_t &r = index_register<(P >> 5) & 3>();
+    if constexpr (!(P & 0x80)) {
+        cpu.cycles += 1;
+        return (r + ((P & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
+    } else {
+        constexpr int32_t FORM = P & 0x0F;
+        const uint8_t *o = cpu.operand;
+        int32_t ea;
+        if constexpr (FORM == 0x0) { ea = r; r = (r + 1) & 0xFFFF; }
+        else if constexpr (FORM == 0x1) { ea = r; r = (r + 2) & 0xFFFF; }
+        else if constexpr (FORM == 0x2) { r = (r - 1) & 0xFFFF; ea = r; }
+        else if constexpr (FORM == 0x3) { r = (r - 2) & 0xFFFF; ea = r; }
+        else if constexpr (FORM == 0x4) { ea = r; }
+        else if constexpr (FORM == 0x5) { ea = r + (int8_t)cpu.b; }
+        else if constexpr (FORM == 0x6) { ea = r + (int8_t)cpu.a; }
+        else if constexpr (FORM == 0x8) { ea = r + (int8_t)o[1]; cpu.pc = (cpu.pc + 1) & 0xFFFF; }
+        else if constexpr (FORM == 0x9) { ea = r + (o[1] << 8 | o[2]); cpu.pc = (cpu.pc + 2) & 0xFFFF; }
+        else if constexpr (FORM == 0xB) { ea = r + reg_d(); }
+        else if constexpr (FORM == 0xC) { cpu.pc = (cpu.pc + 1) & 0xFFFF; ea = cpu.pc + (int8_t)o[1]; }
+        else if constexpr (FORM == 0xD) { cpu.pc = (cpu.pc + 2) & 0xFFFF; ea = cpu.pc + (o[1] << 8 | o[2]); }
+        else if constexpr (FORM == 0xF) { ea = o[1] << 8 | o[2]; cpu.pc = (cpu.pc + 2) & 0xFFFF; }
+        else { ea = 0; }
+        ea &= 0xFFFF;
+        // The counter is complete before the indirect read, as a device
+        // reading it during that read expects.
+        cpu.cycles += INDEXED_EXTRA[FORM] + ((P & 0x10) ? 3 : 0);
+        if constexpr ((P & 0x10) != 0)
+            ea = rd16(ea) & 0xFFFF;
+        return ea;
+    }
+}
+
+// Kept out of line: forty indexed handlers share this one jump table.
+#define IDX_1(p) case p: return ea_indexed_form<p>();
+#define IDX_4(p) IDX_1(p) IDX_1(p + 1) IDX_1(p + 2) IDX_1(p + 3)
+#define IDX_16(p) IDX_4(p) IDX_4(p + 4) IDX_4(p + 8) IDX_4(p + 12)
+__attribute__((noinline)) int32_t ea_indexed(void)
+{
+    switch (cpu.operand[0]) {
+    IDX_16(0x00) IDX_16(0x10) IDX_16(0x20) IDX_16(0x30)
+    IDX_16(0x40) IDX_16(0x50) IDX_16(0x60) IDX_16(0x70)
+    IDX_16(0x80) IDX_16(0x90) IDX_16(0xA0) IDX_16(0xB0)
+    IDX_16(0xC0) IDX_16(0xD0) IDX_16(0xE0) IDX_16(0xF0)
+    }
+    __builtin_unreachable();
+}
+#undef IDX_1
+#undef IDX_4
+#undef IDX_16
+
+// Each handler is instantiated once per addressing mode, so the mode is a
+// constant and the table entry already says which form to take. Immediate
+// data sits one byte or two before the next instruction and is then read
+// through the bus like any operand, which is what lets a trap hand its
+// own following bytes to the opcode it returns.
+template <int32_t MODE, int32_t IMMEDIATE_SIZE>
 inline int32_t ea_select(void)
 {
     const uint8_t *o = cpu.operand;
-    switch (cpu.current_mode) {
-    case MC6809_MODE_DIRECT:    return (cpu.dp << 8 | o[0]) & 0xFFFF;
-    case MC6809_MODE_EXTENDED:  return o[0] << 8 | o[1];
-    case MC6809_MODE_IMMEDIATE: return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
-    case MC6809_MODE_INDEXED:   return ea_indexed();
-    default:                    return 0;
-    }
+    if constexpr (MODE == DIR)      return (cpu.dp << 8 | o[0]) & 0xFFFF;
+    else if constexpr (MODE == EXT) return o[0] << 8 | o[1];
+    else if constexpr (MODE == IMM) return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
+    else                            return ea_indexed();
 }
 
-inline int32_t ea8(void)  { return ea_select<1>(); }
-inline int32_t ea16(void) { return ea_select<2>(); }
+template <int32_t MODE> inline int32_t ea8(void)  { return ea_select<MODE, 1>(); }
+template <int32_t MODE> inline int32_t ea16(void) { return ea_select<MODE, 2>(); }
 
 // ---- Read-modify-write: memory, A or B --------------------------------
 
 typedef int32_t (*RmwFn)(int32_t m);
 
-int32_t do_neg(int32_t m)
+ALWAYS_INLINE int32_t do_neg(int32_t m)
 {
     int32_t r = -m;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -119,7 +152,7 @@ int32_t do_neg(int32_t m)
     return r & 0xFF;
 }
 
-int32_t do_com(int32_t m)
+ALWAYS_INLINE int32_t do_com(int32_t m)
 {
     int32_t r = ~m & 0xFF;
     cpu.flag_cz = r + 0x100;
@@ -128,7 +161,7 @@ int32_t do_com(int32_t m)
     return r;
 }
 
-int32_t do_lsr(int32_t m)
+ALWAYS_INLINE int32_t do_lsr(int32_t m)
 {
     int32_t r = (m & 0xFF) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
@@ -136,7 +169,7 @@ int32_t do_lsr(int32_t m)
     return r;
 }
 
-int32_t do_ror(int32_t m)
+ALWAYS_INLINE int32_t do_ror(int32_t m)
 {
     int32_t r = ((m & 0xFF) | flag_c() << 8) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
@@ -144,7 +177,7 @@ int32_t do_ror(int32_t m)
     return r;
 }
 
-int32_t do_asr(int32_t m)
+ALWAYS_INLINE int32_t do_asr(int32_t m)
 {
     int32_t r = (m & 0x80) | (m & 0xFF) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
@@ -152,7 +185,7 @@ int32_t do_asr(int32_t m)
     return r;
 }
 
-int32_t do_asl(int32_t m)
+ALWAYS_INLINE int32_t do_asl(int32_t m)
 {
     int32_t r = m << 1;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -160,7 +193,7 @@ int32_t do_asl(int32_t m)
     return r & 0xFF;
 }
 
-int32_t do_rol(int32_t m)
+ALWAYS_INLINE int32_t do_rol(int32_t m)
 {
     int32_t r = m << 1 | flag_c();
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -168,7 +201,7 @@ int32_t do_rol(int32_t m)
     return r & 0xFF;
 }
 
-int32_t do_dec(int32_t m)
+ALWAYS_INLINE int32_t do_dec(int32_t m)
 {
     int32_t r = (m - 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
@@ -178,7 +211,7 @@ int32_t do_dec(int32_t m)
     return r;
 }
 
-int32_t do_inc(int32_t m)
+ALWAYS_INLINE int32_t do_inc(int32_t m)
 {
     int32_t r = (m + 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
@@ -188,13 +221,13 @@ int32_t do_inc(int32_t m)
     return r;
 }
 
-int32_t do_tst(int32_t m)
+ALWAYS_INLINE int32_t do_tst(int32_t m)
 {
     flags_nz8(m);
     return m;
 }
 
-int32_t do_clr(int32_t)
+ALWAYS_INLINE int32_t do_clr(int32_t)
 {
     cpu.flag_cz = 0;
     cpu.flag_n = 0;
@@ -202,10 +235,10 @@ int32_t do_clr(int32_t)
     return 0;
 }
 
-template <RmwFn F>
+template <RmwFn F, int32_t MODE>
 void rmw_mem(void)
 {
-    int32_t ea = ea8();
+    int32_t ea = ea8<MODE>();
     wr8(ea, F(rd8(ea)));
 }
 
@@ -217,14 +250,19 @@ void rmw_reg(void)
 
 // TST only reads its location and CLR only writes it: the distinction
 // matters for device registers whose reads have side effects.
-void tst_m(void) { do_tst(rd8(ea8())); }
-void clr_m(void) { wr8(ea8(), do_clr(0)); }
-void jmp_m(void) { cpu.pc = ea16(); }
+template <int32_t MODE> void tst_m(void) { do_tst(rd8(ea8<MODE>())); }
+template <int32_t MODE> void clr_m(void) { wr8(ea8<MODE>(), do_clr(0)); }
+template <int32_t MODE> void jmp_m(void) { cpu.pc = ea16<MODE>(); }
 
-constexpr Mc6809Handler neg_m = rmw_mem<do_neg>, com_m = rmw_mem<do_com>,
-    lsr_m = rmw_mem<do_lsr>, ror_m = rmw_mem<do_ror>, asr_m = rmw_mem<do_asr>,
-    asl_m = rmw_mem<do_asl>, rol_m = rmw_mem<do_rol>, dec_m = rmw_mem<do_dec>,
-    inc_m = rmw_mem<do_inc>;
+template <int32_t M> constexpr Mc6809Handler neg_m = rmw_mem<do_neg, M>;
+template <int32_t M> constexpr Mc6809Handler com_m = rmw_mem<do_com, M>;
+template <int32_t M> constexpr Mc6809Handler lsr_m = rmw_mem<do_lsr, M>;
+template <int32_t M> constexpr Mc6809Handler ror_m = rmw_mem<do_ror, M>;
+template <int32_t M> constexpr Mc6809Handler asr_m = rmw_mem<do_asr, M>;
+template <int32_t M> constexpr Mc6809Handler asl_m = rmw_mem<do_asl, M>;
+template <int32_t M> constexpr Mc6809Handler rol_m = rmw_mem<do_rol, M>;
+template <int32_t M> constexpr Mc6809Handler dec_m = rmw_mem<do_dec, M>;
+template <int32_t M> constexpr Mc6809Handler inc_m = rmw_mem<do_inc, M>;
 
 constexpr Reg A = &Mc6809State::a, B = &Mc6809State::b;
 constexpr Mc6809Handler
@@ -241,7 +279,7 @@ constexpr Mc6809Handler
 
 typedef void (*AluFn)(int32_t &a, int32_t m);
 
-void do_add(int32_t &a, int32_t m)
+ALWAYS_INLINE void do_add(int32_t &a, int32_t m)
 {
     int32_t r = a + m;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -252,7 +290,7 @@ void do_add(int32_t &a, int32_t m)
 
 // The carry into the half sum cannot be expressed as two nibbles, so the
 // half carry is computed here and stored as 8 + 8 or 0 + 0.
-void do_adc(int32_t &a, int32_t m)
+ALWAYS_INLINE void do_adc(int32_t &a, int32_t m)
 {
     int32_t c = flag_c();
     int32_t r = a + m + c;
@@ -263,7 +301,7 @@ void do_adc(int32_t &a, int32_t m)
     a = r & 0xFF;
 }
 
-inline int32_t sub8(int32_t a, int32_t m, int32_t c)
+ALWAYS_INLINE int32_t sub8(int32_t a, int32_t m, int32_t c)
 {
     int32_t r = a - m - c;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -272,38 +310,51 @@ inline int32_t sub8(int32_t a, int32_t m, int32_t c)
     return r & 0xFF;
 }
 
-void do_sub(int32_t &a, int32_t m) { a = sub8(a, m, 0); }
-void do_sbc(int32_t &a, int32_t m) { a = sub8(a, m, flag_c()); }
-void do_cmp(int32_t &a, int32_t m) { sub8(a, m, 0); }
-void do_and(int32_t &a, int32_t m) { a &= m; flags_nz8(a); }
-void do_bit(int32_t &a, int32_t m) { flags_nz8(a & m); }
-void do_or(int32_t &a, int32_t m)  { a = (a | m) & 0xFF; flags_nz8(a); }
-void do_eor(int32_t &a, int32_t m) { a = (a ^ m) & 0xFF; flags_nz8(a); }
-void do_ld(int32_t &a, int32_t m)  { a = m; flags_nz8(m); }
+ALWAYS_INLINE void do_sub(int32_t &a, int32_t m) { a = sub8(a, m, 0); }
+ALWAYS_INLINE void do_sbc(int32_t &a, int32_t m) { a = sub8(a, m, flag_c()); }
+ALWAYS_INLINE void do_cmp(int32_t &a, int32_t m) { sub8(a, m, 0); }
+ALWAYS_INLINE void do_and(int32_t &a, int32_t m) { a &= m; flags_nz8(a); }
+ALWAYS_INLINE void do_bit(int32_t &a, int32_t m) { flags_nz8(a & m); }
+ALWAYS_INLINE void do_or(int32_t &a, int32_t m)  { a = (a | m) & 0xFF; flags_nz8(a); }
+ALWAYS_INLINE void do_eor(int32_t &a, int32_t m) { a = (a ^ m) & 0xFF; flags_nz8(a); }
+ALWAYS_INLINE void do_ld(int32_t &a, int32_t m)  { a = m; flags_nz8(m); }
 
-template <AluFn F, Reg R>
+template <AluFn F, Reg R, int32_t MODE>
 void alu8(void)
 {
-    F(cpu.*R, rd8(ea8()));
+    F(cpu.*R, rd8(ea8<MODE>()));
 }
 
-template <Reg R>
+template <Reg R, int32_t MODE>
 void st8(void)
 {
     int32_t v = cpu.*R;
-    wr8(ea8(), v);
+    wr8(ea8<MODE>(), v);
     flags_nz8(v);
 }
 
-constexpr Mc6809Handler
-    suba = alu8<do_sub, A>, cmpa = alu8<do_cmp, A>, sbca = alu8<do_sbc, A>,
-    anda = alu8<do_and, A>, bita = alu8<do_bit, A>, lda = alu8<do_ld, A>,
-    eora = alu8<do_eor, A>, adca = alu8<do_adc, A>, ora = alu8<do_or, A>,
-    adda = alu8<do_add, A>, sta = st8<A>,
-    subb = alu8<do_sub, B>, cmpb = alu8<do_cmp, B>, sbcb = alu8<do_sbc, B>,
-    andb = alu8<do_and, B>, bitb = alu8<do_bit, B>, ldb = alu8<do_ld, B>,
-    eorb = alu8<do_eor, B>, adcb = alu8<do_adc, B>, orb = alu8<do_or, B>,
-    addb = alu8<do_add, B>, stb = st8<B>;
+template <int32_t M> constexpr Mc6809Handler suba = alu8<do_sub, A, M>;
+template <int32_t M> constexpr Mc6809Handler cmpa = alu8<do_cmp, A, M>;
+template <int32_t M> constexpr Mc6809Handler sbca = alu8<do_sbc, A, M>;
+template <int32_t M> constexpr Mc6809Handler anda = alu8<do_and, A, M>;
+template <int32_t M> constexpr Mc6809Handler bita = alu8<do_bit, A, M>;
+template <int32_t M> constexpr Mc6809Handler lda  = alu8<do_ld,  A, M>;
+template <int32_t M> constexpr Mc6809Handler eora = alu8<do_eor, A, M>;
+template <int32_t M> constexpr Mc6809Handler adca = alu8<do_adc, A, M>;
+template <int32_t M> constexpr Mc6809Handler ora  = alu8<do_or,  A, M>;
+template <int32_t M> constexpr Mc6809Handler adda = alu8<do_add, A, M>;
+template <int32_t M> constexpr Mc6809Handler sta  = st8<A, M>;
+template <int32_t M> constexpr Mc6809Handler subb = alu8<do_sub, B, M>;
+template <int32_t M> constexpr Mc6809Handler cmpb = alu8<do_cmp, B, M>;
+template <int32_t M> constexpr Mc6809Handler sbcb = alu8<do_sbc, B, M>;
+template <int32_t M> constexpr Mc6809Handler andb = alu8<do_and, B, M>;
+template <int32_t M> constexpr Mc6809Handler bitb = alu8<do_bit, B, M>;
+template <int32_t M> constexpr Mc6809Handler ldb  = alu8<do_ld,  B, M>;
+template <int32_t M> constexpr Mc6809Handler eorb = alu8<do_eor, B, M>;
+template <int32_t M> constexpr Mc6809Handler adcb = alu8<do_adc, B, M>;
+template <int32_t M> constexpr Mc6809Handler orb  = alu8<do_or,  B, M>;
+template <int32_t M> constexpr Mc6809Handler addb = alu8<do_add, B, M>;
+template <int32_t M> constexpr Mc6809Handler stb  = st8<B, M>;
 
 // ---- 16-bit instructions ----------------------------------------------
 
@@ -320,9 +371,10 @@ inline int32_t sub16(int32_t d, int32_t m)
     return r & 0xFFFF;
 }
 
+template <int32_t MODE>
 void addd(void)
 {
-    int32_t m = rd16(ea16());
+    int32_t m = rd16(ea16<MODE>());
     int32_t r = reg_d() + m;
     int32_t h = r >> 8;
     cpu.flag_cz = (r & 0xFF) | h;
@@ -332,28 +384,36 @@ void addd(void)
     set_d(r);
 }
 
-void subd(void) { set_d(sub16(reg_d(), rd16(ea16()))); }
-void cmpd(void) { sub16(reg_d(), rd16(ea16())); }
-void ldd(void)  { int32_t m = rd16(ea16()); set_d(m); flags_nz16(m); }
-void stdd(void)  { int32_t v = reg_d(); wr16(ea16(), v); flags_nz16(v); }
+template <int32_t MODE> void subd(void) { set_d(sub16(reg_d(), rd16(ea16<MODE>()))); }
+template <int32_t MODE> void cmpd(void) { sub16(reg_d(), rd16(ea16<MODE>())); }
+template <int32_t MODE> void ldd(void)  { int32_t m = rd16(ea16<MODE>()); set_d(m); flags_nz16(m); }
+template <int32_t MODE> void stdd(void) { int32_t v = reg_d(); wr16(ea16<MODE>(), v); flags_nz16(v); }
 
-template <Reg R> void cmp16(void) { sub16(cpu.*R, rd16(ea16())); }
-template <Reg R> void ld16(void)  { int32_t m = rd16(ea16()); cpu.*R = m; flags_nz16(m); }
-template <Reg R> void st16(void)  { int32_t v = cpu.*R; wr16(ea16(), v); flags_nz16(v); }
+template <Reg R, int32_t MODE> void cmp16(void) { sub16(cpu.*R, rd16(ea16<MODE>())); }
+template <Reg R, int32_t MODE> void ld16(void)  { int32_t m = rd16(ea16<MODE>()); cpu.*R = m; flags_nz16(m); }
+template <Reg R, int32_t MODE> void st16(void)  { int32_t v = cpu.*R; wr16(ea16<MODE>(), v); flags_nz16(v); }
 
 constexpr Reg X = &Mc6809State::x, Y = &Mc6809State::y,
               U = &Mc6809State::u, S = &Mc6809State::s;
-constexpr Mc6809Handler
-    cmpx = cmp16<X>, cmpy = cmp16<Y>, cmpu = cmp16<U>, cmps = cmp16<S>,
-    ldx = ld16<X>, ldy = ld16<Y>, ldu = ld16<U>, lds = ld16<S>,
-    stx = st16<X>, sty = st16<Y>, stu = st16<U>, sts = st16<S>;
+template <int32_t M> constexpr Mc6809Handler cmpx = cmp16<X, M>;
+template <int32_t M> constexpr Mc6809Handler cmpy = cmp16<Y, M>;
+template <int32_t M> constexpr Mc6809Handler cmpu = cmp16<U, M>;
+template <int32_t M> constexpr Mc6809Handler cmps = cmp16<S, M>;
+template <int32_t M> constexpr Mc6809Handler ldx  = ld16<X, M>;
+template <int32_t M> constexpr Mc6809Handler ldy  = ld16<Y, M>;
+template <int32_t M> constexpr Mc6809Handler ldu  = ld16<U, M>;
+template <int32_t M> constexpr Mc6809Handler lds  = ld16<S, M>;
+template <int32_t M> constexpr Mc6809Handler stx  = st16<X, M>;
+template <int32_t M> constexpr Mc6809Handler sty  = st16<Y, M>;
+template <int32_t M> constexpr Mc6809Handler stu  = st16<U, M>;
+template <int32_t M> constexpr Mc6809Handler sts  = st16<S, M>;
 
 // LEAX and LEAY set Z, which loops count with; LEAS and LEAU set nothing,
 // so stack adjustments do not disturb a pending test.
 template <Reg R, bool SETS_Z>
 void lea(void)
 {
-    int32_t ea = ea8();
+    int32_t ea = ea8<IDX>();
     cpu.*R = ea;
     if (SETS_Z)
         cpu.flag_cz = ((ea | ea >> 8) & 0xFF) | (cpu.flag_cz & 0x100);
@@ -424,7 +484,7 @@ inline void call(int32_t target)
 
 void bsr(void)  { call(cpu.pc + offset8()); }
 void lbsr(void) { call(cpu.pc + offset16()); }
-void jsr(void)  { call(ea16()); }
+template <int32_t MODE> void jsr(void) { call(ea16<MODE>()); }
 
 void rts(void)
 {
@@ -631,106 +691,106 @@ void trap(void)
 
 const Mc6809Handler mc6809_handlers[] = {
     // page 1
-    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
-    /* 0x */    neg_m,   undef,    trap,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
-                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
-    /* 1x */    page2,   page3,     nop,    sync,   undef,   undef,    lbra,    lbsr,
-                undef,     daa,    orcc,   undef,   andcc,     sex,     exg,     tfr,
-    /* 2x */      bra,     brn,     bhi,     bls,     bcc,     blo,     bne,     beq,
-                  bvc,     bvs,     bpl,     bmi,     bge,     blt,     bgt,     ble,
-    /* 3x */     leax,    leay,    leas,    leau,    pshs,    puls,    pshu,    pulu,
-                undef,     rts,     abx,     rti,    cwai,     mul,   undef,     swi,
-    /* 4x */     nega,   undef,   undef,    coma,    lsra,   undef,    rora,    asra,
-                 asla,    rola,    deca,   undef,    inca,    tsta,   undef,    clra,
-    /* 5x */     negb,   undef,   undef,    comb,    lsrb,   undef,    rorb,    asrb,
-                 aslb,    rolb,    decb,   undef,    incb,    tstb,   undef,    clrb,
-    /* 6x */    neg_m,   undef,   undef,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
-                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
-    /* 7x */    neg_m,   undef,   undef,   com_m,   lsr_m,   undef,   ror_m,   asr_m,
-                asl_m,   rol_m,   dec_m,   undef,   inc_m,   tst_m,   jmp_m,   clr_m,
-    /* 8x */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,   undef,
-                 eora,    adca,     ora,    adda,    cmpx,     bsr,     ldx,   undef,
-    /* 9x */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
-                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
-    /* Ax */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
-                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
-    /* Bx */     suba,    cmpa,    sbca,    subd,    anda,    bita,     lda,     sta,
-                 eora,    adca,     ora,    adda,    cmpx,     jsr,     ldx,     stx,
-    /* Cx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,   undef,
-                 eorb,    adcb,     orb,    addb,     ldd,   undef,     ldu,   undef,
-    /* Dx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
-                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
-    /* Ex */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
-                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
-    /* Fx */     subb,    cmpb,    sbcb,    addd,    andb,    bitb,     ldb,     stb,
-                 eorb,    adcb,     orb,    addb,     ldd,    stdd,     ldu,     stu,
+    /*                0/8         1/9         2/A         3/B         4/C         5/D         6/E         7/F */
+    /* 0x */ neg_m<DIR>,      undef,       trap, com_m<DIR>, lsr_m<DIR>,      undef, ror_m<DIR>, asr_m<DIR>,
+             asl_m<DIR>, rol_m<DIR>, dec_m<DIR>,      undef, inc_m<DIR>, tst_m<DIR>, jmp_m<DIR>, clr_m<DIR>,
+    /* 1x */      page2,      page3,        nop,       sync,      undef,      undef,       lbra,       lbsr,
+                  undef,        daa,       orcc,      undef,      andcc,        sex,        exg,        tfr,
+    /* 2x */        bra,        brn,        bhi,        bls,        bcc,        blo,        bne,        beq,
+                    bvc,        bvs,        bpl,        bmi,        bge,        blt,        bgt,        ble,
+    /* 3x */       leax,       leay,       leas,       leau,       pshs,       puls,       pshu,       pulu,
+                  undef,        rts,        abx,        rti,       cwai,        mul,      undef,        swi,
+    /* 4x */       nega,      undef,      undef,       coma,       lsra,      undef,       rora,       asra,
+                   asla,       rola,       deca,      undef,       inca,       tsta,      undef,       clra,
+    /* 5x */       negb,      undef,      undef,       comb,       lsrb,      undef,       rorb,       asrb,
+                   aslb,       rolb,       decb,      undef,       incb,       tstb,      undef,       clrb,
+    /* 6x */ neg_m<IDX>,      undef,      undef, com_m<IDX>, lsr_m<IDX>,      undef, ror_m<IDX>, asr_m<IDX>,
+             asl_m<IDX>, rol_m<IDX>, dec_m<IDX>,      undef, inc_m<IDX>, tst_m<IDX>, jmp_m<IDX>, clr_m<IDX>,
+    /* 7x */ neg_m<EXT>,      undef,      undef, com_m<EXT>, lsr_m<EXT>,      undef, ror_m<EXT>, asr_m<EXT>,
+             asl_m<EXT>, rol_m<EXT>, dec_m<EXT>,      undef, inc_m<EXT>, tst_m<EXT>, jmp_m<EXT>, clr_m<EXT>,
+    /* 8x */  suba<IMM>,  cmpa<IMM>,  sbca<IMM>,  subd<IMM>,  anda<IMM>,  bita<IMM>,   lda<IMM>,      undef,
+              eora<IMM>,  adca<IMM>,   ora<IMM>,  adda<IMM>,  cmpx<IMM>,        bsr,   ldx<IMM>,      undef,
+    /* 9x */  suba<DIR>,  cmpa<DIR>,  sbca<DIR>,  subd<DIR>,  anda<DIR>,  bita<DIR>,   lda<DIR>,   sta<DIR>,
+              eora<DIR>,  adca<DIR>,   ora<DIR>,  adda<DIR>,  cmpx<DIR>,   jsr<DIR>,   ldx<DIR>,   stx<DIR>,
+    /* Ax */  suba<IDX>,  cmpa<IDX>,  sbca<IDX>,  subd<IDX>,  anda<IDX>,  bita<IDX>,   lda<IDX>,   sta<IDX>,
+              eora<IDX>,  adca<IDX>,   ora<IDX>,  adda<IDX>,  cmpx<IDX>,   jsr<IDX>,   ldx<IDX>,   stx<IDX>,
+    /* Bx */  suba<EXT>,  cmpa<EXT>,  sbca<EXT>,  subd<EXT>,  anda<EXT>,  bita<EXT>,   lda<EXT>,   sta<EXT>,
+              eora<EXT>,  adca<EXT>,   ora<EXT>,  adda<EXT>,  cmpx<EXT>,   jsr<EXT>,   ldx<EXT>,   stx<EXT>,
+    /* Cx */  subb<IMM>,  cmpb<IMM>,  sbcb<IMM>,  addd<IMM>,  andb<IMM>,  bitb<IMM>,   ldb<IMM>,      undef,
+              eorb<IMM>,  adcb<IMM>,   orb<IMM>,  addb<IMM>,   ldd<IMM>,      undef,   ldu<IMM>,      undef,
+    /* Dx */  subb<DIR>,  cmpb<DIR>,  sbcb<DIR>,  addd<DIR>,  andb<DIR>,  bitb<DIR>,   ldb<DIR>,   stb<DIR>,
+              eorb<DIR>,  adcb<DIR>,   orb<DIR>,  addb<DIR>,   ldd<DIR>,  stdd<DIR>,   ldu<DIR>,   stu<DIR>,
+    /* Ex */  subb<IDX>,  cmpb<IDX>,  sbcb<IDX>,  addd<IDX>,  andb<IDX>,  bitb<IDX>,   ldb<IDX>,   stb<IDX>,
+              eorb<IDX>,  adcb<IDX>,   orb<IDX>,  addb<IDX>,   ldd<IDX>,  stdd<IDX>,   ldu<IDX>,   stu<IDX>,
+    /* Fx */  subb<EXT>,  cmpb<EXT>,  sbcb<EXT>,  addd<EXT>,  andb<EXT>,  bitb<EXT>,   ldb<EXT>,   stb<EXT>,
+              eorb<EXT>,  adcb<EXT>,   orb<EXT>,  addb<EXT>,   ldd<EXT>,  stdd<EXT>,   ldu<EXT>,   stu<EXT>,
     // page 2: the byte after 0x10
-    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
-    /* 0x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 1x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 2x */    undef,    lbrn,    lbhi,    lbls,    lbcc,    lblo,    lbne,    lbeq,
-                 lbvc,    lbvs,    lbpl,    lbmi,    lbge,    lblt,    lbgt,    lble,
-    /* 3x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,    swi2,
-    /* 4x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 5x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 6x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 7x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 8x */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,   undef,
-    /* 9x */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
-    /* Ax */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
-    /* Bx */    undef,   undef,   undef,    cmpd,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmpy,   undef,     ldy,     sty,
-    /* Cx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,     lds,   undef,
-    /* Dx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
-    /* Ex */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
-    /* Fx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,     lds,     sts,
+    /*                0/8         1/9         2/A         3/B         4/C         5/D         6/E         7/F */
+    /* 0x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 1x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 2x */      undef,       lbrn,       lbhi,       lbls,       lbcc,       lblo,       lbne,       lbeq,
+                   lbvc,       lbvs,       lbpl,       lbmi,       lbge,       lblt,       lbgt,       lble,
+    /* 3x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,       swi2,
+    /* 4x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 5x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 6x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 7x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 8x */      undef,      undef,      undef,  cmpd<IMM>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmpy<IMM>,      undef,   ldy<IMM>,      undef,
+    /* 9x */      undef,      undef,      undef,  cmpd<DIR>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmpy<DIR>,      undef,   ldy<DIR>,   sty<DIR>,
+    /* Ax */      undef,      undef,      undef,  cmpd<IDX>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmpy<IDX>,      undef,   ldy<IDX>,   sty<IDX>,
+    /* Bx */      undef,      undef,      undef,  cmpd<EXT>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmpy<EXT>,      undef,   ldy<EXT>,   sty<EXT>,
+    /* Cx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,   lds<IMM>,      undef,
+    /* Dx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,   lds<DIR>,   sts<DIR>,
+    /* Ex */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,   lds<IDX>,   sts<IDX>,
+    /* Fx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,   lds<EXT>,   sts<EXT>,
     // page 3: the byte after 0x11
-    /*             0/8      1/9      2/A      3/B      4/C      5/D      6/E      7/F */
-    /* 0x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 1x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 2x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 3x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,    swi3,
-    /* 4x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 5x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 6x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 7x */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* 8x */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
-    /* 9x */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
-    /* Ax */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
-    /* Bx */    undef,   undef,   undef,    cmpu,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,    cmps,   undef,   undef,   undef,
-    /* Cx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* Dx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* Ex */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-    /* Fx */    undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
-                undef,   undef,   undef,   undef,   undef,   undef,   undef,   undef,
+    /*                0/8         1/9         2/A         3/B         4/C         5/D         6/E         7/F */
+    /* 0x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 1x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 2x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 3x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,       swi3,
+    /* 4x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 5x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 6x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 7x */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* 8x */      undef,      undef,      undef,  cmpu<IMM>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmps<IMM>,      undef,      undef,      undef,
+    /* 9x */      undef,      undef,      undef,  cmpu<DIR>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmps<DIR>,      undef,      undef,      undef,
+    /* Ax */      undef,      undef,      undef,  cmpu<IDX>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmps<IDX>,      undef,      undef,      undef,
+    /* Bx */      undef,      undef,      undef,  cmpu<EXT>,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,  cmps<EXT>,      undef,      undef,      undef,
+    /* Cx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* Dx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* Ex */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+    /* Fx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
+                  undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
 };
 static_assert(sizeof mc6809_handlers / sizeof mc6809_handlers[0] == MC6809_TABLE_SIZE);
