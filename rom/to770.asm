@@ -161,7 +161,15 @@ K7SVC   EQU     $F07C
 
 * ======================================================================
         ORG     $E800
+* The character set, indexed by (code - $20) x 8: the glyphs $20-$7E come
+* from the generated font.asm (made with
+*   tools/fontconv/pcf2cell.py --format fcb --name FONT --width 8 --height 8
+*       --xoff 1 --bold --first 32 --last 126 /usr/share/fonts/X11/misc/5x8.pcf.gz
+* : each 5-pixel glyph one column in and widened by a pixel, so the text
+* reads boldly on the 40-column screen); $7F is our own solid block, used
+* for the colour bar of the banner.
         INCLUDE "font.asm"
+        FCB     $FF,$FF,$FF,$FF,$FF,$FF,$FF,$FF  ; 7F block
 
 * ---- Reset -------------------------------------------------------------
 * A cold reset zeroes the warm-start mark, so the mark tells a power-on or
