@@ -10,6 +10,10 @@
 // only store integers into the lazy sources.
 #include "cpu/mc6809_internal.h"
 
+// The vectoriser packs the adjacent flag stores into SSE registers, which
+// takes more instructions than the plain stores it replaces.
+#pragma GCC optimize("no-tree-slp-vectorize")
+
 namespace {
 
 constexpr Mc6809State &cpu = mc6809_state;
