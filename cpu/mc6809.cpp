@@ -111,7 +111,7 @@ int32_t mc6809_run_until(uint64_t target)
 int32_t mc6809_run_instructions(uint32_t n)
 {
     uint32_t start = (uint32_t)cpu.cycles;
-    for (uint32_t i = 0; i < n; i++)
+    for (; n != 0; n--)
         mc6809_step();
     return (int32_t)((uint32_t)cpu.cycles - start);
 }

@@ -329,12 +329,15 @@ void alu8(void)
     F(cpu.*R, rd8(ea8<MODE>()));
 }
 
+// Stores set their flags before the write: nothing on the bus can see the
+// flags, and with the write last it becomes a jump instead of a call.
 template <Reg R, int32_t MODE>
 void st8(void)
 {
     int32_t v = cpu.*R;
-    wr8(ea8<MODE>(), v);
+    int32_t ea = ea8<MODE>();
     flags_nz8(v);
+    wr8(ea, v);
 }
 
 template <int32_t M> constexpr Mc6809Handler suba = alu8<do_sub, A, M>;
@@ -391,11 +394,11 @@ void addd(void)
 template <int32_t MODE> void subd(void) { set_d(sub16(reg_d(), rd16(ea16<MODE>()))); }
 template <int32_t MODE> void cmpd(void) { sub16(reg_d(), rd16(ea16<MODE>())); }
 template <int32_t MODE> void ldd(void)  { int32_t m = rd16(ea16<MODE>()); set_d(m); flags_nz16(m); }
-template <int32_t MODE> void stdd(void) { int32_t v = reg_d(); wr16(ea16<MODE>(), v); flags_nz16(v); }
+template <int32_t MODE> void stdd(void) { int32_t v = reg_d(); int32_t ea = ea16<MODE>(); flags_nz16(v); wr16(ea, v); }
 
 template <Reg R, int32_t MODE> void cmp16(void) { sub16(cpu.*R, rd16(ea16<MODE>())); }
 template <Reg R, int32_t MODE> void ld16(void)  { int32_t m = rd16(ea16<MODE>()); cpu.*R = m; flags_nz16(m); }
-template <Reg R, int32_t MODE> void st16(void)  { int32_t v = cpu.*R; wr16(ea16<MODE>(), v); flags_nz16(v); }
+template <Reg R, int32_t MODE> void st16(void)  { int32_t v = cpu.*R; int32_t ea = ea16<MODE>(); flags_nz16(v); wr16(ea, v); }
 
 constexpr Reg X = &Mc6809State::x, Y = &Mc6809State::y,
               U = &Mc6809State::u, S = &Mc6809State::s;
@@ -481,9 +484,11 @@ void lbra(void) { cpu.pc = (cpu.pc + offset16()) & 0xFFFF; }
 
 inline void call(int32_t target)
 {
-    cpu.s = (cpu.s - 2) & 0xFFFF;
-    wr16(cpu.s, cpu.pc);
+    int32_t s = (cpu.s - 2) & 0xFFFF;
+    int32_t pc = cpu.pc;
+    cpu.s = s;
     cpu.pc = target & 0xFFFF;
+    wr16(s, pc);
 }
 
 void bsr(void)  { call(cpu.pc + offset8()); }
@@ -498,49 +503,79 @@ void rts(void)
 
 // ---- Stacks ------------------------------------------------------------
 
-// `other` is the second stack pointer: U on the S stack, S on the U stack.
-void stack_push(int32_t &sp, int32_t other, int32_t p)
+// Cycles of a push or pull: one per byte moved, so two for each of the
+// 16-bit registers of bits 7-4 and one for each 8-bit register of bits 3-0.
+constexpr struct StackBytes {
+    uint8_t of[256];
+    constexpr StackBytes() : of()
+    {
+        for (int p = 0; p < 256; p++)
+            for (int bit = 0; bit < 8; bit++)
+                if (p & (1 << bit))
+                    of[p] += bit >= 4 ? 2 : 1;
+    }
+} STACK_BYTES;
+
+// Only the registers named in the post-byte are visited, highest bit
+// first on a push and lowest first on a pull; the usual one to three
+// registers then cost a jump each rather than eight tests. `other` is the
+// second stack pointer: U on the S stack, S on the U stack.
+template <Reg SP, Reg OTHER>
+void stack_push(int32_t p)
 {
-    int32_t s = sp;
-    int32_t bytes = 0;
-    if (p & 0x80) { s = (s - 2) & 0xFFFF; wr16(s, cpu.pc); bytes += 2; }
-    if (p & 0x40) { s = (s - 2) & 0xFFFF; wr16(s, other);  bytes += 2; }
-    if (p & 0x20) { s = (s - 2) & 0xFFFF; wr16(s, cpu.y);  bytes += 2; }
-    if (p & 0x10) { s = (s - 2) & 0xFFFF; wr16(s, cpu.x);  bytes += 2; }
-    if (p & 0x08) { s = (s - 1) & 0xFFFF; wr8(s, cpu.dp);  bytes += 1; }
-    if (p & 0x04) { s = (s - 1) & 0xFFFF; wr8(s, cpu.b);   bytes += 1; }
-    if (p & 0x02) { s = (s - 1) & 0xFFFF; wr8(s, cpu.a);   bytes += 1; }
-    if (p & 0x01) { s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); bytes += 1; }
-    sp = s;
+    int32_t bytes = STACK_BYTES.of[p];
+    int32_t s = cpu.*SP;
+    while (p) {
+        int32_t bit = 31 - __builtin_clz(p);
+        p ^= 1 << bit;
+        switch (bit) {
+        case 7: s = (s - 2) & 0xFFFF; wr16(s, cpu.pc); break;
+        case 6: s = (s - 2) & 0xFFFF; wr16(s, cpu.*OTHER); break;
+        case 5: s = (s - 2) & 0xFFFF; wr16(s, cpu.y); break;
+        case 4: s = (s - 2) & 0xFFFF; wr16(s, cpu.x); break;
+        case 3: s = (s - 1) & 0xFFFF; wr8(s, cpu.dp); break;
+        case 2: s = (s - 1) & 0xFFFF; wr8(s, cpu.b); break;
+        case 1: s = (s - 1) & 0xFFFF; wr8(s, cpu.a); break;
+        default: s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); break;
+        }
+    }
+    cpu.*SP = s;
     cpu.cycles += bytes;
 }
 
-void stack_pull(int32_t &sp, int32_t &other, int32_t p)
+template <Reg SP, Reg OTHER>
+void stack_pull(int32_t p)
 {
-    int32_t s = sp;
-    int32_t bytes = 0;
-    if (p & 0x01) { mc6809_unpack_cc(rd8(s)); s = (s + 1) & 0xFFFF; bytes += 1; }
-    if (p & 0x02) { cpu.a = rd8(s);  s = (s + 1) & 0xFFFF; bytes += 1; }
-    if (p & 0x04) { cpu.b = rd8(s);  s = (s + 1) & 0xFFFF; bytes += 1; }
-    if (p & 0x08) { cpu.dp = rd8(s); s = (s + 1) & 0xFFFF; bytes += 1; }
-    if (p & 0x10) { cpu.x = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
-    if (p & 0x20) { cpu.y = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
-    if (p & 0x40) { other = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
-    if (p & 0x80) { cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; bytes += 2; }
-    sp = s;
+    int32_t bytes = STACK_BYTES.of[p];
+    int32_t s = cpu.*SP;
+    while (p) {
+        int32_t bit = __builtin_ctz(p);
+        p &= p - 1;
+        switch (bit) {
+        case 0: mc6809_unpack_cc(rd8(s)); s = (s + 1) & 0xFFFF; break;
+        case 1: cpu.a = rd8(s); s = (s + 1) & 0xFFFF; break;
+        case 2: cpu.b = rd8(s); s = (s + 1) & 0xFFFF; break;
+        case 3: cpu.dp = rd8(s); s = (s + 1) & 0xFFFF; break;
+        case 4: cpu.x = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 5: cpu.y = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 6: cpu.*OTHER = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        default: cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        }
+    }
+    cpu.*SP = s;
     cpu.cycles += bytes;
 }
 
-void pshs(void) { stack_push(cpu.s, cpu.u, cpu.operand[0]); }
-void pshu(void) { stack_push(cpu.u, cpu.s, cpu.operand[0]); }
-void puls(void) { stack_pull(cpu.s, cpu.u, cpu.operand[0]); }
-void pulu(void) { stack_pull(cpu.u, cpu.s, cpu.operand[0]); }
+void pshs(void) { stack_push<S, U>(cpu.operand[0]); }
+void pshu(void) { stack_push<U, S>(cpu.operand[0]); }
+void puls(void) { stack_pull<S, U>(cpu.operand[0]); }
+void pulu(void) { stack_pull<U, S>(cpu.operand[0]); }
 
 // E in the stacked CC tells a full frame (IRQ, SWI) from a short one.
 void rti(void)
 {
-    stack_pull(cpu.s, cpu.u, 0x01);
-    stack_pull(cpu.s, cpu.u, (cpu.flag_efi & MC6809_CC_E) ? 0xFE : 0x80);
+    stack_pull<S, U>(0x01);
+    stack_pull<S, U>((cpu.flag_efi & MC6809_CC_E) ? 0xFE : 0x80);
 }
 
 template <int32_t VECTOR, int32_t MASKS>
