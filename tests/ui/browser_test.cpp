@@ -23,6 +23,7 @@
 #include "ui/media_load.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
+#include "ui/slots.h"
 
 namespace fs = std::filesystem;
 
@@ -333,7 +334,7 @@ TEST_F(BrowserTest, ALetterWalksTheEntriesThatBeginWithItThenStartsAgain)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         browser_selected = 0;
-        script.tap(PAD_START);
+        script.tap(PAD_START, 300);         // held past a repeat: the keyboard stays
         for (uint32_t b : c.letters) script.tap(b);
         script.tap(PAD_SELECT).tap(PAD_Y);
         EXPECT_EQ(choose(FILE_KIND_K7), 0);
@@ -365,11 +366,18 @@ TEST_F(BrowserTest, SpaceOnTheKeyboardChoosesTheEntry)
 
 TEST_F(BrowserTest, AFileGoneBeforeItLoadsFails)
 {
-    // A link to nothing is listed but no longer there when it is opened.
+    // A link to nothing is listed but no longer there when it is opened;
+    // the settings reader alone would take a missing file for a success.
+    make_dir("set");
     fs::create_symlink(path("nowhere.k7"), path("k7/gone.k7"));
-    script.tap(PAD_DOWN).tap(PAD_A);
-    EXPECT_EQ(choose(FILE_KIND_K7), -1);
-    EXPECT_STREQ(settings.game_name, "default");
+    fs::create_symlink(path("nowhere.set"), path("set/gone.set"));
+    for (int kind : { FILE_KIND_K7, FILE_KIND_SET }) {
+        SCOPED_TRACE(kind);
+        browser_selected = 0;
+        script.tap(PAD_DOWN).tap(PAD_A);
+        EXPECT_EQ(choose(kind), -1);
+        EXPECT_STREQ(settings.game_name, "default");
+    }
 }
 
 TEST_F(BrowserTest, APathLongerThanTheLimitIsNeverOpened)
@@ -463,19 +471,35 @@ TEST_F(BrowserTest, AStateColdResetsRestoresAndKeepsTheCartridge)
 TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
 {
     make_dir("kbd");
+    make_dir("disk");
+    make_dir("snap");
     write_file("kbd/Game.kbd", "x=84\n");
     write_file("set/Game.set", "thom_snd_enable=0\n");
     write_file("save/sav_Game_2.stz", "state");
     touch("k7/Game.k7");
-    touch("k7/Other.k7");
-    ASSERT_EQ(load_cassette_file("./k7/Game.k7"), 0);
-    EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
-    EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEYMAP_DEFAULTS.normal[BUTTON_A]);
-    EXPECT_EQ(settings.thom_snd_enable, 0);
-    EXPECT_EQ(settings.slots[2].used, 1);
-    EXPECT_EQ(settings.slots[0].used, 0);
+    write_sap("disk/Game.sap");
+    ASSERT_EQ(to7_save_snapshot("./snap/Game.stz"), 1);
+    const struct { const char *what; int (*load)(void); } cases[] = {
+        { "tape",  [] { return load_cassette_file("./k7/Game.k7"); } },
+        { "disk",  [] { return load_disk_file("./disk/Game.sap", 0); } },
+        { "state", [] { return load_state_file("./snap/Game.stz"); } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        slot_set_game("");
+        kbd_reset();
+        settings.thom_snd_enable = 1;
+        ASSERT_EQ(c.load(), 0);
+        EXPECT_STREQ(settings.game_name, "Game");
+        EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
+        EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEYMAP_DEFAULTS.normal[BUTTON_A]);
+        EXPECT_EQ(settings.thom_snd_enable, 0);
+        EXPECT_EQ(settings.slots[2].used, 1);
+        EXPECT_EQ(settings.slots[0].used, 0);
+    }
 
     // A game without files of its own keeps the mapping and settings in force.
+    touch("k7/Other.k7");
     ASSERT_EQ(load_cassette_file("./k7/Other.k7"), 0);
     EXPECT_STREQ(settings.game_name, "Other");
     EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
