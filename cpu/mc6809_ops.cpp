@@ -69,6 +69,13 @@ inline int32_t &index_register(void)
     else return cpu.s;
 }
 
+// The indirect forms end here, as a jump, so the decode below needs no
+// stack frame of its own.
+__attribute__((noinline)) int32_t ea_indirect(int32_t ea)
+{
+    return rd16(ea) & 0xFFFF;
+}
+
 // One post-byte, decoded at compile time: the register, the offset form,
 // the extra cycles and the indirection are all constants here, so each
 // case of the switch below is a handful of loads and stores.
@@ -102,7 +109,7 @@ inline int32_t ea_indexed_form(void)
         // reading it during that read expects.
         cpu.cycles += INDEXED_EXTRA[FORM] + ((P & 0x10) ? 3 : 0);
         if constexpr ((P & 0x10) != 0)
-            ea = rd16(ea) & 0xFFFF;
+            return ea_indirect(ea);
         return ea;
     }
 }
