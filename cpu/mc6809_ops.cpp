@@ -525,16 +525,18 @@ constexpr struct StackBytes {
 
 // Only the registers named in the post-byte are visited, highest bit
 // first on a push and lowest first on a pull; the usual one to three
-// registers then cost a jump each rather than eight tests. `other` is the
-// second stack pointer: U on the S stack, S on the U stack.
+// registers then cost a jump each rather than eight tests. `work` holds
+// the registers still to move in bits 7-0 and the cycles to add above
+// them, so the loop keeps a single value alive across the bus calls.
+// OTHER is the second stack pointer: U on the S stack, S on the U stack.
 template <Reg SP, Reg OTHER>
 void stack_push(int32_t p)
 {
-    int32_t bytes = STACK_BYTES.of[p];
-    int32_t s = cpu.*SP;
-    while (p) {
-        int32_t bit = 31 - __builtin_clz(p);
-        p ^= 1 << bit;
+    int32_t &s = cpu.*SP;
+    uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
+    while (work & 0xFF) {
+        int32_t bit = 31 - __builtin_clz(work & 0xFF);
+        work ^= 1u << bit;
         switch (bit) {
         case 7: s = (s - 2) & 0xFFFF; wr16(s, cpu.pc); break;
         case 6: s = (s - 2) & 0xFFFF; wr16(s, cpu.*OTHER); break;
@@ -543,21 +545,21 @@ void stack_push(int32_t p)
         case 3: s = (s - 1) & 0xFFFF; wr8(s, cpu.dp); break;
         case 2: s = (s - 1) & 0xFFFF; wr8(s, cpu.b); break;
         case 1: s = (s - 1) & 0xFFFF; wr8(s, cpu.a); break;
-        default: s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); break;
+        case 0: s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); break;
+        default: __builtin_unreachable();
         }
     }
-    cpu.*SP = s;
-    cpu.cycles += bytes;
+    cpu.cycles += work >> 8;
 }
 
 template <Reg SP, Reg OTHER>
 void stack_pull(int32_t p)
 {
-    int32_t bytes = STACK_BYTES.of[p];
-    int32_t s = cpu.*SP;
-    while (p) {
-        int32_t bit = __builtin_ctz(p);
-        p &= p - 1;
+    int32_t &s = cpu.*SP;
+    uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
+    while (work & 0xFF) {
+        int32_t bit = __builtin_ctz(work);
+        work &= work - 1;
         switch (bit) {
         case 0: mc6809_unpack_cc(rd8(s)); s = (s + 1) & 0xFFFF; break;
         case 1: cpu.a = rd8(s); s = (s + 1) & 0xFFFF; break;
@@ -566,11 +568,11 @@ void stack_pull(int32_t p)
         case 4: cpu.x = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
         case 5: cpu.y = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
         case 6: cpu.*OTHER = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        default: cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 7: cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        default: __builtin_unreachable();
         }
     }
-    cpu.*SP = s;
-    cpu.cycles += bytes;
+    cpu.cycles += work >> 8;
 }
 
 void pshs(void) { stack_push<S, U>(cpu.operand[0]); }
