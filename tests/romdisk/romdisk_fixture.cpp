@@ -1,0 +1,257 @@
+// Disk ROM test fixture: boots the free system and disk ROMs once per
+// process and gives each test a cold-reset machine at the prompt, typing,
+// a view of the monitor's text buffer, and disks in a scratch directory.
+#include "tests/romdisk/romdisk_fixture.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "tools/asm6809/asm6809.h"
+#include "tools/to7-k7/k7.h"
+
+namespace {
+
+std::map<std::string, int32_t> system_symbols;
+std::map<std::string, int32_t> disk_symbols;
+
+// One row per key whose name is the character it types.
+const struct { char c; int key; } CHAR_KEYS[] = {
+    { '1', 0 },  { '2', 1 },  { '3', 2 },  { '4', 3 },  { '5', 4 },  { '6', 5 },
+    { '7', 6 },  { '8', 7 },  { '9', 8 },  { '0', 9 },  { '-', 10 }, { '+', 11 },
+    { '/', 13 }, { '*', 14 }, { ',', 15 }, { '.', 16 }, { '"', 19 }, { '$', 21 },
+    { ':', 31 }, { '\n', 36 }, { ' ', 66 },
+};
+
+constexpr int TYPE_FRAMES = 3;
+
+int romdisk_key_for_char(char c)
+{
+    if (c >= 'A' && c <= 'Z') return 40 + (c - 'A');
+    for (const auto &entry : CHAR_KEYS)
+        if (entry.c == c) return entry.key;
+    return -1;
+}
+
+int32_t lookup(const std::map<std::string, int32_t> &table, const std::string &name)
+{
+    auto it = table.find(name);
+    if (it == table.end()) {
+        ADD_FAILURE() << "symbol " << name << " not found";
+        return 0;
+    }
+    return it->second;
+}
+
+}  // namespace
+
+DiskTempDir::DiskTempDir()
+{
+    char pattern[] = "/tmp/romdisk_tests_XXXXXX";
+    const char *made = mkdtemp(pattern);
+    dir_ = made ? made : "";
+}
+
+DiskTempDir::~DiskTempDir()
+{
+    if (!dir_.empty()) std::filesystem::remove_all(dir_);
+}
+
+std::map<std::string, int32_t> romdisk_read_symbols(const std::string &path)
+{
+    std::map<std::string, int32_t> table;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, equ, value;
+        if (fields >> name >> equ >> value && equ == "EQU" && value.size() > 1 && value[0] == '$')
+            table[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
+    }
+    return table;
+}
+
+std::vector<uint8_t> romdisk_read_file(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<uint8_t> romdisk_program_file(uint32_t address, const std::vector<uint8_t> &bytes,
+                                          uint32_t start)
+{
+    K7Segment segment;
+    segment.address = address;
+    segment.bytes = bytes;
+    std::vector<uint8_t> out;
+    std::string error;
+    EXPECT_TRUE(k7_machine_code({ segment }, start, out, error)) << error;
+    return out;
+}
+
+void RomDiskTest::SetUpTestSuite()
+{
+    if (to7_mem.rom_loaded) return;
+    system_symbols = romdisk_read_symbols(TO7_ROM_SYMBOLS);
+    disk_symbols = romdisk_read_symbols(TO7_DISK_ROM_SYMBOLS);
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(TO7_DIST_DIR), 0) << TO7_DIST_DIR;
+    int loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_EQ(loaded, 1) << to7_error_text;
+    to7_build_palette();
+}
+
+void RomDiskTest::SetUp()
+{
+    ASSERT_TRUE(to7_mem.rom_loaded);
+    ASSERT_FALSE(system_symbols.empty()) << "no symbols in " << TO7_ROM_SYMBOLS;
+    ASSERT_FALSE(disk_symbols.empty()) << "no symbols in " << TO7_DISK_ROM_SYMBOLS;
+    to7_release_all_inputs();
+    to7_cassette_empty();
+    to7_disks_empty();
+    to7_cold_reset();
+    Mc6809Regs regs{};
+    mc6809_set_regs(&regs, MC6809_REG_CYCLES);
+    frame_target = 0;
+    // The old screen stays readable while the cold start clears the RAM:
+    // give the boot its second before looking for the prompt.
+    run_frames(50);
+    ASSERT_TRUE(wait_prompt());
+}
+
+void RomDiskTest::TearDown()
+{
+    to7_cassette_empty();
+    to7_disks_empty();
+}
+
+void RomDiskTest::run_frames(int frames)
+{
+    for (int i = 0; i < frames; i++) {
+        to7_run_frame();
+        to7_sound_index = 0;     // the audio output's part, done here per frame
+    }
+}
+
+int32_t RomDiskTest::sym(const std::string &name) const { return lookup(system_symbols, name); }
+int32_t RomDiskTest::dsym(const std::string &name) const { return lookup(disk_symbols, name); }
+
+std::string RomDiskTest::screen_row(int row) const
+{
+    std::string text;
+    int32_t base = sym("SCRBUF") + row * 40;
+    for (int col = 0; col < 40; col++) text += char(peek(base + col));
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
+std::string RomDiskTest::screen_text() const
+{
+    std::string text;
+    for (int row = 0; row < 25; row++) text += screen_row(row) + "\n";
+    return text;
+}
+
+bool RomDiskTest::screen_has(const std::string &text) const
+{
+    return screen_text().find(text) != std::string::npos;
+}
+
+std::vector<std::string> RomDiskTest::rows_since(const std::string &command) const
+{
+    int from = -1;
+    for (int row = 0; row < 25; row++)
+        if (screen_row(row) == "> " + command) from = row;
+    std::vector<std::string> rows;
+    for (int row = from + 1; from >= 0 && row < 25; row++)
+        if (!screen_row(row).empty()) rows.push_back(screen_row(row));
+    return rows;
+}
+
+void RomDiskTest::type_text(const std::string &text)
+{
+    for (char c : text) {
+        int key = romdisk_key_for_char(c);
+        ASSERT_GE(key, 0) << "no key types '" << c << "'";
+        to7_key_event(key, 1);
+        run_frames(TYPE_FRAMES);
+        to7_key_event(key, 0);
+        run_frames(TYPE_FRAMES);
+    }
+}
+
+bool RomDiskTest::wait_prompt(int frames)
+{
+    int32_t curx = sym("CURX"), cury = sym("CURY");
+    for (int i = 0; i < frames; i++) {
+        run_frames(1);
+        if (peek(curx) == 2 && screen_row(peek(cury)) == ">") return true;
+    }
+    return false;
+}
+
+std::string RomDiskTest::run_command(const std::string &line)
+{
+    type_text(line + "\n");
+    EXPECT_TRUE(wait_prompt()) << "no prompt after " << line << "\n" << screen_text();
+    return screen_text();
+}
+
+void RomDiskTest::run_program(const std::string &source)
+{
+    AsmResult result = asm6809_assemble(source);
+    ASSERT_TRUE(result.ok) << (result.errors.empty() ? "" : result.errors[0]);
+    ASSERT_EQ(result.origin, uint32_t(ROMDISK_PROGRAM));
+    for (size_t i = 0; i < result.bytes.size(); i++)
+        poke(int32_t(result.origin + i), result.bytes[i]);
+    char command[16];
+    std::snprintf(command, sizeof command, "GO %04X", unsigned(ROMDISK_PROGRAM));
+    run_command(command);
+}
+
+void RomDiskTest::call_disk_rom(int32_t entry, const std::string &setup)
+{
+    for (int i = 0; i < 4; i++) poke(ROMDISK_RESULT + i, 0xEE);
+    char body[640];
+    std::snprintf(body, sizeof body,
+                  "        ORG     $%04X\n"
+                  "%s"
+                  "        LDU     #$%04X\n"
+                  "        JSR     $%04X\n"
+                  "        PSHS    CC\n"
+                  "        STA     $%04X\n"
+                  "        STX     $%04X\n"
+                  "        PULS    A\n"
+                  "        STA     $%04X\n"
+                  "        BITA    #1\n"
+                  "        BEQ     DONE\n"
+                  "        JSR     $FFD3\n"
+                  "DONE    JMP     $FFE5\n"
+                  "NAME    FCC     \"SHOWCASEBIN\"\n",
+                  unsigned(ROMDISK_PROGRAM), setup.c_str(), unsigned(ROMDISK_BUFFER),
+                  unsigned(entry), unsigned(ROMDISK_RESULT + 1), unsigned(ROMDISK_RESULT + 2),
+                  unsigned(ROMDISK_RESULT));
+    run_program(body);
+}
+
+std::string RomDiskTest::string_at(int32_t address) const
+{
+    std::string text;
+    for (int i = 0; i < 80 && peek(address + i); i++) text += char(peek(address + i));
+    return text;
+}
+
+std::string RomDiskTest::insert_disk(const SapDisk &disk, const std::string &name)
+{
+    std::string path = dir_.path(name);
+    std::string error = sapfs_save(path.c_str(), disk, true);
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(to7_disk_load(0, path.c_str()), 0) << to7_error_text;
+    return path;
+}

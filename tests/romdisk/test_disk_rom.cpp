@@ -1,0 +1,314 @@
+// The free disk ROM on its own: the image's fixed layout, and its entry
+// table called from small programs running beside the free system ROM:
+// the directory listing, loads by name and of the first machine-code
+// file, and every failure with its status and message, after which the
+// monitor must still answer.
+#include <cstring>
+#include <fstream>
+
+#include "tests/romdisk/romdisk_fixture.h"
+
+namespace {
+
+constexpr int32_t ENTRY_DIR = 0xE005;
+constexpr int32_t ENTRY_LOAD_NAME = 0xE008;
+constexpr int32_t ENTRY_LOAD_FIRST = 0xE00B;
+constexpr int32_t ENTRY_CHECK = 0xE00E;
+constexpr int32_t ENTRY_MESSAGE = 0xE011;
+
+constexpr uint32_t PROG_ADDRESS = 0xA000;
+constexpr uint32_t PROG_START = 0xA010;
+constexpr size_t PROG_SIZE = 600;              // three sectors of records
+
+std::vector<uint8_t> prog_bytes()
+{
+    std::vector<uint8_t> bytes(PROG_SIZE);
+    for (size_t i = 0; i < bytes.size(); i++) bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
+
+SapDisk disk_with(const std::vector<std::pair<std::string, std::vector<uint8_t>>> &files,
+                  int type = SAPFS_TYPE_MACHINE_CODE)
+{
+    SapDisk disk = sapfs_format();
+    for (const auto &file : files)
+        EXPECT_EQ(sapfs_add(&disk, file.first, file.second, type, SAPFS_FLAG_BINARY), "");
+    return disk;
+}
+
+SapDisk prog_disk()
+{
+    return disk_with({ { "PROG.BIN", romdisk_program_file(PROG_ADDRESS, prog_bytes(), PROG_START) } });
+}
+
+// The setup lines that point X at an 11-byte name and B at its length.
+std::string name_setup(const std::string &name11, int length)
+{
+    return "        LDX     #WANT\n"
+           "        LDB     #" + std::to_string(length) + "\n"
+           "        BRA     GO\n"
+           "WANT    FCC     \"" + name11 + "\"\n"
+           "GO\n";
+}
+
+// A file whose first block is exactly one whole record, so that a chain
+// leading back to that block would feed records for ever.
+std::vector<uint8_t> looping_file()
+{
+    std::vector<uint8_t> file = { 0x00, 0x07, 0xFB, 0xA0, 0x00 };
+    file.resize(SAPFS_BLOCK_BYTES, 0x11);
+    std::vector<uint8_t> rest = romdisk_program_file(0xA000, std::vector<uint8_t>(10, 0x22), 0xA000);
+    file.insert(file.end(), rest.begin(), rest.end());
+    return file;
+}
+
+// Where the first data sector of the disk's first file lies: block 0.
+constexpr int FIRST_TRACK = 0, FIRST_SECTOR = 1;
+
+long record_offset(int track, int sector) { return sap_record_offset(track, sector); }
+
+class DiskRomTest : public RomDiskTest {
+protected:
+    // The monitor still takes commands: DUMP prints its first line.
+    void expect_monitor_alive()
+    {
+        run_command("DUMP A000");
+        EXPECT_TRUE(screen_has("A000:")) << screen_text();
+    }
+};
+
+// ---- The image --------------------------------------------------------
+
+TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
+{
+    std::vector<uint8_t> file = romdisk_read_file(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
+    ASSERT_EQ(file.size(), 2048u);
+    const struct { int32_t address; std::vector<uint8_t> bytes; const char *what; } CASES[] = {
+        { 0xE000, { 'F', 'D', 'O', 'S', 1 }, "signature and version" },
+        { 0xE005, { 0x7E },                  "JMP DIR" },
+        { 0xE008, { 0x7E },                  "JMP load by name" },
+        { 0xE00B, { 0x7E },                  "JMP load first" },
+        { 0xE00E, { 0x7E },                  "JMP check" },
+        { 0xE011, { 0x7E },                  "JMP message" },
+        { 0xE12E, { 0x02, 0x39 },            "controller reset" },
+        { 0xE17D, { 0x02, 0x39 },            "write a sector" },
+        { 0xE202, { 0x02, 0x39 },            "read a sector" },
+        { 0xE23F, { 0x02, 0x39 },            "drive check" },
+        { 0xE30C, { 0x02, 0x39 },            "second drive check" },
+        { 0xE347, { 0x02, 0x20, 0x21 },      "format and its branch" },
+        { 0xE36B, { 0x39 },                  "the branch lands on an RTS" },
+    };
+    for (const auto &c : CASES)
+        for (size_t i = 0; i < c.bytes.size(); i++) {
+            EXPECT_EQ(file[c.address - 0xE000 + i], c.bytes[i]) << c.what;
+            EXPECT_EQ(peek(c.address + int32_t(i)), c.bytes[i]) << c.what << " (patched)";
+        }
+    for (int32_t a = 0xE7C0; a < 0xE800; a++)
+        ASSERT_EQ(file[a - 0xE000], 0xFF) << "register window byte " << std::hex << a;
+    // Our variables keep clear of the request block and of what the cold reset zeroes.
+    EXPECT_GT(dsym("DKSP"), 0x6050);
+    EXPECT_LE(dsym("DKFATND"), 0x60D0);
+}
+
+// ---- Listing ------------------------------------------------------------
+
+TEST_F(DiskRomTest, DirListsEveryFileInUseWithSizesAndFreeSpace)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "PROG.BIN", std::vector<uint8_t>(300, 1), 2, SAPFS_FLAG_BINARY), "");
+    ASSERT_EQ(sapfs_add(&disk, "GONE.BIN", std::vector<uint8_t>(10, 1), 2, SAPFS_FLAG_BINARY), "");
+    ASSERT_EQ(sapfs_add(&disk, "NOTES.TXT", {}, 3, SAPFS_FLAG_ASCII), "");
+    ASSERT_EQ(sapfs_add(&disk, "BIG.DAT", std::vector<uint8_t>(70000, 2), 1, SAPFS_FLAG_BINARY), "");
+    ASSERT_EQ(sapfs_add(&disk, "A", std::vector<uint8_t>(256, 3), 0, SAPFS_FLAG_BINARY), "");
+    // A deleted entry keeps its bytes but its first byte is 0.
+    uint8_t sector[SAP_SECTOR_SIZE];
+    ASSERT_EQ(sapfs_read_sector(disk, 20, 3, sector), SAP_RECORD_OK);
+    sector[32] = 0x00;
+    sapfs_write_sector(&disk, 20, 3, sector);
+    insert_disk(disk);
+
+    call_disk_rom(ENTRY_DIR);
+    EXPECT_FALSE(call_failed());
+    long free_bytes = long(sapfs_free_blocks(disk)) * 2048;
+    std::vector<std::string> expected = {
+        "Name     Ext Type  Mode  Bytes",
+        "PROG     BIN CODE  BIN     300",
+        "NOTES    TXT TEXT  ASC       0",
+        "BIG      DAT DATA  BIN   70000",
+        "A            BASIC BIN     256",
+        "4 files, " + std::to_string(free_bytes) + " bytes free",
+    };
+    std::vector<std::string> rows = rows_since("GO 8000");
+    ASSERT_GE(rows.size(), 1u);
+    rows.pop_back();                               // the prompt
+    EXPECT_EQ(rows, expected) << screen_text();
+}
+
+TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
+{
+    insert_disk(sapfs_format());
+    call_disk_rom(ENTRY_DIR);
+    EXPECT_FALSE(call_failed());
+    EXPECT_TRUE(screen_has("0 files, 159744 bytes free")) << screen_text();
+}
+
+// ---- Loading --------------------------------------------------------------
+
+TEST_F(DiskRomTest, LoadByNameCopiesTheRecordsAndGivesTheStart)
+{
+    insert_disk(prog_disk());
+    const struct { const char *name11; int length; bool found; } CASES[] = {
+        { "PROG    BIN", 11, true },
+        { "PROG    XYZ", 8,  true },    // the name alone
+        { "PROG    XYZ", 11, false },
+        { "PRO     BIN", 11, false },
+        { "PROGRAM BIN", 8,  false },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.name11 + std::string(" / ") + std::to_string(c.length));
+        for (uint32_t a = PROG_ADDRESS; a < PROG_ADDRESS + PROG_SIZE; a++) poke(int32_t(a), 0);
+        call_disk_rom(ENTRY_LOAD_NAME, name_setup(c.name11, c.length));
+        if (!c.found) {
+            EXPECT_TRUE(call_failed());
+            EXPECT_EQ(call_status(), 0x20);
+            EXPECT_TRUE(screen_has("File not found on the disk")) << screen_text();
+            EXPECT_EQ(peek(int32_t(PROG_ADDRESS)), 0);
+            continue;
+        }
+        ASSERT_FALSE(call_failed()) << screen_text();
+        EXPECT_EQ(call_x(), PROG_START);
+        EXPECT_TRUE(screen_has("Found PROG.BIN")) << screen_text();
+        std::vector<uint8_t> loaded;
+        for (uint32_t a = PROG_ADDRESS; a < PROG_ADDRESS + PROG_SIZE; a++) loaded.push_back(peek(int32_t(a)));
+        EXPECT_EQ(loaded, prog_bytes());
+    }
+}
+
+TEST_F(DiskRomTest, LoadFirstSkipsFilesThatAreNotMachineCode)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "INTRO.BAS", std::vector<uint8_t>(40, 0), 0, SAPFS_FLAG_BINARY), "");
+    ASSERT_EQ(sapfs_add(&disk, "PROG.BIN", romdisk_program_file(PROG_ADDRESS, prog_bytes(), PROG_START),
+                        2, SAPFS_FLAG_BINARY), "");
+    insert_disk(disk);
+    call_disk_rom(ENTRY_LOAD_FIRST);
+    ASSERT_FALSE(call_failed()) << screen_text();
+    EXPECT_EQ(call_x(), PROG_START);
+    EXPECT_TRUE(screen_has("Found PROG.BIN"));
+    EXPECT_EQ(peek(int32_t(PROG_ADDRESS + PROG_SIZE - 1)), prog_bytes().back());
+}
+
+TEST_F(DiskRomTest, CheckTellsWhetherDriveZeroHoldsADisk)
+{
+    call_disk_rom(ENTRY_CHECK);
+    EXPECT_TRUE(call_failed());
+    EXPECT_EQ(call_status(), 0x10);
+    insert_disk(sapfs_format());
+    call_disk_rom(ENTRY_CHECK);
+    EXPECT_FALSE(call_failed());
+    EXPECT_EQ(call_status(), 0x00);
+}
+
+TEST_F(DiskRomTest, EveryStatusHasItsOwnMessage)
+{
+    const struct { int status; const char *text; } CASES[] = {
+        { 0x01, "Disk write-protected" },
+        { 0x04, "Disk sector unreadable or missing" },
+        { 0x08, "Disk CRC error" },
+        { 0x10, "No disk in drive 0" },
+        { 0x20, "File not found on the disk" },
+        { 0x21, "Not a machine-code file" },
+        { 0x22, "Damaged disk file" },
+        { 0x23, "Load address not allowed" },
+        { 0x24, "No machine-code file on the disk" },
+        { 0x55, "Disk error" },
+    };
+    for (const auto &c : CASES) {
+        call_disk_rom(ENTRY_MESSAGE, "        LDA     #" + std::to_string(c.status) + "\n");
+        EXPECT_EQ(string_at(call_x()), c.text) << "status " << c.status;
+    }
+}
+
+// ---- Failures -------------------------------------------------------------
+
+enum class Damage { NONE, CRC_IN_PROGRAM, CUT_BEFORE_DIRECTORY, EMPTY_DRIVE, CHAIN_LOOP,
+                    NO_END_RECORD, LOADS_OVER_MONITOR, BASIC_FILE, BAD_FIRST_BLOCK };
+
+TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
+{
+    const struct { const char *what; Damage damage; int32_t entry; int status; const char *text; } CASES[] = {
+        { "CRC in the program",   Damage::CRC_IN_PROGRAM,       ENTRY_LOAD_NAME,  0x08, "Disk CRC error" },
+        { "directory cut off",    Damage::CUT_BEFORE_DIRECTORY, ENTRY_DIR,        0x04, "Disk sector unreadable or missing" },
+        { "directory cut, load",  Damage::CUT_BEFORE_DIRECTORY, ENTRY_LOAD_FIRST, 0x04, "Disk sector unreadable or missing" },
+        { "empty drive, DIR",     Damage::EMPTY_DRIVE,          ENTRY_DIR,        0x10, "No disk in drive 0" },
+        { "empty drive, load",    Damage::EMPTY_DRIVE,          ENTRY_LOAD_NAME,  0x10, "No disk in drive 0" },
+        { "name not on the disk", Damage::NONE,                 -1,               0x20, "File not found on the disk" },
+        { "chain loops",          Damage::CHAIN_LOOP,           ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
+        { "no end record",        Damage::NO_END_RECORD,        ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
+        { "bad first block",      Damage::BAD_FIRST_BLOCK,      ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
+        { "loads over monitor",   Damage::LOADS_OVER_MONITOR,   ENTRY_LOAD_NAME,  0x23, "Load address not allowed" },
+        { "BASIC by name",        Damage::BASIC_FILE,           ENTRY_LOAD_NAME,  0x21, "Not a machine-code file" },
+        { "no machine code",      Damage::BASIC_FILE,           ENTRY_LOAD_FIRST, 0x24, "No machine-code file on the disk" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        to7_disks_empty();
+        SapDisk disk = prog_disk();
+        uint8_t sector[SAP_SECTOR_SIZE];
+        switch (c.damage) {
+        case Damage::CRC_IN_PROGRAM:
+            disk.bytes[record_offset(FIRST_TRACK, FIRST_SECTOR + 1) + SAP_REC_CRC] ^= 0x01;
+            break;
+        case Damage::CUT_BEFORE_DIRECTORY:
+            disk.bytes.resize(record_offset(20, 3) + 100);
+            break;
+        case Damage::CHAIN_LOOP:                     // block 0 names itself as the next
+            disk = disk_with({ { "PROG.BIN", looping_file() } });
+            ASSERT_EQ(sapfs_read_sector(disk, 20, 2, sector), SAP_RECORD_OK);
+            sector[1] = 0x00;
+            sapfs_write_sector(&disk, 20, 2, sector);
+            break;
+        case Damage::NO_END_RECORD:
+            disk = disk_with({ { "PROG.BIN", { 0x00, 0x00, 0x02, 0xA0, 0x00, 0x12, 0x34 } } });
+            break;
+        case Damage::BAD_FIRST_BLOCK:
+            ASSERT_EQ(sapfs_read_sector(disk, 20, 3, sector), SAP_RECORD_OK);
+            sector[13] = 80;
+            sapfs_write_sector(&disk, 20, 3, sector);
+            break;
+        case Damage::LOADS_OVER_MONITOR:
+            disk = disk_with({ { "PROG.BIN", romdisk_program_file(0x6700, { 1, 2, 3 }, 0x6700) } });
+            break;
+        case Damage::BASIC_FILE:
+            disk = disk_with({ { "PROG.BIN", std::vector<uint8_t>(50, 0) } }, SAPFS_TYPE_BASIC);
+            break;
+        default:
+            break;
+        }
+        std::string path;
+        if (c.damage == Damage::CUT_BEFORE_DIRECTORY) {
+            path = dir_.path("cut.sap");
+            std::ofstream(path, std::ios::binary)
+                .write(reinterpret_cast<const char *>(disk.bytes.data()), std::streamsize(disk.bytes.size()));
+            ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        } else if (c.damage != Damage::EMPTY_DRIVE) {
+            path = insert_disk(disk);
+        }
+        std::vector<uint8_t> before = path.empty() ? std::vector<uint8_t>{} : romdisk_read_file(path);
+        run_command("CLS");
+        if (c.entry < 0)
+            call_disk_rom(ENTRY_LOAD_NAME, name_setup("OTHER   BIN", 11));
+        else
+            call_disk_rom(c.entry, name_setup("PROG    BIN", 11));
+        EXPECT_TRUE(call_failed());
+        EXPECT_EQ(call_status(), c.status);
+        EXPECT_EQ(string_at(call_x()), c.text);
+        EXPECT_TRUE(screen_has(c.text)) << screen_text();
+        if (!path.empty()) {
+            EXPECT_EQ(romdisk_read_file(path), before) << "the image changed";
+        }
+        expect_monitor_alive();
+    }
+}
+
+}  // namespace
