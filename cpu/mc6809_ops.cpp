@@ -5,9 +5,12 @@
 // Every handler runs with PC already past the table length of its
 // instruction and the base cycles already counted; it adds only what its
 // addressing or its work costs beyond that. Families share one template
-// each, the register passed in as a member pointer, so the four modes and
-// both accumulators of an instruction are one piece of code. Flag updates
-// only store integers into the lazy sources.
+// each, the register passed in as a member pointer and the addressing mode
+// as a constant, so the four modes and both accumulators of an instruction
+// are one piece of source but separate straight-line handlers: the table
+// entry already says the mode, and no handler tests current_mode (which
+// the step still sets, for whoever inspects the decode context). Flag
+// updates only store integers into the lazy sources.
 #include "cpu/mc6809_internal.h"
 
 // The vectoriser packs the adjacent flag stores into SSE registers, which

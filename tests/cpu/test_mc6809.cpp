@@ -462,6 +462,32 @@ TEST_F(Cpu, ImmediateDataIsReadThroughTheBus)
     EXPECT_EQ((std::vector<int32_t>{ 0x0101, 0x0104, 0x0105 }), reads);
 }
 
+// Handlers know their addressing mode at compile time; the decode context
+// still describes the instruction that ran, prefixes and traps included.
+TEST_F(Cpu, DecodeContextNamesTheModeAndOperandOfTheLastInstruction)
+{
+    struct ModeRow { const char *name; std::vector<uint8_t> code; int32_t answer; int32_t mode; int operand; };
+    const ModeRow table[] = {
+        { "NOP",        { 0x12 },                   0,    MC6809_MODE_INHERENT,  1 },
+        { "BRA",        { 0x20, 0x00 },             0,    MC6809_MODE_RELATIVE,  1 },
+        { "LDA #",      { 0x86, 0x01 },             0,    MC6809_MODE_IMMEDIATE, 1 },
+        { "LDA <",      { 0x96, 0x01 },             0,    MC6809_MODE_DIRECT,    1 },
+        { "LDA ,X",     { 0xA6, 0x84 },             0,    MC6809_MODE_INDEXED,   1 },
+        { "LDY >",      { 0x10, 0xBE, 0x12, 0x34 }, 0,    MC6809_MODE_EXTENDED,  2 },
+        { "CMPU #",     { 0x11, 0x83, 0x12, 0x34 }, 0,    MC6809_MODE_IMMEDIATE, 2 },
+        { "trap->LDA #", { 0x02, 0x05 },            0x86, MC6809_MODE_IMMEDIATE, 1 },
+        { "trap->LDS #", { 0x02, 0xCE, 0x12, 0x34 }, 0x10, MC6809_MODE_IMMEDIATE, 2 },
+    };
+    for (const ModeRow &row : table) {
+        SetUp();
+        poke(CODE, row.code);
+        trap_answer = row.answer;
+        mc6809_run_instructions(1);
+        EXPECT_EQ(row.mode, mc6809_state.current_mode) << row.name;
+        EXPECT_EQ(mc6809_state.fetch_buffer + row.operand, mc6809_state.operand) << row.name;
+    }
+}
+
 TEST_F(Cpu, PackUnpackIsIdentityForAllBytes)
 {
     for (int32_t v = 0; v < 256; v++) {
