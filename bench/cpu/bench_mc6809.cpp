@@ -3,7 +3,10 @@
 // flat 64 KiB RAM bus and prints emulated instructions and cycles per
 // second and the ratio to the TO7/70's own speed.
 //
-// Usage: cpu_bench [instructions]   (default 50000000)
+// Usage: cpu_bench [instructions] [step]   (default 50000000)
+// "step" runs NOPs instead: the fixed cost of the step (event and
+// interrupt checks, fetch, table dispatch) that every instruction pays
+// before its handler does any work.
 // For the host cost of one emulated instruction, count only the run:
 //   valgrind --tool=callgrind --toggle-collect='mc6809_run_instructions*'
 //            ./cpu_bench 2000000        (one command line)
@@ -60,6 +63,27 @@ sloop   ADDB  ,X+
         END   start
 )";
 
+const char STEP_WORKLOAD[] = R"(
+        ORG   $1000
+start   NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        NOP
+        BRA   start
+        END   start
+)";
+
 // Four spare bytes mirror the bottom of memory so a fetch is one copy;
 // writes keep the mirror, which only the first four addresses need.
 uint8_t ram[0x10000 + 4];
@@ -99,7 +123,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cpu_bench: instruction count must be 1 to 4294967295\n");
         return 1;
     }
-    AsmResult program = asm6809_assemble(WORKLOAD);
+    bool step_only = argc > 2 && std::strcmp(argv[2], "step") == 0;
+    if (argc > 2 && !step_only) {
+        std::fprintf(stderr, "cpu_bench: the second argument can only be \"step\"\n");
+        return 1;
+    }
+    AsmResult program = asm6809_assemble(step_only ? STEP_WORKLOAD : WORKLOAD);
     if (!program.ok) {
         for (const std::string &e : program.errors)
             std::fprintf(stderr, "%s\n", e.c_str());
@@ -137,8 +166,8 @@ int main(int argc, char **argv)
     std::printf("TO7/70 speed        %.1f x real time (%.0f cycles/s)\n",
                 cycles / seconds / TO7_CYCLES_PER_SECOND, TO7_CYCLES_PER_SECOND);
     std::printf("host instructions   valgrind --tool=callgrind "
-                "--toggle-collect='mc6809_run_instructions*' %s %ld\n"
+                "--toggle-collect='mc6809_run_instructions*' %s %ld%s\n"
                 "                    then divide \"Collected\" by %ld\n",
-                argv[0], count, count);
+                argv[0], count, step_only ? " step" : "", count);
     return 0;
 }
