@@ -35,8 +35,12 @@ void file_system_walk(SapDisk disk)
     sapfs_list(disk, &files);
     sapfs_free_blocks(disk);
     for (const SapFileInfo &f : files) {
+        // A damaged directory may name a file twice; extract takes the first.
+        size_t same = 0;
+        for (const SapFileInfo &g : files)
+            same += g.name == f.name;
         std::vector<uint8_t> data;
-        if (sapfs_extract(disk, f.name, &data).empty() && long(data.size()) != f.size)
+        if (sapfs_extract(disk, f.name, &data).empty() && same == 1 && long(data.size()) != f.size)
             fuzz_fail("an extracted file differs from its listed size");
     }
     const std::vector<uint8_t> before = disk.bytes;

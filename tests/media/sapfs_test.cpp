@@ -153,6 +153,23 @@ TEST(SapFs, FullDirectoryIsRefused)
     EXPECT_EQ(disk.bytes, before);
 }
 
+TEST(SapFs, LowerCaseNamesWrittenElsewhereAreFound)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "GAME.BIN", pattern_bytes(10, 4), 2, 0), "");
+    std::vector<uint8_t> dir = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    memcpy(dir.data(), "game    bin", 11);
+    sapfs_write_sector(&disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, dir.data());
+    std::vector<SapFileInfo> files;
+    ASSERT_EQ(sapfs_list(disk, &files), "");
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].name, "game.bin");
+    std::vector<uint8_t> back;
+    EXPECT_EQ(sapfs_extract(disk, "game.bin", &back), "");
+    EXPECT_EQ(back, pattern_bytes(10, 4));
+    EXPECT_EQ(sapfs_add(&disk, "Game.Bin", { 1 }, 2, 0), "GAME.BIN is already on the disk");
+}
+
 TEST(SapFs, DamagedCatalogsAreReportedNotFollowed)
 {
     SapDisk disk = sapfs_format();

@@ -128,11 +128,16 @@ std::string sapfs_entry_info(const uint8_t *entry, const uint8_t *fat, SapFileIn
     return "";
 }
 
+// Without regard to case: disks written elsewhere may hold lower-case
+// names, which list shows as they are and extract must still find.
 int sapfs_find(SapCatalog *catalog, const uint8_t name[11])
 {
     for (int i = 0; i < SAPFS_MAX_ENTRIES; i++) {
         const uint8_t *entry = sapfs_entry(catalog, i);
-        if (sapfs_entry_used(entry) && memcmp(entry, name, 11) == 0)
+        bool same = sapfs_entry_used(entry);
+        for (int k = 0; same && k < 11; k++)
+            same = toupper(entry[k]) == name[k];
+        if (same)
             return i;
     }
     return -1;
