@@ -13,6 +13,10 @@
 // updates only store integers into the lazy sources.
 #include "cpu/mc6809_internal.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
 // The vectoriser packs the adjacent flag stores into SSE registers, which
 // takes more instructions than the plain stores it replaces.
 #pragma GCC optimize("no-tree-slp-vectorize")
@@ -117,23 +121,22 @@ inline int32_t ea_indexed_form(void)
     }
 }
 
-// Kept out of line: forty indexed handlers share this one jump table.
-#define IDX_1(p) case p: return ea_indexed_form<p>();
-#define IDX_4(p) IDX_1(p) IDX_1(p + 1) IDX_1(p + 2) IDX_1(p + 3)
-#define IDX_16(p) IDX_4(p) IDX_4(p + 4) IDX_4(p + 8) IDX_4(p + 12)
-__attribute__((noinline)) int32_t ea_indexed(void)
+// One function per post-byte, reached through a 256-entry table: the
+// handler's call goes straight to the decoded form.
+typedef int32_t (*IndexedForm)(void);
+
+template <std::size_t... P>
+constexpr std::array<IndexedForm, 256> indexed_forms(std::index_sequence<P...>)
 {
-    switch (cpu.operand[0]) {
-    IDX_16(0x00) IDX_16(0x10) IDX_16(0x20) IDX_16(0x30)
-    IDX_16(0x40) IDX_16(0x50) IDX_16(0x60) IDX_16(0x70)
-    IDX_16(0x80) IDX_16(0x90) IDX_16(0xA0) IDX_16(0xB0)
-    IDX_16(0xC0) IDX_16(0xD0) IDX_16(0xE0) IDX_16(0xF0)
-    }
-    __builtin_unreachable();
+    return { ea_indexed_form<(int32_t)P>... };
 }
-#undef IDX_1
-#undef IDX_4
-#undef IDX_16
+
+constexpr std::array<IndexedForm, 256> INDEXED_FORMS = indexed_forms(std::make_index_sequence<256>());
+
+inline int32_t ea_indexed(void)
+{
+    return INDEXED_FORMS[cpu.operand[0]]();
+}
 
 // Each handler is instantiated once per addressing mode, so the mode is a
 // constant and the table entry already says which form to take. Immediate
