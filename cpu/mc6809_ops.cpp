@@ -76,7 +76,7 @@ inline int32_t &index_register(void)
     else return cpu.s;
 }
 
-// The indirect forms end here, as a jump, so the decode below needs no
+// The indirect forms end here, as a jump, so no decoded form needs a
 // stack frame of its own.
 __attribute__((noinline)) int32_t ea_indirect(int32_t ea)
 {
@@ -85,7 +85,7 @@ __attribute__((noinline)) int32_t ea_indirect(int32_t ea)
 
 // One post-byte, decoded at compile time: the register, the offset form,
 // the extra cycles and the indirection are all constants here, so each
-// case of the switch below is a handful of loads and stores.
+// form is a handful of loads and stores.
 template <int32_t P>
 inline int32_t ea_indexed_form(void)
 {
