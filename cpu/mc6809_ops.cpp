@@ -508,10 +508,13 @@ void bsr(void)  { call(cpu.pc + offset8()); }
 void lbsr(void) { call(cpu.pc + offset16()); }
 template <int32_t MODE> void jsr(void) { call(ea16<MODE>()); }
 
+// S moves before the read: the bus cannot see it, and nothing but the
+// returned address has to survive the call.
 void rts(void)
 {
-    cpu.pc = rd16(cpu.s) & 0xFFFF;
-    cpu.s = (cpu.s + 2) & 0xFFFF;
+    int32_t s = cpu.s;
+    cpu.s = (s + 2) & 0xFFFF;
+    cpu.pc = rd16(s) & 0xFFFF;
 }
 
 // ---- Stacks ------------------------------------------------------------
