@@ -8,7 +8,7 @@
 // else an instruction needs is done by its handler.
 #include "cpu/mc6809_internal.h"
 
-Mc6809State mc6809_state;
+constinit Mc6809State mc6809_state {};
 int32_t mc6809_irq_line;
 
 static constexpr Mc6809State &cpu = mc6809_state;
@@ -79,7 +79,6 @@ static inline void mc6809_step(void)
     cpu.cycles += mc6809_cycles[op];
     cpu.pc = (cpu.pc + mc6809_lengths[op]) & 0xFFFF;
     cpu.current_mode = mc6809_modes[op];
-    cpu.operand = cpu.fetch_buffer + 1;
     mc6809_handlers[op]();
 }
 

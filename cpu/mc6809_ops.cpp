@@ -711,8 +711,9 @@ void page(void)
     cpu.cycles += mc6809_cycles[i];
     cpu.pc = (cpu.pc + mc6809_lengths[i]) & 0xFFFF;
     cpu.current_mode = mc6809_modes[i];
-    cpu.operand++;
+    cpu.operand = cpu.fetch_buffer + 2;
     mc6809_handlers[i]();
+    cpu.operand = cpu.fetch_buffer + 1;
 }
 
 constexpr Mc6809Handler page2 = page<256>, page3 = page<512>;

@@ -23,8 +23,18 @@ void bus_fetch(int32_t address, uint8_t *buffer)
     for (int i = 0; i < 5; i++)
         buffer[i] = ram[(address + i) & 0xFFFF];
 }
+// The decode context as the last bus access saw it, mid-instruction.
+int32_t seen_mode;
+const uint8_t *seen_operand;
+void note_context(void)
+{
+    seen_mode = mc6809_state.current_mode;
+    seen_operand = mc6809_state.operand;
+}
+
 int32_t bus_read_byte(int32_t address)
 {
+    note_context();
     reads.push_back(address & 0xFFFF);
     return ram[address & 0xFFFF];
 }
@@ -32,7 +42,11 @@ int32_t bus_read_word(int32_t address)
 {
     return bus_read_byte(address) << 8 | bus_read_byte(address + 1);
 }
-void bus_write_byte(int32_t address, int32_t value) { ram[address & 0xFFFF] = value & 0xFF; }
+void bus_write_byte(int32_t address, int32_t value)
+{
+    note_context();
+    ram[address & 0xFFFF] = value & 0xFF;
+}
 void bus_write_word(int32_t address, int32_t value)
 {
     bus_write_byte(address, value >> 8);
@@ -463,28 +477,31 @@ TEST_F(Cpu, ImmediateDataIsReadThroughTheBus)
 }
 
 // Handlers know their addressing mode at compile time; the decode context
-// still describes the instruction that ran, prefixes and traps included.
-TEST_F(Cpu, DecodeContextNamesTheModeAndOperandOfTheLastInstruction)
+// still describes the instruction while it runs, prefixes and traps
+// included, and the cursor is back after the opcode byte once it is done.
+TEST_F(Cpu, DecodeContextNamesTheModeAndOperandOfTheRunningInstruction)
 {
     struct ModeRow { const char *name; std::vector<uint8_t> code; int32_t answer; int32_t mode; int operand; };
     const ModeRow table[] = {
-        { "NOP",        { 0x12 },                   0,    MC6809_MODE_INHERENT,  1 },
-        { "BRA",        { 0x20, 0x00 },             0,    MC6809_MODE_RELATIVE,  1 },
-        { "LDA #",      { 0x86, 0x01 },             0,    MC6809_MODE_IMMEDIATE, 1 },
-        { "LDA <",      { 0x96, 0x01 },             0,    MC6809_MODE_DIRECT,    1 },
-        { "LDA ,X",     { 0xA6, 0x84 },             0,    MC6809_MODE_INDEXED,   1 },
-        { "LDY >",      { 0x10, 0xBE, 0x12, 0x34 }, 0,    MC6809_MODE_EXTENDED,  2 },
-        { "CMPU #",     { 0x11, 0x83, 0x12, 0x34 }, 0,    MC6809_MODE_IMMEDIATE, 2 },
-        { "trap->LDA #", { 0x02, 0x05 },            0x86, MC6809_MODE_IMMEDIATE, 1 },
-        { "trap->LDS #", { 0x02, 0xCE, 0x12, 0x34 }, 0x10, MC6809_MODE_IMMEDIATE, 2 },
+        { "RTS",         { 0x39 },                    0,    MC6809_MODE_INHERENT,  1 },
+        { "BSR",         { 0x8D, 0x00 },              0,    MC6809_MODE_RELATIVE,  1 },
+        { "LDA #",       { 0x86, 0x01 },              0,    MC6809_MODE_IMMEDIATE, 1 },
+        { "LDA <",       { 0x96, 0x01 },              0,    MC6809_MODE_DIRECT,    1 },
+        { "LDA ,X",      { 0xA6, 0x84 },              0,    MC6809_MODE_INDEXED,   1 },
+        { "LDY >",       { 0x10, 0xBE, 0x12, 0x34 },  0,    MC6809_MODE_EXTENDED,  2 },
+        { "CMPU #",      { 0x11, 0x83, 0x12, 0x34 },  0,    MC6809_MODE_IMMEDIATE, 2 },
+        { "trap->LDA #", { 0x02, 0x05 },              0x86, MC6809_MODE_IMMEDIATE, 1 },
+        { "trap->LDS #", { 0x02, 0xCE, 0x12, 0x34 },  0x10, MC6809_MODE_IMMEDIATE, 2 },
     };
     for (const ModeRow &row : table) {
         SetUp();
         poke(CODE, row.code);
         trap_answer = row.answer;
+        seen_operand = nullptr;
         mc6809_run_instructions(1);
-        EXPECT_EQ(row.mode, mc6809_state.current_mode) << row.name;
-        EXPECT_EQ(mc6809_state.fetch_buffer + row.operand, mc6809_state.operand) << row.name;
+        EXPECT_EQ(row.mode, seen_mode) << row.name;
+        EXPECT_EQ(mc6809_state.fetch_buffer + row.operand, seen_operand) << row.name;
+        EXPECT_EQ(mc6809_state.fetch_buffer + 1, mc6809_state.operand) << row.name;
     }
 }
 
