@@ -590,9 +590,15 @@ MUNKSZ  FCC     "     ?"
 PSPACE  LDA     #$20
         JMP     PUTCH
 
-* Prints B characters from X on.
+* Prints B characters from X on; a control code in a damaged entry shows
+* as "?" rather than moving the cursor.
 PCHARS  LDA     ,X+
-        JSR     PUTCH
+        CMPA    #$20
+        BLO     PCHAR1
+        CMPA    #$7F
+        BLO     PCHAR2
+PCHAR1  LDA     #'?'
+PCHAR2  JSR     PUTCH
         DECB
         BNE     PCHARS
         RTS

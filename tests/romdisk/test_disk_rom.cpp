@@ -144,6 +144,21 @@ TEST_F(DiskRomTest, DirListsEveryFileInUseWithSizesAndFreeSpace)
     EXPECT_EQ(rows, expected) << screen_text();
 }
 
+TEST_F(DiskRomTest, DirShowsControlCodesOfADamagedEntryAsQuestionMarks)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "PROG.BIN", std::vector<uint8_t>(10, 1), 2, SAPFS_FLAG_BINARY), "");
+    uint8_t sector[SAP_SECTOR_SIZE];
+    ASSERT_EQ(sapfs_read_sector(disk, 20, 3, sector), SAP_RECORD_OK);
+    sector[1] = 0x0D;                              // a new line in the name
+    sector[9] = 0x80;
+    sapfs_write_sector(&disk, 20, 3, sector);
+    insert_disk(disk);
+    call_disk_rom(ENTRY_DIR);
+    EXPECT_FALSE(call_failed());
+    EXPECT_TRUE(screen_has("P?OG     B?N CODE  BIN      10")) << screen_text();
+}
+
 TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
 {
     insert_disk(sapfs_format());
