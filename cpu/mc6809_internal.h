@@ -30,12 +30,11 @@ struct Mc6809State {
     Mc6809Bus bus;
 
     // Decode context: the bytes fetched at PC, the cursor at the first
-    // operand byte (past the prefix on pages 2 and 3; at rest between
-    // instructions on the byte after the opcode) and the mode of the
-    // instruction. Handlers are built per mode and do not read the mode.
+    // operand byte and the mode of the instruction. The cursor rests on
+    // the byte after the opcode; only the page prefixes move it past their
+    // own byte, and they put it back, so the step never has to set it.
+    // Handlers are built per mode and do not read the mode.
     uint8_t fetch_buffer[8];
-    // Only the page prefixes move the cursor, and they put it back, so the
-    // step never has to set it.
     const uint8_t *operand = fetch_buffer + 1;
     int32_t current_mode;
 };
