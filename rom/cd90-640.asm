@@ -5,8 +5,10 @@
 * for the Thomson DOS layout that to7-sap writes: the directory and the
 * allocation table of track 20, files found by name and read block by
 * block. The free system ROM ($E800-$FFFF) reaches it through the table
-* below and prints what it returns. A user who owns the original
-* controller ROM puts it in place of this one.
+* below and prints what it returns. The original controller ROM can
+* take this one's place only together with the original system ROM: the
+* free system ROM looks for our table and offers no disk commands
+* without it.
 *
 * ---- The link with the system ROM -------------------------------------
 *
@@ -40,9 +42,10 @@
 * they sit where their callers JSR: $E12E reset, $E17D write a sector,
 * $E202 read a sector, $E23F and $E30C drive check, $E347 format. The
 * format entry is followed by its own BRA at $E348 (offset $21) over the
-* rest of the routine, to $E36B. The image holds the very bytes the
-* machine writes, so it runs the same whether patched or not. Everything
-* else fills the gaps; $E7C0-$E7FF is the register window and stays empty.
+* rest of the routine, to $E36B. The image already holds the very bytes
+* the machine writes there, so the patches change nothing in it.
+* Everything else fills the gaps; $E7C0-$E7FF is the register window and
+* stays empty.
 *
 * Requests go in $6048-$6050 (the machine reads them there): control,
 * drive, track, sector, status, buffer address. Our own variables live
