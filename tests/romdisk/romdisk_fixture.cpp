@@ -114,6 +114,7 @@ void RomDiskTest::SetUp()
     ASSERT_FALSE(system_symbols.empty()) << "no symbols in " << TO7_ROM_SYMBOLS;
     ASSERT_FALSE(disk_symbols.empty()) << "no symbols in " << TO7_DISK_ROM_SYMBOLS;
     to7_release_all_inputs();
+    joystick_player = 0;
     to7_cassette_empty();
     to7_disks_empty();
     to7_cold_reset();
