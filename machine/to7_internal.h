@@ -136,7 +136,7 @@ constexpr int TO7_DISK_DRIVES = 4;
 struct DiskDrive {
     int32_t drive_kind;         // 0 none, 2 SAP image
     int32_t drive_mode;
-    char drive_path[128];
+    char drive_path[256];        // as long as the browser's longest path
 };
 
 extern CassetteDeck to7_cassette;

@@ -191,7 +191,7 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
     file_put(dir_.file("letter.sap"), bad_letter);
     file_put(dir_.file("short.sap"), std::vector<uint8_t>(image_.begin(), image_.begin() + 65));
     file_put(dir_.file("empty.sap"), {});
-    std::string long_path = dir_.path + "/" + std::string(130, 'x') + ".sap";
+    std::string long_path = dir_.path + "/" + std::string(260, 'x') + ".sap";
 
     struct { const char *why; int drive; std::string path; const char *error; } cases[] = {
         { "first byte 0x02",     2, dir_.file("format2.sap"), "Erreur: mauvais format de fichier." },
