@@ -97,6 +97,27 @@ static void menu_draw_value(int item, int value, int width)
                    menu_item_colour(item));
 }
 
+// The frame is drawn here rather than painted into the background: the
+// settings menu shares that background and puts its values where the
+// thumbnail sits.
+static void menu_draw_thumb_frame(void)
+{
+    constexpr int X = MENU_THUMB_X - 4, Y = MENU_THUMB_Y - 4;
+    constexpr int W = THUMB_W + 7, H = THUMB_H + 7;
+    uint16_t dark = host_map_rgb(4, 8, 20);
+    uint16_t edge = host_map_rgb(0, 70, 78);
+    uint16_t inner = host_map_rgb(10, 40, 56);
+    host_fill_box(X, Y, W, H, dark);
+    for (int ring = 0; ring < 2; ring++) {
+        uint16_t colour = ring == 0 ? edge : inner;
+        int x0 = X + ring, y0 = Y + ring, x1 = X + W - ring, y1 = Y + H - ring;
+        host_fill_box(x0, y0, x1 - x0, 0, colour);
+        host_fill_box(x0, y1, x1 - x0, 0, colour);
+        host_fill_box(x0, y0, 0, y1 - y0, colour);
+        host_fill_box(x1, y0, 0, y1 - y0, colour);
+    }
+}
+
 void menu_draw_main(void)
 {
     host_draw_menu_background();
@@ -121,6 +142,7 @@ void menu_draw_main(void)
     }
     const SaveSlot &slot = settings.slots[menu_slot];
     SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
+    menu_draw_thumb_frame();
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
     menu_draw_game_line();

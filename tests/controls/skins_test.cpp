@@ -1,9 +1,11 @@
-// Shipped skins: every skin the build paints has its twelve images at the
+// Shipped images: every skin the build paints has its twelve images at the
 // sizes the keyboard blits, and each highlight tile fits the picture it is
 // drawn over: outside its own cell it shows exactly the pixels under it.
+// The menu background stays plain where the settings menu puts its values.
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -72,6 +74,29 @@ TEST(SkinsTest, HighlightTilesFitThePictures)
                 }
             }
         }
+    }
+}
+
+// The settings menu draws its values from x 140 on rows 5 to 124 over the
+// same background as the main menu; anything painted there (a frame for
+// the main menu's thumbnail, say) would cut through them. Along each row
+// the plain gradient only varies by its dithering.
+TEST(SkinsTest, MenuBackgroundIsPlainUnderTheSettingsValues)
+{
+    Image background;
+    ASSERT_TRUE(read_png(std::string(TO7_DIST_DIR) + "/background.png", background));
+    ASSERT_EQ(background.w, 320);
+    ASSERT_EQ(background.h, 240);
+    auto channel_gap = [](uint32_t a, uint32_t b) {
+        int gap = 0;
+        for (int shift = 0; shift < 24; shift += 8)
+            gap = std::max(gap, abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+        return gap;
+    };
+    for (int y = 5; y < 125; y++) {
+        uint32_t left = background.at(120, y);
+        for (int x = 120; x < 320; x++)
+            ASSERT_LE(channel_gap(background.at(x, y), left), 12) << "at " << x << "," << y;
     }
 }
 

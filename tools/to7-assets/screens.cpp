@@ -88,11 +88,9 @@ bool paint_background(const std::string &dir)
 {
     Canvas c = canvas_make(320, 240, NAVY_TOP);
     canvas_vgradient(c, 0, 0, 320, 240, NAVY_TOP, NAVY_BOTTOM);
-    // The thumbnail's frame: the main menu shows a slot's picture at
-    // (150, 40), 160 x 100.
-    canvas_blend_rect(c, 146, 36, 168, 108, Rgb{ 0, 0, 0 }, 110);
-    canvas_frame(c, 146, 36, 168, 108, TEAL_DIM);
-    canvas_frame(c, 147, 37, 166, 106, Rgb{ 10, 40, 56 });
+    // Nothing is painted where the thumbnail goes: the settings menu
+    // draws its values there on the same background, so a frame here
+    // would cut through them. The main menu frames its thumbnail itself.
     // A quiet accent rule down the left of the item column and a
     // watermark in the free bottom-right corner.
     canvas_vgradient(c, 4, 4, 1, 232, TEAL_DIM, Rgb{ 10, 30, 50 });
