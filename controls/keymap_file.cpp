@@ -16,6 +16,7 @@
 #include <strings.h>
 
 #include "controls/controls.h"
+#include "host/file_replace.h"
 #include "ui/settings.h"
 
 static constexpr int KBD_LINE_SIZE = 512;
@@ -71,26 +72,12 @@ int kbd_load_file(const char *path)
 // power cut mid-write must not cost the user the mapping they had.
 int kbd_save_file(const char *path)
 {
-    char temp[KBD_PATH_SIZE + 8];
-    if (snprintf(temp, sizeof temp, "%s.tmp", path) >= (int)sizeof temp)
+    FileReplace replace;
+    if (!file_replace_open(&replace, path))
         return 1;
-    FILE *f = fopen(temp, "w");
-    if (f == nullptr)
-        return 1;
-    bool ok = true;
-    for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
-        if (fprintf(f, "%s=%d\n", BUTTON_NAMES[n], *kbd_map_entry(&kbd_keymap, n)) < 0)
-            ok = false;
-    }
-    if (fflush(f) != 0 || ferror(f) || fsync(fileno(f)) != 0)
-        ok = false;
-    if (fclose(f) != 0)
-        ok = false;
-    if (!ok || rename(temp, path) != 0) {
-        remove(temp);
-        return 1;
-    }
-    return 0;
+    for (int n = 0; n < BUTTON_NAME_COUNT; n++)
+        fprintf(replace.file, "%s=%d\n", BUTTON_NAMES[n], *kbd_map_entry(&kbd_keymap, n));
+    return file_replace_commit(&replace) ? 0 : 1;
 }
 
 // A path that does not fit is refused rather than cut, which would name

@@ -8,6 +8,7 @@
 // buffer, so a failure returns through the caller that closes the file and
 // frees the structures. Files are written beside their final name and
 // renamed over it only once complete, so a failed write loses nothing.
+#include "host/file_replace.h"
 #include "host/host.h"
 
 #include "machine/to7.h"
@@ -128,20 +129,19 @@ bool image_write_png(SDL_Surface *surface, const char *path)
 {
     if (!surface || surface->format->BytesPerPixel != 2 || surface->w > PNG_ROW_PIXELS)
         return false;
-    std::string temporary = std::string(path) + ".part";
-    FILE *file = fopen(temporary.c_str(), "wb");
-    if (!file)
+    FileReplace replace;
+    if (!file_replace_open(&replace, path))
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
                                               png_quiet_error, png_quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info && png_write_from(png, info, file, surface);
+    bool ok = info && png_write_from(png, info, replace.file, surface);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    ok = fclose(file) == 0 && ok;
-    if (ok && rename(temporary.c_str(), path) == 0)
-        return true;
-    remove(temporary.c_str());
-    return false;
+    if (!ok) {
+        file_replace_abort(&replace);
+        return false;
+    }
+    return file_replace_commit(&replace);
 }
 
 void image_save_screenshot(void)

@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 
+#include "host/file_replace.h"
 #include "machine/to7_internal.h"
 
 namespace {
@@ -323,24 +324,19 @@ size_t snap_encode(uint8_t *into)
     return size_t(w.at - into);
 }
 
-// Writes the content into a fresh file beside the target; true only when
-// every byte reached the disk and the file was closed without error.
-bool snap_write_temp(int fd, const uint8_t *content, size_t size)
+// The gzip stream goes through a second descriptor of the temporary file,
+// which gzclose closes; the commit then syncs and renames the file itself.
+bool snap_write(FileReplace *r, const uint8_t *content, size_t size)
 {
-    int keep = dup(fd);
-    gzFile gz = keep < 0 ? nullptr : gzdopen(fd, "wb");
+    int fd = dup(fileno(r->file));
+    gzFile gz = fd < 0 ? nullptr : gzdopen(fd, "wb");
     if (!gz) {
-        close(fd);
-        if (keep >= 0)
-            close(keep);
+        if (fd >= 0)
+            close(fd);
         return false;
     }
     bool written = gzwrite(gz, content, unsigned(size)) == int(size);
-    written = gzclose(gz) == Z_OK && written;
-    // Flushed to the device before the rename, so a power cut cannot leave
-    // an empty file where the earlier snapshot was.
-    written = fsync(keep) == 0 && written;
-    return close(keep) == 0 && written;
+    return gzclose(gz) == Z_OK && written;
 }
 
 }  // namespace
@@ -354,19 +350,14 @@ int to7_save_snapshot(const char *path)
         return 0;
     size_t size = snap_encode(content.get());
 
-    std::string temp = std::string(path) + ".XXXXXX";
-    int fd = mkstemp(temp.data());
-    if (fd < 0)
+    FileReplace replace;
+    if (!file_replace_open(&replace, path))
         return 0;
-    // mkstemp makes the file private; give it the mode a plain create would.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    if (!snap_write_temp(fd, content.get(), size) || rename(temp.c_str(), path) != 0) {
-        remove(temp.c_str());
+    if (!snap_write(&replace, content.get(), size)) {
+        file_replace_abort(&replace);
         return 0;
     }
-    return 1;
+    return file_replace_commit(&replace) ? 1 : 0;
 }
 
 int to7_load_snapshot(const char *path)

@@ -11,7 +11,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
-#include "ui/safe_save.h"
+#include "host/file_replace.h"
 
 struct SettingsKey {
     const char *name;
@@ -114,23 +114,11 @@ int settings_read_file(const char *path)
 
 int settings_write_file(const char *path)
 {
-    char temp[SETTINGS_PATH_SIZE];
-    if (!safe_temp_name(temp, sizeof temp, path)) return 1;
-    FILE *file = fopen(temp, "w");
-    if (!file) return 1;
-    bool written = true;
-    for (const SettingsKey &key : SETTINGS_KEYS) {
-        if (fprintf(file, "%s=%d\n", key.name, static_cast<int>(settings.*key.field)) < 0)
-            written = false;
-    }
-    // A full disk shows up at the latest when the buffer is flushed.
-    if (fflush(file) != 0 || ferror(file)) written = false;
-    if (fclose(file) != 0) written = false;
-    if (!written) {
-        safe_discard(temp);
-        return 1;
-    }
-    return safe_commit(temp, path);
+    FileReplace replace;
+    if (!file_replace_open(&replace, path)) return 1;
+    for (const SettingsKey &key : SETTINGS_KEYS)
+        fprintf(replace.file, "%s=%d\n", key.name, static_cast<int>(settings.*key.field));
+    return file_replace_commit(&replace) ? 0 : 1;
 }
 
 // The current game's file; false when the name does not fit.

@@ -12,7 +12,6 @@
 #include "host/host.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
-#include "ui/safe_save.h"
 #include "ui/settings.h"
 
 constexpr int SLOT_PATH_SIZE = 256;
@@ -90,31 +89,21 @@ int slot_load(int n)
 static void slot_save_thumb(int n, const char *thumb)
 {
     SaveSlot &slot = settings.slots[n];
-    char temp[SLOT_PATH_SIZE + 8];
-    if (slot.thumb && safe_temp_name(temp, sizeof temp, thumb)) {
-        if (image_save_thumbnail(slot.thumb, temp)) {
-            if (safe_commit(temp, thumb) == 0) {
-                slot.has_thumb = 1;
-                return;
-            }
-        } else {
-            safe_discard(temp);
-        }
+    if (slot.thumb && image_save_thumbnail(slot.thumb, thumb)) {
+        slot.has_thumb = 1;
+        return;
     }
     unlink(thumb);
 }
 
+// Both writers replace their file only once the new one is complete, so a
+// failed save leaves the slot's earlier state and picture as they were.
 int slot_save(int n)
 {
-    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE], temp[SLOT_PATH_SIZE + 8];
-    if (!slot_valid(n) || !slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png")
-        || !safe_temp_name(temp, sizeof temp, state))
+    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
+    if (!slot_valid(n) || !slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png"))
         return 1;
-    if (!to7_save_snapshot(temp)) {
-        safe_discard(temp);
-        return 1;
-    }
-    if (safe_commit(temp, state) != 0) return 1;
+    if (!to7_save_snapshot(state)) return 1;
     if (!slot_file_exists(state)) return 0;
     SaveSlot &slot = settings.slots[n];
     slot.thumb = slot_thumbs[n];

@@ -1,6 +1,7 @@
 // Mapping files and button events: the reader's line rules, saving that
 // never loses the old file, and the resolution of button edges through the
 // three maps into machine keys and command keys.
+#include "tests/support/full_disk.h"
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -16,6 +17,16 @@
 #include "ui/settings.h"
 
 namespace {
+
+// Files left beside `name` under a temporary name by a save.
+int temporaries_of(const std::string &name)
+{
+    int count = 0;
+    for (const auto &entry : std::filesystem::directory_iterator("."))
+        if (entry.path().filename().string().rfind(name + ".", 0) == 0)
+            count++;
+    return count;
+}
 
 class KeymapTest : public ControlsTest {
 protected:
@@ -108,7 +119,7 @@ TEST_F(KeymapTest, SaveReadBackAndAnyLineOrder)
     map.r_map[BUTTON_Y] = 95;
     kbd_keymap = map;
     ASSERT_EQ(kbd_save_file("m.kbd"), 0);
-    EXPECT_FALSE(std::filesystem::exists("m.kbd.tmp"));
+    EXPECT_EQ(temporaries_of("m.kbd"), 0);
 
     kbd_reset();
     ASSERT_EQ(kbd_load_file("m.kbd"), 0);
@@ -155,7 +166,7 @@ TEST_F(KeymapTest, SaveWhereNoFileCanBeMadeFails)
     ASSERT_TRUE(std::filesystem::create_directory("m.kbd"));
     EXPECT_EQ(kbd_save_file("m.kbd"), 1);
     EXPECT_TRUE(std::filesystem::is_directory("m.kbd"));
-    EXPECT_FALSE(std::filesystem::exists("m.kbd.tmp"));
+    EXPECT_EQ(temporaries_of("m.kbd"), 0);
 }
 
 // Tests run as root, where permission bits stop nothing: a file-size limit
@@ -166,19 +177,12 @@ TEST_F(KeymapTest, FailedSaveKeepsTheOldFile)
     write_file("m.kbd", old_text);
     kbd_keymap = scrambled();
 
-    struct rlimit saved;
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    void (*old_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit small = saved;
-    small.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    int result = kbd_save_file("m.kbd");
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, old_handler);
-
-    EXPECT_EQ(result, 1);
+    {
+        FullDisk full(100);
+        EXPECT_EQ(kbd_save_file("m.kbd"), 1);
+    }
     EXPECT_EQ(read_file("m.kbd"), old_text);
-    EXPECT_FALSE(std::filesystem::exists("m.kbd.tmp"));
+    EXPECT_EQ(temporaries_of("m.kbd"), 0);
     EXPECT_TRUE(same(kbd_keymap, scrambled()));
 }
 

@@ -2,6 +2,7 @@
 // resumes exactly where the machine was (picture, sound, timer, banking,
 // processor), cartridge pages following the file, and refused files and
 // failed saves that change nothing.
+#include "tests/support/full_disk.h"
 #include <signal.h>
 #include <sys/resource.h>
 #include <zlib.h>
@@ -401,17 +402,11 @@ TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
     const std::vector<uint8_t> earlier = file_bytes(path_);
     run_frames(2);
 
-    // A file-size limit makes the writes themselves fail part way.
-    struct rlimit saved_limit;
-    getrlimit(RLIMIT_FSIZE, &saved_limit);
-    void (*saved_handler)(int) = signal(SIGXFSZ, SIG_IGN);
-    struct rlimit tight = saved_limit;
-    tight.rlim_cur = 100;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tight), 0);
-    int result = to7_save_snapshot(path_.c_str());
-    setrlimit(RLIMIT_FSIZE, &saved_limit);
-    signal(SIGXFSZ, saved_handler);
-    EXPECT_EQ(result, 0);
+    // The writes themselves fail part way.
+    {
+        FullDisk full(100);
+        EXPECT_EQ(to7_save_snapshot(path_.c_str()), 0);
+    }
     EXPECT_EQ(file_bytes(path_), earlier);
 
     // A target that cannot be replaced, and a directory that is not there.

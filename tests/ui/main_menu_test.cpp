@@ -13,7 +13,6 @@
 #include "host/platform.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
-#include "ui/safe_save.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 

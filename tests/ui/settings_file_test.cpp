@@ -7,7 +7,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
-#include "ui/safe_save.h"
+#include "tests/support/full_disk.h"
 #include "ui/settings.h"
 
 namespace {
@@ -148,14 +148,14 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
 {
     const std::string earlier = "psp_cpu_clock=200\n# mine\nthom_view_fps=1\n";
     write_file("set/default.set", earlier);
-    // Something already sits where the new file would be written first.
-    char temp[512];
-    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("set/default.set").c_str()));
-    std::filesystem::create_directory(temp);
     settings.thom_speed_limiter = 12;
-    EXPECT_EQ(settings_write_current(), 1);
+    {
+        FullDisk full(10);
+        EXPECT_EQ(settings_write_current(), 1);
+    }
     EXPECT_EQ(read_file("set/default.set"), earlier);
-    EXPECT_TRUE(std::filesystem::is_directory(temp)) << "what was in the way is not ours to delete";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1)
+        << "no temporary file is left behind";
 }
 
 TEST_F(SettingsFileTest, WriteOverADirectoryFailsAndLeavesIt)

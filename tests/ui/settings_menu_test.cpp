@@ -10,7 +10,7 @@
 #include "host/device.h"
 #include "host/platform.h"
 #include "machine/to7.h"
-#include "ui/safe_save.h"
+#include "tests/support/full_disk.h"
 #include "ui/settings.h"
 
 namespace {
@@ -187,13 +187,13 @@ TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)
 {
     const std::string earlier = "thom_speed_limiter=25\n";
     write_file("set/default.set", earlier);
-    char temp[512];
-    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("set/default.set").c_str()));
-    std::filesystem::create_directory(temp);
     go_to(SET_SPEED);
     script.tap(PAD_RIGHT);
     script.taps(PAD_DOWN, SET_SAVE - SET_SPEED).tap(PAD_A);
-    run(PAD_Y);
+    {
+        FullDisk full(10);
+        run(PAD_Y);
+    }
     EXPECT_TRUE(message_shown(170, 110, "Can't save file !", 255, 0, 0));
     EXPECT_EQ(read_file("set/default.set"), earlier);
     EXPECT_EQ(settings.thom_speed_limiter, 51) << "the save applied the menu's values";

@@ -10,7 +10,7 @@
 #include "host/host.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
-#include "ui/safe_save.h"
+#include "tests/support/full_disk.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
@@ -198,10 +198,10 @@ TEST_F(SlotsTest, FailedSaveLeavesTheEarlierStateByteIdentical)
     write_file("save/sav_default_2.stz", "earlier state");
     write_file("save/sav_default_2.png", "earlier picture");
     slot_set_game("");
-    char temp[512];
-    ASSERT_TRUE(safe_temp_name(temp, sizeof temp, path("save/sav_default_2.stz").c_str()));
-    fs::create_directory(temp);
-    EXPECT_NE(slot_save(2), 0);
+    {
+        FullDisk full(100);
+        EXPECT_NE(slot_save(2), 0);
+    }
     EXPECT_EQ(read_file("save/sav_default_2.stz"), "earlier state");
     EXPECT_EQ(read_file("save/sav_default_2.png"), "earlier picture");
     EXPECT_TRUE(settings.slots[2].used);

@@ -3,6 +3,7 @@
 // symbol file. Every output is written to a temporary file first and only
 // renamed into place once all of them are complete, so a failed run leaves
 // no output behind and never damages the previous one.
+#include "host/file_replace.h"
 #include "tools/asm6809/asm6809.h"
 
 #include <cerrno>
@@ -26,12 +27,13 @@ static const char USAGE[] =
     "  -I DIR                search DIR for INCLUDE files\n"
     "  --disasm-dialect      operands as the disassembler prints them\n";
 
-// An output waiting for the commit. `temp` is empty for a target that is
-// not a regular file (a terminal, /dev/stdout, a pipe): renaming over it
-// would replace the device node, so it is written in place at commit.
+// An output waiting for the commit. Its replacement is not open for a
+// target that is not a regular file (a terminal, /dev/stdout, a pipe):
+// renaming over it would replace the device node, so it is written in
+// place at commit.
 struct PendingFile {
     std::string path;
-    std::string temp;
+    FileReplace replace;
     std::string data;
 };
 
@@ -72,7 +74,8 @@ static bool write_all(int fd, const std::string &path, const char *p, size_t lef
 // under a temporary name; false with a message.
 static bool write_temp(const std::string &path, const std::string &data, PendingFile &pending)
 {
-    pending = {path, "", data};
+    pending.path = path;
+    pending.data = data;
     struct stat st;
     if (stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return true;
@@ -81,34 +84,23 @@ static bool write_temp(const std::string &path, const std::string &data, Pending
         target = real;
         free(real);
     }
-    pending.path = target;
-    std::string pattern = target + ".tmp.XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back(0);
-    int fd = mkstemp(name.data());
-    if (fd < 0) {
-        fprintf(stderr, "asm6809: cannot create %s: %s\n", name.data(), strerror(errno));
+    if (!file_replace_open(&pending.replace, target.c_str())) {
+        fprintf(stderr, "asm6809: cannot create %s: %s\n", path.c_str(), strerror(errno));
         return false;
     }
-    pending.temp = name.data();
-    // mkstemp makes the file private; give it the mode a plain create would.
-    mode_t mask = umask(0);
-    umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    bool ok = write_all(fd, path, data.data(), data.size());
-    if (close(fd) != 0 && ok) {
+    if (fwrite(data.data(), 1, data.size(), pending.replace.file) != data.size()) {
         fprintf(stderr, "asm6809: cannot write %s: %s\n", path.c_str(), strerror(errno));
-        ok = false;
+        return false;
     }
-    return ok;
+    return true;
 }
 
-static bool commit(const PendingFile &p)
+static bool commit(PendingFile &p)
 {
-    if (!p.temp.empty()) {
-        if (rename(p.temp.c_str(), p.path.c_str()) == 0)
+    if (p.replace.file) {
+        if (file_replace_commit(&p.replace))
             return true;
-        fprintf(stderr, "asm6809: cannot rename %s to %s: %s\n", p.temp.c_str(), p.path.c_str(), strerror(errno));
+        fprintf(stderr, "asm6809: cannot write %s: %s\n", p.path.c_str(), strerror(errno));
         return false;
     }
     int fd = open(p.path.c_str(), O_WRONLY);
@@ -121,11 +113,10 @@ static bool commit(const PendingFile &p)
     return ok;
 }
 
-static void discard(const std::vector<PendingFile> &pending)
+static void discard(std::vector<PendingFile> &pending)
 {
-    for (const PendingFile &p : pending)
-        if (!p.temp.empty())
-            unlink(p.temp.c_str());
+    for (PendingFile &p : pending)
+        file_replace_abort(&p.replace);
 }
 
 int main(int argc, char **argv)
@@ -223,7 +214,7 @@ int main(int argc, char **argv)
         discard(pending);
         return 1;
     }
-    for (const PendingFile &p : pending) {
+    for (PendingFile &p : pending) {
         if (!commit(p)) {
             discard(pending);
             return 1;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_replace.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -39,19 +40,6 @@ bool k7_read_file(const std::string &path, std::vector<uint8_t> &out) {
     while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
     bool ok = !ferror(f);
     fclose(f);
-    return ok;
-}
-
-// Writes through a temporary file so that a failed write never leaves a
-// half tape where a good one was.
-bool k7_write_file(const std::string &path, const std::vector<uint8_t> &data) {
-    std::string tmp = path + ".tmp";
-    FILE *f = fopen(tmp.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(data.data(), 1, data.size(), f) == data.size();
-    ok = (fclose(f) == 0) && ok;
-    if (ok && rename(tmp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) remove(tmp.c_str());
     return ok;
 }
 
@@ -177,7 +165,9 @@ int k7_create(int argc, char **argv) {
         have_load = have_start = false;
     }
     if (inputs == 0) return k7_usage();
-    if (!k7_write_file(out_path, tape)) {
+    // Replaced only once complete, so a failed write never leaves a half
+    // tape where a good one was.
+    if (!file_replace_write(out_path.c_str(), tape.data(), tape.size())) {
         fprintf(stderr, "to7-k7: cannot write %s\n", out_path.c_str());
         return 1;
     }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_replace.h"
 #include "tools/to7-sap/sapfs.h"
 
 namespace {
@@ -139,16 +140,8 @@ int command_extract(const char *image, const char *name, const char *output)
     std::vector<uint8_t> bytes;
     if (error.empty())
         error = sapfs_extract(disk, name, &bytes);
-    if (error.empty()) {
-        FILE *file = fopen(target.c_str(), "wb");
-        if (!file)
-            return fail("cannot create " + target + ": " + strerror(errno));
-        bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-        if (fclose(file) != 0 || !written) {
-            remove(target.c_str());
-            error = "cannot write " + target;
-        }
-    }
+    if (error.empty() && !file_replace_write(target.c_str(), bytes.data(), bytes.size()))
+        error = "cannot write " + target + ": " + strerror(errno);
     return error.empty() ? EXIT_SUCCESS : fail(error);
 }
 

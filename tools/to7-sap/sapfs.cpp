@@ -6,6 +6,7 @@
 // count of its last sector, which is 1 to 256, or 0 for an empty file
 // (which still takes one block and one sector, as the table has no way to
 // say "no sector").
+#include "host/file_replace.h"
 #include "tools/to7-sap/sapfs.h"
 
 #include <sys/stat.h>
@@ -143,21 +144,6 @@ int sapfs_find(SapCatalog *catalog, const uint8_t name[11])
     return -1;
 }
 
-std::string sapfs_write_file(const char *path, const std::vector<uint8_t> &bytes)
-{
-    FILE *file = fopen(path, "wb");
-    if (!file)
-        return std::string("cannot create ") + path + ": " + strerror(errno);
-    bool written = fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    written = fflush(file) == 0 && written;
-    written = fsync(fileno(file)) == 0 && written;
-    if (fclose(file) != 0 || !written) {
-        remove(path);
-        return std::string("cannot write ") + path;
-    }
-    return "";
-}
-
 }  // namespace
 
 SapDisk sapfs_format(void)
@@ -216,15 +202,9 @@ std::string sapfs_save(const char *path, const SapDisk &disk, bool replace)
     struct stat info;
     if (!replace && stat(path, &info) == 0)
         return std::string(path) + " already exists";
-    std::string temp = std::string(path) + ".tmp" + std::to_string(getpid());
-    std::string error = sapfs_write_file(temp.c_str(), disk.bytes);
-    if (!error.empty())
-        return error;
-    if (rename(temp.c_str(), path) != 0) {
-        error = std::string("cannot replace ") + path + ": " + strerror(errno);
-        remove(temp.c_str());
-    }
-    return error;
+    if (!file_replace_write(path, disk.bytes.data(), disk.bytes.size()))
+        return std::string("cannot write ") + path + ": " + strerror(errno);
+    return "";
 }
 
 std::string sapfs_encode_name(const std::string &name, uint8_t out[11])

@@ -1,0 +1,34 @@
+// Replace-on-success file writing: every file the program and its tools
+// write (machine states, settings and mapping files, screenshots and
+// thumbnails, cassette and disk images, assembler output) is written under
+// a fresh temporary name beside its final one and renamed over it only once
+// complete and on the disk, so a full card, a failed write or a power cut
+// leaves the previous file exactly as it was. No SDL here: the machine and
+// the command-line tools use it too.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <string>
+
+struct FileReplace {
+    std::string path;       // the file being replaced
+    std::string temp;       // the temporary beside it, while open
+    FILE *file = nullptr;   // open for binary writing on the temporary
+};
+
+// Creates the temporary file for `path` (same directory, unique name, the
+// mode a plain create would give). False, with nothing left behind, when
+// it cannot be created.
+bool file_replace_open(FileReplace *r, const char *path);
+
+// Flushes and syncs the temporary, closes it and renames it over `path`.
+// False when anything failed, including an earlier write error on the
+// stream; then the temporary is removed and `path` is untouched.
+bool file_replace_commit(FileReplace *r);
+
+// Closes and removes the temporary; `path` is untouched.
+void file_replace_abort(FileReplace *r);
+
+// The whole new content of `path` in one call.
+bool file_replace_write(const char *path, const void *data, size_t size);
