@@ -99,7 +99,8 @@ static void menu_draw_value(int item, int value, int width)
 
 // The frame is drawn here rather than painted into the background: the
 // settings menu shares that background and puts its values where the
-// thumbnail sits.
+// thumbnail sits. It goes under the items, as the background did: the
+// longest command name reaches into it.
 static void menu_draw_thumb_frame(void)
 {
     constexpr int X = MENU_THUMB_X - 4, Y = MENU_THUMB_Y - 4;
@@ -121,6 +122,7 @@ static void menu_draw_thumb_frame(void)
 void menu_draw_main(void)
 {
     host_draw_menu_background();
+    menu_draw_thumb_frame();
     for (int item = 0; item < ITEM_COUNT; item++) {
         char text[32];
         snprintf(text, sizeof text, "%s", MAIN_MENU_ITEMS[item].text);
@@ -142,7 +144,6 @@ void menu_draw_main(void)
     }
     const SaveSlot &slot = settings.slots[menu_slot];
     SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
-    menu_draw_thumb_frame();
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
     menu_draw_game_line();
