@@ -2,6 +2,7 @@
 // way out (a new BASIC cartridge, the clock), loads, saves and resets the
 // settings. Opened from the main menu's "Settings".
 #include <cstdio>
+#include <cstring>
 
 #include "controls/pad.h"
 #include "host/device.h"
@@ -135,9 +136,23 @@ static void settings_draw(void)
     menu_draw_game_line();
 }
 
+// The message's place crosses the values of "Basic version" (and of
+// "Display LR led" and "Clock frequency" above it), so the message sits on
+// a plate of its own to be read.
+static const char *settings_plate_text;
+
+static void settings_draw_with_plate(void)
+{
+    settings_draw();
+    int chars = int(strlen(settings_plate_text));
+    host_fill_box(SETTINGS_MESSAGE_X - 2, SETTINGS_MESSAGE_Y - 1, FONT_W * chars + 3, FONT_H + 1,
+                  host_map_rgb(0, 0, 0));
+}
+
 static void settings_message(const char *text, MenuColour colour)
 {
-    menu_message(settings_draw, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y, text, colour);
+    settings_plate_text = text;
+    menu_message(settings_draw_with_plate, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y, text, colour);
 }
 
 static void settings_reset(void)
@@ -151,8 +166,9 @@ static void settings_load(void)
 {
     int result = browser_choose(FILE_KIND_SET, 0);
     if (result == 1) {
-        settings_message("File loaded !", MENU_COLOUR_NOTICE);
+        // Copied first, so the values under the message are the loaded ones.
         settings_take_copy();
+        settings_message("File loaded !", MENU_COLOUR_NOTICE);
     } else if (result == -1) {
         settings_message("Can't load file !", MENU_COLOUR_FAILURE);
     }

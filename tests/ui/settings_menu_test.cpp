@@ -11,6 +11,7 @@
 #include "host/platform.h"
 #include "machine/to7.h"
 #include "tests/support/full_disk.h"
+#include "ui/browser.h"
 #include "ui/settings.h"
 
 namespace {
@@ -200,3 +201,31 @@ TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)
 }
 
 }  // namespace
+
+// The messages' place crosses the "Basic version" value; each message is
+// read on a plate of its own, with no value showing through it.
+TEST_F(SettingsMenuTest, MessagesAreNotCrossedByTheValuesUnderThem)
+{
+    settings.basic128_loaded = 1;
+    go_to(SET_SAVE);
+    script.tap(PAD_A);
+    run();
+    ASSERT_TRUE(message_shown(170, 110, "File saved !", 255, 255, 0));
+    const ShownScreen &screen = messages().back();
+    EXPECT_EQ(count_colour(screen, 168, 109, 6 * 12 + 4, 12, rgb(0, 176, 176)), 0);
+    EXPECT_EQ(count_colour(screen, 168, 109, 6 * 12 + 4, 12, rgb(255, 255, 255)), 0);
+    EXPECT_TRUE(shows_text(screen, 140, 105, "1.0", 0, 176, 176)) << "the value left of the plate stays";
+}
+
+// After a load the values under "File loaded !" are the loaded ones.
+TEST_F(SettingsMenuTest, LoadedValuesShowUnderTheLoadMessage)
+{
+    write_file("set/fast.set", "thom_speed_limiter=25\n");
+    browser_selected = 0;
+    script.tap(PAD_A);                  // "Load settings", where the menu first opens
+    script.tap(PAD_DOWN).tap(PAD_A);    // past "..", the file
+    run(PAD_Y);
+    ASSERT_TRUE(message_shown(170, 110, "File loaded !", 255, 255, 0));
+    EXPECT_TRUE(shows_text(messages().back(), 140, 25, "25 fps ", 0, 176, 176));
+    EXPECT_EQ(settings.thom_speed_limiter, 25);
+}
