@@ -197,12 +197,13 @@ static void kbd_menu_message(const char *text, MenuColour colour)
 static void kbd_menu_load(MenuGate *gate)
 {
     int result = browser_choose(FILE_KIND_KBD, 0);
+    // Copied before the message, so the values under it are the loaded ones.
+    kbd_menu_edit = kbd_keymap;
+    kbd_menu_table = KEY_UNASSIGNED;
     if (result == 1)
         kbd_menu_message("File loaded !", MENU_COLOUR_NOTICE);
     else if (result == -1)
         kbd_menu_message("Can't load file !", MENU_COLOUR_FAILURE);
-    kbd_menu_edit = kbd_keymap;
-    kbd_menu_table = KEY_UNASSIGNED;
     menu_forget(gate);
 }
 

@@ -323,6 +323,10 @@ TEST_F(KbdMenuTest, LoadingGoesThroughTheBrowserAndShowsTheOutcome)
         run();
         if (c.text) EXPECT_TRUE(message(c.text, c.colour));
         else EXPECT_TRUE(messages().empty());
+        // The screen under the message already shows what was loaded.
+        if (c.text) {
+            EXPECT_TRUE(value_shows(messages().back(), ITEM_X, c.x ? "C_LOAD" : "1", 12, CYAN));
+        }
         EXPECT_EQ(kbd_menu_table, -1);
         EXPECT_EQ(kbd_keymap.normal[BUTTON_X], c.x);     // a load acts at once, Y or not
         EXPECT_TRUE(value_shows(seen_at_last_press(), ITEM_X, c.x ? "C_LOAD" : "1", 12, CYAN));
