@@ -6,6 +6,7 @@
 #include "controls/kbd_menu.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -129,6 +130,7 @@ static void kbd_menu_value_text(int item, char *text, size_t size)
 
 void kbd_menu_draw(void)
 {
+    int game_line_x = 0;        // the skin name shares the game line's row
     host_draw_help_background();
     for (int item = 0; item < KBD_ITEM_COUNT; item++) {
         MenuColour colour = item == kbd_menu_cursor ? MENU_COLOUR_SELECTED
@@ -142,8 +144,10 @@ void kbd_menu_draw(void)
         char text[32];
         kbd_menu_value_text(item, text, sizeof text);
         host_draw_text(KBD_VALUE_X, y, text, pixel);
+        if (item == KBD_ITEM_SKIN)
+            game_line_x = KBD_VALUE_X + FONT_W * (int(strlen(text)) + 1);
     }
-    menu_draw_game_line();
+    menu_draw_game_line(game_line_x);
 }
 
 // ---- Actions -------------------------------------------------------------

@@ -146,7 +146,8 @@ void menu_draw_main(void)
     SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
-    menu_draw_game_line();
+    // The screenshot number beside it is a single digit; one blank after it.
+    menu_draw_game_line(MENU_VALUE_X + 2 * FONT_W);
 }
 
 static void menu_main_message(const char *text, MenuColour colour)

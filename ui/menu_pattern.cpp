@@ -82,12 +82,15 @@ void menu_leave(void)
     host_clear_screen();
 }
 
-void menu_draw_game_line(void)
+void menu_draw_game_line(int left_x)
 {
-    constexpr int GAME_LINE_CHARS = 29;
+    constexpr int GAME_LINE_CHARS = 29, GAME_LINE_END = 300;
     char line[sizeof settings.game_name + 8];
     snprintf(line, sizeof line, "Game: %s", settings.game_name);
-    line[GAME_LINE_CHARS] = '\0';
+    int room = (GAME_LINE_END - left_x) / FONT_W;
+    int chars = room < GAME_LINE_CHARS ? room : GAME_LINE_CHARS;
+    if (chars >= 0 && chars < int(strlen(line)))
+        line[chars] = '\0';
     int len = static_cast<int>(strlen(line));
-    host_draw_text(300 - FONT_W * len, 5, line, menu_colour(MENU_COLOUR_SELECTED));
+    host_draw_text(GAME_LINE_END - FONT_W * len, 5, line, menu_colour(MENU_COLOUR_SELECTED));
 }

@@ -48,5 +48,8 @@ void menu_pause(void);
 // the emulation's picture comes back on black.
 void menu_leave(void);
 
-// "Game: %s" in white at y 5, ending at x 300.
-void menu_draw_game_line(void);
+// "Game: %s" in white at y 5, ending at x 300, at most 29 characters and
+// cut further so that it starts at or right of `left_x`: the line shares
+// its row with the first item's value, which a long game name would
+// otherwise run into.
+void menu_draw_game_line(int left_x = 0);

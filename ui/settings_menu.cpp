@@ -133,7 +133,8 @@ static void settings_draw(void)
             host_draw_text(SETTINGS_VALUE_X, entry.y, host_pad_text(value, entry.width), colour);
         }
     }
-    menu_draw_game_line();
+    // "yes" beside it, and one blank.
+    menu_draw_game_line(SETTINGS_VALUE_X + 4 * FONT_W);
 }
 
 // The message's place crosses the values of "Basic version" (and of

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "host/platform.h"
 #include "ui/browser.h"
+#include "ui/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -382,6 +383,26 @@ TEST_F(KbdMenuTest, TheCursorAndTableAreKeptBetweenVisits)
     EXPECT_TRUE(label_shows(screen, KBD_ITEM_LOAD, CYAN));
     EXPECT_TRUE(value_shows(screen, KBD_ITEM_TABLE, "left", 20, GREEN));
     EXPECT_TRUE(value_shows(screen, ITEM_X, "C_LOAD", 12, CYAN));
+}
+
+}  // namespace
+
+namespace {
+
+// A long game name stops one blank short of the skin name on its row.
+TEST_F(KbdMenuTest, LongGameNameStopsShortOfTheSkinName)
+{
+    make_skin("default", rgb(0, 0, 255));
+    vkbd_set_screen(HostScreen);
+    ASSERT_EQ(vkbd_load_skin(), 1);
+    snprintf(settings.game_name, sizeof settings.game_name, "%s", "a_very_long_game_name_here");
+    script.tap(PAD_Y);
+    run();
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(value_shows(screen, KBD_ITEM_SKIN, "default", 7, CYAN));
+    std::string line = std::string("Game: ") + settings.game_name;
+    line.resize((300 - (80 + 6 * 8)) / 6);
+    EXPECT_TRUE(shows_text(screen, 300 - 6 * int(line.size()), 5, line.c_str(), 255, 255, 255));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ui_test_env.h"
 
 #include <filesystem>
+#include <string>
 
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -371,3 +372,30 @@ TEST_F(MainMenuTest, CancelledLoadStaysInTheMenu)
 }
 
 }  // namespace
+
+// A long game name is cut so that it stops short of the value that shares
+// its row, in the main menu and in the settings menu alike.
+TEST_F(MainMenuTest, LongGameNamesStopShortOfTheFirstRowsValue)
+{
+    snprintf(settings.game_name, sizeof settings.game_name, "%s", "a_very_long_game_name_here");
+    const struct { const char *menu; int value_x; const char *value; int left_x; } cases[] = {
+        { "main",     120, "0",    132 },
+        { "settings", 140, "yes",  164 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.menu);
+        if (c.value_x == 120) {
+            run();
+        } else {
+            script.tap(PAD_Y);
+            EXPECT_EQ(settings_menu(), 1);
+        }
+        const ShownScreen &screen = seen_at_last_press();
+        std::string line = std::string("Game: ") + settings.game_name;
+        line.resize(size_t((300 - c.left_x) / 6));
+        EXPECT_TRUE(shows_text(screen, 300 - 6 * int(line.size()), 5, line.c_str(), 255, 255, 255));
+        EXPECT_TRUE(shows_text(screen, c.value_x, 5, c.value, 0, 176, 176));
+        EXPECT_EQ(count_colour(screen, c.left_x - 6, 5, 6, 10, rgb(255, 255, 255)), 0)
+            << "a blank between the value and the line";
+    }
+}
