@@ -126,6 +126,32 @@ static void leave_keyboard(void)
     vkbd_key = 0;
 }
 
+// In play the buttons are only sampled every 150 ms or more, and a quick
+// tap of a face button falls between two samples; so every step notes the
+// first new press since the last sample, with the d-pad as it was then,
+// and a sample that finds the face buttons up takes that press instead.
+struct VkbdTap {
+    uint32_t seen;          // face buttons, SELECT, START and L at the last step
+    uint32_t pressed;       // whole button set of the first new press, or 0
+};
+static VkbdTap vkbd_tap;
+
+static void vkbd_note_press(uint32_t buttons)
+{
+    uint32_t action = buttons & ~VKBD_HOLD_MASK;
+    if ((action & ~vkbd_tap.seen) != 0 && vkbd_tap.pressed == 0)
+        vkbd_tap.pressed = buttons;
+    vkbd_tap.seen = action;
+}
+
+static uint32_t vkbd_take_sample(uint32_t buttons)
+{
+    if ((buttons & ~VKBD_HOLD_MASK) == 0 && vkbd_tap.pressed != 0)
+        buttons = vkbd_tap.pressed;
+    vkbd_tap.pressed = 0;
+    return buttons;
+}
+
 void vkbd_play_step(void)
 {
     PadState pad;
@@ -136,8 +162,10 @@ void vkbd_play_step(void)
         // The START that opened the keyboard is still down; without this
         // the first pick would read it as a START and close it again.
         vkbd_hold_buttons(pad.buttons);
+        vkbd_tap = VkbdTap{ pad.buttons & ~VKBD_HOLD_MASK, 0 };
     } else {
         pad_poll(pad);
+        vkbd_note_press(pad.buttons);
     }
 
     if (vkbd_key_down) {
@@ -153,7 +181,8 @@ void vkbd_play_step(void)
         return;
     kbd_key_timer_us = pad.time_us;
     pad_poll(pad);
-    int code = vkbd_select(pad.buttons);
+    vkbd_note_press(pad.buttons);
+    int code = vkbd_select(vkbd_take_sample(pad.buttons));
     if (code >= 3) {
         int key = vkbd_char_to_key(code);
         if (key < 0)
@@ -179,6 +208,7 @@ void vkbd_restart(void)
     vkbd_cursor_x = 1;
     vkbd_cursor_y = 1;
     vkbd_prev_buttons = 0;
+    vkbd_tap = VkbdTap{};
     leave_keyboard();
     kbd_key_timer_us = 0;
     vkbd_skin_restart();

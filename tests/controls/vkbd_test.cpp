@@ -223,6 +223,38 @@ TEST_F(VkbdTest, PlayHoldsAKeyThenWaits)
     EXPECT_EQ(fakes.keys.size(), 3u);
 }
 
+// The buttons are sampled every 160 ms; a tap of one frame right after a
+// sample is over before the next one, and is typed all the same, with the
+// d-pad as it was during the tap.
+TEST_F(VkbdTest, PlayTypesATapShorterThanTheSamplingGap)
+{
+    leave_startup();
+    button(PAD_START, true);
+    button(PAD_START, false);
+    frames(12);
+    ASSERT_TRUE(vkbd_active);
+    const struct { uint32_t dpad, face; int key; } taps[] = {
+        { 0,        PAD_A, 53 },                // 'N'
+        { PAD_LEFT, PAD_A, 51 },                // 'L'
+    };
+    for (const auto &tap : taps) {
+        SCOPED_TRACE(tap.key);
+        frames(20);                             // past the hold and the gap
+        uint32_t sampled = kbd_key_timer_us;
+        ASSERT_TRUE(frames_until([sampled] { return kbd_key_timer_us != sampled; }, 20));
+        if (tap.dpad) button(tap.dpad, true);
+        button(tap.face, true);
+        frames(1);
+        button(tap.face, false);
+        if (tap.dpad) button(tap.dpad, false);
+        frames(2);
+        ASSERT_TRUE(frames_until([&] { return events_of(tap.key).size() == 2; }, 40));
+        EXPECT_EQ(events_of(tap.key)[0].pressed, 1);
+        EXPECT_EQ(events_of(tap.key)[1].pressed, 0);
+    }
+    EXPECT_EQ(fakes.keys.size(), 4u) << "each tap typed once";
+}
+
 TEST_F(VkbdTest, PlayTypesNothingForACodeWithoutKey)
 {
     leave_startup();
