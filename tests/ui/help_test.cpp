@@ -1,9 +1,12 @@
 // Help screen: scrolling and paging over a 30-line file, lines cut to the
 // screen's 53 columns, CR LF endings, an empty file read again later, a
-// missing file reported once, and only SELECT leaving.
+// missing file reported once, and only SELECT leaving; the shipped text
+// fits the screen and names every main-menu item.
 #include "ui_test_env.h"
 
 #include <cstdio>
+#include <fstream>
+#include <string>
 
 #include "controls/pad.h"
 #include "host/platform.h"
@@ -126,6 +129,27 @@ TEST_F(HelpTest, ViewIsKeptBetweenOpenings)
     run({ PAD_DOWN, PAD_DOWN, PAD_DOWN });
     write_file("help.txt", "changed\n");
     EXPECT_TRUE(row_shows(run({}), 0, "line 03")) << "the text is read once";
+}
+
+// Cut at 53 columns on screen, a longer line would lose its end; a tab
+// would show as a stray glyph.
+TEST(ShippedHelpTest, FitsTheScreenAndNamesEveryMainMenuItem)
+{
+    std::ifstream file(std::string(TO7_SOURCE_DIR) + "/assets/help.txt");
+    ASSERT_TRUE(file.good());
+    std::string text, line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        number++;
+        EXPECT_LE(line.size(), 53u) << "line " << number << ": " << line;
+        EXPECT_EQ(line.find('\t'), std::string::npos) << "line " << number;
+        text += line + "\n";
+    }
+    for (const char *item : { "Save Screenshot", "Volume", "Rewind K7", "Command", "Load Slot",
+                              "Save Slot", "Delete Slot", "Help", "Load Disk 0", "Load Disk 1",
+                              "Load K7", "Load State", "Keyboard", "Settings", "Soft Reset",
+                              "Back to TO7-70", "Exit" })
+        EXPECT_NE(text.find(std::string("\n") + item), std::string::npos) << item;
 }
 
 }  // namespace
