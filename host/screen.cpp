@@ -51,8 +51,14 @@ void host_fill_screen(uint16_t colour)
     }
 }
 
+// The fps text sits above the picture, where no frame copy reaches: once
+// it is switched off during play (its command key), it is blanked on the
+// next two presented frames, so that neither buffer keeps the last count.
+static int fps_blank_pending;
+
 void host_clear_screen(void)
 {
+    fps_blank_pending = 0;
     for (int i = 0; i < 2; i++) {
         host_fill_screen(0);
         host_flip();
@@ -181,6 +187,10 @@ static void present_overlays(void)
         char text[32];
         snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_value));
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);
+        fps_blank_pending = 2;
+    } else if (fps_blank_pending > 0) {
+        host_fill_box(0, 0, 7 * FONT_W - 1, FONT_H - 1, 0);
+        fps_blank_pending--;
     }
     if (settings.psp_display_lr) {
         bool l = false, r = false;

@@ -141,6 +141,26 @@ TEST_F(ScreenTest, FpsTextShowsClockAndFramesOnBlack)
     EXPECT_EQ(count_pixels(0, 10, 41, 19, MARK), 42 * 10);
 }
 
+// Switched off by its command key during play, the fps text must not stay
+// above the picture, which no frame copy reaches.
+TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
+{
+    settings.thom_view_fps = 1;
+    settings.clock_applied = 200;
+    settings.fps_value = 50;
+    host_present_frame();
+    EXPECT_GT(count_pixels(0, 0, 41, 9, 0xFFFF), 0);
+    settings.thom_view_fps = 0;
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 0, 41, 9, 0), 42 * 10);
+    host_fill_screen(MARK);
+    host_present_frame();                       // the other buffer
+    EXPECT_EQ(count_pixels(0, 0, 41, 9, 0), 42 * 10);
+    host_fill_screen(MARK);
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 0, 41, 9, MARK), 42 * 10) << "blanked for two frames only";
+}
+
 struct ShiftCase { bool l, r; };
 ShiftCase shift_now;
 int keyboard_draws;
