@@ -137,16 +137,17 @@ static void settings_draw(void)
     menu_draw_game_line(SETTINGS_VALUE_X + 4 * FONT_W);
 }
 
-// The message's place crosses the values of "Basic version" (and of
-// "Display LR led" and "Clock frequency" above it), so the message sits on
-// a plate of its own to be read.
+// The message's place crosses the value of "Basic version", so the
+// message sits on a plate of its own to be read.
 static const char *settings_plate_text;
 
 static void settings_draw_with_plate(void)
 {
     settings_draw();
     int chars = int(strlen(settings_plate_text));
-    host_fill_box(SETTINGS_MESSAGE_X - 2, SETTINGS_MESSAGE_Y - 1, FONT_W * chars + 3, FONT_H + 1,
+    // Tall enough to hide the crossed value's glyphs whole rather than
+    // cut them in half.
+    host_fill_box(SETTINGS_MESSAGE_X - 3, SETTINGS_MESSAGE_Y - 4, FONT_W * chars + 5, FONT_H + 5,
                   host_map_rgb(0, 0, 0));
 }
 
