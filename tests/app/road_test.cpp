@@ -1,0 +1,461 @@
+// The whole road a person takes, in the real program in a window under
+// Xvfb, driven by key presses: a medium chosen in the browser (the demo
+// tape, or the demo disk in drive 0), the start command typed by the
+// menu, the show-case running, a save slot written, a cold reset, and the
+// slot loaded back onto the same picture. Every step waits for its screen
+// by polling screenshots; the screenshots stay in a directory of their
+// own, kept and named in the failure messages when a step fails. Skipped
+// when Xvfb or the X tools are not installed.
+#include "program_dir.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int PICTURE_TOP = 20;         // the machine's 320 x 200 below the strip
+constexpr int STEP_MS = 15000;
+constexpr int SHOWCASE_MS = 40000;      // typing, tape or disk, and the start
+
+// Main-menu rows (the y of item i) and the message place.
+constexpr int ITEM_Y[] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 165, 175, 195, 205, 225 };
+enum { ITEM_COMMAND = 3, ITEM_LOAD_SLOT = 4, ITEM_SAVE_SLOT = 5, ITEM_LOAD_DISK0 = 8, ITEM_LOAD_K7 = 10 };
+constexpr int MESSAGE_X = 90, MESSAGE_Y = 145;
+
+struct Rgb { int r, g, b; };
+// As a 5-6-5 screen shows them in a 24-bit window.
+constexpr Rgb WHITE = { 248, 252, 248 };
+constexpr Rgb ITEM = { 0, 176, 176 };
+constexpr Rgb YELLOW = { 248, 252, 0 };
+constexpr Rgb RED = { 248, 0, 0 };
+
+struct Shot {
+    int w = 0, h = 0, ox = 0, oy = 0;   // the window's place on the screen
+    std::vector<uint8_t> rgb;
+    std::string path;
+    const uint8_t *at(int x, int y) const { return &rgb[size_t(3 * ((y + oy) * w + x + ox))]; }
+};
+
+bool near(const uint8_t *p, Rgb c)
+{
+    return std::abs(p[0] - c.r) <= 8 && std::abs(p[1] - c.g) <= 8 && std::abs(p[2] - c.b) <= 8;
+}
+
+int count_colour(const Shot &s, int x0, int y0, int x1, int y1, Rgb c)
+{
+    int n = 0;
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++)
+            n += near(s.at(x, y), c);
+    return n;
+}
+
+bool read_shot(const std::string &path, Shot *shot)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    shot->w = int(image.width);
+    shot->h = int(image.height);
+    shot->rgb.resize(PNG_IMAGE_SIZE(image));
+    shot->path = path;
+    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+}
+
+std::string run_output(const std::string &command)
+{
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return out;
+    char buf[256];
+    while (fgets(buf, sizeof buf, pipe) != nullptr)
+        out += buf;
+    pclose(pipe);
+    return out;
+}
+
+// The free ROM's character set: 8 bytes a glyph from code $20, at FONT
+// in the system ROM image (its first byte when the symbols are missing).
+std::vector<uint8_t> load_font(void)
+{
+    std::ifstream rom(std::string(TO7_DIST_DIR) + "/to770.rom", std::ios::binary);
+    std::vector<uint8_t> image((std::istreambuf_iterator<char>(rom)), {});
+    long offset = 0;
+    std::ifstream symbols(std::string(TO7_DIST_DIR) + "/../rom/to770.sym");
+    std::string name, equ, value;
+    while (symbols >> name >> equ >> value)
+        if (name == "FONT" && value.size() > 1)
+            offset = std::strtol(value.c_str() + 1, nullptr, 16) - 0xE800;
+    if (offset < 0 || image.size() < size_t(offset) + 96 * 8)
+        return {};
+    return std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + 96 * 8);
+}
+
+// Reads one text row of the machine's picture back into characters by
+// matching every 8 x 8 cell, in either of its two colours as the ink,
+// with the ROM's glyphs; '?' for a cell that matches none.
+std::string read_text_row(const Shot &s, const std::vector<uint8_t> &font, int row)
+{
+    std::string text;
+    for (int col = 0; col < 40; col++) {
+        int x0 = col * 8, y0 = PICTURE_TOP + row * 8;
+        const uint8_t *first = s.at(x0, y0), *other = nullptr;
+        bool two = true;
+        for (int y = 0; y < 8 && two; y++)
+            for (int x = 0; x < 8; x++) {
+                const uint8_t *p = s.at(x0 + x, y0 + y);
+                if (std::equal(p, p + 3, first))
+                    continue;
+                if (other == nullptr)
+                    other = p;
+                else if (!std::equal(p, p + 3, other))
+                    two = false;
+            }
+        char found = '?';
+        if (two && other == nullptr)
+            found = ' ';
+        for (int g = 1; two && other != nullptr && g < 96 && found == '?'; g++)
+            for (const uint8_t *ink : { first, other }) {
+                bool same = true;
+                for (int y = 0; y < 8 && same; y++)
+                    for (int x = 0; x < 8 && same; x++) {
+                        bool on = font[size_t(g * 8 + y)] & (0x80 >> x);
+                        same = on == std::equal(ink, ink + 3, s.at(x0 + x, y0 + y));
+                    }
+                if (same)
+                    found = char(0x20 + g);
+            }
+        text += found;
+    }
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    return text;
+}
+
+class RoadTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        for (const char *tool : { "xvfb-run", "xdotool", "import" })
+            if (!tool_available(tool))
+                GTEST_SKIP() << tool << " is not installed";
+        if (!fs::exists(std::string(TO7_DIST_DIR) + "/k7/demo.k7"))
+            GTEST_SKIP() << "the demo media are not built";
+        font_ = load_font();
+        ASSERT_FALSE(font_.empty()) << "no character set in the free ROM";
+        char templ[] = "/tmp/to7-road-shots-XXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        shots_dir_ = templ;
+        copy_program();
+    }
+
+    void TearDown() override
+    {
+        stop();
+        std::error_code ignored;
+        if (!HasFailure() && !shots_dir_.empty())
+            fs::remove_all(shots_dir_, ignored);
+        else if (!shots_dir_.empty())
+            printf("screenshots kept in %s\n", shots_dir_.c_str());
+    }
+
+    // The shipped program directory, less the program itself, so that
+    // nothing of the road is written into the build's copy.
+    void copy_program()
+    {
+        for (const fs::directory_entry &e : fs::directory_iterator(TO7_DIST_DIR)) {
+            if (e.path().filename() == "to7emu")
+                continue;
+            fs::copy(e.path(), dir_.file(e.path().filename().string()),
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        }
+        for (const char *kept : { "save", "snap", "scr" }) {
+            fs::remove_all(dir_.file(kept));
+            fs::create_directory(dir_.file(kept));
+        }
+    }
+
+    void set_run_txt(const std::string &text) { std::ofstream(dir_.file("run.txt")) << text; }
+
+    // Starts the program under its own Xvfb, and gives the X tools its
+    // display once its window is there.
+    void start()
+    {
+        std::string script = dir_.file(".run.sh");
+        std::ofstream(script)
+            << "echo \"$XAUTHORITY\" > .xauth\n"
+            << "echo $$ > .pid\n"
+            << "echo \"$DISPLAY\" > .display\n"
+            << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=20\n"
+            << "unset SDL_VIDEODRIVER\n"
+            << "exec '" << TO7EMU_PATH << "' >.stdout 2>.stderr\n";
+        xvfb_.pid = fork();
+        if (xvfb_.pid == 0) {
+            if (chdir(dir_.path().c_str()) != 0)
+                _exit(126);
+            execlp("timeout", "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 640x480x24",
+                   "bash", ".run.sh", static_cast<char *>(nullptr));
+            _exit(127);
+        }
+        ASSERT_GT(xvfb_.pid, 0);
+        ASSERT_TRUE(wait_for_file(dir_.file(".display"), 15000)) << "Xvfb did not start";
+        usleep(50000);
+        std::string display = read_text(dir_.file(".display"));
+        std::string xauth = read_text(dir_.file(".xauth"));
+        emu_pid_ = std::atoi(read_text(dir_.file(".pid")).c_str());
+        display.erase(display.find_last_not_of('\n') + 1);
+        xauth.erase(xauth.find_last_not_of('\n') + 1);
+        setenv("DISPLAY", display.c_str(), 1);
+        setenv("XAUTHORITY", xauth.c_str(), 1);
+        std::string win;
+        for (int i = 0; i < 100 && win.empty(); i++) {
+            win = run_output("xdotool search --name 'TO7/70' 2>/dev/null | head -1");
+            if (win.empty())
+                usleep(100000);
+        }
+        ASSERT_FALSE(win.empty()) << "no window; " << read_program_errors(xvfb_);
+        win.erase(win.find_last_not_of('\n') + 1);
+        system(("xdotool windowfocus --sync " + win + " >/dev/null 2>&1").c_str());
+        std::string geometry = run_output("xdotool getwindowgeometry --shell " + win);
+        for (const char *field : { "X=", "Y=" }) {
+            size_t at = geometry.find(std::string("\n") + field);
+            int value = at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 3);
+            (field[0] == 'X' ? win_x_ : win_y_) = value;
+        }
+    }
+
+    void stop()
+    {
+        if (emu_pid_ > 0)
+            kill(emu_pid_, SIGTERM);
+        emu_pid_ = -1;
+        if (xvfb_.pid > 0)
+            child_stop(xvfb_, SIGTERM);
+    }
+
+    // One key, held for 0.1 s, then 0.15 s of rest: the button reader
+    // takes one event a poll.
+    void press(const char *key)
+    {
+        system((std::string("xdotool keydown ") + key + " >/dev/null 2>&1").c_str());
+        usleep(100000);
+        system((std::string("xdotool keyup ") + key + " >/dev/null 2>&1").c_str());
+        usleep(150000);
+    }
+    void press(const char *key, int times)
+    {
+        for (int i = 0; i < times; i++)
+            press(key);
+    }
+
+    Shot take(const std::string &step)
+    {
+        char name[32];
+        snprintf(name, sizeof name, "%02d-", ++shot_count_);
+        Shot shot;
+        std::string path = shots_dir_ + "/" + name + step + ".png";
+        system(("import -window root '" + path + "' >/dev/null 2>&1").c_str());
+        if (read_shot(path, &shot)) {
+            shot.ox = win_x_;
+            shot.oy = win_y_;
+        }
+        if (shot.w < win_x_ + 320 || shot.h < win_y_ + 240)
+            shot = Shot{};
+        shot.path = path;
+        return shot;
+    }
+
+    // Screenshots until `ready` holds, for up to `ms`; the last one taken
+    // is returned either way, and only it is kept on disk.
+    bool wait_screen(const std::string &step, const std::function<bool(const Shot &)> &ready, int ms,
+                     Shot *last)
+    {
+        std::string previous;
+        for (int waited = 0;; waited += 100) {
+            Shot shot = take(step);
+            if (!previous.empty())
+                fs::remove(previous);
+            previous = shot.path;
+            bool done = !shot.rgb.empty() && ready(shot);
+            *last = shot;
+            if (done)
+                return true;
+            if (waited >= ms)
+                return false;
+            usleep(100000);
+        }
+    }
+
+    std::string picture_text(const Shot &s) const
+    {
+        std::string all;
+        for (int row = 0; row < 25; row++)
+            all += read_text_row(s, font_, row) + "\n";
+        return all;
+    }
+    bool picture_has(const Shot &s, const std::string &text) const
+    {
+        return picture_text(s).find(text) != std::string::npos;
+    }
+
+    static bool menu_up(const Shot &s) { return count_colour(s, 0, 0, 319, 239, ITEM) > 200; }
+    static bool item_selected(const Shot &s, int item)
+    {
+        return count_colour(s, 10, ITEM_Y[item], 70, ITEM_Y[item] + 7, WHITE) > 15;
+    }
+    static bool message(const Shot &s, Rgb colour)
+    {
+        return count_colour(s, MESSAGE_X, MESSAGE_Y, MESSAGE_X + 140, MESSAGE_Y + 7, colour) > 20;
+    }
+    // The strips above and below the picture are black and no menu
+    // colour is left on the screen.
+    static bool in_play(const Shot &s)
+    {
+        return count_colour(s, 0, 0, 319, 19, { 0, 0, 0 }) == 320 * 20 && !menu_up(s);
+    }
+    // The show-case's colour bar: text row 4 holds each of the 16
+    // colours as the paper of two cells.
+    static bool showcase_colours(const Shot &s)
+    {
+        std::set<uint32_t> colours;
+        for (int c = 0; c < 16; c++) {
+            const uint8_t *p = s.at(c * 16 + 8, PICTURE_TOP + 4 * 8 + 4);
+            colours.insert(uint32_t(p[0] << 16 | p[1] << 8 | p[2]));
+        }
+        return colours.size() == 16;
+    }
+    bool showcase(const Shot &s) const
+    {
+        return in_play(s) && showcase_colours(s) && picture_has(s, "TO7/70 SHOW-CASE");
+    }
+    // The picture without text row 1, which holds the frame counter.
+    static bool same_picture_but_counter(const Shot &a, const Shot &b)
+    {
+        for (int y = PICTURE_TOP; y < PICTURE_TOP + 200; y++) {
+            if (y >= PICTURE_TOP + 8 && y < PICTURE_TOP + 16)
+                continue;
+            for (int x = 0; x < 320; x++)
+                if (!std::equal(a.at(x, y), a.at(x, y) + 3, b.at(x, y)))
+                    return false;
+        }
+        return true;
+    }
+
+    // The menu as it opens by itself after the start.
+    void expect_start_menu()
+    {
+        Shot s;
+        ASSERT_TRUE(wait_screen("start-menu", [](const Shot &x) { return menu_up(x) && item_selected(x, ITEM_LOAD_K7); },
+                                STEP_MS, &s))
+            << "the menu did not open on \"Load K7\": " << s.path;
+    }
+
+    // A on the selected menu item, then the browser: `row` holds the
+    // medium (a name of `name_len` characters, below ".."), chosen with A.
+    void choose_medium(int row, int name_len, const std::string &what)
+    {
+        Shot s;
+        press("Control_L");
+        auto listed = [=](const Shot &x) {
+            int y = 15 + 10 * row;
+            return count_colour(x, 0, y, name_len * 6, y + 7, ITEM) > 15
+                   && count_colour(x, name_len * 6 + 6, y, 167, y + 7, ITEM) == 0
+                   && count_colour(x, 0, 15, 12, 22, WHITE) > 0;
+        };
+        ASSERT_TRUE(wait_screen("browser-" + what, listed, STEP_MS, &s)) << what << " not listed: " << s.path;
+        press("Down", row);
+        ASSERT_TRUE(wait_screen("browser-" + what + "-selected", [=](const Shot &x) {
+                        return count_colour(x, 0, 15 + 10 * row, name_len * 6, 22 + 10 * row, WHITE) > 15;
+                    }, STEP_MS, &s))
+            << what << " not selected: " << s.path;
+        press("Control_L");
+        ASSERT_TRUE(wait_screen("loaded-" + what, [](const Shot &x) { return message(x, YELLOW); }, STEP_MS, &s))
+            << "no \"File loaded !\" for " << what << ": " << s.path;
+        ASSERT_TRUE(wait_screen("after-load-" + what, in_play, STEP_MS, &s))
+            << "the menu stayed after loading " << what << ": " << s.path;
+    }
+
+    void open_menu_on(int from, int item)
+    {
+        Shot s;
+        press("Escape");
+        ASSERT_TRUE(wait_screen("menu", [=](const Shot &x) { return menu_up(x) && item_selected(x, from); },
+                                STEP_MS, &s))
+            << "SELECT did not open the menu on item " << from << ": " << s.path;
+        press(item < from ? "Up" : "Down", std::abs(item - from));
+        ASSERT_TRUE(wait_screen("menu-item", [=](const Shot &x) { return item_selected(x, item); }, STEP_MS, &s))
+            << "item " << item << " not selected: " << s.path;
+    }
+
+    // From the show-case running: save slot 0, cold reset, load slot 0,
+    // and the picture must be the one of the save.
+    void save_reset_load(int menu_item)
+    {
+        Shot before, s;
+        ASSERT_TRUE(wait_screen("before-save", [this](const Shot &x) { return showcase(x); }, STEP_MS, &before))
+            << before.path;
+        ASSERT_NO_FATAL_FAILURE(open_menu_on(menu_item, ITEM_SAVE_SLOT));
+        press("Control_L");
+        ASSERT_TRUE(wait_screen("saved", [](const Shot &x) { return message(x, YELLOW); }, STEP_MS, &s))
+            << "no \"File saved !\": " << s.path;
+        ASSERT_TRUE(wait_screen("saved-menu", [](const Shot &x) { return menu_up(x) && !message(x, YELLOW); },
+                                STEP_MS, &s))
+            << s.path;
+        EXPECT_TRUE(fs::exists(dir_.file("save")) && !fs::is_empty(dir_.file("save")))
+            << "nothing written in save/";
+
+        press("BackSpace");
+        ASSERT_TRUE(wait_screen("cold-reset", [](const Shot &x) { return message(x, RED); }, STEP_MS, &s))
+            << "no \"Cold Reset TO7-70 !\": " << s.path;
+        ASSERT_TRUE(wait_screen("cold-start", [this](const Shot &x) {
+                        return in_play(x) && picture_has(x, "Cold start") && !showcase_colours(x);
+                    }, STEP_MS, &s))
+            << "no cold start of the monitor: " << s.path << "\n" << picture_text(s);
+
+        ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_SAVE_SLOT, ITEM_LOAD_SLOT));
+        press("Control_L");
+        ASSERT_TRUE(wait_screen("slot-loaded", [](const Shot &x) { return message(x, YELLOW); }, STEP_MS, &s))
+            << "no \"File loaded !\" for the slot: " << s.path;
+        ASSERT_TRUE(wait_screen("back", [&](const Shot &x) { return in_play(x) && same_picture_but_counter(x, before); },
+                                STEP_MS, &s))
+            << "the show-case is not back as it was saved: " << s.path << " against " << before.path;
+    }
+
+    ProgramDir dir_{ ProgramDirOptions{ false, false, false } };
+    ChildRun xvfb_;
+    pid_t emu_pid_ = -1;
+    int win_x_ = 0, win_y_ = 0, shot_count_ = 0;
+    std::string shots_dir_;
+    std::vector<uint8_t> font_;
+};
+
+TEST_F(RoadTest, CassetteCommandSlotColdResetAndBack)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(expect_start_menu());
+    ASSERT_NO_FATAL_FAILURE(choose_medium(1, 7, "demo.k7"));
+
+    // run.txt's entry for "demo" is typed by "Command".
+    ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_LOAD_K7, ITEM_COMMAND));
+    press("Control_L");
+    Shot s;
+    ASSERT_TRUE(wait_screen("showcase", [this](const Shot &x) { return showcase(x); }, SHOWCASE_MS, &s))
+        << "the show-case did not start from tape: " << s.path << "\n" << picture_text(s);
+    ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
+}
+
+}  // namespace
