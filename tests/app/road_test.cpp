@@ -338,6 +338,13 @@ protected:
         }
         return colours.size() == 16;
     }
+    // The monitor has printed its answer to `command` and prompts again.
+    bool answered(const Shot &s, const std::string &command) const
+    {
+        std::string text = picture_text(s);
+        size_t at = text.rfind("> " + command + "\n");
+        return at != std::string::npos && text.find("\n>", at + command.size() + 3) != std::string::npos;
+    }
     bool showcase(const Shot &s) const
     {
         return in_play(s) && showcase_colours(s) && picture_has(s, "TO7/70 SHOW-CASE");
@@ -391,10 +398,16 @@ protected:
 
     void open_menu_on(int from, int item)
     {
+        // The buttons are not read while a typed command is still going
+        // (its last key up and gap come after the monitor's answer), so
+        // a SELECT then is lost, as it is for a person: press it again.
         Shot s;
-        press("Escape");
-        ASSERT_TRUE(wait_screen("menu", [=](const Shot &x) { return menu_up(x) && item_selected(x, from); },
-                                STEP_MS, &s))
+        bool open = false;
+        for (int tries = 0; tries < 3 && !open; tries++) {
+            press("Escape");
+            open = wait_screen("menu", [](const Shot &x) { return menu_up(x); }, 1500, &s);
+        }
+        ASSERT_TRUE(open && item_selected(s, from))
             << "SELECT did not open the menu on item " << from << ": " << s.path;
         press(item < from ? "Up" : "Down", std::abs(item - from));
         ASSERT_TRUE(wait_screen("menu-item", [=](const Shot &x) { return item_selected(x, item); }, STEP_MS, &s))
@@ -455,6 +468,44 @@ TEST_F(RoadTest, CassetteCommandSlotColdResetAndBack)
     Shot s;
     ASSERT_TRUE(wait_screen("showcase", [this](const Shot &x) { return showcase(x); }, SHOWCASE_MS, &s))
         << "the show-case did not start from tape: " << s.path << "\n" << picture_text(s);
+    ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
+}
+
+// The shipped run.txt's "demo" entry names the tape, and demo.sap makes
+// the same game name, so the disk road leaves the entry out and types the
+// menu's own forms: DIR, then LOADM, which reads the disk in disk mode.
+TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
+{
+    std::string run_txt = read_text(dir_.file("run.txt")), kept;
+    for (size_t start = 0, end; start < run_txt.size(); start = end) {
+        end = std::min(run_txt.find('\n', start), run_txt.size() - 1) + 1;
+        if (run_txt.compare(start, 5, "demo=") != 0)
+            kept += run_txt.substr(start, end - start);
+    }
+    set_run_txt(kept);
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(expect_start_menu());
+    press("Up", ITEM_LOAD_K7 - ITEM_LOAD_DISK0);
+    Shot s;
+    ASSERT_TRUE(wait_screen("load-disk0", [](const Shot &x) { return item_selected(x, ITEM_LOAD_DISK0); },
+                            STEP_MS, &s))
+        << s.path;
+    ASSERT_NO_FATAL_FAILURE(choose_medium(1, 8, "demo.sap"));
+
+    ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_LOAD_DISK0, ITEM_COMMAND));
+    press("Left");                                  // RUN -> DIR
+    press("Control_L");
+    ASSERT_TRUE(wait_screen("dir", [this](const Shot &x) { return in_play(x) && answered(x, "DIR"); }, STEP_MS, &s))
+        << "no answer to DIR: " << s.path << "\n" << picture_text(s);
+    EXPECT_TRUE(picture_has(s, "SHOWCASE")) << "DIR did not list the demo disk: " << s.path << "\n" << picture_text(s);
+
+    ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_COMMAND, ITEM_COMMAND));
+    press("Left");                                  // DIR -> LOADM
+    press("Control_L");
+    ASSERT_TRUE(wait_screen("showcase", [this](const Shot &x) { return showcase(x) || answered(x, "LOADM\"\",,R"); },
+                            SHOWCASE_MS, &s)
+                && showcase(s))
+        << "the show-case did not start from disk: " << s.path << "\n" << picture_text(s);
     ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
 }
 
