@@ -77,22 +77,28 @@ protected:
         ASSERT_EQ(to7_cassette_load(dir_.path("demo.k7").c_str()), 0) << to7_error_text;
     }
 
+    // The shipped run.txt read as the program reads it from its directory.
+    void load_shipped_run_txt()
+    {
+        std::ifstream shipped(std::string(TO7_SOURCE_DIR) + "/assets/run.txt");
+        std::stringstream text;
+        text << shipped.rdbuf();
+        std::ofstream(dir_.path("run.txt")) << text.str();
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        ASSERT_EQ(chdir(dir_.path("").c_str()), 0);
+        int loaded = runtxt_load();
+        ASSERT_EQ(chdir(cwd), 0);
+        ASSERT_EQ(loaded, 0);
+    }
+
     RomTempDir dir_;
 };
 
 TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)
 {
     insert_demo_tape();
-    std::ifstream shipped(std::string(TO7_SOURCE_DIR) + "/assets/run.txt");
-    std::stringstream text;
-    text << shipped.rdbuf();
-    std::ofstream(dir_.path("run.txt")) << text.str();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(dir_.path("").c_str()), 0);
-    int loaded = runtxt_load();
-    ASSERT_EQ(chdir(cwd), 0);
-    ASSERT_EQ(loaded, 0);
+    ASSERT_NO_FATAL_FAILURE(load_shipped_run_txt());
 
     ASSERT_TRUE(wait_prompt());
     for (int i = 0; i < 50 && fakes.menu_main == 0; i++)
@@ -113,6 +119,32 @@ TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)
         frame();
     EXPECT_EQ(peek(MARK), MARK_VALUE) << screen_text();
     EXPECT_TRUE(screen_has("Found DEMO.BIN")) << screen_text();
+}
+
+// The shipped tape itself: the queued command reaches the free monitor
+// through the keyboard matrix, which finds SHOWCASE.BIN first on the tape
+// and starts it.
+TEST_F(TypingRomTest, ShippedCommandRunsTheShowcaseFromTheShippedTape)
+{
+    std::string tape = std::string(TO7_ROM_DIR) + "/k7/demo.k7";
+    if (!std::ifstream(tape))
+        GTEST_SKIP() << "the demo tape is not built";
+    ASSERT_EQ(to7_cassette_load(tape.c_str()), 0) << to7_error_text;
+    ASSERT_NO_FATAL_FAILURE(load_shipped_run_txt());
+
+    ASSERT_TRUE(wait_prompt());
+    for (int i = 0; i < 50 && fakes.menu_main == 0; i++)
+        frame();
+    ASSERT_EQ(fakes.menu_main, 1);
+    autotype_start(autotype_command_text(COMMAND_LOADM));
+    for (int frames = 0; autotype_active && frames < 50 * 20; frames++)
+        frame();
+    ASSERT_FALSE(autotype_active);
+    EXPECT_TRUE(screen_has("LOADM\"CASS:\",,R")) << screen_text();
+    for (int i = 0; i < 50 * 30 && !screen_has("RAZ: back to the monitor"); i++)
+        frame();
+    EXPECT_TRUE(screen_has("TO7/70 SHOW-CASE")) << screen_text();
+    EXPECT_TRUE(screen_has("RAZ: back to the monitor")) << screen_text();
 }
 
 }  // namespace
