@@ -345,9 +345,14 @@ protected:
         size_t at = text.rfind("> " + command + "\n");
         return at != std::string::npos && text.find("\n>", at + command.size() + 3) != std::string::npos;
     }
+    // The show-case past its set-up: its counter (drawn first by the main
+    // loop, in glyphs of its own) is up beside "Frame".
     bool showcase(const Shot &s) const
     {
-        return in_play(s) && showcase_colours(s) && picture_has(s, "TO7/70 SHOW-CASE");
+        if (!in_play(s) || !showcase_colours(s) || !picture_has(s, "TO7/70 SHOW-CASE"))
+            return false;
+        std::string counter = read_text_row(s, font_, 1);
+        return counter.rfind("Frame", 0) == 0 && counter.find_first_not_of(' ', 5) != std::string::npos;
     }
     // The picture without text row 1, which holds the frame counter.
     static bool same_picture_but_counter(const Shot &a, const Shot &b)
