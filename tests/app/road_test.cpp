@@ -199,7 +199,7 @@ protected:
         std::ofstream(script)
             << "echo \"$XAUTHORITY\" > .xauth\n"
             << "echo $$ > .pid\n"
-            << "echo \"$DISPLAY\" > .display\n"
+            << "echo \"$DISPLAY\" > .display.new && mv .display.new .display\n"
             << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=20\n"
             << "unset SDL_VIDEODRIVER\n"
             << "exec '" << TO7EMU_PATH << "' >.stdout 2>.stderr\n";
@@ -213,7 +213,6 @@ protected:
         }
         ASSERT_GT(xvfb_.pid, 0);
         ASSERT_TRUE(wait_for_file(dir_.file(".display"), 15000)) << "Xvfb did not start";
-        usleep(50000);
         std::string display = read_text(dir_.file(".display"));
         std::string xauth = read_text(dir_.file(".xauth"));
         emu_pid_ = std::atoi(read_text(dir_.file(".pid")).c_str());
@@ -227,7 +226,7 @@ protected:
             if (win.empty())
                 usleep(100000);
         }
-        ASSERT_FALSE(win.empty()) << "no window; " << read_program_errors(xvfb_);
+        ASSERT_FALSE(win.empty()) << "no window; " << read_text(dir_.file(".stderr"));
         win.erase(win.find_last_not_of('\n') + 1);
         system(("xdotool windowfocus --sync " + win + " >/dev/null 2>&1").c_str());
         std::string geometry = run_output("xdotool getwindowgeometry --shell " + win);
