@@ -218,24 +218,27 @@ protected:
         emu_pid_ = std::atoi(read_text(dir_.file(".pid")).c_str());
         display.erase(display.find_last_not_of('\n') + 1);
         xauth.erase(xauth.find_last_not_of('\n') + 1);
-        setenv("DISPLAY", display.c_str(), 1);
-        setenv("XAUTHORITY", xauth.c_str(), 1);
+        x_env_ = "DISPLAY='" + display + "' XAUTHORITY='" + xauth + "' ";
         std::string win;
         for (int i = 0; i < 100 && win.empty(); i++) {
-            win = run_output("xdotool search --name 'TO7/70' 2>/dev/null | head -1");
+            win = run_output(x_env_ + "xdotool search --name 'TO7/70' 2>/dev/null | head -1");
             if (win.empty())
                 usleep(100000);
         }
         ASSERT_FALSE(win.empty()) << "no window; " << read_text(dir_.file(".stderr"));
         win.erase(win.find_last_not_of('\n') + 1);
-        system(("xdotool windowfocus --sync " + win + " >/dev/null 2>&1").c_str());
-        std::string geometry = run_output("xdotool getwindowgeometry --shell " + win);
+        x_run("xdotool windowfocus --sync " + win + " >/dev/null 2>&1");
+        std::string geometry = run_output(x_env_ + "xdotool getwindowgeometry --shell " + win);
         for (const char *field : { "X=", "Y=" }) {
             size_t at = geometry.find(std::string("\n") + field);
             int value = at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 3);
             (field[0] == 'X' ? win_x_ : win_y_) = value;
         }
     }
+
+    // An X tool on the program's display; the test's own environment
+    // stays as it was for the tests after it.
+    void x_run(const std::string &command) { (void)!system((x_env_ + command).c_str()); }
 
     void stop()
     {
@@ -250,9 +253,9 @@ protected:
     // takes one event a poll.
     void press(const char *key)
     {
-        system((std::string("xdotool keydown ") + key + " >/dev/null 2>&1").c_str());
+        x_run(std::string("xdotool keydown ") + key + " >/dev/null 2>&1");
         usleep(100000);
-        system((std::string("xdotool keyup ") + key + " >/dev/null 2>&1").c_str());
+        x_run(std::string("xdotool keyup ") + key + " >/dev/null 2>&1");
         usleep(150000);
     }
     void press(const char *key, int times)
@@ -267,7 +270,7 @@ protected:
         snprintf(name, sizeof name, "%02d-", ++shot_count_);
         Shot shot;
         std::string path = shots_dir_ + "/" + name + step + ".png";
-        system(("import -window root '" + path + "' >/dev/null 2>&1").c_str());
+        x_run("import -window root '" + path + "' >/dev/null 2>&1");
         if (read_shot(path, &shot)) {
             shot.ox = win_x_;
             shot.oy = win_y_;
@@ -456,7 +459,7 @@ protected:
     ChildRun xvfb_;
     pid_t emu_pid_ = -1;
     int win_x_ = 0, win_y_ = 0, shot_count_ = 0;
-    std::string shots_dir_;
+    std::string shots_dir_, x_env_;
     std::vector<uint8_t> font_;
 };
 
