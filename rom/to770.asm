@@ -29,8 +29,11 @@
 *
 * Commands (any case): LOADM, LOAD and RUN with "NAME", "NAME.EXT",
 * "CASS:NAME" or "" (the next file) and ,,R or ,R to run what loaded;
-* DUMP [addr], GO addr, CLS, BEEP, HELP; DIR and any other device than
-* CASS: answer that this ROM has no disk support. Keys: LEFT and RIGHT
+* DUMP [addr], GO addr, CLS, BEEP, HELP. With the free disk ROM at $E000
+* and a disk in drive 0, a name without CASS: (or with another device,
+* such as "0:NAME") is loaded from the disk, "" being its first machine-
+* code file, and DIR lists it; without that ROM DIR and other devices
+* than CASS: answer that there is no disk support. Keys: LEFT and RIGHT
 * move, DELETE removes, INSERT opens a blank, RAZ clears the line, TOP
 * goes to its start, RETURN or CNT ends it; SHIFT gives the upper
 * symbols and inverts the case of letters, CAPSLOCK toggles capitals.
@@ -123,6 +126,7 @@ RECEND  EQU     $6124
 NUMBER  EQU     $6126
 STARTK  EQU     $6128           ; 1 cold start, 0 warm start
 KROW    EQU     $6129           ; the interrupt's own scratch: never share it
+DEVICE  EQU     $612A           ; file command: 0 any, 1 CASS:, 2 a disk device
 WANTNAM EQU     $6130           ; 8 bytes, space padded
 WANTEXT EQU     $6138           ; 3 bytes
 KBUF    EQU     $6140           ; 16-byte key ring
@@ -158,6 +162,18 @@ K_RAZ   EQU     $18
 K_DEL   EQU     $7F
 
 K7SVC   EQU     $F07C
+
+* The free disk ROM's entry table ($E000, see rom/cd90-640.asm): its
+* signature, then DIR, load by name (X: 11 bytes, B: bytes compared),
+* load the first machine-code file, drive 0 check, status message. They
+* borrow a 256-byte sector buffer in U and answer with the carry set and
+* the message in X, or for a load the start address in D.
+DK_SIG  EQU     $E000           ; "FDOS"
+DK_DIR  EQU     $E005
+DK_LOADN EQU    $E008
+DK_LOADF EQU    $E00B
+DK_CHECK EQU    $E00E
+DK_MSG  EQU     $E011
 
 * ======================================================================
         ORG     $E800
@@ -976,6 +992,7 @@ C_RUN   LDA     #1
         JMP     LOADF
 
 PARSEFN CLR     RUNFLAG
+        CLR     DEVICE
         CLR     WANTEXG
         LDA     #1
         STA     WANTANY
@@ -1007,6 +1024,8 @@ PARF2   LDA     ,Y+
         CMPA    #':'
         LBNE    DSKFILE
         LEAX    5,X
+        LDA     #1
+        STA     DEVICE
 PARF4   LDY     #WANTNAM
         CLRB
 PARF5   LDA     ,X
@@ -1062,7 +1081,14 @@ BADNAME LDX     #MBADNAM
 
 * Finds the file (the next one, or the first of that name), then loads
 * its records and runs it when asked.
-LOADF   CLR     K7SEEN
+LOADF   LDA     DEVICE
+        CMPA    #1
+        BEQ     LOADTP
+        JSR     DKREADY
+        LBCC    LOADDK
+        LDA     DEVICE
+        LBNE    DKNONE
+LOADTP  CLR     K7SEEN
         LDA     #1
         STA     K7OP
         JSR     K7SVC
@@ -1107,7 +1133,7 @@ LOADF5  JSR     FBYTE
         JSR     FWORD
         JSR     FWORD
         STD     STARTAD
-        TST     RUNFLAG
+LOADEND TST     RUNFLAG
         BNE     LOADRUN
         LDX     #MLOADED
         JSR     PUTS
@@ -1297,11 +1323,7 @@ C_CLS   JSR     ENDLINE
 C_BEEP  JSR     ENDLINE
         JMP     BEEP
 
-* The disk forms and DIR answer here until a disk ROM takes them over:
-* DSKFILE gets X at the device name of LOAD, LOADM or RUN (it ends with a
-* colon, the file name follows), C_DIR the rest of the DIR line.
-C_DIR
-DSKFILE
+* Without the disk ROM, DIR and the disk forms answer with this.
 NODISK  LDX     #MNODISK
         JMP     ERROR
 
@@ -1369,6 +1391,65 @@ BEEPD1  DECB
 
 * Other vectors end here until a program installs something better.
 NOINT   RTI
+
+* ---- Disk commands -------------------------------------------------------
+* DIR and the disk forms of LOAD, LOADM and RUN go to the disk ROM once
+* its signature is found. DSKFILE gets Y past the colon of a device other
+* than CASS:, so the name is read as for the tape and the disk is a must.
+
+C_DIR   JSR     ENDLINE
+        BSR     DKHERE
+        LDU     #BLKBUF
+        JSR     DK_DIR
+        BCS     DKFAIL
+        RTS
+
+DSKFILE LDA     #2
+        STA     DEVICE
+        TFR     Y,X
+        JMP     PARF4
+
+* Loads from drive 0: the first machine-code file for "", else by name.
+LOADDK  LDU     #BLKBUF
+        TST     WANTANY
+        BEQ     LOADDK1
+        JSR     DK_LOADF
+        BRA     LOADDK3
+LOADDK1 LDX     #WANTNAM
+        LDB     #8
+        TST     WANTEXG
+        BEQ     LOADDK2
+        LDB     #11
+LOADDK2 JSR     DK_LOADN
+LOADDK3 BCS     DKFAIL
+        STD     STARTAD
+        JMP     LOADEND
+DKFAIL  JMP     ERROR
+
+* Carry clear when the disk ROM is there and drive 0 holds a disk.
+DKREADY BSR     DKSIGN
+        BNE     DKREAD1
+        JMP     DK_CHECK
+DKREAD1 ORCC    #$01
+        RTS
+
+* Z set when the disk ROM's signature is in place.
+DKSIGN  LDD     DK_SIG
+        CMPD    #$4644          ; "FD"
+        BNE     DKSIGN1
+        LDD     DK_SIG+2
+        CMPD    #$4F53          ; "OS"
+DKSIGN1 RTS
+
+DKHERE  BSR     DKSIGN
+        LBNE    NODISK
+        RTS
+
+* A disk device was named but drive 0 is empty.
+DKNONE  BSR     DKHERE
+        LDA     #$10
+        JSR     DK_MSG
+        JMP     ERROR
 
 * ---- Command table -------------------------------------------------------
 * A word, its terminator and the routine; the table ends with a 0. A
