@@ -478,9 +478,9 @@ TEST_F(RoadTest, CassetteCommandSlotColdResetAndBack)
     ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
 }
 
-// The shipped run.txt's "demo" entry names the tape, and demo.sap makes
-// the same game name, so the disk road leaves the entry out and types the
-// menu's own forms: DIR, then LOADM, which reads the disk in disk mode.
+// demo.sap makes the same game name as demo.k7; the disk road leaves the
+// shipped run.txt entry out so that "Command" types the menu's own forms:
+// DIR, then LOADM, which reads the disk in disk mode.
 TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
 {
     std::string run_txt = read_text(dir_.file("run.txt")), kept;

@@ -186,8 +186,8 @@ TEST_F(AutotypeTest, ShippedTableTypesTheDemoCommand)
     leave_startup();
     autotype_start(autotype_command_text(COMMAND_LOADM));
     std::vector<int> keys = pressed_keys();
-    // L O A D M " C A S S : " , , R RETURN
-    EXPECT_EQ(keys, (std::vector<int>{ 51, 54, 40, 43, 52, 19, 42, 40, 58, 58, 31, 19, 15, 15, 57, 67 }));
+    // R U N " " RETURN
+    EXPECT_EQ(keys, (std::vector<int>{ 57, 60, 53, 19, 19, 67 }));
 }
 
 }  // namespace

@@ -112,9 +112,9 @@ TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)
         frames++;
     }
     ASSERT_FALSE(autotype_active);
-    // 16 keys at 0.24 s each, and the last gap.
-    EXPECT_NEAR(frames, 16 * 12 + 6, 6);
-    EXPECT_TRUE(screen_has("LOADM\"CASS:\",,R")) << screen_text();
+    // 6 keys at 0.24 s each, and the last gap.
+    EXPECT_NEAR(frames, 6 * 12 + 6, 6);
+    EXPECT_TRUE(screen_has("RUN\"\"")) << screen_text();
     for (int i = 0; i < 500 && peek(MARK) == 0; i++)
         frame();
     EXPECT_EQ(peek(MARK), MARK_VALUE) << screen_text();
@@ -140,7 +140,7 @@ TEST_F(TypingRomTest, ShippedCommandRunsTheShowcaseFromTheShippedTape)
     for (int frames = 0; autotype_active && frames < 50 * 20; frames++)
         frame();
     ASSERT_FALSE(autotype_active);
-    EXPECT_TRUE(screen_has("LOADM\"CASS:\",,R")) << screen_text();
+    EXPECT_TRUE(screen_has("RUN\"\"")) << screen_text();
     for (int i = 0; i < 50 * 30 && !screen_has("RAZ: back to the monitor"); i++)
         frame();
     EXPECT_TRUE(screen_has("TO7/70 SHOW-CASE")) << screen_text();
