@@ -3,7 +3,6 @@
 // a view of the monitor's text buffer, and disks in a scratch directory.
 #include "tests/romdisk/romdisk_fixture.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -258,26 +257,3 @@ std::string RomDiskTest::insert_disk(const SapDisk &disk, const std::string &nam
     return path;
 }
 
-std::vector<uint8_t> romdisk_frame_rgb()
-{
-    std::vector<uint8_t> rgb;
-    rgb.reserve(TO7_SCREEN_W * TO7_SCREEN_H * 3);
-    for (uint16_t p : to7_frame_buffer) {
-        // RGB565, the machine's format when no host sets one.
-        rgb.push_back(uint8_t((p >> 11 & 0x1F) * 255 / 31));
-        rgb.push_back(uint8_t((p >> 5 & 0x3F) * 255 / 63));
-        rgb.push_back(uint8_t((p & 0x1F) * 255 / 31));
-    }
-    return rgb;
-}
-
-bool romdisk_write_png(const std::string &path)
-{
-    std::vector<uint8_t> rgb = romdisk_frame_rgb();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = TO7_SCREEN_W;
-    image.height = TO7_SCREEN_H;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
-}

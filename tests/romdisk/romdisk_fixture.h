@@ -78,8 +78,5 @@ protected:
 // A machine-code file: the bytes at `address`, started at `start`.
 std::vector<uint8_t> romdisk_program_file(uint32_t address, const std::vector<uint8_t> &bytes,
                                           uint32_t start);
-// The frame buffer as 320 x 200 x 3 bytes, and written as an RGB PNG.
-std::vector<uint8_t> romdisk_frame_rgb();
-bool romdisk_write_png(const std::string &path);
 // The whole file as read back from a path.
 std::vector<uint8_t> romdisk_read_file(const std::string &path);

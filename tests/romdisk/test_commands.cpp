@@ -122,7 +122,6 @@ TEST_F(DiskCommandTest, DirOfTheShippedDiskListsExactlyItsFiles)
     std::vector<std::string> expected = dir_lines(disk);
     EXPECT_EQ(rows, expected) << screen_text();
     EXPECT_EQ(expected.size(), 4u) << "the show-case and the key tester";
-    EXPECT_TRUE(romdisk_write_png("/tmp/dir.png"));
 }
 
 TEST_F(DiskCommandTest, ShowcaseFromDiskAndFromTapeGiveTheSameBytesAndPictures)

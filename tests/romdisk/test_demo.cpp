@@ -60,7 +60,6 @@ TEST_F(DemoTest, ShowcaseFigureFollowsTheJoystickAndFireChangesItsColour)
 {
     ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;
     ASSERT_TRUE(start_showcase("LOADM\"CASS:SHOWCASE\",,R")) << screen_text();
-    EXPECT_TRUE(romdisk_write_png("/tmp/showcase.png"));
 
     const struct { int key; const char *var; int direction; } MOVES[] = {
         { KEY_JOY_RIGHT, "FIGX", +1 },
