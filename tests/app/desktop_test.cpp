@@ -16,25 +16,6 @@
 
 namespace {
 
-struct Shot {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t *at(int x, int y) const { return &rgb[size_t(3 * (y * w + x))]; }
-};
-
-bool read_shot(const std::string &path, Shot *shot)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->w = int(image.width);
-    shot->h = int(image.height);
-    shot->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
-}
-
 int count_colour(const Shot &s, int x0, int y0, int x1, int y1, uint8_t r, uint8_t g, uint8_t b)
 {
     int n = 0;

@@ -214,3 +214,17 @@ void app_test_screen(void)
     vtime_reset(0);
     ASSERT_TRUE(host_video_init());
 }
+
+bool read_shot(const std::string &path, Shot *shot)
+{
+    png_image image = {};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return false;
+    image.format = PNG_FORMAT_RGB;
+    shot->w = int(image.width);
+    shot->h = int(image.height);
+    shot->rgb.resize(PNG_IMAGE_SIZE(image));
+    shot->path = path;
+    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+}

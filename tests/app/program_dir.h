@@ -53,5 +53,15 @@ bool tool_available(const char *name);
 void app_test_screen(void);
 const std::string &app_test_audio_file(void);
 
+// A screenshot of the X screen as RGB bytes; (ox, oy) is the program's
+// window on it, so at() counts from the window's corner.
+struct Shot {
+    int w = 0, h = 0, ox = 0, oy = 0;
+    std::vector<uint8_t> rgb;
+    std::string path;
+    const uint8_t *at(int x, int y) const { return &rgb[size_t(3 * ((y + oy) * w + x + ox))]; }
+};
+bool read_shot(const std::string &path, Shot *shot);
+
 // Waits up to `ms` for a file to appear.
 bool wait_for_file(const std::string &path, int ms);

@@ -40,13 +40,6 @@ constexpr Rgb ITEM = { 0, 176, 176 };
 constexpr Rgb YELLOW = { 248, 252, 0 };
 constexpr Rgb RED = { 248, 0, 0 };
 
-struct Shot {
-    int w = 0, h = 0, ox = 0, oy = 0;   // the window's place on the screen
-    std::vector<uint8_t> rgb;
-    std::string path;
-    const uint8_t *at(int x, int y) const { return &rgb[size_t(3 * ((y + oy) * w + x + ox))]; }
-};
-
 bool near(const uint8_t *p, Rgb c)
 {
     return std::abs(p[0] - c.r) <= 8 && std::abs(p[1] - c.g) <= 8 && std::abs(p[2] - c.b) <= 8;
@@ -59,20 +52,6 @@ int count_colour(const Shot &s, int x0, int y0, int x1, int y1, Rgb c)
         for (int x = x0; x <= x1; x++)
             n += near(s.at(x, y), c);
     return n;
-}
-
-bool read_shot(const std::string &path, Shot *shot)
-{
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->w = int(image.width);
-    shot->h = int(image.height);
-    shot->rgb.resize(PNG_IMAGE_SIZE(image));
-    shot->path = path;
-    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
 }
 
 std::string run_output(const std::string &command)

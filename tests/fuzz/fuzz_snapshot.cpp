@@ -3,6 +3,7 @@
 // content (resized to its page count, so the loader's checks are reached
 // rather than its size test). A refused file must leave the machine's
 // digest unchanged; an accepted one must run without fault.
+#include "tests/support/gzip_file.h"
 #include <zlib.h>
 
 #include <cstring>
@@ -14,19 +15,6 @@
 namespace {
 
 constexpr size_t HEAD = 232, TAIL = 48, FIXED = 267544, AT_CART_PAGES = 208;
-
-std::vector<uint8_t> gunzip(const std::string &path)
-{
-    std::vector<uint8_t> out;
-    gzFile gz = gzopen(path.c_str(), "rb");
-    uint8_t chunk[65536];
-    int got;
-    while (gz && (got = gzread(gz, chunk, sizeof chunk)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    if (gz)
-        gzclose(gz);
-    return out;
-}
 
 void gzip_to(const std::string &path, const uint8_t *data, size_t size)
 {

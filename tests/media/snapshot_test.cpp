@@ -2,6 +2,7 @@
 // resumes exactly where the machine was (picture, sound, timer, banking,
 // processor), cartridge pages following the file, and refused files and
 // failed saves that change nothing.
+#include "tests/support/gzip_file.h"
 #include "tests/support/full_disk.h"
 #include <signal.h>
 #include <sys/resource.h>
@@ -73,19 +74,6 @@ void put32(std::vector<uint8_t> &c, size_t at, uint32_t v)
 {
     for (int i = 0; i < 4; i++)
         c[at + i] = uint8_t(v >> (8 * i));
-}
-
-std::vector<uint8_t> gunzip(const std::string &path)
-{
-    std::vector<uint8_t> out;
-    gzFile gz = gzopen(path.c_str(), "rb");
-    uint8_t chunk[65536];
-    int got;
-    while (gz && (got = gzread(gz, chunk, sizeof chunk)) > 0)
-        out.insert(out.end(), chunk, chunk + got);
-    if (gz)
-        gzclose(gz);
-    return out;
 }
 
 void gzip_to(const std::string &path, const std::vector<uint8_t> &content)
