@@ -1,6 +1,8 @@
 // The program: process entry helpers, the start-up sequence, the endless
 // frame loop with its pacing, and the only way out. main() (main.cpp)
-// calls app_main; the main menu's exit item calls app_exit.
+// calls app_main. The top layer: at start it installs what the layers
+// below may not name, the menus behind the controls (kbd_set_front) and
+// app_exit behind the main menu's exit item (menu_set_exit).
 #pragma once
 
 #include <cstdint>

@@ -16,9 +16,9 @@ void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0 }; }
 static void frame_skip_or_present(void)
 {
     if (settings.skip_countdown <= 0) {
-        settings.skip_countdown = settings.psp_skip_max_frame;
+        settings.skip_countdown = settings.frame_skip;
         host_present_frame();
-    } else if (settings.psp_skip_max_frame != 0) {
+    } else if (settings.frame_skip != 0) {
         settings.skip_countdown--;
     }
 }
@@ -28,7 +28,7 @@ static void frame_skip_or_present(void)
 static uint32_t frame_limit_speed(void)
 {
     uint32_t now = platform_ticks_ms();
-    int32_t limit = settings.thom_speed_limiter;
+    int32_t limit = settings.speed_limit_fps;
     if (limit == 0)
         return now;
     while (now < app_pacing.frame_deadline)
@@ -43,12 +43,12 @@ static uint32_t frame_limit_speed(void)
 
 static void frame_count_fps(uint32_t now)
 {
-    if (!settings.thom_view_fps)
+    if (!settings.show_fps)
         return;
     app_pacing.fps_frames++;
     if (app_pacing.fps_window_end < now) {
         app_pacing.fps_window_end = now + 1000;
-        settings.fps_value = app_pacing.fps_frames;
+        settings.fps_measured = app_pacing.fps_frames;
         app_pacing.fps_frames = 0;
     }
 }

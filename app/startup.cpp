@@ -6,10 +6,12 @@
 #include "app/app.h"
 
 #include "controls/controls.h"
+#include "controls/pad.h"
 #include "host/device.h"
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
+#include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
@@ -52,7 +54,7 @@ static void app_load_roms(void)
 // With no screen there is nothing to draw on and no menu to leave by.
 static void app_open_screen(void)
 {
-    if (host_video_init()) {
+    if (host_video_init(pad_splash_skip)) {
         vkbd_load_skin();
         vkbd_set_screen(HostScreen);
         return;
@@ -68,6 +70,8 @@ static void app_quit_now(void) { app_exit(0); }
 static void app_start(void)
 {
     platform_set_quit_handler(app_quit_now);
+    kbd_set_front(&MENU_FRONT);
+    menu_set_exit(app_exit);
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
@@ -79,9 +83,9 @@ static void app_start(void)
     settings_read_current();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
-    if (settings.psp_cpu_clock != settings.clock_applied) {
-        host_set_clock(settings.psp_cpu_clock);
-        settings.clock_applied = settings.psp_cpu_clock;
+    if (settings.cpu_clock_mhz != settings.clock_applied) {
+        host_set_clock(settings.cpu_clock_mhz);
+        settings.clock_applied = settings.cpu_clock_mhz;
     }
     runtxt_load();
     app_load_roms();

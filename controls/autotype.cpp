@@ -8,7 +8,8 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
-#include "ui/settings.h"
+#include "base/settings.h"
+#include "machine/to7.h"
 
 // Long enough for the ROM's keyboard scan to see the key, short enough
 // that a start command types in a few seconds.
@@ -82,7 +83,7 @@ void autotype_step(void)
         return;
     kbd_key_timer_us = pad.time_us;
     if (autotype.pos < autotype.len) {
-        int key = vkbd_char_to_key((signed char)autotype.text[autotype.pos++]);
+        int key = to7_char_key((signed char)autotype.text[autotype.pos++]);
         if (key >= 0) {
             autotype.key_down = true;
             autotype.key = key;

@@ -3,7 +3,10 @@
 // through the editable mappings, runs the per-frame input step with its
 // command keys and auto-fire, the on-screen virtual keyboard and the
 // typing of start commands. The frame loop calls kbd_frame_step once a
-// frame; the menus, the file browser and the mapping menu call the rest.
+// frame; the menus, the file browser and the mapping menu (ui/) call the
+// rest. What the user asks of the layers above (the main menu, a save
+// slot) goes out through the ControlsFront the program installs; the
+// controls never name a menu.
 //
 // Key index space, shared with the machine: 0-75 TO7/70 keyboard keys,
 // 76-79 joystick directions, 80 fire (all handed to to7_key_event), 81-90
@@ -13,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "base/vkbd_layout.h"
 
 struct SDL_Surface;
 
@@ -32,7 +37,7 @@ enum {
 constexpr int KEY_MACHINE_LAST = KEY_JOY_FIRE;  // 0-80 reach the machine
 
 // Button indices 0-12 are the PadState bit numbers; 13-16 are the second
-// entries of the d-pad, swapped in by psp_joystick_cursor.
+// entries of the d-pad, swapped in by dpad_cursor_keys.
 enum {
     BUTTON_UP, BUTTON_RIGHT, BUTTON_DOWN, BUTTON_LEFT,
     BUTTON_X, BUTTON_A, BUTTON_B, BUTTON_Y,
@@ -81,6 +86,20 @@ int  kbd_save_file(const char *path);
 void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game
 int  kbd_save_current(void);            // 0 when written, 1 on failure
 
+// ---- What the user asks of the layers above (dispatch.cpp) --------------
+
+// SELECT opens the main menu and two command keys work the save slots,
+// but the menus and the slots sit above this layer: the program installs
+// them here (ui/ supplies the set, MENU_FRONT in ui/menu.h). A null entry,
+// or no set at all, makes the request do nothing.
+struct ControlsFront {
+    int  (*open_menu)(void);            // the main menu; returns once it is left
+    int  (*load_slot)(void);            // the selected save slot
+    int  (*save_slot)(void);
+    void (*set_game)(const char *name); // "" after a reset: back to "default"
+};
+void kbd_set_front(const ControlsFront *front);
+
 // ---- Per-frame dispatch and command keys (dispatch.cpp) -----------------
 
 constexpr uint32_t KBD_STARTUP_WAIT_US = 800000;
@@ -88,27 +107,15 @@ constexpr uint32_t KBD_STARTUP_WAIT_US = 800000;
 void kbd_frame_step(void);
 void kbd_run_command(int key);
 
-// ---- Virtual keyboard (vkbd_layout.cpp, vkbd.cpp, vkbd_skin.cpp) ---------
+// ---- Virtual keyboard (vkbd.cpp, vkbd_skin.cpp) ---------------------------
 
-constexpr int VKBD_PAGES = 4;           // letters, letters shifted, numbers, numbers shifted
-constexpr int VKBD_CELLS = 9;           // 3 x 3, row by row from the top left
-constexpr int VKBD_SIZE = 150;          // the picture is 150 x 150 pixels
-constexpr int VKBD_TILE = 64;           // highlight tile size
-constexpr int VKBD_STEP = 43;           // distance between tiles on screen
-constexpr int VKBD_CHAR_KEY_COUNT = 76;
-constexpr int VKBD_IMAGE_COUNT = 12;
+// The layout and image files are plain tables in base/vkbd_layout.h; the
+// key a character types comes from the machine (to7_char_key).
 constexpr int VKBD_MAX_SKINS = 128;
-constexpr int VKBD_NO_CODE = 0;
 
 // Select results other than a character code (3 and up).
 enum { VKBD_NOTHING = 0, VKBD_SELECT = 1, VKBD_START = 2 };
 
-struct VkbdCharKey { int32_t code; int32_t key; };   // code -1: no character
-
-// The four codes of a cell belong to X, Y, B and A in that order.
-extern const signed char VKBD_LAYOUT[VKBD_PAGES][VKBD_CELLS][4];
-extern const VkbdCharKey VKBD_CHAR_KEYS[VKBD_CHAR_KEY_COUNT];
-extern const char *const VKBD_IMAGE_FILES[VKBD_IMAGE_COUNT];
 
 // Selection state, shared by play, the mapping menu and the file browser.
 extern int32_t vkbd_page;               // 0 letters, 1 numbers
@@ -135,7 +142,6 @@ int  vkbd_select(uint32_t buttons);
 // Marks `buttons` as already seen, so a button held while a keyboard
 // appears (the START that opened it) does not act at once.
 void vkbd_hold_buttons(uint32_t buttons);
-int  vkbd_char_to_key(int code);        // key index, or -1 when none types it
 void vkbd_draw(void);                   // the caller flips
 // Keeps the screen, puts the keyboard at its bottom-right corner and
 // installs the frame overlay that shows it in play and the L/R shifts.

@@ -6,6 +6,10 @@
 
 struct SDL_Surface;
 
+// Asks the installed front for the main menu (dispatch.cpp); shared by
+// SELECT in play and SELECT on the virtual keyboard.
+void kbd_ask_menu(void);
+
 // The skin module's images, for the drawing of vkbd.cpp.
 bool vkbd_skin_ready(void);
 SDL_Surface *vkbd_image(int slot);

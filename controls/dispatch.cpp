@@ -7,13 +7,42 @@
 // once: the machine thus sees every key down for at least two frames,
 // enough for the ROM's keyboard scan however short the tap was.
 #include "controls/controls.h"
+
+#include "base/settings.h"
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "machine/to7.h"
-#include "ui/menu.h"
-#include "ui/settings.h"
-#include "ui/slots.h"
+
+// The menus and save slots above this layer, as the program installed
+// them; until then a request for them does nothing.
+static const ControlsFront *front;
+
+void kbd_set_front(const ControlsFront *hooks) { front = hooks; }
+
+void kbd_ask_menu(void)
+{
+    if (front && front->open_menu)
+        front->open_menu();
+}
+
+static void ask_load_slot(void)
+{
+    if (front && front->load_slot)
+        front->load_slot();
+}
+
+static void ask_save_slot(void)
+{
+    if (front && front->save_slot)
+        front->save_slot();
+}
+
+static void ask_set_game(const char *name)
+{
+    if (front && front->set_game)
+        front->set_game(name);
+}
 
 static constexpr uint32_t UNSET_US = 0xFFFFFFFFu;
 static constexpr int RENDER_MODE_COUNT = 1;
@@ -74,7 +103,7 @@ static void step_startup(void)
     dispatch.release_due = false;
     pad_poll(dispatch.prev_pad);
     dispatch.prev_pad.buttons &= PAD_MASK;
-    menu_main();
+    kbd_ask_menu();
     kbd_release_all();
 }
 
@@ -82,7 +111,7 @@ static void step_startup(void)
 // must not reach a division by zero here.
 static int autofire_period_setting(void)
 {
-    int period = settings.thom_auto_fire_period;
+    int period = settings.autofire_period;
     return period < 0 ? 0 : period > AUTOFIRE_PERIOD_MAX ? AUTOFIRE_PERIOD_MAX : period;
 }
 
@@ -179,38 +208,38 @@ void kbd_run_command(int key)
 {
     switch (key) {
     case KEY_C_FPS:
-        toggle(settings.thom_view_fps);
+        toggle(settings.show_fps);
         break;
     case KEY_C_JOY:
-        toggle(settings.psp_joystick_cursor);
+        toggle(settings.dpad_cursor_keys);
         break;
     case KEY_C_RENDER:
         host_clear_screen();
-        settings.thom_render_mode = (settings.thom_render_mode + 1) % RENDER_MODE_COUNT;
+        settings.render_mode = (settings.render_mode + 1) % RENDER_MODE_COUNT;
         break;
     case KEY_C_LOAD:
-        slot_load_selected();
+        ask_load_slot();
         break;
     case KEY_C_SAVE:
-        slot_save_selected();
+        ask_save_slot();
         break;
     case KEY_C_RESET:
         host_clear_screen();
         to7_soft_reset();
-        slot_set_game("");
+        ask_set_game("");
         break;
     case KEY_C_AUTOFIRE:
         run_autofire_toggle();
         break;
     case KEY_C_INCFIRE:
-        settings.thom_auto_fire_period = autofire_period_setting();
-        if (settings.thom_auto_fire_period < AUTOFIRE_PERIOD_MAX)
-            settings.thom_auto_fire_period++;
+        settings.autofire_period = autofire_period_setting();
+        if (settings.autofire_period < AUTOFIRE_PERIOD_MAX)
+            settings.autofire_period++;
         break;
     case KEY_C_DECFIRE:
-        settings.thom_auto_fire_period = autofire_period_setting();
-        if (settings.thom_auto_fire_period > 0)
-            settings.thom_auto_fire_period--;
+        settings.autofire_period = autofire_period_setting();
+        if (settings.autofire_period > 0)
+            settings.autofire_period--;
         break;
     case KEY_C_SCREEN:
         screenshot_countdown = SCREENSHOT_DELAY_FRAMES;

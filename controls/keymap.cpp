@@ -9,8 +9,7 @@
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
 #include "machine/to7.h"
-#include "ui/menu.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 const char *const KEY_NAMES[] = {
     /*  0 */ "1", "2", "3", "4", "5", "6", "7", "8", "9", "0",
@@ -37,7 +36,7 @@ const char *const BUTTON_NAMES[] = {
 };
 #undef BUTTON_ROW
 
-// With psp_joystick_cursor at 0 the d-pad reads the JOY_ rows, so these
+// With dpad_cursor_keys at 0 the d-pad reads the JOY_ rows, so these
 // defaults move the joystick and put the cursor keys under L; the command
 // keys sit on the face buttons of the two shifted maps.
 const KeyMapping KEYMAP_DEFAULTS = {
@@ -71,7 +70,7 @@ int32_t *kbd_map_entry(KeyMapping *map, int n)
 // same maps serve both uses of the d-pad.
 static int button_after_swap(int button)
 {
-    if (settings.psp_joystick_cursor != 0)
+    if (settings.dpad_cursor_keys != 0)
         return button;
     if (button >= BUTTON_UP && button <= BUTTON_LEFT)
         return button + BUTTON_JOY_UP;
@@ -93,7 +92,7 @@ void kbd_button_event(int button, bool pressed)
     }
     if (button == BUTTON_SELECT) {
         if (pressed) {
-            menu_main();
+            kbd_ask_menu();
             kbd_release_all();
         }
         return;

@@ -16,8 +16,8 @@
 #include <strings.h>
 
 #include "controls/controls.h"
-#include "host/file_replace.h"
-#include "ui/settings.h"
+#include "base/file_replace.h"
+#include "base/settings.h"
 
 static constexpr int KBD_LINE_SIZE = 512;
 static constexpr int KBD_PATH_SIZE = 256;

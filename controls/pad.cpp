@@ -113,3 +113,10 @@ void pad_wait_release(void)
         pad_poll(state);
     while (state.buttons & PAD_MASK);
 }
+
+bool pad_splash_skip(void)
+{
+    PadState state;
+    pad_poll(state);
+    return (state.buttons & (PAD_B | PAD_START)) != 0;
+}

@@ -56,6 +56,8 @@ bool pad_poll(PadState &state);
 int  pad_wait_press(PadState &state);
 // Polls without sleeping until no button is down.
 void pad_wait_release(void);
+// One poll; true when B or START is down (what ends the splash's wait).
+bool pad_splash_skip(void);
 
 // Auto-repeat of the volume buttons: first action at once, the second
 // after 300 ms, then every 100 ms while held.

@@ -9,7 +9,6 @@
 #include "controls/pad.h"
 #include "host/host.h"
 #include "machine/to7.h"
-#include "ui/menu.h"
 
 // Bits that are not "a new action": the d-pad and RTRIGGER only choose
 // the cell and the page, and may stay held between picks.
@@ -184,7 +183,7 @@ void vkbd_play_step(void)
     vkbd_note_press(pad.buttons);
     int code = vkbd_select(vkbd_take_sample(pad.buttons));
     if (code >= 3) {
-        int key = vkbd_char_to_key(code);
+        int key = to7_char_key(code);
         if (key < 0)
             return;
         vkbd_key_down = true;
@@ -195,7 +194,7 @@ void vkbd_play_step(void)
         pad_wait_release();
     } else if (code == VKBD_SELECT) {
         leave_keyboard();
-        menu_main();
+        kbd_ask_menu();
         kbd_release_all();
         pad_wait_release();
     }

@@ -13,7 +13,7 @@
 
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
-#include "controls/name_sort.h"
+#include "base/name_sort.h"
 #include "host/host.h"
 
 static const char VKBD_SKIN_DIR[] = "./graphics/";

@@ -7,7 +7,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include <SDL/SDL.h>
 #include <cstdio>
@@ -61,7 +61,7 @@ void host_audio_callback(void *, uint8_t *stream, int length)
 {
     if (length <= 0)
         return;
-    if (settings.audio_muted || !settings.thom_snd_enable) {
+    if (settings.audio_muted || !settings.sound_on) {
         memset(stream, 0, size_t(length));
         return;
     }

@@ -6,7 +6,10 @@
 // every menu uses, the audio output fed by the machine's sound buffer, and
 // PNG reading and writing. SDL stays behind this header: callers see
 // SDL_Surface only as an opaque pointer, so the controls and menus compile
-// without SDL's headers.
+// without SDL's headers. What a frame shows besides the picture (fps,
+// shift indicators) and the mute come from the Settings record of base/;
+// the keyboard overlay and the splash's input come from the caller. No
+// header of the layers above is read here.
 #pragma once
 
 #include <cstdint>
@@ -33,8 +36,11 @@ extern int screenshot_countdown;                    // presented frames until a 
 // screen cannot be had (SDL's error text says why). The virtual keyboard's
 // skin is not loaded here: the controls layer sits above the host, so the
 // program start loads it and hands it the screen right after this call.
-bool host_video_init(void);
-void host_show_splash(void);
+// The splash drains the input queue through `splash_skip` (one poll per
+// call, true when the user asks to go on; null: no draining): the button
+// reader sits above the host, so the caller hands it in.
+bool host_video_init(bool (*splash_skip)(void));
+void host_show_splash(bool (*skip_pressed)(void));
 
 // What the controls layer draws over each presented frame, without the
 // host depending on it. Either function may be null.

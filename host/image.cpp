@@ -8,11 +8,11 @@
 // buffer, so a failure returns through the caller that closes the file and
 // frees the structures. Files are written beside their final name and
 // renamed over it only once complete, so a failed write loses nothing.
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "host/host.h"
 
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include <SDL/SDL.h>
 #include <SDL/SDL_image.h>

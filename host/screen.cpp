@@ -4,10 +4,9 @@
 // menu, and by the virtual keyboard through the blit helpers.
 #include "host/host.h"
 
-#include "controls/pad.h"
 #include "host/platform.h"
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include <SDL/SDL.h>
 #include <cstdio>
@@ -121,7 +120,7 @@ void host_draw_help_background(void)
     host_blit_at(0, 0, help_image);
 }
 
-void host_show_splash(void)
+void host_show_splash(bool (*skip_pressed)(void))
 {
     uint16_t white = host_map_rgb(255, 255, 255);
     if (!splash_image)
@@ -132,15 +131,15 @@ void host_show_splash(void)
         host_flip();
     }
     platform_sleep_ms(1000);
-    PadState pad;
+    if (!skip_pressed)
+        return;
     for (int i = 0; i < SPLASH_DRAIN_POLLS; i++) {
-        pad_poll(pad);
-        if (pad.buttons & (PAD_B | PAD_START))
+        if (skip_pressed())
             break;
     }
 }
 
-bool host_video_init(void)
+bool host_video_init(bool (*splash_skip)(void))
 {
     if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
         return false;
@@ -154,7 +153,7 @@ bool host_video_init(void)
         return false;
     SDL_ShowCursor(SDL_DISABLE);
     SDL_WM_SetCaption("TO7/70", "TO7/70");
-    host_show_splash();
+    host_show_splash(splash_skip);
     // The virtual keyboard's skin and screen come next, from the caller:
     // the controls layer sits above this one.
     const SDL_PixelFormat *f = HostScreen->format;
@@ -183,16 +182,16 @@ static void present_overlays(void)
 {
     if (frame_overlay && frame_overlay->draw_keyboard)
         frame_overlay->draw_keyboard();
-    if (settings.thom_view_fps) {
+    if (settings.show_fps) {
         char text[32];
-        snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_value));
+        snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_measured));
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);
         fps_blank_pending = 2;
     } else if (fps_blank_pending > 0) {
         host_fill_box(0, 0, 7 * FONT_W - 1, FONT_H - 1, 0);
         fps_blank_pending--;
     }
-    if (settings.psp_display_lr) {
+    if (settings.show_shift_indicators) {
         bool l = false, r = false;
         if (frame_overlay && frame_overlay->shift_state)
             frame_overlay->shift_state(&l, &r);

@@ -23,7 +23,7 @@
 #include <memory>
 #include <string>
 
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "machine/to7_internal.h"
 
 namespace {

@@ -3,7 +3,8 @@
 // Everything behind the processor's bus: memory and banking, the ROM
 // images and their trapped services, the MC6846 and the two MC6821 PIAs,
 // the picture, keyboard, joysticks and light pen, sound, cassette and disk
-// drives, machine-state files and the machine's error messages. No SDL
+// drives, the character-to-key table of typed text, machine-state files
+// and the machine's error messages. No SDL
 // here: the screen's pixel format reaches the palette through a small seam
 // (to7_set_rgb_mapper), RGB565 when nobody sets one.
 #pragma once
@@ -65,6 +66,15 @@ extern int32_t joystick_player;            // 0 or 1: which joystick 76-80 drive
 
 void to7_key_event(int index, int pressed);
 void to7_release_all_inputs(void);
+
+// Which key types a character of text (char_keys.cpp): ASCII capitals,
+// digits, symbols and space, and codes 0x03-0x0F for the control keys
+// (base/char_codes.h). The four cursor keys close the table with no
+// character. Used by everything that types into the machine.
+constexpr int TO7_CHAR_KEY_COUNT = 76;
+struct To7CharKey { int32_t code; int32_t key; };   // code -1: no character
+extern const To7CharKey TO7_CHAR_KEYS[TO7_CHAR_KEY_COUNT];
+int to7_char_key(int code);                // key index 0-75, or -1 when none types it
 
 // ---- Sound ---------------------------------------------------------------
 

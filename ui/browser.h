@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "controls/kbd_menu.h"      // the main menu reaches the mapping menu through here
-#include "controls/name_sort.h"
+#include "ui/kbd_menu.h"      // the main menu reaches the mapping menu through here
+#include "base/name_sort.h"
 #include "ui/menu_pattern.h"
 
 // Kinds of file, by extension (compared without regard to case).

@@ -5,8 +5,8 @@
 #include "ui/menu.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-#include "app/app.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/device.h"
@@ -166,6 +166,22 @@ bool menu_load_file(int kind, int drive)
     return false;
 }
 
+const ControlsFront MENU_FRONT = {
+    .open_menu = menu_main,
+    .load_slot = slot_load_selected,
+    .save_slot = slot_save_selected,
+    .set_game = slot_set_game,
+};
+
+// The program installs its own way out (audio and SDL closed first); a
+// plain exit stands in until then, so the item never does nothing.
+static void (*menu_exit_program)(int status) = exit;
+
+void menu_set_exit(void (*exit_program)(int status))
+{
+    menu_exit_program = exit_program ? exit_program : exit;
+}
+
 void menu_confirm_exit(void)
 {
     menu_show_text(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "press X to confirm !",
@@ -175,7 +191,7 @@ void menu_confirm_exit(void)
     pad_wait_press(pad);
     if (pad.buttons & PAD_B) {
         host_clear_screen();
-        app_exit(0);
+        menu_exit_program(0);
     }
     pad_wait_release();
 }

@@ -1,9 +1,11 @@
-// Main menu: the menu pattern shared by the front-end's screens and the
-// main menu itself, opened by the input dispatch on SELECT and at start.
-// Implemented by the menus module (ui/menu.cpp).
+// Main menu: opened by the input dispatch on SELECT and at start, through
+// the front the program hands the controls (MENU_FRONT below). Implemented
+// by the menus module (ui/menu.cpp).
 #pragma once
 
 #include <cstdint>
+
+struct ControlsFront;
 
 // The menu's choices live for the whole run: a menu opened again shows
 // the same item, slot and command.
@@ -15,6 +17,14 @@ int  menu_main(void);           // returns 1 when the user goes back to the emul
 void menu_draw_main(void);
 bool menu_load_file(int kind, int drive);
 void menu_confirm_exit(void);
+// How the exit item ends the program (the app installs app_exit; tests a
+// recorder). Null puts back the plain exit.
+void menu_set_exit(void (*exit_program)(int status));
+
+// What the controls reach when the user asks for the menu, a slot or a
+// reset: menu_main and the save slots. The program hands it to
+// kbd_set_front (controls/controls.h).
+extern const ControlsFront MENU_FRONT;
 
 // Back to the choices of a fresh start (tests).
 void menu_reset(void);

@@ -11,7 +11,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 
 struct SettingsKey {
     const char *name;
@@ -24,16 +24,16 @@ struct SettingsKey {
 // pacing and an unknown render mode has no picture, so neither may come in
 // from a file either.
 static const SettingsKey SETTINGS_KEYS[] = {
-    /* name                     field                               low  high */
-    { "psp_cpu_clock",          &Settings::psp_cpu_clock,           160, 430 },
-    { "psp_joystick_cursor",    &Settings::psp_joystick_cursor,       0,   1 },
-    { "psp_skip_max_frame",     &Settings::psp_skip_max_frame,        0,  25 },
-    { "psp_display_lr",         &Settings::psp_display_lr,            0,   1 },
-    { "thom_snd_enable",        &Settings::thom_snd_enable,           0,   1 },
-    { "thom_render_mode",       &Settings::thom_render_mode,          0,   0 },
-    { "thom_speed_limiter",     &Settings::thom_speed_limiter,        0,  60 },
-    { "thom_view_fps",          &Settings::thom_view_fps,             0,   1 },
-    { "thom_auto_fire_period",  &Settings::thom_auto_fire_period,     0,  19 },
+    /* name                   field                                  low  high */
+    { "psp_cpu_clock",         &Settings::cpu_clock_mhz,              160, 430 },
+    { "psp_joystick_cursor",   &Settings::dpad_cursor_keys,             0,   1 },
+    { "psp_skip_max_frame",    &Settings::frame_skip,                   0,  25 },
+    { "psp_display_lr",        &Settings::show_shift_indicators,        0,   1 },
+    { "thom_snd_enable",       &Settings::sound_on,                     0,   1 },
+    { "thom_render_mode",      &Settings::render_mode,                  0,   0 },
+    { "thom_speed_limiter",    &Settings::speed_limit_fps,              0,  60 },
+    { "thom_view_fps",         &Settings::show_fps,                     0,   1 },
+    { "thom_auto_fire_period", &Settings::autofire_period,              0,  19 },
 };
 constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
 static_assert(SETTINGS_KEY_COUNT == 9);
@@ -43,23 +43,23 @@ constexpr int SETTINGS_PATH_SIZE = 512;
 
 void settings_apply_clock(void)
 {
-    if (settings.psp_cpu_clock != settings.clock_applied) {
-        host_set_clock(settings.psp_cpu_clock);
-        settings.clock_applied = settings.psp_cpu_clock;
+    if (settings.cpu_clock_mhz != settings.clock_applied) {
+        host_set_clock(settings.cpu_clock_mhz);
+        settings.clock_applied = settings.cpu_clock_mhz;
     }
 }
 
 void settings_defaults(void)
 {
-    settings.thom_snd_enable = 1;
-    settings.thom_speed_limiter = 50;
-    settings.thom_auto_fire_period = 6;
+    settings.sound_on = 1;
+    settings.speed_limit_fps = 50;
+    settings.autofire_period = 6;
     settings.audio_muted = 0;
-    settings.thom_render_mode = 0;
-    settings.psp_joystick_cursor = 0;
-    settings.psp_cpu_clock = 200;
-    settings.psp_display_lr = 0;
-    settings.thom_view_fps = 0;
+    settings.render_mode = 0;
+    settings.dpad_cursor_keys = 0;
+    settings.cpu_clock_mhz = 200;
+    settings.show_shift_indicators = 0;
+    settings.show_fps = 0;
     joystick_player = 0;
     settings.autofire_on = 0;
     settings.autofire_phase = 0;

@@ -70,26 +70,26 @@ void settings_menu_reset(void)
 static void settings_take_copy(void)
 {
     menu_copy = SettingsCopy{
-        settings.thom_snd_enable, joystick_player, settings.thom_speed_limiter,
-        settings.psp_skip_max_frame, settings.thom_view_fps, settings.thom_render_mode,
-        settings.psp_joystick_cursor, settings.thom_auto_fire_period, settings.psp_display_lr,
-        settings.psp_cpu_clock, settings.basic128_loaded,
+        settings.sound_on, joystick_player, settings.speed_limit_fps,
+        settings.frame_skip, settings.show_fps, settings.render_mode,
+        settings.dpad_cursor_keys, settings.autofire_period, settings.show_shift_indicators,
+        settings.cpu_clock_mhz, settings.basic128_loaded,
     };
 }
 
 static void settings_apply(void)
 {
     if (menu_copy.basic128 != settings.basic128_loaded) settings_set_basic(menu_copy.basic128);
-    settings.thom_snd_enable = menu_copy.snd_enable;
+    settings.sound_on = menu_copy.snd_enable;
     joystick_player = menu_copy.joystick;
-    settings.thom_speed_limiter = menu_copy.speed_limiter;
-    settings.psp_skip_max_frame = menu_copy.skip_max_frame;
-    settings.thom_view_fps = menu_copy.view_fps;
-    settings.thom_render_mode = menu_copy.render_mode;
-    settings.psp_joystick_cursor = menu_copy.joystick_cursor;
-    settings.thom_auto_fire_period = menu_copy.auto_fire_period;
-    settings.psp_display_lr = menu_copy.display_lr;
-    settings.psp_cpu_clock = menu_copy.cpu_clock;
+    settings.speed_limit_fps = menu_copy.speed_limiter;
+    settings.frame_skip = menu_copy.skip_max_frame;
+    settings.show_fps = menu_copy.view_fps;
+    settings.render_mode = menu_copy.render_mode;
+    settings.dpad_cursor_keys = menu_copy.joystick_cursor;
+    settings.autofire_period = menu_copy.auto_fire_period;
+    settings.show_shift_indicators = menu_copy.display_lr;
+    settings.cpu_clock_mhz = menu_copy.cpu_clock;
     // A new maximum takes effect at the next frame, not after the old count.
     settings.skip_countdown = 0;
     settings_apply_clock();

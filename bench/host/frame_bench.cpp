@@ -9,7 +9,7 @@
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include <chrono>
 #include <cstdio>
@@ -27,7 +27,7 @@ int main(int argc, char **argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The splash's one-second sleep is not part of a frame.
     platform_set(&PLATFORM_VIRTUAL);
-    if (!host_video_init()) {
+    if (!host_video_init(pad_splash_skip)) {
         fprintf(stderr, "no screen\n");
         return 1;
     }
@@ -38,8 +38,8 @@ int main(int argc, char **argv)
     }
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
-    settings.thom_snd_enable = 1;
-    settings.thom_view_fps = 1;
+    settings.sound_on = 1;
+    settings.show_fps = 1;
     settings.clock_applied = 200;
     to7_cold_reset();
     PadState pad;

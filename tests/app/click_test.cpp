@@ -48,7 +48,7 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
     to7_build_palette();
     host_set_mixer_path("/nonexistent/mixer");
     master_volume = 100;
-    settings.thom_snd_enable = 1;
+    settings.sound_on = 1;
     host_audio_open();
     to7_cold_reset();
 

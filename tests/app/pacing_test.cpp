@@ -27,11 +27,11 @@ protected:
         vtime_set_auto_advance(1);
         app_pacing_reset();
         settings.skip_countdown = 0;
-        settings.psp_skip_max_frame = 0;
-        settings.thom_speed_limiter = 0;
-        settings.thom_view_fps = 0;
-        settings.fps_value = 0;
-        settings.psp_display_lr = 0;
+        settings.frame_skip = 0;
+        settings.speed_limit_fps = 0;
+        settings.show_fps = 0;
+        settings.fps_measured = 0;
+        settings.show_shift_indicators = 0;
     }
     void TearDown() override
     {
@@ -73,7 +73,7 @@ TEST_F(PacingTest, FrameSkipPresentsOneFrameInMaxPlusOne)
         { 5, { 1, 1, 1, 1, 1, 1, 7 } },
     };
     for (const Case &c : cases) {
-        settings.psp_skip_max_frame = c.max;
+        settings.frame_skip = c.max;
         settings.skip_countdown = 0;
         *host_pixel_at(0, FRAME_TOP) = 0;
         EXPECT_EQ(run_frames(7), c.shown) << "max " << c.max;
@@ -84,7 +84,7 @@ TEST_F(PacingTest, CountdownStaysPutWhenTheMaximumIsZero)
 {
     // The settings menu resets the countdown when it changes the maximum;
     // until then a maximum of 0 leaves a stale count alone.
-    settings.psp_skip_max_frame = 0;
+    settings.frame_skip = 0;
     settings.skip_countdown = 3;
     *host_pixel_at(0, FRAME_TOP) = 0;
     EXPECT_EQ(run_frames(3), (std::vector<int>{ 0, 0, 0 }));
@@ -93,7 +93,7 @@ TEST_F(PacingTest, CountdownStaysPutWhenTheMaximumIsZero)
 
 TEST_F(PacingTest, LimiterSpacesFramesByOneFiftieth)
 {
-    settings.thom_speed_limiter = 50;
+    settings.speed_limit_fps = 50;
     std::vector<uint32_t> times = frame_end_times(6);
     // The first frame runs at once (the schedule starts now); each next
     // one waits for its 20 ms slot.
@@ -109,7 +109,7 @@ TEST_F(PacingTest, LimiterStepIsAWholeNumberOfMilliseconds)
         vtime_reset(1000);
         vtime_set_auto_advance(1);
         app_pacing_reset();
-        settings.thom_speed_limiter = c.limit;
+        settings.speed_limit_fps = c.limit;
         std::vector<uint32_t> t = frame_end_times(3);
         EXPECT_EQ(t[2] - t[1], c.step) << c.limit;
     }
@@ -117,10 +117,10 @@ TEST_F(PacingTest, LimiterStepIsAWholeNumberOfMilliseconds)
 
 TEST_F(PacingTest, UnlimitedRunsWithoutWaitingAndKeepsTheDeadline)
 {
-    settings.thom_speed_limiter = 50;
+    settings.speed_limit_fps = 50;
     frame_end_times(3);
     uint32_t deadline = app_pacing.frame_deadline;
-    settings.thom_speed_limiter = 0;
+    settings.speed_limit_fps = 0;
     uint32_t before = vtime_now();
     frame_end_times(100);
     EXPECT_EQ(vtime_now() - before, 100u) << "one tick read per frame, no waiting";
@@ -129,7 +129,7 @@ TEST_F(PacingTest, UnlimitedRunsWithoutWaitingAndKeepsTheDeadline)
 
 TEST_F(PacingTest, AfterALongPauseTheScheduleRestartsWithoutRacing)
 {
-    settings.thom_speed_limiter = 50;
+    settings.speed_limit_fps = 50;
     frame_end_times(5);
     vtime_advance(5000);                // a menu was open for five seconds
     uint32_t resume = vtime_now();
@@ -142,20 +142,20 @@ TEST_F(PacingTest, AfterALongPauseTheScheduleRestartsWithoutRacing)
 
 TEST_F(PacingTest, FpsCountsEveryEmulatedFrameShownOrNot)
 {
-    settings.thom_speed_limiter = 50;
-    settings.thom_view_fps = 1;
-    settings.psp_skip_max_frame = 2;    // only a third of the frames shown
+    settings.speed_limit_fps = 50;
+    settings.show_fps = 1;
+    settings.frame_skip = 2;    // only a third of the frames shown
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_value, 1) << "the first frame opens the first window";
+    EXPECT_EQ(settings.fps_measured, 1) << "the first frame opens the first window";
     // Frames end at 1001 + 20k: the window closes at the first frame past
     // 2001, frame 52, after 51 frames were counted in it.
     frame_end_times(50);
-    EXPECT_EQ(settings.fps_value, 1);
+    EXPECT_EQ(settings.fps_measured, 1);
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_value, 51);
+    EXPECT_EQ(settings.fps_measured, 51);
     // The next window ends 1000 ms after frame 52, at frame 103.
     frame_end_times(50);
-    EXPECT_EQ(settings.fps_value, 51);
+    EXPECT_EQ(settings.fps_measured, 51);
     EXPECT_EQ(app_pacing.fps_frames, 50);
     frame_end_times(1);
     EXPECT_EQ(app_pacing.fps_frames, 0);
@@ -163,10 +163,10 @@ TEST_F(PacingTest, FpsCountsEveryEmulatedFrameShownOrNot)
 
 TEST_F(PacingTest, FpsIsNotCountedWhileItsDisplayIsOff)
 {
-    settings.thom_speed_limiter = 50;
-    settings.fps_value = 33;
+    settings.speed_limit_fps = 50;
+    settings.fps_measured = 33;
     frame_end_times(120);
-    EXPECT_EQ(settings.fps_value, 33);
+    EXPECT_EQ(settings.fps_measured, 33);
     EXPECT_EQ(app_pacing.fps_frames, 0);
 }
 

@@ -2,6 +2,7 @@
 // program_dir.h).
 #include "program_dir.h"
 
+#include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
 #include "tools/asm6809/asm6809.h"
@@ -212,7 +213,7 @@ void app_test_screen(void)
     setenv("SDL_DISKAUDIODELAY", "5", 1);
     atexit(remove_audio_dir);
     vtime_reset(0);
-    ASSERT_TRUE(host_video_init());
+    ASSERT_TRUE(host_video_init(pad_splash_skip));
 }
 
 bool read_shot(const std::string &path, Shot *shot)

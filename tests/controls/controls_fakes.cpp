@@ -87,7 +87,7 @@ void ControlsTest::SetUp()
     settings = Settings{};
     snprintf(settings.home_dir, sizeof settings.home_dir, "%s", dir.c_str());
     strcpy(settings.game_name, "default");
-    settings.thom_auto_fire_period = 6;
+    settings.autofire_period = 6;
     settings.basic128_loaded = 1;
 }
 

@@ -107,7 +107,7 @@ TEST_F(DispatchTest, AutofireTogglesAtItsPeriod)
         EXPECT_EQ(fire[i].time_ms - fire[i - 1].time_ms, 160u);
     }
 
-    settings.thom_auto_fire_period = 19;    // 50000 us: every third frame
+    settings.autofire_period = 19;    // 50000 us: every third frame
     fakes.keys.clear();
     frames(12);
     fire = events_of(KEY_JOY_FIRE);
@@ -147,19 +147,19 @@ struct CommandCase {
 };
 
 const CommandCase COMMAND_CASES[] = {
-    { KEY_C_FPS,      [] {},                                   [] { return settings.thom_view_fps == 1; } },
-    { KEY_C_JOY,      [] { settings.psp_joystick_cursor = 1; }, [] { return settings.psp_joystick_cursor == 0; } },
-    { KEY_C_RENDER,   [] {},                                   [] { return settings.thom_render_mode == 0 && fakes.clear_screen == 1; } },
+    { KEY_C_FPS,      [] {},                                   [] { return settings.show_fps == 1; } },
+    { KEY_C_JOY,      [] { settings.dpad_cursor_keys = 1; }, [] { return settings.dpad_cursor_keys == 0; } },
+    { KEY_C_RENDER,   [] {},                                   [] { return settings.render_mode == 0 && fakes.clear_screen == 1; } },
     { KEY_C_LOAD,     [] {},                                   [] { return fakes.slot_load == 1; } },
     { KEY_C_SAVE,     [] {},                                   [] { return fakes.slot_save == 1; } },
     { KEY_C_RESET,    [] {},                                   [] { return fakes.clear_screen == 1 && fakes.soft_reset == 1 &&
                                                                            fakes.set_game == std::vector<std::string>{ "" }; } },
     { KEY_C_AUTOFIRE, [] {},                                   [] { return settings.autofire_on == 1; } },
-    { KEY_C_INCFIRE,  [] {},                                   [] { return settings.thom_auto_fire_period == 7; } },
-    { KEY_C_INCFIRE,  [] { settings.thom_auto_fire_period = 19; }, [] { return settings.thom_auto_fire_period == 19; } },
-    { KEY_C_DECFIRE,  [] {},                                   [] { return settings.thom_auto_fire_period == 5; } },
-    { KEY_C_DECFIRE,  [] { settings.thom_auto_fire_period = 0; },  [] { return settings.thom_auto_fire_period == 0; } },
-    { KEY_C_DECFIRE,  [] { settings.thom_auto_fire_period = -4; }, [] { return settings.thom_auto_fire_period == 0; } },
+    { KEY_C_INCFIRE,  [] {},                                   [] { return settings.autofire_period == 7; } },
+    { KEY_C_INCFIRE,  [] { settings.autofire_period = 19; }, [] { return settings.autofire_period == 19; } },
+    { KEY_C_DECFIRE,  [] {},                                   [] { return settings.autofire_period == 5; } },
+    { KEY_C_DECFIRE,  [] { settings.autofire_period = 0; },  [] { return settings.autofire_period == 0; } },
+    { KEY_C_DECFIRE,  [] { settings.autofire_period = -4; }, [] { return settings.autofire_period == 0; } },
     { KEY_C_SCREEN,   [] {},                                   [] { return screenshot_countdown == 10; } },
 };
 
@@ -167,11 +167,11 @@ TEST_F(DispatchTest, CommandKeys)
 {
     for (const CommandCase &c : COMMAND_CASES) {
         SCOPED_TRACE(KEY_NAMES[c.key]);
-        settings.thom_view_fps = 0;
-        settings.psp_joystick_cursor = 0;
-        settings.thom_render_mode = 0;
+        settings.show_fps = 0;
+        settings.dpad_cursor_keys = 0;
+        settings.render_mode = 0;
         settings.autofire_on = 0;
-        settings.thom_auto_fire_period = 6;
+        settings.autofire_period = 6;
         screenshot_countdown = 0;
         fakes = Fakes{};
         c.before();
@@ -187,7 +187,7 @@ TEST_F(DispatchTest, AutofireWithAPeriodOutOfRange)
 {
     leave_startup();
     settings.autofire_on = 1;
-    settings.thom_auto_fire_period = -1;
+    settings.autofire_period = -1;
     frames(60);                             // read as 0: one toggle a second
     EXPECT_EQ(events_of(KEY_JOY_FIRE).size(), 2u);
 }

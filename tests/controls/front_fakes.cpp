@@ -1,23 +1,23 @@
-// Controls tests: recording fakes of the menus, the save slots, the
-// screen and the images, which the controls call outside their library.
+// Controls tests: recording fakes of the menus and the save slots, which
+// the controls reach through the front they are given, and of the screen
+// and the images, which they call outside their library.
 // Shared by controls_tests and by the ROM typing test, which runs the
 // real machine under them.
 #include <sys/stat.h>
 
 #include <string>
 
+#include "controls/controls.h"
 #include "host/host.h"
 #include "tests/controls/controls_fakes.h"
-#include "ui/menu.h"
-#include "ui/slots.h"
 
 Fakes fakes;
 
 // ---- Menus and slots -----------------------------------------------------
 
-int32_t menu_slot;
+namespace {
 
-int menu_main(void)
+int fake_menu_main(void)
 {
     fakes.menu_main++;
     if (fakes.on_menu_main)
@@ -25,9 +25,22 @@ int menu_main(void)
     return 1;
 }
 
-int slot_load_selected(void) { fakes.slot_load++; return 0; }
-int slot_save_selected(void) { fakes.slot_save++; return 0; }
-void slot_set_game(const char *name) { fakes.set_game.push_back(name); }
+int fake_slot_load(void) { fakes.slot_load++; return 0; }
+int fake_slot_save(void) { fakes.slot_save++; return 0; }
+void fake_set_game(const char *name) { fakes.set_game.push_back(name); }
+
+const ControlsFront FAKE_FRONT = {
+    .open_menu = fake_menu_main,
+    .load_slot = fake_slot_load,
+    .save_slot = fake_slot_save,
+    .set_game = fake_set_game,
+};
+
+// Installed before any case runs, as the program installs the menus at
+// start; the controls' restart hooks leave it in place.
+[[maybe_unused]] const bool fake_front_installed = (kbd_set_front(&FAKE_FRONT), true);
+
+}  // namespace
 
 // ---- Host ----------------------------------------------------------------
 

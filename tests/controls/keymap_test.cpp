@@ -257,7 +257,7 @@ TEST_F(KeymapTest, ButtonEventsThroughTheMaps)
         SCOPED_TRACE(c.what);
         controls_restart();
         fakes.keys.clear();
-        settings.psp_joystick_cursor = c.joystick_cursor;
+        settings.dpad_cursor_keys = c.joystick_cursor;
         for (const ButtonStep &s : c.steps)
             kbd_button_event(s.button, s.pressed);
         std::vector<std::pair<int, int>> got;
@@ -274,11 +274,11 @@ TEST_F(KeymapTest, CommandKeysThroughTheShiftedMaps)
     kbd_button_event(BUTTON_RTRIGGER, true);
     kbd_button_event(BUTTON_RIGHT, true);           // R_JOY_RIGHT: C_INCFIRE
     kbd_button_event(BUTTON_RIGHT, false);
-    EXPECT_EQ(settings.thom_auto_fire_period, 7);
+    EXPECT_EQ(settings.autofire_period, 7);
     vtime_advance(1001);
     kbd_button_event(BUTTON_LEFT, true);            // R_JOY_LEFT: C_DECFIRE
     kbd_button_event(BUTTON_LEFT, false);
-    EXPECT_EQ(settings.thom_auto_fire_period, 6);
+    EXPECT_EQ(settings.autofire_period, 6);
     kbd_button_event(BUTTON_RTRIGGER, false);
 
     vtime_advance(1001);
@@ -299,7 +299,7 @@ TEST_F(KeymapTest, SecondCommandWithinOneSecondIsDropped)
         vtime_advance(s.after_ms);
         kbd_key_event(KEY_C_FPS, true);
         kbd_key_event(KEY_C_FPS, false);
-        EXPECT_EQ(settings.thom_view_fps, s.fps) << "after " << s.after_ms << " ms";
+        EXPECT_EQ(settings.show_fps, s.fps) << "after " << s.after_ms << " ms";
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(KeymapTest, ValuesOutsideTheKeysDoNothing)
     kbd_button_event(BUTTON_A, true);
     kbd_button_event(BUTTON_A, false);
     EXPECT_TRUE(fakes.keys.empty());
-    EXPECT_EQ(settings.psp_joystick_cursor, 0);
+    EXPECT_EQ(settings.dpad_cursor_keys, 0);
     for (int key : { -1, 81, 95 })
         kbd_key_event(key, false);
     EXPECT_TRUE(fakes.keys.empty());

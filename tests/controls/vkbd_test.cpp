@@ -9,6 +9,7 @@
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
 #include "host/platform.h"
+#include "machine/to7.h"
 #include "tests/controls/controls_fakes.h"
 
 namespace {
@@ -95,7 +96,7 @@ TEST_F(VkbdTest, LTriggerTogglesThePageOncePerPress)
 // name; the four cursor rows are never reached from a character.
 TEST_F(VkbdTest, CharacterTableAgreesWithTheKeyNames)
 {
-    for (const VkbdCharKey &e : VKBD_CHAR_KEYS) {
+    for (const To7CharKey &e : TO7_CHAR_KEYS) {
         if (e.code > ' ' && e.code < 0x7F) {
             EXPECT_EQ(std::string(1, (char)e.code), KEY_NAMES[e.key]) << (char)e.code;
         }
@@ -107,13 +108,13 @@ TEST_F(VkbdTest, CharacterTableAgreesWithTheKeyNames)
         { 0, -1 }, { -1, -1 }, { 0xFF, -1 },
     };
     for (auto &c : cases)
-        EXPECT_EQ(vkbd_char_to_key(c.code), c.key) << "code " << c.code;
+        EXPECT_EQ(to7_char_key(c.code), c.key) << "code " << c.code;
     // Every character drawn on a page is either typed or known to have no key.
     for (auto &page : VKBD_LAYOUT) {
         for (auto &cell : page) {
             for (signed char code : cell) {
                 if (code >= 'A' && code <= 'Z') {
-                    EXPECT_EQ(vkbd_char_to_key(code), 40 + code - 'A');
+                    EXPECT_EQ(to7_char_key(code), 40 + code - 'A');
                 }
             }
         }

@@ -6,7 +6,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include "host_test_support.h"
 
@@ -25,7 +25,7 @@ protected:
         host_set_mixer_path("/nonexistent/mixer");
         master_volume = 100;
         settings.audio_muted = 0;
-        settings.thom_snd_enable = 1;
+        settings.sound_on = 1;
         memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
         to7_sound_index = 0;
     }
@@ -95,7 +95,7 @@ TEST_F(AudioTest, MutedOrSoundOffFeedsOnlyZeros)
     const Case cases[] = { { 1, 1, true }, { 0, 0, true }, { 1, 0, true }, { 0, 1, false } };
     for (const Case &c : cases) {
         settings.audio_muted = c.muted;
-        settings.thom_snd_enable = c.enabled;
+        settings.sound_on = c.enabled;
         std::vector<uint8_t> got = request(5000);
         bool all_zero = std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0; });
         EXPECT_EQ(all_zero, c.silent) << "muted " << c.muted << " enabled " << c.enabled;

@@ -1,6 +1,7 @@
 // Shared fixtures of the host tests (see host_test_support.h).
 #include "host_test_support.h"
 
+#include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
 
@@ -27,7 +28,7 @@ void host_test_start(void)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio_file.c_str(), 1);
     vtime_reset(0);
-    ASSERT_TRUE(host_video_init()) << SDL_GetError();
+    ASSERT_TRUE(host_video_init(pad_splash_skip)) << SDL_GetError();
 }
 
 ScratchDir::ScratchDir()

@@ -7,7 +7,7 @@
 #include "controls/pad.h"
 #include "host/platform.h"
 #include "machine/to7.h"
-#include "ui/settings.h"
+#include "base/settings.h"
 
 #include "host_test_support.h"
 
@@ -27,8 +27,8 @@ protected:
     {
         host_test_start();
         saved = settings;
-        settings.thom_view_fps = 0;
-        settings.psp_display_lr = 0;
+        settings.show_fps = 0;
+        settings.show_shift_indicators = 0;
         screenshot_countdown = 0;
         host_set_frame_overlay(nullptr);
         host_forget_images();
@@ -75,7 +75,7 @@ TEST_F(ScreenTest, SplashLastsOneSecondAndDrainsAtMost150Events)
     vtime_reset(5000);
     for (int i = 0; i < 200; i++)
         vtime_push_event(HOST_EVENT_OTHER, 0);
-    host_show_splash();
+    host_show_splash(pad_splash_skip);
     EXPECT_EQ(vtime_now(), 6000u);
     EXPECT_EQ(vtime_pending_events(), 50);
 }
@@ -91,7 +91,7 @@ TEST_F(ScreenTest, SplashDrainStopsAtBOrStart)
         vtime_push_event(HOST_EVENT_KEY_DOWN, key);
         for (int i = 0; i < 10; i++)
             vtime_push_event(HOST_EVENT_OTHER, 0);
-        host_show_splash();
+        host_show_splash(pad_splash_skip);
         EXPECT_EQ(vtime_pending_events(), 10) << key;
     }
     pad_reset();
@@ -104,7 +104,7 @@ TEST_F(ScreenTest, SplashDrawsTheVersionOverThePicture)
     InDir in(empty.path());
     host_fill_screen(MARK);
     vtime_reset(0);
-    host_show_splash();   // no splash.png here: the old content stays
+    host_show_splash(pad_splash_skip);   // no splash.png here: the old content stays
     uint16_t white = host_map_rgb(255, 255, 255);
     EXPECT_EQ(count_pixels(0, 0, 277, 239, MARK), 278 * 240);
     EXPECT_GT(count_pixels(278, 2, 307, 11, white), 20);
@@ -124,9 +124,9 @@ TEST_F(ScreenTest, FrameLandsInRows20To219AndTheBandsKeepTheirContent)
 
 TEST_F(ScreenTest, FpsTextShowsClockAndFramesOnBlack)
 {
-    settings.thom_view_fps = 1;
+    settings.show_fps = 1;
     settings.clock_applied = 200;
-    settings.fps_value = 7;
+    settings.fps_measured = 7;
     host_fill_screen(MARK);
     host_present_frame();
     const char *expected = "200   7";
@@ -145,12 +145,12 @@ TEST_F(ScreenTest, FpsTextShowsClockAndFramesOnBlack)
 // above the picture, which no frame copy reaches.
 TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
 {
-    settings.thom_view_fps = 1;
+    settings.show_fps = 1;
     settings.clock_applied = 200;
-    settings.fps_value = 50;
+    settings.fps_measured = 50;
     host_present_frame();
     EXPECT_GT(count_pixels(0, 0, 41, 9, 0xFFFF), 0);
-    settings.thom_view_fps = 0;
+    settings.show_fps = 0;
     host_present_frame();
     EXPECT_EQ(count_pixels(0, 0, 41, 9, 0), 42 * 10);
     host_fill_screen(MARK);
@@ -171,8 +171,8 @@ TEST_F(ScreenTest, ShiftBoxesFollowTheOverlayAndCoverTheFpsCorner)
 {
     static const HostFrameOverlay overlay = { fake_draw_keyboard, fake_shift_state };
     host_set_frame_overlay(&overlay);
-    settings.psp_display_lr = 1;
-    settings.thom_view_fps = 1;
+    settings.show_shift_indicators = 1;
+    settings.show_fps = 1;
     uint16_t blue = host_map_rgb(0, 0, 255);
     const ShiftCase cases[] = { { true, false }, { false, true }, { false, false }, { true, true } };
     keyboard_draws = 0;
@@ -190,7 +190,7 @@ TEST_F(ScreenTest, ShiftBoxesFollowTheOverlayAndCoverTheFpsCorner)
 
 TEST_F(ScreenTest, ShiftBoxesAreOffWithoutAnOverlay)
 {
-    settings.psp_display_lr = 1;
+    settings.show_shift_indicators = 1;
     host_fill_screen(MARK);
     host_present_frame();
     EXPECT_EQ(count_pixels(0, 0, 10, 3, 0), 44);
@@ -220,7 +220,7 @@ protected:
 
 TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
 {
-    settings.thom_view_fps = 1;
+    settings.show_fps = 1;
     screenshot_countdown = 10;
     for (int i = 0; i < 9; i++)
         host_present_frame();

@@ -488,12 +488,12 @@ TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
         SCOPED_TRACE(c.what);
         slot_set_game("");
         kbd_reset();
-        settings.thom_snd_enable = 1;
+        settings.sound_on = 1;
         ASSERT_EQ(c.load(), 0);
         EXPECT_STREQ(settings.game_name, "Game");
         EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
         EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEYMAP_DEFAULTS.normal[BUTTON_A]);
-        EXPECT_EQ(settings.thom_snd_enable, 0);
+        EXPECT_EQ(settings.sound_on, 0);
         EXPECT_EQ(settings.slots[2].used, 1);
         EXPECT_EQ(settings.slots[0].used, 0);
     }
@@ -503,7 +503,7 @@ TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
     ASSERT_EQ(load_cassette_file("./k7/Other.k7"), 0);
     EXPECT_STREQ(settings.game_name, "Other");
     EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
-    EXPECT_EQ(settings.thom_snd_enable, 0);
+    EXPECT_EQ(settings.sound_on, 0);
     EXPECT_EQ(settings.slots[2].used, 0);
 }
 

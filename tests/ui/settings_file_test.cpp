@@ -23,29 +23,29 @@ struct LineCase {
 
 // Defaults before each read: sound 1, fps 0, speed 50, skip 0, fire 6.
 const LineCase LINE_CASES[] = {
-    { "key in capitals",          "THOM_SND_ENABLE=0\n",              &Settings::thom_snd_enable,    0 },
-    { "blanks around =",          "thom_view_fps = 1\n",              &Settings::thom_view_fps,      0 },
-    { "blank after key",          "thom_view_fps =1\n",               &Settings::thom_view_fps,      0 },
-    { "blank before value",       "thom_view_fps= 1\n",               &Settings::thom_view_fps,      1 },
-    { "comment",                  "#thom_view_fps=1\n",               &Settings::thom_view_fps,      0 },
-    { "no equals sign",           "thom_view_fps 1\n",                &Settings::thom_view_fps,      0 },
-    { "CR LF ending",             "thom_view_fps=1\r\n",              &Settings::thom_view_fps,      1 },
-    { "no line end",              "thom_speed_limiter=30",            &Settings::thom_speed_limiter, 30 },
-    { "text after digits",        "thom_speed_limiter=25fps\n",       &Settings::thom_speed_limiter, 25 },
-    { "no digits",                "thom_speed_limiter=fast\n",        &Settings::thom_speed_limiter, 0 },
-    { "unknown key ignored",      "speed=10\nthom_auto_fire_period=3\n", &Settings::thom_auto_fire_period, 3 },
-    { "later line wins",          "psp_skip_max_frame=2\npsp_skip_max_frame=4\n", &Settings::psp_skip_max_frame, 4 },
+    { "key in capitals",          "THOM_SND_ENABLE=0\n",              &Settings::sound_on,                 0 },
+    { "blanks around =",          "thom_view_fps = 1\n",              &Settings::show_fps,                 0 },
+    { "blank after key",          "thom_view_fps =1\n",               &Settings::show_fps,                 0 },
+    { "blank before value",       "thom_view_fps= 1\n",               &Settings::show_fps,                 1 },
+    { "comment",                  "#thom_view_fps=1\n",               &Settings::show_fps,                 0 },
+    { "no equals sign",           "thom_view_fps 1\n",                &Settings::show_fps,                 0 },
+    { "CR LF ending",             "thom_view_fps=1\r\n",              &Settings::show_fps,                 1 },
+    { "no line end",              "thom_speed_limiter=30",            &Settings::speed_limit_fps,          30 },
+    { "text after digits",        "thom_speed_limiter=25fps\n",       &Settings::speed_limit_fps,          25 },
+    { "no digits",                "thom_speed_limiter=fast\n",        &Settings::speed_limit_fps,          0 },
+    { "unknown key ignored",      "speed=10\nthom_auto_fire_period=3\n", &Settings::autofire_period,          3 },
+    { "later line wins",          "psp_skip_max_frame=2\npsp_skip_max_frame=4\n", &Settings::frame_skip,               4 },
     // Clamped into the menu's ranges.
-    { "negative speed",           "thom_speed_limiter=-5\n",          &Settings::thom_speed_limiter, 0 },
-    { "speed above 60",           "thom_speed_limiter=100\n",         &Settings::thom_speed_limiter, 60 },
-    { "unknown render mode",      "thom_render_mode=3\n",             &Settings::thom_render_mode,   0 },
-    { "skip above 25",            "psp_skip_max_frame=40\n",          &Settings::psp_skip_max_frame, 25 },
-    { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::thom_auto_fire_period, 0 },
-    { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::thom_auto_fire_period, 19 },
-    { "flag above 1",             "thom_snd_enable=7\n",              &Settings::thom_snd_enable,    1 },
-    { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::psp_cpu_clock,      160 },
-    { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::psp_cpu_clock,      430 },
-    { "value past int range",     "thom_speed_limiter=99999999999\n", &Settings::thom_speed_limiter, 60 },
+    { "negative speed",           "thom_speed_limiter=-5\n",          &Settings::speed_limit_fps,          0 },
+    { "speed above 60",           "thom_speed_limiter=100\n",         &Settings::speed_limit_fps,          60 },
+    { "unknown render mode",      "thom_render_mode=3\n",             &Settings::render_mode,              0 },
+    { "skip above 25",            "psp_skip_max_frame=40\n",          &Settings::frame_skip,               25 },
+    { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::autofire_period,          0 },
+    { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::autofire_period,          19 },
+    { "flag above 1",             "thom_snd_enable=7\n",              &Settings::sound_on,                 1 },
+    { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::cpu_clock_mhz,            160 },
+    { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::cpu_clock_mhz,            430 },
+    { "value past int range",     "thom_speed_limiter=99999999999\n", &Settings::speed_limit_fps,          60 },
 };
 
 TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
@@ -59,20 +59,54 @@ TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
     }
 }
 
+// A file as the program has always written it: every key keeps its old
+// spelling and lands in the field that holds that option now.
+struct KeptKey {
+    const char *line;
+    int32_t Settings::*field;
+    int32_t value;
+};
+
+const KeptKey KEPT_KEYS[] = {
+    { "psp_cpu_clock=330",        &Settings::cpu_clock_mhz,         330 },
+    { "psp_joystick_cursor=1",    &Settings::dpad_cursor_keys,      1 },
+    { "psp_skip_max_frame=2",     &Settings::frame_skip,            2 },
+    { "psp_display_lr=1",         &Settings::show_shift_indicators, 1 },
+    { "thom_snd_enable=0",        &Settings::sound_on,              0 },
+    { "thom_render_mode=0",       &Settings::render_mode,           0 },
+    { "thom_speed_limiter=40",    &Settings::speed_limit_fps,       40 },
+    { "thom_view_fps=1",          &Settings::show_fps,              1 },
+    { "thom_auto_fire_period=9",  &Settings::autofire_period,       9 },
+};
+
+TEST_F(SettingsFileTest, FileOfTodaysFormatLoadsEveryOption)
+{
+    std::string contents;
+    for (const KeptKey &k : KEPT_KEYS)
+        contents += std::string(k.line) + "\n";
+    write_file("set/old.set", contents);
+    settings_defaults();
+    settings.frame_skip = 0;
+    ASSERT_EQ(settings_read_file(path("set/old.set").c_str()), 0);
+    for (const KeptKey &k : KEPT_KEYS)
+        EXPECT_EQ(settings.*k.field, k.value) << k.line;
+    EXPECT_EQ(settings.clock_applied, 330);
+}
+
 TEST_F(SettingsFileTest, LineLongerThanTheBufferIsReadInPieces)
 {
     // The first 511 characters are one piece without "="; the rest, a
     // valid line of its own, counts.
     write_file("set/long.set", std::string(511, 'x') + "thom_view_fps=1\n");
     settings_read_file(path("set/long.set").c_str());
-    EXPECT_EQ(settings.thom_view_fps, 1);
+    EXPECT_EQ(settings.show_fps, 1);
 }
 
 TEST_F(SettingsFileTest, MissingFileChangesNothing)
 {
-    settings.thom_speed_limiter = 33;
+    settings.speed_limit_fps = 33;
     EXPECT_EQ(settings_read_file(path("set/none.set").c_str()), 0);
-    EXPECT_EQ(settings.thom_speed_limiter, 33);
+    EXPECT_EQ(settings.speed_limit_fps, 33);
 }
 
 TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
@@ -87,14 +121,14 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
 
 TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
 {
-    settings.psp_cpu_clock = 250;
-    settings.psp_joystick_cursor = 1;
-    settings.psp_skip_max_frame = 3;
-    settings.psp_display_lr = 1;
-    settings.thom_snd_enable = 0;
-    settings.thom_speed_limiter = 0;
-    settings.thom_view_fps = 1;
-    settings.thom_auto_fire_period = 12;
+    settings.cpu_clock_mhz = 250;
+    settings.dpad_cursor_keys = 1;
+    settings.frame_skip = 3;
+    settings.show_shift_indicators = 1;
+    settings.sound_on = 0;
+    settings.speed_limit_fps = 0;
+    settings.show_fps = 1;
+    settings.autofire_period = 12;
     joystick_player = 1;
     ASSERT_EQ(settings_write_current(), 0);
     EXPECT_EQ(read_file("set/default.set"),
@@ -109,27 +143,27 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
               "thom_auto_fire_period=12\n");
     Settings written = settings;
     settings_defaults();
-    settings.psp_skip_max_frame = 0;
+    settings.frame_skip = 0;
     settings_read_current();
-    EXPECT_EQ(settings.psp_cpu_clock, written.psp_cpu_clock);
-    EXPECT_EQ(settings.thom_auto_fire_period, written.thom_auto_fire_period);
-    EXPECT_EQ(settings.psp_skip_max_frame, 3);
-    EXPECT_EQ(settings.thom_speed_limiter, 0);
+    EXPECT_EQ(settings.cpu_clock_mhz, written.cpu_clock_mhz);
+    EXPECT_EQ(settings.autofire_period, written.autofire_period);
+    EXPECT_EQ(settings.frame_skip, 3);
+    EXPECT_EQ(settings.speed_limit_fps, 0);
     EXPECT_EQ(joystick_player, 0) << "the active joystick is not a file setting";
 }
 
 TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)
 {
-    settings.psp_skip_max_frame = 7;
-    settings.thom_speed_limiter = 10;
+    settings.frame_skip = 7;
+    settings.speed_limit_fps = 10;
     settings.screenshot_number = 4;
     settings.autofire_on = 1;
     joystick_player = 1;
     settings_defaults();
-    EXPECT_EQ(settings.psp_skip_max_frame, 7);
-    EXPECT_EQ(settings.thom_speed_limiter, 50);
-    EXPECT_EQ(settings.thom_auto_fire_period, 6);
-    EXPECT_EQ(settings.thom_snd_enable, 1);
+    EXPECT_EQ(settings.frame_skip, 7);
+    EXPECT_EQ(settings.speed_limit_fps, 50);
+    EXPECT_EQ(settings.autofire_period, 6);
+    EXPECT_EQ(settings.sound_on, 1);
     EXPECT_EQ(settings.screenshot_number, 0);
     EXPECT_EQ(settings.autofire_on, 0);
     EXPECT_EQ(joystick_player, 0);
@@ -148,7 +182,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
 {
     const std::string earlier = "psp_cpu_clock=200\n# mine\nthom_view_fps=1\n";
     write_file("set/default.set", earlier);
-    settings.thom_speed_limiter = 12;
+    settings.speed_limit_fps = 12;
     {
         FullDisk full(10);
         EXPECT_EQ(settings_write_current(), 1);

@@ -39,17 +39,17 @@ protected:
 
 TEST_F(SettingsMenuTest, SpeedLimiterWrapsBetweenNoAndSixty)
 {
-    settings.thom_speed_limiter = 0;
+    settings.speed_limit_fps = 0;
     go_to(SET_SPEED);
     script.tap(PAD_A);
     run();
     EXPECT_TRUE(value_shows(SET_SPEED, "60 fps "));
-    EXPECT_EQ(settings.thom_speed_limiter, 60);
+    EXPECT_EQ(settings.speed_limit_fps, 60);
 
     script.tap(PAD_RIGHT);
     run();
     EXPECT_TRUE(value_shows(SET_SPEED, "no     "));
-    EXPECT_EQ(settings.thom_speed_limiter, 0);
+    EXPECT_EQ(settings.speed_limit_fps, 0);
 }
 
 struct StepCase {
@@ -64,16 +64,16 @@ struct StepCase {
 };
 
 const StepCase STEP_CASES[] = {
-    { "skip down stops at 0",     3, &Settings::psp_skip_max_frame,    1, PAD_LEFT,  3, 0,   "0   " },
-    { "skip up stops at 25",      3, &Settings::psp_skip_max_frame,   24, PAD_RIGHT, 3, 25,  "25  " },
-    { "fire period shown plus 1", 7, &Settings::thom_auto_fire_period, 6, PAD_B,     1, 5,   "6      " },
-    { "fire period up to 19",     7, &Settings::thom_auto_fire_period,18, PAD_RIGHT, 2, 19,  "20     " },
-    { "clock down by 10",         9, &Settings::psp_cpu_clock,       200, PAD_A,     1, 190, "190 " },
-    { "clock stops at 430",       9, &Settings::psp_cpu_clock,       420, PAD_RIGHT, 2, 430, "430 " },
-    { "clock stops at 160",       9, &Settings::psp_cpu_clock,       170, PAD_LEFT,  2, 160, "160 " },
-    { "sound toggles",            0, &Settings::thom_snd_enable,       1, PAD_RIGHT, 1, 0,   "no  " },
-    { "fps toggles back",         4, &Settings::thom_view_fps,         0, PAD_A,     2, 0,   "no  " },
-    { "render mode stays normal", 5, &Settings::thom_render_mode,      0, PAD_RIGHT, 1, 0,   "normal       " },
+    { "skip down stops at 0",     3, &Settings::frame_skip,        1, PAD_LEFT,  3, 0,   "0   " },
+    { "skip up stops at 25",      3, &Settings::frame_skip,       24, PAD_RIGHT, 3, 25,  "25  " },
+    { "fire period shown plus 1", 7, &Settings::autofire_period,   6, PAD_B,     1, 5,   "6      " },
+    { "fire period up to 19",     7, &Settings::autofire_period,  18, PAD_RIGHT, 2, 19,  "20     " },
+    { "clock down by 10",         9, &Settings::cpu_clock_mhz,   200, PAD_A,     1, 190, "190 " },
+    { "clock stops at 430",       9, &Settings::cpu_clock_mhz,   420, PAD_RIGHT, 2, 430, "430 " },
+    { "clock stops at 160",       9, &Settings::cpu_clock_mhz,   170, PAD_LEFT,  2, 160, "160 " },
+    { "sound toggles",            0, &Settings::sound_on,          1, PAD_RIGHT, 1, 0,   "no  " },
+    { "fps toggles back",         4, &Settings::show_fps,          0, PAD_A,     2, 0,   "no  " },
+    { "render mode stays normal", 5, &Settings::render_mode,       0, PAD_RIGHT, 1, 0,   "normal       " },
 };
 
 TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
@@ -96,7 +96,7 @@ TEST_F(SettingsMenuTest, YLeavesWithoutApplying)
     go_to(0);
     script.tap(PAD_A);
     run(PAD_Y);
-    EXPECT_EQ(settings.thom_snd_enable, 1);
+    EXPECT_EQ(settings.sound_on, 1);
     EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240) << "left on black";
 }
 
@@ -134,30 +134,30 @@ TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
 
 TEST_F(SettingsMenuTest, ResetKeepsSkipFrameAndStays)
 {
-    settings.psp_skip_max_frame = 5;
-    settings.thom_speed_limiter = 10;
-    settings.thom_view_fps = 1;
+    settings.frame_skip = 5;
+    settings.speed_limit_fps = 10;
+    settings.show_fps = 1;
     go_to(SET_RESET);
     script.tap(PAD_A);
     run();
     EXPECT_TRUE(message_shown(170, 110, "Reset Settings !", 255, 0, 0));
     EXPECT_TRUE(value_shows(3, "5   ", false));
     EXPECT_TRUE(value_shows(SET_SPEED, "50 fps ", false));
-    EXPECT_EQ(settings.psp_skip_max_frame, 5);
-    EXPECT_EQ(settings.thom_speed_limiter, 50);
-    EXPECT_EQ(settings.thom_view_fps, 0);
+    EXPECT_EQ(settings.frame_skip, 5);
+    EXPECT_EQ(settings.speed_limit_fps, 50);
+    EXPECT_EQ(settings.show_fps, 0);
 }
 
 TEST_F(SettingsMenuTest, RTriggerResetsAppliesAndLeaves)
 {
-    settings.thom_speed_limiter = 10;
+    settings.speed_limit_fps = 10;
     go_to(0);
     script.tap(PAD_A);                  // sound off in the copy, dropped by the reset
     script.tap(PAD_RTRIGGER);
     EXPECT_EQ(settings_menu(), 1);
     EXPECT_EQ(vtime_pending_events(), 0);
-    EXPECT_EQ(settings.thom_speed_limiter, 50);
-    EXPECT_EQ(settings.thom_snd_enable, 1);
+    EXPECT_EQ(settings.speed_limit_fps, 50);
+    EXPECT_EQ(settings.sound_on, 1);
 }
 
 TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
@@ -197,7 +197,7 @@ TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)
     }
     EXPECT_TRUE(message_shown(170, 110, "Can't save file !", 255, 0, 0));
     EXPECT_EQ(read_file("set/default.set"), earlier);
-    EXPECT_EQ(settings.thom_speed_limiter, 51) << "the save applied the menu's values";
+    EXPECT_EQ(settings.speed_limit_fps, 51) << "the save applied the menu's values";
 }
 
 }  // namespace
@@ -227,5 +227,5 @@ TEST_F(SettingsMenuTest, LoadedValuesShowUnderTheLoadMessage)
     run(PAD_Y);
     ASSERT_TRUE(message_shown(170, 110, "File loaded !", 255, 255, 0));
     EXPECT_TRUE(shows_text(messages().back(), 140, 25, "25 fps ", 0, 176, 176));
-    EXPECT_EQ(settings.thom_speed_limiter, 25);
+    EXPECT_EQ(settings.speed_limit_fps, 25);
 }

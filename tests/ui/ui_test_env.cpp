@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <unistd.h>
 
-#include "app/app.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "cpu/mc6809.h"
@@ -24,13 +23,13 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
 // The menus end the program through this; the tests only want to know.
-void app_exit(int status)
+void record_exit(int status)
 {
     throw AppExitCalled{ status };
 }
-
-namespace {
 
 std::string rom_dir;
 std::vector<ShownScreen> shown;
@@ -115,6 +114,10 @@ public:
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         platform_set(&TEST_PLATFORM);
+        // What the program installs at start: the menus behind the
+        // controls, and the way out.
+        kbd_set_front(&MENU_FRONT);
+        menu_set_exit(record_exit);
         vtime_reset(1000);
         vtime_set_auto_advance(1);
         char tmpl[] = "/tmp/to7_ui_rom_XXXXXX";
@@ -122,7 +125,7 @@ public:
         rom_dir = tmpl;
         write_bytes(rom_dir + "/to770.rom", test_rom());
         ASSERT_EQ(chdir(rom_dir.c_str()), 0);
-        ASSERT_TRUE(host_video_init());
+        ASSERT_TRUE(host_video_init(pad_splash_skip));
         ASSERT_EQ(to7_load_roms(TO7_ROMS_WITHOUT_DISK), 1) << to7_error_text;
         host_set_mixer_path("/nonexistent/mixer");
     }

@@ -3,7 +3,7 @@
 // symbol file. Every output is written to a temporary file first and only
 // renamed into place once all of them are complete, so a failed run leaves
 // no output behind and never damages the previous one.
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "tools/asm6809/asm6809.h"
 
 #include <cerrno>

@@ -1,5 +1,5 @@
 // Painter of the virtual keyboard's skins: the twelve images of each
-// shipped skin, drawn from VKBD_LAYOUT and VKBD_CHAR_KEYS themselves so
+// shipped skin, drawn from VKBD_LAYOUT and TO7_CHAR_KEYS themselves so
 // that the pictures always show what the keys type. Writes
 // graphics/<skin>/ below the program directory; the skin loader of
 // controls/ reads them.
@@ -19,7 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "controls/controls.h"
+#include "base/vkbd_layout.h"
+#include "machine/to7.h"
 #include "tools/to7-assets/canvas.h"
 
 namespace {
@@ -66,7 +67,7 @@ const KeyLabel CONTROL_LABELS[] = {
 // The text shown for a code and whether it types anything.
 std::string code_label(int code, bool *types)
 {
-    int key = vkbd_char_to_key(code);
+    int key = to7_char_key(code);
     *types = key >= 0;
     for (const KeyLabel &l : CONTROL_LABELS) {
         if (l.key == key)

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "controls/controls.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -126,7 +125,7 @@ bool add_text(HeadlessOptions &o, const char *v)
             c = '\n';
             p++;
         }
-        int index = vkbd_char_to_key((unsigned char)c);
+        int index = to7_char_key((unsigned char)c);
         if (index < 0)
             return false;
         o.keys.push_back(KeyPress{ frame, index, TYPE_DOWN_FRAMES });

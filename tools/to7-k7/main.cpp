@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "tools/to7-sap/sapfs.h"
 
 namespace {

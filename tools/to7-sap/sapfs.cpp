@@ -6,7 +6,7 @@
 // count of its last sector, which is 1 to 256, or 0 for an empty file
 // (which still takes one block and one sector, as the table has no way to
 // say "no sector").
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 #include "tools/to7-sap/sapfs.h"
 
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 // Name sort: comparison, shuffle and quicksort of listed entries. Called
 // by the file browser on every scan and by the skin scan of the virtual
 // keyboard; sorts pointers only.
-#include "controls/name_sort.h"
+#include "base/name_sort.h"
 
 #include <cstdlib>
 

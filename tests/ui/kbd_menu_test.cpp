@@ -12,7 +12,7 @@
 
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
-#include "controls/kbd_menu.h"
+#include "ui/kbd_menu.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"

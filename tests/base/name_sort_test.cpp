@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "controls/name_sort.h"
+#include "base/name_sort.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // keyboard, and loading, saving and restoring mappings. Opened by the
 // main menu; polls without waiting as the file browser does, so a held
 // button steps a value every 150 ms.
-#include "controls/kbd_menu.h"
+#include "ui/kbd_menu.h"
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "machine/to7.h"
 #include "ui/browser.h"
 #include "ui/menu_pattern.h"
 
@@ -296,7 +297,7 @@ static void kbd_menu_pick(uint32_t buttons, MenuGate *gate)
 {
     int code = vkbd_select(buttons);
     if (code >= 3) {
-        int key = vkbd_char_to_key(code);
+        int key = to7_char_key(code);
         if (key >= 0 && kbd_menu_on_key())
             *kbd_menu_entry(kbd_menu_cursor) = key;
     } else if (code == VKBD_SELECT || code == VKBD_START) {

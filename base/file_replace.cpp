@@ -1,6 +1,6 @@
 // Replace-on-success file writing: the temporary, the sync and the rename
 // shared by every writer of the program and its tools.
-#include "host/file_replace.h"
+#include "base/file_replace.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

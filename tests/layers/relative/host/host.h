@@ -1,0 +1,2 @@
+// Fixture: the header reached.
+#pragma once

@@ -1,0 +1,2 @@
+// Fixture: the machine reaching up by a relative path.
+#include "../host/host.h"

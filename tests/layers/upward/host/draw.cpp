@@ -1,0 +1,2 @@
+// Fixture: the host reaching up into the menus.
+#include "ui/menu.h"
