@@ -4,14 +4,27 @@
 // front-end's media loading and main menu (load, rewind, counter).
 //
 // A tape is the plain byte stream the ROM routine reads, so a program
-// loads as fast as the processor runs. The deck is read-only: the write
-// operations only run with MEDIA_READ_WRITE, which nothing selects, and
-// then write at the current position of the image.
+// loads as fast as the processor runs. The deck is read-only unless the
+// machine's media were made writable (to7_set_media_writable): then the
+// write operations record the bytes at the current position of the image,
+// each write all or nothing. A zipped tape is read into memory and played
+// from there, never written.
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "machine/media_internal.h"
 #include "machine/to7_internal.h"
+#include "machine/zip_image.h"
 
 CassetteDeck to7_cassette;
 
 namespace {
+
+// The tape's file name, to reopen it when writing is switched, and the
+// bytes of a zipped tape, which the deck's stream reads in place.
+std::string k7_path;
+std::vector<uint8_t> k7_memory;
 
 // The ROM's request block in the monitor page.
 constexpr int K7_OPCODE = 0x29;        // 0x6029: operation in the low five bits
@@ -55,7 +68,60 @@ void k7_switch_to_writing(bool writing)
 
 bool k7_writable(void)
 {
-    return to7_cassette.k7_file && to7_cassette.k7_mode == MEDIA_READ_WRITE;
+    return to7_cassette.k7_file && to7_cassette.k7_mode == MEDIA_READ_WRITE && to7_media_writing();
+}
+
+// Records n bytes at the tape's position, all or nothing (a failed write
+// leaves the image as it was). Written through the file descriptor; the
+// seek after it drops whatever the stream had read ahead.
+bool k7_record(const uint8_t *bytes, size_t n)
+{
+    FILE *file = to7_cassette.k7_file;
+    long at = ftell(file);
+    bool written = at >= 0 && media_write_span(fileno(file), at, bytes, n, true);
+    if (at >= 0)
+        fseek(file, written ? at + long(n) : at, SEEK_SET);
+    return written;
+}
+
+// The mode a tape file gets: read-write only while writing is on and the
+// file opens for it; otherwise it is never opened for writing.
+FILE *k7_open(const char *path, int32_t *mode)
+{
+    FILE *file = to7_media_writing() ? fopen(path, "rb+") : nullptr;
+    *mode = file ? MEDIA_READ_WRITE : MEDIA_READ_ONLY;
+    return file ? file : fopen(path, "rb");
+}
+
+void k7_insert(FILE *file, int32_t mode)
+{
+    if (to7_cassette.k7_file)
+        fclose(to7_cassette.k7_file);
+    to7_cassette.k7_file = file;
+    to7_cassette.k7_mode = mode;
+    to7_cassette.k7_counter = -1;
+    to7_cassette.k7_writing = false;
+}
+
+// A zipped tape: its bytes stay in k7_memory for as long as it is in the
+// deck, read through a stream over them.
+int k7_load_zip(const char *path)
+{
+    ZipImage image;
+    ZipImageResult result = zip_image_read(path, ZIP_MEDIA_TAPE, &image);
+    if (result != ZIP_IMAGE_OK)
+        return zip_image_error(result);
+    if (image.bytes.empty())
+        image.bytes.push_back(0);          // fmemopen refuses a size of 0
+    FILE *file = fmemopen(image.bytes.data(), image.bytes.size(), "rb");
+    if (!file) {
+        to7_error(TO7_ERR_ALLOC, nullptr);
+        return 1;
+    }
+    k7_insert(file, MEDIA_READ_ONLY);
+    k7_memory = std::move(image.bytes);
+    k7_path.clear();
+    return 0;
 }
 
 void k7_read_byte(Mc6809Regs *regs, uint8_t *monitor)
@@ -80,10 +146,14 @@ void k7_write_block_start(Mc6809Regs *regs, uint8_t *monitor)
     }
     if (monitor[K7_STATUS] != K7_STATUS_BLOCK) {
         k7_switch_to_writing(true);
-        for (int i = 0; i < K7_LEADER_REPEAT; i++)
-            fputc(regs->b & 0xFF, to7_cassette.k7_file);
-        monitor[K7_STATUS] = K7_STATUS_BLOCK;
+        uint8_t leader[K7_LEADER_REPEAT];
+        memset(leader, regs->b & 0xFF, sizeof leader);
         to7_cassette.k7_counter = -1;
+        if (!k7_record(leader, sizeof leader)) {
+            k7_fail(regs, monitor);
+            return;
+        }
+        monitor[K7_STATUS] = K7_STATUS_BLOCK;
     }
     k7_succeed(regs);
 }
@@ -95,8 +165,12 @@ void k7_write_byte(Mc6809Regs *regs, uint8_t *monitor)
         return;
     }
     k7_switch_to_writing(true);
-    fputc(regs->b & 0xFF, to7_cassette.k7_file);
+    uint8_t byte = uint8_t(regs->b);
     to7_cassette.k7_counter = -1;
+    if (!k7_record(&byte, 1)) {
+        k7_fail(regs, monitor);
+        return;
+    }
     k7_succeed(regs);
 }
 
@@ -104,35 +178,44 @@ void k7_write_byte(Mc6809Regs *regs, uint8_t *monitor)
 
 void to7_cassette_empty(void)
 {
-    if (to7_cassette.k7_file)
-        fclose(to7_cassette.k7_file);
-    to7_cassette.k7_file = nullptr;
-    to7_cassette.k7_mode = MEDIA_READ_ONLY;
-    to7_cassette.k7_counter = -1;
-    to7_cassette.k7_writing = false;
+    k7_insert(nullptr, MEDIA_READ_ONLY);
+    k7_memory.clear();
+    k7_path.clear();
 }
 
 int to7_cassette_load(const char *path)
 {
-    FILE *file = nullptr;
-    int mode = to7_cassette.k7_mode;
-    if (mode == MEDIA_READ_WRITE)
-        file = fopen(path, "rb+");
-    if (!file) {
-        mode = MEDIA_READ_ONLY;
-        file = fopen(path, "rb");
-    }
+    if (zip_image_is_zip(path))
+        return k7_load_zip(path);
+    int32_t mode;
+    FILE *file = k7_open(path, &mode);
     if (!file) {
         to7_error(TO7_ERR_OPEN, nullptr);
         return 1;
     }
-    if (to7_cassette.k7_file)
-        fclose(to7_cassette.k7_file);
-    to7_cassette.k7_file = file;
-    to7_cassette.k7_mode = mode;
-    to7_cassette.k7_counter = -1;
-    to7_cassette.k7_writing = false;
+    k7_insert(file, mode);
+    k7_memory.clear();
+    k7_path = path;
     return 0;
+}
+
+// Reopens a tape file in the mode writing now allows, at the same place;
+// if the new stream cannot be had the tape stays as it was.
+void to7_cassette_writable_changed(void)
+{
+    if (!to7_cassette.k7_file || k7_path.empty())
+        return;
+    long at = ftell(to7_cassette.k7_file);
+    int32_t mode;
+    FILE *file = k7_open(k7_path.c_str(), &mode);
+    if (!file || at < 0 || fseek(file, at, SEEK_SET) != 0) {
+        if (file)
+            fclose(file);
+        return;
+    }
+    int32_t counter = to7_cassette.k7_counter;
+    k7_insert(file, mode);
+    to7_cassette.k7_counter = counter;
 }
 
 // Always moves the file, even when the counter already reads the target:

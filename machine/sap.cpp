@@ -1,9 +1,13 @@
-// SAP disk images: header, record layout and CRC (see machine/sap.h).
-// Called by the disk drives on every sector access and by the to7-sap
-// tool for every record it builds or checks.
+// Disk images: SAP header, record layout and CRC, raw .fd sectors, and
+// which files are disks (see machine/sap.h). Called by the disk drives on
+// every insertion and sector access and by the to7-sap tool for every
+// record it builds or checks.
 #include "machine/sap.h"
 
+#include <strings.h>
+
 #include <cstring>
+#include <initializer_list>
 
 // Data of the format, compared byte for byte: a header with any other text
 // is not a SAP image.
@@ -42,9 +46,9 @@ uint16_t sap_crc16(const uint8_t *data, size_t length, uint16_t crc)
     return crc;
 }
 
-bool sap_sector_valid(int track, int sector)
+bool sap_sector_valid(int track, int sector, int tracks)
 {
-    return track >= 0 && track < SAP_TRACKS && sector >= 1 && sector <= SAP_SECTORS;
+    return track >= 0 && track < tracks && sector >= 1 && sector <= SAP_SECTORS;
 }
 
 long sap_record_offset(int track, int sector)
@@ -92,4 +96,82 @@ SapRecordCheck sap_record_decode(const uint8_t record[SAP_RECORD_SIZE], int trac
         return SAP_RECORD_BAD_FORMAT;
     memcpy(data, plain, SAP_SECTOR_SIZE);
     return SAP_RECORD_OK;
+}
+
+// ---- Both forms ------------------------------------------------------------
+
+long disk_image_size(DiskGeometry geometry)
+{
+    long units = long(geometry.tracks) * SAP_SECTORS;
+    return geometry.kind == DISK_IMAGE_SAP ? SAP_HEADER_SIZE + units * SAP_RECORD_SIZE
+                                           : units * SAP_SECTOR_SIZE;
+}
+
+long disk_unit_offset(DiskGeometry geometry, int track, int sector)
+{
+    if (geometry.kind == DISK_IMAGE_SAP)
+        return sap_record_offset(track, sector);
+    return (long(track) * SAP_SECTORS + sector - 1) * SAP_SECTOR_SIZE;
+}
+
+int disk_unit_size(DiskGeometry geometry)
+{
+    return geometry.kind == DISK_IMAGE_SAP ? SAP_RECORD_SIZE : SAP_SECTOR_SIZE;
+}
+
+namespace {
+
+// The extension decides the form; the size must then be one of its two.
+// A file of the other form's size under the wrong name is refused rather
+// than guessed at: a raw image read as SAP would be all bad records.
+DiskImageKind disk_kind_of_name(const char *name)
+{
+    const char *dot = strrchr(name, '.');
+    if (dot && strchr(dot, '/') == nullptr) {
+        if (strcasecmp(dot, ".sap") == 0)
+            return DISK_IMAGE_SAP;
+        if (strcasecmp(dot, ".fd") == 0)
+            return DISK_IMAGE_FD;
+    }
+    return DISK_IMAGE_NONE;
+}
+
+}  // namespace
+
+const char *disk_image_identify(const char *name, long size, const uint8_t *head,
+                                size_t head_size, DiskGeometry *geometry)
+{
+    DiskImageKind kind = disk_kind_of_name(name);
+    if (kind == DISK_IMAGE_NONE)
+        return "not a disk image: the name must end in .sap or .fd";
+    DiskGeometry found = { DISK_IMAGE_NONE, 0 };
+    for (int tracks : { SAP_TRACKS, SAP_MAX_TRACKS })
+        if (disk_image_size({ kind, tracks }) == size)
+            found = { kind, tracks };
+    if (found.kind == DISK_IMAGE_NONE)
+        return kind == DISK_IMAGE_SAP
+             ? "not a SAP image: its size is neither 167746 bytes (40 tracks) nor 335426 (80 tracks)"
+             : "not a raw disk image: its size is neither 163840 bytes (40 tracks) nor 327680 (80 tracks)";
+    if (kind == DISK_IMAGE_SAP && (head_size < size_t(SAP_HEADER_SIZE) || !sap_header_check(head)))
+        return "not a SAP image: its header is not the SAP header";
+    *geometry = found;
+    return nullptr;
+}
+
+SapRecordCheck disk_unit_decode(DiskGeometry geometry, const uint8_t *unit, int track, int sector,
+                                uint8_t data[SAP_SECTOR_SIZE])
+{
+    if (geometry.kind == DISK_IMAGE_SAP)
+        return sap_record_decode(unit, track, sector, data);
+    memcpy(data, unit, SAP_SECTOR_SIZE);
+    return SAP_RECORD_OK;
+}
+
+void disk_unit_encode(DiskGeometry geometry, uint8_t *unit, int track, int sector,
+                      const uint8_t data[SAP_SECTOR_SIZE])
+{
+    if (geometry.kind == DISK_IMAGE_SAP)
+        sap_record_encode(unit, track, sector, data);
+    else
+        memcpy(unit, data, SAP_SECTOR_SIZE);
 }

@@ -116,3 +116,23 @@ enum {
 extern char to7_error_text[128];
 int  to7_error(int code, const char *name);      // returns 0
 void to7_set_error_table(const char *const *table);  // null: the built-in texts
+
+// ---- Media: zipped images and writing ------------------------------------
+// to7_cassette_load and to7_disk_load also take a ".zip" holding exactly
+// one tape or disk image (machine/zip_image.h): the image is read into
+// memory and served from there, always read-only. A disk image is a SAP
+// image of 40 or 80 tracks or a raw .fd image of 40 or 80 tracks, named by
+// its extension and size together; anything else is refused with error 4.
+// Inserting a disk never resets the machine: a running program finds the
+// new disk at its next sector access.
+
+// A ".zip" holding one machine state: 1 on success, 0 with to7_error_text
+// set; the machine is untouched on failure.
+int to7_load_snapshot_zip(const char *path);
+
+// Off (the default): nothing is ever opened for writing, and every write
+// and format request of the ROM answers write-protected. On: disk and tape
+// files inserted, and those already in place, are written when the ROM
+// asks, each write all or nothing. Takes effect at once.
+void to7_set_media_writable(int writable);
+int  to7_media_writable(void);

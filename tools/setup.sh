@@ -9,3 +9,5 @@ $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake pkg-config libgtest-dev \
     libsdl1.2-dev libsdl-image1.2-dev libpng-dev zlib1g-dev \
     clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick xfonts-base
+# Zipped tape, disk and state images are read with libzip.
+$SUDO apt-get install -y -q --no-install-recommends libzip-dev

@@ -151,8 +151,7 @@ TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
 
 TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
 {
-    // Nothing in the front-end selects this mode; the deck still honours it.
-    to7_cassette.k7_mode = MEDIA_READ_WRITE;
+    to7_set_media_writable(1);
     ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
     ASSERT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
     Mc6809Regs regs{};
@@ -165,6 +164,7 @@ TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
     EXPECT_FALSE(request(8, &regs));
     EXPECT_EQ(read_byte(), tape_[11]);             // reading after writing
     to7_cassette_empty();
+    to7_set_media_writable(0);
     std::vector<uint8_t> expect = tape_;
     for (int i = 0; i < 10; i++)
         expect[i] = 0x01;

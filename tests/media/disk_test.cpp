@@ -212,9 +212,14 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
         EXPECT_EQ(a.status, 0) << c.why;
     }
 
-    // A header alone loads; no record can be read from it.
+    // A header alone is no disk; a whole image cut to its header on the
+    // host once in the drive loads, but no record can be read from it.
     file_put(dir_.file("header.sap"), header_only);
+    EXPECT_EQ(to7_disk_load(3, dir_.file("header.sap").c_str()), 1);
+    EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.");
+    file_put(dir_.file("header.sap"), image_);
     ASSERT_EQ(to7_disk_load(3, dir_.file("header.sap").c_str()), 0);
+    file_put(dir_.file("header.sap"), header_only);
     EXPECT_EQ(call(DISK_SERVICE_CHECK, 3, 0, 1).status, 0);
     for (auto [t, s] : { std::pair{ 0, 1 }, { 20, 2 }, { 39, 16 } }) {
         Answer a = call(DISK_SERVICE_READ, 3, t, s);

@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/romdisk/romdisk_fixture.h"
@@ -210,9 +211,13 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
             break;
         }
         if (c.trouble != Trouble::EMPTY_DRIVE) {
+            // A cut image is cut on the host once in the drive, which takes
+            // only whole images; the next sector access sees the cut.
+            const SapDisk &inserted = c.trouble == Trouble::DIRECTORY_CUT ? demo : disk;
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(disk.bytes.data()), std::streamsize(disk.bytes.size()));
+                .write(reinterpret_cast<const char *>(inserted.bytes.data()), std::streamsize(inserted.bytes.size()));
             ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            std::filesystem::resize_file(path, disk.bytes.size());
         }
         // Romset 4 leaves the disk ROM's area empty but for the traps.
         uint8_t signature[4];

@@ -4,6 +4,7 @@
 // file, and every failure with its status and message, after which the
 // monitor must still answer.
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "tests/romdisk/romdisk_fixture.h"
@@ -302,10 +303,14 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         }
         std::string path;
         if (c.damage == Damage::CUT_BEFORE_DIRECTORY) {
+            // A drive takes only a whole image; the file is cut on the host
+            // once it is in, which the next sector access sees.
             path = dir_.path("cut.sap");
+            SapDisk whole = prog_disk();
             std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(disk.bytes.data()), std::streamsize(disk.bytes.size()));
+                .write(reinterpret_cast<const char *>(whole.bytes.data()), std::streamsize(whole.bytes.size()));
             ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            std::filesystem::resize_file(path, disk.bytes.size());
         } else if (c.damage != Damage::EMPTY_DRIVE) {
             path = insert_disk(disk);
         }

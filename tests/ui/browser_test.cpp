@@ -68,11 +68,13 @@ protected:
         return shows_text(screen, 0, 15 + 10 * row, text.c_str(), r, gb, gb);
     }
 
+    // A drive takes only an image of a full disk's size; the records
+    // themselves are never read here.
     void write_sap(const std::string &relative) const
     {
-        uint8_t header[SAP_HEADER_SIZE];
-        sap_header_write(header);
-        write_file(relative, std::string(reinterpret_cast<char *>(header), sizeof header));
+        std::string image(size_t(SAP_IMAGE_SIZE), '\0');
+        sap_header_write(reinterpret_cast<uint8_t *>(image.data()));
+        write_file(relative, image);
     }
 };
 

@@ -1,0 +1,166 @@
+// Zipped media (see machine/zip_image.h): finds the one entry of a kind
+// in an archive and reads it whole into memory; the zipped state loader.
+// Called by the cassette and disk loaders when they are handed a .zip.
+#include "machine/zip_image.h"
+
+#include <strings.h>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <cstdio>
+#include <cstring>
+
+#include "machine/to7.h"
+
+namespace {
+
+struct ZipKindExtensions {
+    const char *first, *second;    // second may be null
+};
+
+const ZipKindExtensions ZIP_EXTENSIONS[] = {
+    /* ZIP_MEDIA_TAPE  */ { ".k7", nullptr },
+    /* ZIP_MEDIA_DISK  */ { ".sap", ".fd" },
+    /* ZIP_MEDIA_STATE */ { ".stz", nullptr },
+};
+static_assert(sizeof(ZIP_EXTENSIONS) / sizeof(ZIP_EXTENSIONS[0]) == ZIP_MEDIA_KIND_COUNT);
+
+const char *const ZIP_REASONS[] = {
+    /* ZIP_IMAGE_OK         */ "ok",
+    /* ZIP_IMAGE_UNREADABLE */ "cannot be read as a zip archive",
+    /* ZIP_IMAGE_NO_ENTRY   */ "holds no image of that kind",
+    /* ZIP_IMAGE_SEVERAL    */ "holds several images of that kind",
+    /* ZIP_IMAGE_DAMAGED    */ "is damaged: its image does not inflate or fails its CRC",
+    /* ZIP_IMAGE_TOO_LARGE  */ "holds an image too large for the machine",
+};
+static_assert(sizeof(ZIP_REASONS) / sizeof(ZIP_REASONS[0]) == ZIP_IMAGE_RESULT_COUNT);
+
+// The same reasons in the machine's French, after error 4's text.
+const char *const ZIP_REASONS_FR[] = {
+    /* ZIP_IMAGE_OK         */ "",
+    /* ZIP_IMAGE_UNREADABLE */ "",
+    /* ZIP_IMAGE_NO_ENTRY   */ " Archive sans image.",
+    /* ZIP_IMAGE_SEVERAL    */ " Archive avec plusieurs images.",
+    /* ZIP_IMAGE_DAMAGED    */ " Archive endommag\xE9" "e.",
+    /* ZIP_IMAGE_TOO_LARGE  */ " Image trop grande.",
+};
+static_assert(sizeof(ZIP_REASONS_FR) / sizeof(ZIP_REASONS_FR[0]) == ZIP_IMAGE_RESULT_COUNT);
+
+bool zip_name_ends(const char *name, const char *extension)
+{
+    size_t n = strlen(name), e = strlen(extension);
+    return n > e && strcasecmp(name + n - e, extension) == 0;
+}
+
+bool zip_entry_fits(const char *name, ZipMediaKind kind)
+{
+    const ZipKindExtensions &x = ZIP_EXTENSIONS[kind];
+    if (name[0] == '\0' || name[strlen(name) - 1] == '/')
+        return false;                      // a directory entry
+    return zip_name_ends(name, x.first) || (x.second && zip_name_ends(name, x.second));
+}
+
+// Reads to the end: libzip checks the CRC when the last byte is taken, so
+// a read that stops at the announced size could miss a damaged entry.
+ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
+                              std::vector<uint8_t> *bytes)
+{
+    zip_file_t *file = zip_fopen_index(archive, index, 0);
+    if (!file)
+        return ZIP_IMAGE_DAMAGED;
+    bytes->assign(size_t(size) + 1, 0);
+    uint64_t total = 0;
+    zip_int64_t got;
+    while (total <= size && (got = zip_fread(file, bytes->data() + total, size + 1 - total)) > 0)
+        total += uint64_t(got);
+    bool sound = total == size && got == 0;
+    zip_fclose(file);
+    bytes->resize(size_t(total));
+    return sound ? ZIP_IMAGE_OK : ZIP_IMAGE_DAMAGED;
+}
+
+}  // namespace
+
+bool zip_image_is_zip(const char *path)
+{
+    const char *slash = strrchr(path, '/');
+    return zip_name_ends(slash ? slash + 1 : path, ".zip");
+}
+
+ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image)
+{
+    int error = 0;
+    zip_t *archive = zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (!archive)
+        return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
+             ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+    zip_int64_t found = -1;
+    ZipImageResult result = ZIP_IMAGE_OK;
+    zip_int64_t entries = zip_get_num_entries(archive, 0);
+    for (zip_int64_t i = 0; i < entries && result == ZIP_IMAGE_OK; i++) {
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
+        if (!name)
+            result = ZIP_IMAGE_DAMAGED;
+        else if (zip_entry_fits(name, kind) && found >= 0)
+            result = ZIP_IMAGE_SEVERAL;
+        else if (zip_entry_fits(name, kind))
+            found = i;
+    }
+    if (result == ZIP_IMAGE_OK && found < 0)
+        result = ZIP_IMAGE_NO_ENTRY;
+    zip_stat_t info;
+    if (result == ZIP_IMAGE_OK
+        && (zip_stat_index(archive, zip_uint64_t(found), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)))
+        result = ZIP_IMAGE_DAMAGED;
+    if (result == ZIP_IMAGE_OK && info.size > ZIP_IMAGE_MAX_SIZE)
+        result = ZIP_IMAGE_TOO_LARGE;
+    ZipImage read;
+    if (result == ZIP_IMAGE_OK) {
+        read.name = info.name;
+        result = zip_read_entry(archive, zip_uint64_t(found), info.size, &read.bytes);
+    }
+    zip_discard(archive);
+    if (result == ZIP_IMAGE_OK)
+        *image = std::move(read);
+    return result;
+}
+
+const char *zip_image_explain(ZipImageResult result)
+{
+    return result >= 0 && result < ZIP_IMAGE_RESULT_COUNT ? ZIP_REASONS[result] : "?";
+}
+
+int zip_image_error(ZipImageResult result)
+{
+    if (result == ZIP_IMAGE_UNREADABLE)
+        to7_error(TO7_ERR_OPEN, nullptr);
+    else
+        to7_error(TO7_ERR_BAD_FORMAT, result < ZIP_IMAGE_RESULT_COUNT ? ZIP_REASONS_FR[result] : "");
+    return 1;
+}
+
+// The state loader reads a file by name; the entry is handed to it as a
+// file that lives in memory only, so nothing is written anywhere.
+int to7_load_snapshot_zip(const char *path)
+{
+    ZipImage image;
+    ZipImageResult result = zip_image_read(path, ZIP_MEDIA_STATE, &image);
+    if (result != ZIP_IMAGE_OK) {
+        zip_image_error(result);
+        return 0;
+    }
+    int fd = memfd_create("to7-state", MFD_CLOEXEC);
+    if (fd < 0) {
+        to7_error(TO7_ERR_ALLOC, nullptr);
+        return 0;
+    }
+    bool stored = write(fd, image.bytes.data(), image.bytes.size()) == ssize_t(image.bytes.size());
+    char name[48];
+    snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
+    int loaded = stored ? to7_load_snapshot(name) : 0;
+    close(fd);
+    if (!loaded)
+        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return loaded;
+}

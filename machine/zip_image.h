@@ -1,0 +1,58 @@
+// Zipped media: reads the one tape, disk or machine state inside a .zip
+// archive into memory, so that the machine can serve it without the
+// archive ever being unpacked next to the user's files. Used by the
+// cassette deck and the disk drives (machine/cassette.cpp, disk.cpp), by
+// the zipped state loader and by anything that links the machine alone
+// (tools, a libretro core).
+//
+// Read with libzip, the maintained reader Debian ships: it checks every
+// entry's CRC and the archive's directory against its local headers.
+// Entries are told apart by extension (any case): ".k7" a tape, ".sap" or
+// ".fd" a disk, ".stz" a state. Exactly one entry of the kind asked for
+// must be there; others (a readme, a picture) are ignored.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+enum ZipMediaKind {
+    ZIP_MEDIA_TAPE,
+    ZIP_MEDIA_DISK,
+    ZIP_MEDIA_STATE,
+    ZIP_MEDIA_KIND_COUNT,
+};
+
+// Refused: larger than any medium of the machine (a full 80-track SAP is
+// 335,426 bytes), so a hostile archive cannot make us allocate gigabytes.
+constexpr uint64_t ZIP_IMAGE_MAX_SIZE = 4u << 20;
+
+enum ZipImageResult {
+    ZIP_IMAGE_OK,
+    ZIP_IMAGE_UNREADABLE,    // no such file, or not a zip archive
+    ZIP_IMAGE_NO_ENTRY,      // nothing of the kind inside
+    ZIP_IMAGE_SEVERAL,       // more than one candidate: we will not guess
+    ZIP_IMAGE_DAMAGED,       // the entry fails to inflate or its CRC is wrong
+    ZIP_IMAGE_TOO_LARGE,
+    ZIP_IMAGE_RESULT_COUNT,
+};
+
+struct ZipImage {
+    std::string name;              // the entry's name inside the archive
+    std::vector<uint8_t> bytes;    // its whole content
+};
+
+// True when the path names a zip archive (by its ".zip" extension).
+bool zip_image_is_zip(const char *path);
+
+// Fills *image with the single entry of `kind`; *image is untouched unless
+// the result is ZIP_IMAGE_OK. The archive is only read.
+ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image);
+
+// The reason in English, for the tools and logs.
+const char *zip_image_explain(ZipImageResult result);
+
+// Sets the machine's error text for a refused archive (error 3 when the
+// archive cannot be read, else error 4 with the reason) and returns 1, the
+// failure value of the media loaders.
+int zip_image_error(ZipImageResult result);
