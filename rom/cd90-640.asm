@@ -4,7 +4,7 @@
 * replaces by its traps, and on top of them a small file system reader
 * for the Thomson DOS layout that to7-sap writes: the directory and the
 * allocation table of track 20, files found by name and read block by
-* block. The free system ROM ($E800-$FFFF) reaches it through the table
+* block, on disks of 40 or 80 tracks (80 or 160 blocks of 8 sectors). The free system ROM ($E800-$FFFF) reaches it through the table
 * below and prints what it returns. The original controller ROM can
 * take this one's place only together with the original system ROM: the
 * free system ROM looks for our table and offers no disk commands
@@ -49,8 +49,11 @@
 *
 * Requests go in $6048-$6050 (the machine reads them there): control,
 * drive, track, sector, status, buffer address. Our own variables live
-* in the rest of $6000-$60D0, below the system ROM's (from $6100) and
-* clear of the bytes that the cold reset zeroes ($60D1, $60FE, $60FF).
+* in $6051-$6095, below the system ROM's (from $6100) and clear of the
+* bytes that the cold reset zeroes ($60D1, $60FE, $60FF). The allocation
+* table is not copied: with 160 blocks it would not fit there, so it is
+* read into the lent buffer whenever it is wanted (a trapped sector read
+* costs nothing), and a bit per block remembers the blocks a load took.
 
 * ---- Request block and system ROM entries -----------------------------
 
@@ -70,7 +73,9 @@ DIRTRK  EQU     20
 FATSEC  EQU     2
 DIRSEC1 EQU     3
 DIRSECN EQU     16
-NBLOCKS EQU     80              ; of 8 sectors, two per track
+NBLOCKS EQU     160             ; of 8 sectors, two per track, 80 tracks
+NBLK40  EQU     80              ; on a disk of 40 tracks
+TRK40   EQU     40              ; the first track a 40-track disk lacks
 ENTSIZE EQU     32
 BLKFREE EQU     $FF
 LASTMIN EQU     $C1             ; $C1-$C8: last block, 1-8 sectors used
@@ -117,8 +122,11 @@ DKRLEN  EQU     $6075
 DKNUM   EQU     $6077           ; 24-bit number being printed
 DKPAD   EQU     $607A           ; non-zero: leading zeros print as blanks
 DKZERO  EQU     $607B           ; non-zero once a digit has been printed
-DKFAT   EQU     $6080           ; the table's entries for blocks 0-79
-DKFATND EQU     DKFAT+NBLOCKS   ; $60D0, the last byte we use
+DKSEEN  EQU     $6080           ; 20 bytes, a bit per block a load has taken
+DKSEEND EQU     DKSEEN+NBLOCKS/8
+DKNBLK  EQU     $6094           ; blocks of the disk in drive 0: 80 or 160
+DKFREE  EQU     $6095           ; free blocks, counted by DIR
+DKVAREND EQU    DKFREE          ; the last byte we use
 
 * ======================================================================
         ORG     $E000
@@ -219,6 +227,65 @@ DKREAD  FCB     $02,$39
         ORG     $E23F
 DKDRCHK FCB     $02,$39
 
+* The allocation table into the lent buffer: byte 1 + b is block b's.
+RDFAT   LDA     #DIRTRK
+        LDB     #FATSEC
+        JMP     RDSEC
+
+* DKNBLK := the blocks of the disk (a 40-track disk answers $10 for its
+* track 40, as for any track past its end); DKFREE := those of them the
+* table marks free, so blocks past a 40-track disk never count, whatever
+* the table says of them.
+FREECNT CLR     DKDRV
+        LDA     #TRK40
+        STA     DKTRK
+        LDA     #1
+        STA     DKSEC
+        LDX     DKBUF
+        STX     DKBUFA
+        JSR     DKREAD
+        LDB     #NBLOCKS
+        LDA     DKSTAT
+        CMPA    #$10
+        BNE     FREEC1
+        LDB     #NBLK40
+FREEC1  STB     DKNBLK
+        BSR     RDFAT
+        LDX     DKBUF
+        LEAX    1,X
+        CLR     DKFREE
+        LDB     DKNBLK
+FREEC2  LDA     ,X+
+        CMPA    #BLKFREE
+        BNE     FREEC3
+        INC     DKFREE
+FREEC3  DECB
+        BNE     FREEC2
+        RTS
+
+* Marks block B taken in DKSEEN; carry set when it already was.
+TAKEBLK TFR     B,A
+        LSRA
+        LSRA
+        LSRA
+        LDX     #DKSEEN
+        LEAX    A,X             ; A is 0-19
+        ANDB    #7
+        LDA     #1
+TAKEB1  DECB
+        BMI     TAKEB2
+        LSLA
+        BRA     TAKEB1
+TAKEB2  BITA    ,X
+        BNE     TAKEB3
+        ORA     ,X
+        STA     ,X
+        ANDCC   #$FE
+        RTS
+TAKEB3  ORCC    #$01
+        RTS
+
+
 * ======================================================================
         ORG     $E30C
 DKDRCH2 FCB     $02,$39
@@ -238,7 +305,7 @@ DKFMTX  RTS
 DKDIR   STS     DKSP
         STU     DKBUF
         JSR     DKRESET
-        JSR     LOADFAT
+        JSR     FREECNT
         LDX     #MDIRHD
         JSR     PUTS
         CLR     DKFILES
@@ -253,14 +320,7 @@ DKDIR   STS     DKSP
         JSR     PDEC
         LDX     #MFILES
         JSR     PUTS
-        CLRB                    ; free blocks x 2048 = (blocks x 8) x 256
-        LDX     #DKFAT
-DKDIR1  LDA     ,X+
-        CMPA    #BLKFREE
-        BNE     DKDIR2
-        INCB
-DKDIR2  CMPX    #DKFATND
-        BNE     DKDIR1
+        LDB     DKFREE          ; free blocks x 2048 = (blocks x 8) x 256
         LDA     #8
         MUL
         STD     DKNUM
@@ -290,7 +350,7 @@ DKLOADF STS     DKSP
 
 * Finds the entry, then reads the file's records into memory.
 DKLOAD  JSR     DKRESET
-        JSR     LOADFAT
+        JSR     RDFAT
         LDX     #FINDENT
         STX     DKHAND
         JSR     DIRSCAN
@@ -394,19 +454,6 @@ RDSEC   CLR     DKDRV
 RDSEC1  LDA     DKSTAT
         BRA     DKFAIL
 
-* The allocation table's entries for blocks 0-79 into DKFAT.
-LOADFAT LDA     #DIRTRK
-        LDB     #FATSEC
-        BSR     RDSEC
-        LDX     DKBUF
-        LEAX    1,X
-        LDY     #DKFAT
-LOADF1  LDA     ,X+
-        STA     ,Y+
-        CMPY    #DKFATND
-        BNE     LOADF1
-        RTS
-
 * Calls [DKHAND] with Y at each directory entry in use, sector by sector,
 * until it returns the carry set (then so do we, Y still at the entry).
 DIRSCAN LDA     #DIRSEC1
@@ -458,23 +505,30 @@ FINDNO  ANDCC   #$FE
 
 * ---- File bytes --------------------------------------------------------
 
-* Starts the chain at block DKBLK.
+* Starts the chain at block DKBLK, no block taken yet.
 FOPEN   LDD     #0
         STD     DKLEFT
+        LDX     #DKSEEN
+FOPEN1  STA     ,X+
+        CMPX    #DKSEEND
+        BNE     FOPEN1
         BRA     FBLOCK
 
 * Reads the table entry of block DKBLK: how many of its sectors the file
-* uses and which block follows. Anything else is a damaged file. The
-* entry is then marked reserved in our copy, so a chain that comes back
-* to a block it has taken ends at once instead of going round.
+* uses and which block follows. Anything else is a damaged file, and so
+* is a chain that comes back to a block it has taken: it ends at once
+* instead of going round. The buffer's sector has been all taken when
+* this runs, so the table may be read into it.
 FBLOCK  LDB     DKBLK
         CMPB    #NBLOCKS
         BHS     FBLBAD
-        LDX     #DKFAT
+        JSR     TAKEBLK
+        BCS     FBLBAD
+        JSR     RDFAT
+        LDB     DKBLK
+        LDX     DKBUF
         ABX
-        LDA     ,X
-        LDB     #$FE
-        STB     ,X
+        LDA     1,X
         CLR     DKSIDX
         CMPA    #NBLOCKS
         BLO     FBLMID
@@ -574,6 +628,11 @@ DIRL1   LDA     #5
 DIRL2   LDB     #4
         BSR     PCHARS
         BSR     PSPACE
+        LDA     E_FIRST,Y       ; the size wants the table in the buffer:
+        STA     DKBLK           ; keep what it needs of the entry, then
+        LDD     E_LASTB,Y       ; read the directory sector back after
+        STD     DKLASTB
+        JSR     RDFAT
         JSR     FSIZE
         BCS     DIRL3
         LDA     #1
@@ -584,6 +643,9 @@ DIRL3   LDX     #MUNKSZ
         JSR     PUTS
 DIRL4   LDA     #K_ENTER
         JSR     PUTCH
+        LDA     #DIRTRK
+        LDB     DKSECN
+        JSR     RDSEC
         ANDCC   #$FE
         RTS
 
@@ -606,20 +668,22 @@ PCHAR2  JSR     PUTCH
         BNE     PCHARS
         RTS
 
-* DKNUM := the size in bytes of the file at Y, following its chain in
-* the table: (sectors - 1) x 256 + bytes of the last sector. Carry set
+* DKNUM := the size in bytes of the file starting at block DKBLK with
+* DKLASTB bytes in its last sector, following its chain in the table in
+* the buffer: (sectors - 1) x 256 + bytes of the last sector. Carry set
 * when the chain or the last-sector count is damaged.
 FSIZE   LDD     #0
         STD     DKRLEN          ; sectors
         LDA     #NBLOCKS+1
         STA     DKGUARD
-        LDB     E_FIRST,Y
+        LDB     DKBLK
 FSIZE1  DEC     DKGUARD
         BEQ     FSZBAD
         CMPB    #NBLOCKS
         BHS     FSZBAD
-        LDX     #DKFAT
-        LDA     B,X
+        LDX     DKBUF
+        ABX
+        LDA     1,X
         CMPA    #NBLOCKS
         BLO     FSIZE3
         CMPA    #LASTMIN
@@ -633,7 +697,7 @@ FSIZE1  DEC     DKGUARD
         SUBD    #1
         STD     DKNUM
         CLR     DKNUM+2
-        LDD     E_LASTB,Y
+        LDD     DKLASTB
         CMPD    #256
         BHI     FSZBAD
         ADDD    DKNUM+1

@@ -108,7 +108,7 @@ TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
         ASSERT_EQ(file[a - 0xE000], 0xFF) << "register window byte " << std::hex << a;
     // Our variables keep clear of the request block and of what the cold reset zeroes.
     EXPECT_GT(dsym("DKSP"), 0x6050);
-    EXPECT_LE(dsym("DKFATND"), 0x60D0);
+    EXPECT_LE(dsym("DKVAREND"), 0x60D0);
 }
 
 // ---- Listing ------------------------------------------------------------
