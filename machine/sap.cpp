@@ -119,12 +119,10 @@ int disk_unit_size(DiskGeometry geometry)
     return geometry.kind == DISK_IMAGE_SAP ? SAP_RECORD_SIZE : SAP_SECTOR_SIZE;
 }
 
-namespace {
-
 // The extension decides the form; the size must then be one of its two.
 // A file of the other form's size under the wrong name is refused rather
 // than guessed at: a raw image read as SAP would be all bad records.
-DiskImageKind disk_kind_of_name(const char *name)
+DiskImageKind disk_image_kind_of_name(const char *name)
 {
     const char *dot = strrchr(name, '.');
     if (dot && strchr(dot, '/') == nullptr) {
@@ -136,12 +134,10 @@ DiskImageKind disk_kind_of_name(const char *name)
     return DISK_IMAGE_NONE;
 }
 
-}  // namespace
-
 const char *disk_image_identify(const char *name, long size, const uint8_t *head,
                                 size_t head_size, DiskGeometry *geometry)
 {
-    DiskImageKind kind = disk_kind_of_name(name);
+    DiskImageKind kind = disk_image_kind_of_name(name);
     if (kind == DISK_IMAGE_NONE)
         return "not a disk image: the name must end in .sap or .fd";
     DiskGeometry found = { DISK_IMAGE_NONE, 0 };
@@ -150,10 +146,10 @@ const char *disk_image_identify(const char *name, long size, const uint8_t *head
             found = { kind, tracks };
     if (found.kind == DISK_IMAGE_NONE)
         return kind == DISK_IMAGE_SAP
-             ? "not a SAP image: its size is neither 167746 bytes (40 tracks) nor 335426 (80 tracks)"
-             : "not a raw disk image: its size is neither 163840 bytes (40 tracks) nor 327680 (80 tracks)";
+             ? "not a full SAP image (one is 167746 bytes for 40 tracks or 335426 for 80)"
+             : "not a full raw disk image (one is 163840 bytes for 40 tracks or 327680 for 80)";
     if (kind == DISK_IMAGE_SAP && (head_size < size_t(SAP_HEADER_SIZE) || !sap_header_check(head)))
-        return "not a SAP image: its header is not the SAP header";
+        return "no SAP header";
     *geometry = found;
     return nullptr;
 }

@@ -96,6 +96,10 @@ long disk_image_size(DiskGeometry geometry);
 long disk_unit_offset(DiskGeometry geometry, int track, int sector);
 int  disk_unit_size(DiskGeometry geometry);
 
+// The form a file name's extension names (".sap" or ".fd", any case), or
+// DISK_IMAGE_NONE.
+DiskImageKind disk_image_kind_of_name(const char *name);
+
 // Names the form of an image from its file name's extension (".sap" or
 // ".fd", any case) and its size, which must be one of that form's two; a
 // SAP image must also start with its header (the first 66 bytes, or fewer

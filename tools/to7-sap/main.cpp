@@ -1,6 +1,8 @@
-// to7-sap: the command line over SAP disk images. Creates empty formatted
-// disks, lists, adds and extracts files and checks every record. Called by
-// people preparing disks for the emulator and by the media tests.
+// to7-sap: the command line over disk images, SAP or raw .fd, of 40 or 80
+// tracks (the form named by the extension and the size). Creates empty
+// formatted disks, lists, adds and extracts files, checks every record and
+// converts between the two forms. Called by people preparing disks for the
+// emulator and by the media tests.
 //
 // An image is only ever replaced whole, after the change succeeded in
 // memory and the new file was written completely; existing files are never
@@ -22,11 +24,14 @@ namespace {
 constexpr int EXIT_USAGE = 2;
 
 const char USAGE[] =
-    "usage: to7-sap create IMAGE\n"
+    "usage: to7-sap create IMAGE [--tracks 40|80]\n"
     "       to7-sap list IMAGE\n"
     "       to7-sap add IMAGE FILE... [--type 0-3] [--ascii] [--name NAME.EXT]\n"
     "       to7-sap extract IMAGE NAME.EXT [OUTPUT]\n"
     "       to7-sap verify IMAGE\n"
+    "       to7-sap convert IMAGE OUTPUT\n"
+    "IMAGE is a SAP image (.sap) or a raw one (.fd) of 40 or 80 tracks; create\n"
+    "makes 40 unless told, convert writes the form OUTPUT's name gives.\n"
     "types: 0 BASIC, 1 data, 2 machine code (default), 3 text; --ascii marks\n"
     "the files as ASCII instead of binary; --name needs a single FILE.\n";
 
@@ -65,9 +70,44 @@ std::string base_name(const char *path)
     return slash ? slash + 1 : path;
 }
 
-int command_create(const char *image)
+// The form a new file gets from its name; anything but .sap or .fd is
+// refused, as nothing would read it back.
+std::string kind_for_output(const char *path, DiskImageKind *kind)
 {
-    std::string error = sapfs_save(image, sapfs_format(), false);
+    *kind = disk_image_kind_of_name(path);
+    if (*kind == DISK_IMAGE_NONE)
+        return std::string(path) + ": not a disk image name (it must end in .sap or .fd)";
+    return "";
+}
+
+int command_create(int argc, char **argv)
+{
+    int tracks = SAP_TRACKS;
+    if (argc == 3 && !strcmp(argv[1], "--tracks")) {
+        tracks = atoi(argv[2]);
+        if (tracks != SAP_TRACKS && tracks != SAP_MAX_TRACKS)
+            return fail(std::string("--tracks ") + argv[2] + ": not 40 or 80");
+    } else if (argc != 1) {
+        return usage();
+    }
+    DiskImageKind kind;
+    std::string error = kind_for_output(argv[0], &kind);
+    if (error.empty())
+        error = sapfs_save(argv[0], sapfs_format({ kind, tracks }), false);
+    return error.empty() ? EXIT_SUCCESS : fail(error);
+}
+
+int command_convert(const char *image, const char *output)
+{
+    DiskImageKind kind;
+    std::string error = kind_for_output(output, &kind);
+    SapDisk from, to;
+    if (error.empty())
+        error = sapfs_load(image, &from);
+    if (error.empty())
+        error = sapfs_convert(from, kind, &to);
+    if (error.empty())
+        error = sapfs_save(output, to, false);
     return error.empty() ? EXIT_SUCCESS : fail(error);
 }
 
@@ -84,8 +124,8 @@ int command_list(const char *image)
         printf("%-12s %-5s %-6s %7ld bytes %2d blocks\n", f.name.c_str(),
                f.type < SAPFS_TYPE_COUNT ? TYPE_NAMES[f.type] : "?",
                f.flag == SAPFS_FLAG_ASCII ? "ascii" : "binary", f.size, f.blocks);
-    printf("%zu files, %d blocks of %d bytes free\n", files.size(), sapfs_free_blocks(disk),
-           SAPFS_BLOCK_BYTES);
+    printf("%zu files, %d blocks of %d bytes free (%d tracks)\n", files.size(), sapfs_free_blocks(disk),
+           SAPFS_BLOCK_BYTES, disk.geometry.tracks);
     return EXIT_SUCCESS;
 }
 
@@ -147,16 +187,20 @@ int command_extract(const char *image, const char *name, const char *output)
 
 int command_verify(const char *image)
 {
+    DiskImageKind kind;
     std::vector<uint8_t> bytes;
-    std::string error = read_host_file(image, &bytes);
+    std::string error = kind_for_output(image, &kind);
+    if (error.empty())
+        error = read_host_file(image, &bytes);
     if (!error.empty())
         return fail(error);
-    std::vector<std::string> faults = sapfs_verify(bytes);
+    std::vector<std::string> faults = sapfs_verify(bytes, kind);
     for (const std::string &fault : faults)
         printf("%s: %s\n", image, fault.c_str());
     if (!faults.empty())
         return EXIT_FAILURE;
-    printf("%s: %d records, all sound\n", image, SAP_RECORD_COUNT);
+    int tracks = long(bytes.size()) == disk_image_size({ kind, SAP_MAX_TRACKS }) ? SAP_MAX_TRACKS : SAP_TRACKS;
+    printf("%s: %d %s, all sound\n", image, tracks * SAP_SECTORS, kind == DISK_IMAGE_SAP ? "records" : "sectors");
     return EXIT_SUCCESS;
 }
 
@@ -167,8 +211,8 @@ int main(int argc, char **argv)
     if (argc < 3)
         return usage();
     std::string command = argv[1];
-    if (command == "create" && argc == 3)
-        return command_create(argv[2]);
+    if (command == "create" && (argc == 3 || argc == 5))
+        return command_create(argc - 2, argv + 2);
     if (command == "list" && argc == 3)
         return command_list(argv[2]);
     if (command == "add" && argc >= 4)
@@ -177,5 +221,7 @@ int main(int argc, char **argv)
         return command_extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (command == "verify" && argc == 3)
         return command_verify(argv[2]);
+    if (command == "convert" && argc == 4)
+        return command_convert(argv[2], argv[3]);
     return usage();
 }

@@ -28,9 +28,9 @@ constexpr int SAPFS_ENT_FLAG = 12;
 constexpr int SAPFS_ENT_BLOCK = 13;
 constexpr int SAPFS_ENT_LAST_BYTES = 14;    // high byte first
 
-uint8_t *sapfs_record(SapDisk *disk, int track, int sector)
+uint8_t *sapfs_unit(SapDisk *disk, int track, int sector)
 {
-    return disk->bytes.data() + sap_record_offset(track, sector);
+    return disk->bytes.data() + disk_unit_offset(disk->geometry, track, sector);
 }
 
 int sapfs_block_track(int block) { return block / 2; }
@@ -89,12 +89,13 @@ std::string sapfs_decode_name(const uint8_t *entry)
 // The blocks of a file in order and the sectors used in the last one; a
 // loop, a reserved or out-of-range block, or a free block inside the chain
 // is a damaged table.
-std::string sapfs_follow_chain(const uint8_t *fat, int first, std::vector<int> *blocks, int *last_sectors)
+std::string sapfs_follow_chain(const uint8_t *fat, int block_count, int first, std::vector<int> *blocks,
+                               int *last_sectors)
 {
     blocks->clear();
     int block = first;
-    while (blocks->size() <= size_t(SAPFS_BLOCKS)) {
-        if (block < 0 || block >= SAPFS_BLOCKS || sapfs_block_reserved(block))
+    while (blocks->size() <= size_t(block_count)) {
+        if (block < 0 || block >= block_count || sapfs_block_reserved(block))
             return "damaged allocation table: block " + std::to_string(block) + " in a chain";
         blocks->push_back(block);
         uint8_t next = fat[block + 1];
@@ -102,14 +103,14 @@ std::string sapfs_follow_chain(const uint8_t *fat, int first, std::vector<int> *
             *last_sectors = next - SAPFS_BLOCK_LAST;
             return "";
         }
-        if (next >= SAPFS_BLOCKS)
+        if (next >= block_count)
             return "damaged allocation table: block " + std::to_string(block) + " has no successor";
         block = next;
     }
     return "damaged allocation table: a chain loops";
 }
 
-std::string sapfs_entry_info(const uint8_t *entry, const uint8_t *fat, SapFileInfo *info,
+std::string sapfs_entry_info(const uint8_t *entry, const uint8_t *fat, int block_count, SapFileInfo *info,
                              std::vector<int> *blocks)
 {
     info->name = sapfs_decode_name(entry);
@@ -118,7 +119,7 @@ std::string sapfs_entry_info(const uint8_t *entry, const uint8_t *fat, SapFileIn
     info->first_block = entry[SAPFS_ENT_BLOCK];
     info->last_sector_bytes = entry[SAPFS_ENT_LAST_BYTES] << 8 | entry[SAPFS_ENT_LAST_BYTES + 1];
     int last_sectors = 0;
-    std::string error = sapfs_follow_chain(fat, info->first_block, blocks, &last_sectors);
+    std::string error = sapfs_follow_chain(fat, block_count, info->first_block, blocks, &last_sectors);
     if (!error.empty())
         return info->name + ": " + error;
     if (info->last_sector_bytes > SAP_SECTOR_SIZE)
@@ -146,36 +147,44 @@ int sapfs_find(SapCatalog *catalog, const uint8_t name[11])
 
 }  // namespace
 
-SapDisk sapfs_format(void)
+SapDisk sapfs_format(DiskGeometry geometry)
 {
     SapDisk disk;
-    disk.bytes.resize(SAP_IMAGE_SIZE);
-    sap_header_write(disk.bytes.data());
+    disk.geometry = geometry;
+    disk.bytes.resize(size_t(disk_image_size(geometry)));
+    if (geometry.kind == DISK_IMAGE_SAP)
+        sap_header_write(disk.bytes.data());
     uint8_t fill[SAP_SECTOR_SIZE];
     uint8_t directory[SAP_SECTOR_SIZE];
     memset(fill, SAP_FILL_BYTE, sizeof fill);
     memset(directory, 0xFF, sizeof directory);
-    for (int t = 0; t < SAP_TRACKS; t++)
+    for (int t = 0; t < geometry.tracks; t++)
         for (int s = 1; s <= SAP_SECTORS; s++)
             sapfs_write_sector(&disk, t, s, t == SAPFS_DIR_TRACK ? directory : fill);
 
     uint8_t fat[SAP_SECTOR_SIZE];
-    memset(fat, SAPFS_BLOCK_RESERVED, sizeof fat);   // past block 79: no such blocks
+    memset(fat, SAPFS_BLOCK_RESERVED, sizeof fat);   // past the last block: no such blocks
     fat[0] = 0;
-    for (int b = 0; b < SAPFS_BLOCKS; b++)
+    for (int b = 0; b < sapfs_block_count(disk); b++)
         fat[b + 1] = sapfs_block_reserved(b) ? SAPFS_BLOCK_RESERVED : SAPFS_BLOCK_FREE;
     sapfs_write_sector(&disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, fat);
     return disk;
 }
 
+int sapfs_block_count(const SapDisk &disk)
+{
+    return disk.geometry.tracks * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;
+}
+
 SapRecordCheck sapfs_read_sector(const SapDisk &disk, int track, int sector, uint8_t data[SAP_SECTOR_SIZE])
 {
-    return sap_record_decode(disk.bytes.data() + sap_record_offset(track, sector), track, sector, data);
+    return disk_unit_decode(disk.geometry, disk.bytes.data() + disk_unit_offset(disk.geometry, track, sector),
+                            track, sector, data);
 }
 
 void sapfs_write_sector(SapDisk *disk, int track, int sector, const uint8_t data[SAP_SECTOR_SIZE])
 {
-    sap_record_encode(sapfs_record(disk, track, sector), track, sector, data);
+    disk_unit_encode(disk->geometry, sapfs_unit(disk, track, sector), track, sector, data);
 }
 
 std::string sapfs_load(const char *path, SapDisk *disk)
@@ -183,17 +192,19 @@ std::string sapfs_load(const char *path, SapDisk *disk)
     FILE *file = fopen(path, "rb");
     if (!file)
         return std::string("cannot open ") + path + ": " + strerror(errno);
-    std::vector<uint8_t> bytes(SAP_IMAGE_SIZE + 1);
+    // One byte more than the largest image tells a longer file from it.
+    long largest = disk_image_size({ DISK_IMAGE_SAP, SAP_MAX_TRACKS });
+    std::vector<uint8_t> bytes(size_t(largest) + 1);
     size_t got = fread(bytes.data(), 1, bytes.size(), file);
     fclose(file);
-    if (got != size_t(SAP_IMAGE_SIZE))
-        return std::string(path) + ": not a full SAP image (" + std::to_string(got)
-             + (got > size_t(SAP_IMAGE_SIZE) ? "+" : "") + " bytes, expected "
-             + std::to_string(SAP_IMAGE_SIZE) + ")";
-    if (!sap_header_check(bytes.data()))
-        return std::string(path) + ": no SAP header";
-    bytes.resize(SAP_IMAGE_SIZE);
+    DiskGeometry geometry;
+    const char *why = disk_image_identify(path, long(got), bytes.data(), got, &geometry);
+    if (why)
+        return std::string(path) + ": " + why + ", " + std::to_string(got)
+             + (got > size_t(largest) ? "+" : "") + " bytes";
+    bytes.resize(got);
     disk->bytes = std::move(bytes);
+    disk->geometry = geometry;
     return "";
 }
 
@@ -236,7 +247,7 @@ std::string sapfs_list(const SapDisk &disk, std::vector<SapFileInfo> *files)
         if (!sapfs_entry_used(entry))
             continue;
         SapFileInfo info;
-        error = sapfs_entry_info(entry, catalog.fat, &info, &blocks);
+        error = sapfs_entry_info(entry, catalog.fat, sapfs_block_count(disk), &info, &blocks);
         files->push_back(info);
     }
     return error;
@@ -248,7 +259,7 @@ int sapfs_free_blocks(const SapDisk &disk)
     if (sapfs_read_sector(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, fat) != SAP_RECORD_OK)
         return -1;
     int free_blocks = 0;
-    for (int b = 0; b < SAPFS_BLOCKS; b++)
+    for (int b = 0; b < sapfs_block_count(disk); b++)
         free_blocks += fat[b + 1] == SAPFS_BLOCK_FREE && !sapfs_block_reserved(b);
     return free_blocks;
 }
@@ -280,7 +291,7 @@ std::string sapfs_add(SapDisk *disk, const std::string &name, const std::vector<
     size_t sectors = data.empty() ? 1 : (data.size() + SAP_SECTOR_SIZE - 1) / SAP_SECTOR_SIZE;
     size_t block_count = (sectors + SAPFS_SECTORS_PER_BLOCK - 1) / SAPFS_SECTORS_PER_BLOCK;
     std::vector<int> blocks;
-    for (int b = 0; b < SAPFS_BLOCKS && blocks.size() < block_count; b++)
+    for (int b = 0; b < sapfs_block_count(*disk) && blocks.size() < block_count; b++)
         if (catalog.fat[b + 1] == SAPFS_BLOCK_FREE && !sapfs_block_reserved(b))
             blocks.push_back(b);
     if (blocks.size() < block_count)
@@ -333,7 +344,7 @@ std::string sapfs_extract(const SapDisk &disk, const std::string &name, std::vec
         return sapfs_decode_name(encoded) + " is not on the disk";
     SapFileInfo info;
     std::vector<int> blocks;
-    error = sapfs_entry_info(sapfs_entry(&catalog, slot), catalog.fat, &info, &blocks);
+    error = sapfs_entry_info(sapfs_entry(&catalog, slot), catalog.fat, sapfs_block_count(disk), &info, &blocks);
     if (!error.empty())
         return error;
 
@@ -355,15 +366,25 @@ std::string sapfs_extract(const SapDisk &disk, const std::string &name, std::vec
     return "";
 }
 
-std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image)
+std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image, DiskImageKind kind)
 {
     std::vector<std::string> faults;
+    DiskGeometry small = { kind, SAP_TRACKS }, large = { kind, SAP_MAX_TRACKS };
+    long size = long(image.size());
+    if (kind == DISK_IMAGE_FD) {
+        if (size != disk_image_size(small) && size != disk_image_size(large))
+            faults.push_back("size: " + std::to_string(size) + " bytes, expected "
+                             + std::to_string(disk_image_size(small)) + " or "
+                             + std::to_string(disk_image_size(large)));
+        return faults;
+    }
+    int tracks = size > disk_image_size(small) ? SAP_MAX_TRACKS : SAP_TRACKS;
+    long expected = disk_image_size({ kind, tracks });
     if (image.size() < size_t(SAP_HEADER_SIZE) || !sap_header_check(image.data()))
         faults.push_back("header: not a SAP image");
-    if (image.size() != size_t(SAP_IMAGE_SIZE))
-        faults.push_back("size: " + std::to_string(image.size()) + " bytes, expected "
-                         + std::to_string(SAP_IMAGE_SIZE));
-    for (int t = 0; t < SAP_TRACKS; t++) {
+    if (size != expected)
+        faults.push_back("size: " + std::to_string(size) + " bytes, expected " + std::to_string(expected));
+    for (int t = 0; t < tracks; t++) {
         for (int s = 1; s <= SAP_SECTORS; s++) {
             size_t offset = size_t(sap_record_offset(t, s));
             if (offset + SAP_RECORD_SIZE > image.size()) {
@@ -379,4 +400,24 @@ std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image)
         }
     }
     return faults;
+}
+
+std::string sapfs_convert(const SapDisk &from, DiskImageKind kind, SapDisk *to)
+{
+    SapDisk out;
+    out.geometry = { kind, from.geometry.tracks };
+    out.bytes.assign(size_t(disk_image_size(out.geometry)), 0);
+    if (kind == DISK_IMAGE_SAP)
+        sap_header_write(out.bytes.data());
+    for (int t = 0; t < from.geometry.tracks; t++) {
+        for (int s = 1; s <= SAP_SECTORS; s++) {
+            uint8_t plain[SAP_SECTOR_SIZE];
+            SapRecordCheck check = sapfs_read_sector(from, t, s, plain);
+            if (check != SAP_RECORD_OK)
+                return sapfs_sector_error(check, t, s);
+            sapfs_write_sector(&out, t, s, plain);
+        }
+    }
+    *to = std::move(out);
+    return "";
 }

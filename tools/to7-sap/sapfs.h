@@ -1,13 +1,15 @@
-// Thomson DOS file system on a SAP image: owns the directory, the block
-// allocation table and the file chains of a disk held whole in memory.
+// Thomson DOS file system on a disk image (SAP or raw .fd, 40 or 80
+// tracks): owns the directory, the block allocation table and the file
+// chains of a disk held whole in memory.
 // Called by the to7-sap command line (tools/to7-sap/main.cpp) and by the
 // media tests; the machine itself only reads sectors (machine/disk.cpp).
 //
 // Layout: track 20 is the directory track. Its sector 2 is the allocation
 // table: byte 0 unused, then one byte per block of 8 sectors (2 blocks per
-// track, 80 blocks): 0xFF free, 0xFE reserved, 0xC1-0xC8 the last block of
-// a file with that many of its sectors used, otherwise the number of the
-// file's next block. Sectors 3 to 16 hold 8 directory entries of 32 bytes
+// track: 80 blocks on 40 tracks, 160 on 80; the bytes after the last block
+// are 0xFE): 0xFF free, 0xFE reserved, 0xC1-0xC8 the last block of a file
+// with that many of its sectors used, otherwise the number of the file's
+// next block. Sectors 3 to 16 hold 8 directory entries of 32 bytes
 // each. Every operation either succeeds whole or leaves the image as it
 // was, and every failure comes back as a message.
 #pragma once
@@ -27,7 +29,8 @@ constexpr int SAPFS_ENTRIES_PER_SECTOR = SAP_SECTOR_SIZE / SAPFS_ENTRY_SIZE;
 constexpr int SAPFS_MAX_ENTRIES =
     (SAPFS_LAST_DIR_SECTOR - SAPFS_FIRST_DIR_SECTOR + 1) * SAPFS_ENTRIES_PER_SECTOR;
 constexpr int SAPFS_SECTORS_PER_BLOCK = 8;
-constexpr int SAPFS_BLOCKS = SAP_TRACKS * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;   // 80
+constexpr int SAPFS_BLOCKS = SAP_TRACKS * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;   // 80, on 40 tracks
+constexpr int SAPFS_MAX_BLOCKS = SAP_MAX_TRACKS * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;   // 160
 constexpr int SAPFS_BLOCK_BYTES = SAPFS_SECTORS_PER_BLOCK * SAP_SECTOR_SIZE;
 constexpr int SAPFS_DATA_BLOCKS = SAPFS_BLOCKS - 2;      // the directory track is reserved
 
@@ -47,9 +50,10 @@ enum SapFileType {
 constexpr uint8_t SAPFS_FLAG_BINARY = 0x00;
 constexpr uint8_t SAPFS_FLAG_ASCII = 0xFF;
 
-// A whole image: the header and the 640 records as they lie in the file.
+// A whole image as it lies in the file, and its form.
 struct SapDisk {
     std::vector<uint8_t> bytes;
+    DiskGeometry geometry = { DISK_IMAGE_SAP, SAP_TRACKS };
 };
 
 struct SapFileInfo {
@@ -63,10 +67,14 @@ struct SapFileInfo {
 };
 
 // A fresh disk: every sector 0xE5, track 20 all 0xFF but the table.
-SapDisk sapfs_format(void);
+SapDisk sapfs_format(DiskGeometry geometry = { DISK_IMAGE_SAP, SAP_TRACKS });
 
-// File transfer; the save writes a temporary file and renames it over the
-// target once complete, so a failure keeps the earlier image.
+// Blocks of the disk: 80 on 40 tracks, 160 on 80.
+int sapfs_block_count(const SapDisk &disk);
+
+// File transfer; the form comes from the name's extension and the size
+// (disk_image_identify). The save writes a temporary file and renames it
+// over the target once complete, so a failure keeps the earlier image.
 std::string sapfs_load(const char *path, SapDisk *disk);
 std::string sapfs_save(const char *path, const SapDisk &disk, bool replace);
 
@@ -86,6 +94,13 @@ std::string sapfs_add(SapDisk *disk, const std::string &name, const std::vector<
                       int type, uint8_t flag);
 std::string sapfs_extract(const SapDisk &disk, const std::string &name, std::vector<uint8_t> *data);
 
-// Checks the header, the size and every record (place and CRC); one line
-// per fault found, none for a sound image.
-std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image);
+// Checks the header, the size and every record (place and CRC) of a SAP
+// image of 40 or 80 tracks (80 when it is longer than a 40-track one); a
+// raw image has no checks but its size. One line per fault found, none
+// for a sound image.
+std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image,
+                                      DiskImageKind kind = DISK_IMAGE_SAP);
+
+// The same sectors in the other form (the target's kind), same tracks;
+// refused, with the first bad record named, when a record does not read.
+std::string sapfs_convert(const SapDisk &from, DiskImageKind kind, SapDisk *to);
