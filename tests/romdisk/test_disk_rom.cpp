@@ -168,6 +168,78 @@ TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
     EXPECT_TRUE(screen_has("0 files, 159744 bytes free")) << screen_text();
 }
 
+// ---- Disks of 80 tracks -------------------------------------------------
+
+// An 80-track disk whose filler takes every block below 150, so that
+// PROG.BIN, added next by the tool, lies on track 75.
+SapDisk disk_past_track_39(DiskImageKind kind)
+{
+    SapDisk disk = sapfs_format({ DISK_IMAGE_SAP, SAP_MAX_TRACKS });
+    std::vector<uint8_t> filler(148 * size_t(SAPFS_BLOCK_BYTES), 0x5A);
+    EXPECT_EQ(sapfs_add(&disk, "FILLER.DAT", filler, SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
+    EXPECT_EQ(sapfs_add(&disk, "PROG.BIN", romdisk_program_file(PROG_ADDRESS, prog_bytes(), PROG_START),
+                        SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY), "");
+    if (kind == DISK_IMAGE_SAP)
+        return disk;
+    SapDisk raw;
+    EXPECT_EQ(sapfs_convert(disk, DISK_IMAGE_FD, &raw), "");
+    return raw;
+}
+
+TEST_F(DiskRomTest, DirAndLoadmReachTrack75OfAn80TrackDisk)
+{
+    for (auto [kind, name] : { std::pair{ DISK_IMAGE_SAP, "disk80.sap" }, { DISK_IMAGE_FD, "disk80.fd" } }) {
+        SCOPED_TRACE(name);
+        SapDisk disk = disk_past_track_39(kind);
+        std::vector<SapFileInfo> files;
+        ASSERT_EQ(sapfs_list(disk, &files), "");
+        ASSERT_EQ(files.size(), 2u);
+        ASSERT_EQ(files[1].first_block, 150);          // track 75, sectors 1-8
+        insert_disk(disk, name);
+
+        run_command("CLS");
+        call_disk_rom(ENTRY_DIR);
+        EXPECT_FALSE(call_failed()) << screen_text();
+        std::vector<std::string> expected = {
+            "Name     Ext Type  Mode  Bytes",
+            "FILLER   DAT DATA  BIN  303104",
+            "PROG     BIN CODE  BIN     " + std::to_string(files[1].size),
+            "2 files, " + std::to_string(long(sapfs_free_blocks(disk)) * 2048) + " bytes free",
+        };
+        std::vector<std::string> rows = rows_since("GO 8000");
+        ASSERT_GE(rows.size(), 1u);
+        rows.pop_back();
+        EXPECT_EQ(rows, expected) << screen_text();
+
+        for (uint32_t a = PROG_ADDRESS; a < PROG_ADDRESS + PROG_SIZE; a++) poke(int32_t(a), 0);
+        run_command("LOADM\"PROG\"");
+        EXPECT_TRUE(screen_has("Found PROG.BIN")) << screen_text();
+        std::vector<uint8_t> loaded;
+        for (uint32_t a = PROG_ADDRESS; a < PROG_ADDRESS + PROG_SIZE; a++) loaded.push_back(peek(int32_t(a)));
+        EXPECT_EQ(loaded, prog_bytes());
+    }
+}
+
+// Blocks past track 39 that a foreign table marks free do not exist on a
+// 40-track disk; DIR counts only the disk's own.
+TEST_F(DiskRomTest, DirOfA40TrackDiskCountsOnlyItsOwnBlocks)
+{
+    SapDisk disk = sapfs_format();
+    uint8_t fat[SAP_SECTOR_SIZE];
+    ASSERT_EQ(sapfs_read_sector(disk, 20, 2, fat), SAP_RECORD_OK);
+    std::memset(fat + 81, 0xFF, 80);
+    sapfs_write_sector(&disk, 20, 2, fat);
+    insert_disk(disk);
+    call_disk_rom(ENTRY_DIR);
+    EXPECT_FALSE(call_failed());
+    EXPECT_TRUE(screen_has("0 files, 159744 bytes free")) << screen_text();
+
+    insert_disk(sapfs_format({ DISK_IMAGE_SAP, SAP_MAX_TRACKS }), "empty80.sap");
+    run_command("CLS");
+    call_disk_rom(ENTRY_DIR);
+    EXPECT_TRUE(screen_has("0 files, 323584 bytes free")) << screen_text();
+}
+
 // ---- Loading --------------------------------------------------------------
 
 TEST_F(DiskRomTest, LoadByNameCopiesTheRecordsAndGivesTheStart)
