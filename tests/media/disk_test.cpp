@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "tests/machine/machine_fixture.h"
+#include "tests/support/full_disk.h"
 #include "tests/media/media_test_util.h"
 #include "tools/to7-sap/sapfs.h"
 
@@ -298,4 +299,373 @@ TEST_F(Disk, ProgramReadsWhatTheToolWrote)
     EXPECT_EQ(std::string(entry.begin(), entry.begin() + 11), "GAME    BIN");
     EXPECT_EQ(entry[13], 0);                      // first block
     EXPECT_EQ(entry[14] << 8 | entry[15], 3000 - 11 * 256);
+}
+
+// ---- Forms and sizes -------------------------------------------------------
+
+namespace {
+
+// An image of either form and size, every sector patterned as above, laid
+// end to end by hand: the 80-track SAP image simply goes on after track
+// 39 with the same record rule.
+std::vector<uint8_t> image_of(DiskImageKind kind, int tracks)
+{
+    std::vector<uint8_t> image;
+    if (kind == DISK_IMAGE_SAP) {
+        image.resize(SAP_HEADER_SIZE);
+        sap_header_write(image.data());
+    }
+    for (int t = 0; t < tracks; t++) {
+        for (int s = 1; s <= 16; s++) {
+            std::vector<uint8_t> data = sector_data(t, s);
+            uint8_t record[SAP_RECORD_SIZE];
+            sap_record_encode(record, t, s, data.data());
+            if (kind == DISK_IMAGE_SAP)
+                image.insert(image.end(), record, record + SAP_RECORD_SIZE);
+            else
+                image.insert(image.end(), data.begin(), data.end());
+        }
+    }
+    return image;
+}
+
+struct FormCase {
+    const char *why;
+    const char *name;
+    std::vector<uint8_t> bytes;
+    int tracks;               // 0: refused at insertion
+};
+
+std::vector<FormCase> form_cases()
+{
+    std::vector<uint8_t> sap40 = image_of(DISK_IMAGE_SAP, 40), sap80 = image_of(DISK_IMAGE_SAP, 80);
+    std::vector<uint8_t> fd40 = image_of(DISK_IMAGE_FD, 40), fd80 = image_of(DISK_IMAGE_FD, 80);
+    std::vector<uint8_t> sap80_format2 = sap80;
+    sap80_format2[0] = 0x02;
+    std::vector<uint8_t> sap80_signature = sap80;
+    sap80_signature[40] ^= 0x20;
+    auto cut = [](std::vector<uint8_t> v, long n) { v.resize(size_t(n)); return v; };
+    return {
+        { "SAP, 40 tracks",          "d.sap", sap40, 40 },
+        { "SAP, 80 tracks",          "d.SAP", sap80, 80 },
+        { "raw, 40 tracks",          "d.fd",  fd40,  40 },
+        { "raw, 80 tracks",          "d.Fd",  fd80,  80 },
+        { "SAP one byte short",      "d.sap", cut(sap40, 167745), 0 },
+        { "SAP one byte long",       "d.sap", [&] { auto v = sap40; v.push_back(0); return v; }(), 0 },
+        { "SAP 80 one byte short",   "d.sap", cut(sap80, 335425), 0 },
+        { "SAP between the sizes",   "d.sap", cut(sap80, 250000), 0 },
+        { "SAP 80, format byte 2",   "d.sap", sap80_format2, 0 },
+        { "SAP 80, signature",       "d.sap", sap80_signature, 0 },
+        { "raw one byte long",       "d.fd",  [&] { auto v = fd40; v.push_back(0); return v; }(), 0 },
+        { "raw 80 one byte short",   "d.fd",  cut(fd80, 327679), 0 },
+        { "empty raw",               "d.fd",  {}, 0 },
+        { "raw size named .sap",     "d.sap", fd40, 0 },
+        { "SAP named .fd",           "d.fd",  sap40, 0 },
+        { "raw size named .img",     "d.img", fd40, 0 },
+        { "no extension",            "disk",  sap40, 0 },
+    };
+}
+
+}  // namespace
+
+TEST_F(Disk, EveryFormAndSizeThroughInsertionAndSectorReads)
+{
+    for (bool zipped : { false, true }) {
+        for (const FormCase &c : form_cases()) {
+            SCOPED_TRACE(std::string(c.why) + (zipped ? ", zipped" : ""));
+            ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);       // the 40-track SAP before
+            std::string path = dir_.file(c.name);
+            if (zipped) {
+                path = dir_.file("disk.zip");
+                zip_put(path, { { c.name, c.bytes } });
+            } else {
+                file_put(path, c.bytes);
+            }
+            to7_error_text[0] = '\0';
+            int result = to7_disk_load(1, path.c_str());
+            if (c.tracks == 0) {
+                // Zipped under a name no disk has, the archive holds no disk.
+                EXPECT_EQ(result, 1);
+                EXPECT_EQ(std::string(to7_error_text).rfind("Erreur: mauvais format de fichier.", 0), 0u)
+                    << to7_error_text;
+                EXPECT_STREQ(to7_drives[1].drive_path, path_.c_str());
+            } else {
+                EXPECT_EQ(result, 0) << to7_error_text;
+            }
+            // The drive holds the new image, or still the one before.
+            int tracks = c.tracks ? c.tracks : 40;
+            for (auto [t, s] : { std::pair{ 0, 1 }, { 39, 16 }, { 40, 1 }, { 79, 16 } }) {
+                std::memset(to7_ram_at(0xA000), 0x77, 256);
+                Answer a = call(DISK_SERVICE_READ, 1, t, s);
+                EXPECT_EQ(a.status, t < tracks ? 0x00 : 0x10) << t << "/" << s;
+                EXPECT_EQ(a.carry, t >= tracks) << t << "/" << s;
+                if (t < tracks) {
+                    EXPECT_EQ(memory(0xA000, 256), sector_data(t, s)) << t << "/" << s;
+                }
+            }
+            std::filesystem::remove(path);
+        }
+    }
+}
+
+// Insertion changes the drive and nothing else: a program running on
+// finds the new disk at its next sector read, with its registers, cycle
+// count and memory as they were.
+TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
+{
+    std::vector<uint8_t> other = image_of(DISK_IMAGE_FD, 80);
+    for (uint8_t &b : other)
+        b ^= 0x5A;
+    file_put(dir_.file("other.fd"), other);
+    ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);
+    boot("        ORG $E000\n"
+         "START   LDS #$9F00\n"
+         "        LDA #1\n"
+         "        STA $6049\n"
+         "        CLR $604B\n"
+         "        STA $604C\n"
+         "        LDD #$A000\n"
+         "        STD $604F\n"
+         "LOOP    INC $9000\n"
+         "        JSR $E202\n"
+         "READ    LDA $A002\n"
+         "        STA $9001\n"
+         "        BRA LOOP\n"
+         "        ORG $E202\n"
+         "        FCB $02,$39\n");
+    ASSERT_TRUE(step_to("READ", 1000));
+    EXPECT_EQ(memory(0xA000, 256), sector_data(0, 1));
+    ASSERT_TRUE(step_to("LOOP", 1000));
+
+    Mc6809Regs before{}, after{};
+    mc6809_get_regs(&before);
+    std::vector<uint8_t> ram = memory(0x6000, 0x8000);
+    ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
+    mc6809_get_regs(&after);
+    EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+    EXPECT_EQ(memory(0x6000, 0x8000), ram);
+
+    ASSERT_TRUE(step_to("READ", 1000));
+    std::vector<uint8_t> expect(other.begin(), other.begin() + 256);
+    EXPECT_EQ(memory(0xA000, 256), expect);
+    EXPECT_EQ(peek(0x9000), 2);
+}
+
+// ---- Writing ------------------------------------------------------------------
+
+namespace {
+
+struct FileState {
+    std::vector<uint8_t> bytes;
+    timespec mtime;
+};
+
+FileState file_state(const std::string &path) { return { file_bytes(path), file_mtime(path) }; }
+
+void expect_unchanged(const std::string &path, const FileState &before)
+{
+    FileState now = file_state(path);
+    EXPECT_TRUE(now.bytes == before.bytes) << path << ": the bytes changed";
+    EXPECT_TRUE(same_time(now.mtime, before.mtime)) << path << ": written to";
+}
+
+class DiskWriting : public Disk {
+protected:
+    void TearDown() override
+    {
+        to7_set_media_writable(0);
+        Disk::TearDown();
+    }
+    // Fills the buffer at 0xA000 with a sector's worth of a pattern.
+    std::vector<uint8_t> fill_buffer(unsigned seed)
+    {
+        std::vector<uint8_t> data = pattern_bytes(256, seed);
+        std::memcpy(to7_ram_at(0xA000), data.data(), 256);
+        return data;
+    }
+};
+
+}  // namespace
+
+TEST_F(DiskWriting, OffEveryWriteIsProtectedAndNothingIsOpenedForWriting)
+{
+    file_put(dir_.file("d80.sap"), image_of(DISK_IMAGE_SAP, 80));
+    file_put(dir_.file("d80.fd"), image_of(DISK_IMAGE_FD, 80));
+    zip_put(dir_.file("zipped.zip"), { { "d.sap", image_of(DISK_IMAGE_SAP, 40) } });
+    const char *names[] = { "disk.sap", "d80.sap", "d80.fd", "zipped.zip" };
+    for (bool writing : { false, true }) {
+        to7_set_media_writable(writing);
+        for (const char *name : names) {
+            // A zipped image stays protected with writing on.
+            if (writing && std::string(name) != "zipped.zip")
+                continue;
+            SCOPED_TRACE(name);
+            std::string path = dir_.file(name);
+            FileState before = file_state(path);
+            ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            fill_buffer(1);
+            for (auto [t, s] : { std::pair{ 0, 1 }, { 20, 2 }, { 39, 16 } }) {
+                Answer a = call(DISK_SERVICE_WRITE, 0, t, s);
+                EXPECT_EQ(a.status, 0x01);
+                EXPECT_TRUE(a.carry);
+            }
+            Answer f = call(DISK_SERVICE_FORMAT, 0, 0, 0);
+            EXPECT_EQ(f.status, 0x01);
+            EXPECT_TRUE(f.carry);
+            expect_unchanged(path, before);
+        }
+    }
+}
+
+TEST_F(DiskWriting, OnASectorIsStoredAsItsRecordAndReadsBack)
+{
+    to7_set_media_writable(1);
+    struct { const char *name; DiskImageKind kind; int tracks, track, sector; } cases[] = {
+        { "w40.sap", DISK_IMAGE_SAP, 40,  0,  1 },
+        { "w80.sap", DISK_IMAGE_SAP, 80, 79, 16 },
+        { "w40.fd",  DISK_IMAGE_FD,  40, 39,  9 },
+        { "w80.fd",  DISK_IMAGE_FD,  80, 75,  3 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir_.file(c.name);
+        std::vector<uint8_t> image = image_of(c.kind, c.tracks);
+        file_put(path, image);
+        ASSERT_EQ(to7_disk_load(2, path.c_str()), 0);
+        EXPECT_EQ(to7_drives[2].drive_mode, MEDIA_READ_WRITE);
+        std::vector<uint8_t> data = fill_buffer(unsigned(c.track));
+        Answer a = call(DISK_SERVICE_WRITE, 2, c.track, c.sector);
+        EXPECT_EQ(a.status, 0x00);
+        EXPECT_FALSE(a.carry);
+        ASSERT_EQ(call(DISK_SERVICE_READ, 2, c.track, c.sector, 0xB000).status, 0x00);
+        EXPECT_EQ(memory(0xB000, 256), data);
+
+        // Only that unit changed: format 0, protection 0, the place, the
+        // data XORed, the CRC over the plain data; a raw sector as it is.
+        std::vector<uint8_t> expect = image;
+        long unit = (long(c.track) * 16 + c.sector - 1);
+        if (c.kind == DISK_IMAGE_SAP) {
+            uint8_t *record = expect.data() + 66 + unit * 262;
+            record[0] = 0;
+            record[1] = 0;
+            record[2] = uint8_t(c.track);
+            record[3] = uint8_t(c.sector);
+            for (int i = 0; i < 256; i++)
+                record[4 + i] = data[size_t(i)] ^ 0xB3;
+            uint16_t crc = sap_crc16(data.data(), 256, sap_crc16(record, 4));
+            record[260] = uint8_t(crc >> 8);
+            record[261] = uint8_t(crc);
+        } else {
+            std::copy(data.begin(), data.end(), expect.begin() + unit * 256);
+        }
+        EXPECT_TRUE(file_bytes(path) == expect);
+    }
+    // Out of range, no disk, sector 0: nothing is written anywhere.
+    FileState before = file_state(dir_.file("w40.sap"));
+    ASSERT_EQ(to7_disk_load(2, dir_.file("w40.sap").c_str()), 0);
+    struct { int drive, track, sector, status; } refused[] = {
+        { 2, 40, 1, 0x10 }, { 2, 0, 17, 0x10 }, { 4, 0, 1, 0x10 }, { 3, 0, 1, 0x10 }, { 2, 5, 0, 0x04 },
+    };
+    for (const auto &r : refused)
+        EXPECT_EQ(call(DISK_SERVICE_WRITE, r.drive, r.track, r.sector).status, r.status)
+            << r.drive << " " << r.track << "/" << r.sector;
+    EXPECT_EQ(call(DISK_SERVICE_FORMAT, 3, 0, 0).status, 0x10);
+    expect_unchanged(dir_.file("w40.sap"), before);
+}
+
+TEST_F(DiskWriting, AFormatFillsEveryRecordOfTheImagesSize)
+{
+    to7_set_media_writable(1);
+    for (auto [name, kind] : { std::pair{ "f80.sap", DISK_IMAGE_SAP }, { "f80.fd", DISK_IMAGE_FD } }) {
+        SCOPED_TRACE(name);
+        std::string path = dir_.file(name);
+        std::vector<uint8_t> image = image_of(kind, 80);
+        file_put(path, image);
+        ASSERT_EQ(to7_disk_load(1, path.c_str()), 0);
+        *to7_ram_at(REQ_CONTROL) = 0xFF;
+        Answer a = call(DISK_SERVICE_FORMAT, 1, 0, 0);
+        EXPECT_EQ(a.status, 0x00);
+        EXPECT_FALSE(a.carry);
+        EXPECT_EQ(peek(REQ_CONTROL), 0x80);
+        for (int t = 0; t < 80; t++) {
+            for (int s = 1; s <= 16; s++) {
+                ASSERT_EQ(call(DISK_SERVICE_READ, 1, t, s).status, 0x00) << t << "/" << s;
+                ASSERT_EQ(memory(0xA000, 256), std::vector<uint8_t>(256, 0xE5)) << t << "/" << s;
+            }
+        }
+        std::vector<uint8_t> now = file_bytes(path);
+        ASSERT_EQ(now.size(), image.size());
+        if (kind == DISK_IMAGE_SAP) {
+            EXPECT_TRUE(std::equal(image.begin(), image.begin() + 66, now.begin())) << "the header";
+            EXPECT_EQ(now[66 + 1279 * 262 + 2], 79);     // the last record's place
+            EXPECT_EQ(now[66 + 1279 * 262 + 3], 16);
+        } else {
+            EXPECT_TRUE(now == std::vector<uint8_t>(image.size(), 0xE5));
+        }
+    }
+}
+
+TEST_F(DiskWriting, AFailedWriteAnswersItsStatusAndLeavesTheImage)
+{
+    to7_set_media_writable(1);
+    std::string path = dir_.file("fail80.sap");
+    file_put(path, image_of(DISK_IMAGE_SAP, 80));
+    fill_buffer(9);
+
+    {   // Read-only when it goes in: the drive is write-protected.
+        ReadOnlyFile locked(dir_.path, path);
+        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        EXPECT_EQ(to7_drives[0].drive_mode, MEDIA_READ_ONLY);
+        FileState before = file_state(path);
+        EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 50, 5).status, 0x01);
+        EXPECT_EQ(call(DISK_SERVICE_FORMAT, 0, 0, 0).status, 0x01);
+        expect_unchanged(path, before);
+    }
+    {   // Made read-only once in: the open for writing fails, status 4.
+        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        ASSERT_EQ(to7_drives[0].drive_mode, MEDIA_READ_WRITE);
+        ReadOnlyFile locked(dir_.path, path);
+        FileState before = file_state(path);
+        Answer a = call(DISK_SERVICE_WRITE, 0, 50, 5);
+        EXPECT_EQ(a.status, 0x04);
+        EXPECT_TRUE(a.carry);
+        EXPECT_EQ(call(DISK_SERVICE_FORMAT, 0, 0, 0).status, 0x04);
+        expect_unchanged(path, before);
+    }
+    // A full card stopping the write inside the record: the bytes that
+    // landed are put back, no half-written record stays.
+    std::vector<uint8_t> before = file_bytes(path);
+    {
+        FullDisk full(rlim_t(sap_record_offset(50, 5) + 100));
+        EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 50, 5).status, 0x04);
+        EXPECT_EQ(call(DISK_SERVICE_FORMAT, 0, 0, 0).status, 0x04);
+    }
+    EXPECT_TRUE(file_bytes(path) == before);
+    ASSERT_EQ(call(DISK_SERVICE_READ, 0, 50, 5).status, 0x00);
+    EXPECT_EQ(memory(0xA000, 256), sector_data(50, 5));
+
+    // A file cut on the host after its insertion is not grown by a write.
+    before.resize(size_t(sap_record_offset(10, 1)));
+    file_put(path, before);
+    fill_buffer(9);
+    EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 50, 5).status, 0x04);
+    EXPECT_TRUE(file_bytes(path) == before);
+}
+
+TEST_F(DiskWriting, SwitchingWritingOnReachesTheDisksAlreadyIn)
+{
+    std::string path = dir_.file("late.fd");
+    file_put(path, image_of(DISK_IMAGE_FD, 40));
+    ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+    std::vector<uint8_t> data = fill_buffer(4);
+    EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 3, 3).status, 0x01);
+    to7_set_media_writable(1);
+    EXPECT_EQ(to7_media_writable(), 1);
+    EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 3, 3).status, 0x00);
+    to7_set_media_writable(0);
+    EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 3, 4).status, 0x01);
+    std::vector<uint8_t> now = file_bytes(path);
+    EXPECT_TRUE(std::equal(data.begin(), data.end(), now.begin() + (3 * 16 + 2) * 256));
+    EXPECT_TRUE(std::equal(now.begin() + (3 * 16 + 3) * 256, now.begin() + (3 * 16 + 4) * 256,
+                           sector_data(3, 4).begin()));
 }
