@@ -1,13 +1,15 @@
 // Cassette deck: the byte service behind the trap at 0xF07C driven both
 // directly and by a 6809 program, the end of the tape, the counter and
-// rewinding, and the refusal of every write on a read-only tape.
+// rewinding, the refusal of every write on a read-only tape, and the
+// writes of a writable one, each all or nothing.
 #include "tests/machine/machine_fixture.h"
+#include "tests/support/full_disk.h"
+#include "tests/media/media_requests.h"
 #include "tests/media/media_test_util.h"
 
 namespace {
 
-constexpr int32_t OP_BYTE = 0x6029;
-constexpr int32_t STATUS_BYTE = 0x602A;
+constexpr int32_t STATUS_BYTE = K7_REQ_STATUS;
 
 class Cassette : public MachineTest {
 protected:
@@ -19,21 +21,14 @@ protected:
         tape_ = pattern_bytes(1000, 5);
         file_put(dir_.file("tape.k7"), tape_);
     }
-    void TearDown() override { to7_cassette_empty(); }
+    void TearDown() override
+    {
+        to7_cassette_empty();
+        to7_set_media_writable(0);
+    }
 
-    // One request as the ROM makes it; returns the carry.
-    bool request(int op, Mc6809Regs *regs)
-    {
-        *to7_ram_at(OP_BYTE) = uint8_t(op);
-        to7_cassette_trap(regs);
-        return regs->cc & MC6809_CC_C;
-    }
-    int read_byte()
-    {
-        Mc6809Regs regs{};
-        regs.b = -1;
-        return request(2, &regs) ? -1 : regs.b;
-    }
+    bool request(int op, Mc6809Regs *regs) { return tape_request(op, regs); }
+    int read_byte() { return tape_read_byte(); }
 
     ScratchDir dir_;
     std::vector<uint8_t> tape_;
@@ -129,6 +124,7 @@ TEST_F(Cassette, OtherOperations)
 
 TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
 {
+    const timespec mtime = file_mtime(dir_.file("tape.k7"));
     Mc6809Regs regs{};
     regs.b = 0x42;
     EXPECT_TRUE(request(8, &regs));               // no tape
@@ -147,6 +143,7 @@ TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
     EXPECT_EQ(read_byte(), tape_[10]);            // the position did not move
     to7_cassette_empty();                         // close, so the file is read as it stands
     EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
+    EXPECT_TRUE(same_time(file_mtime(dir_.file("tape.k7")), mtime)) << "the tape was written to";
 }
 
 TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
@@ -180,4 +177,72 @@ TEST_F(Cassette, FailedLoadKeepsThePreviousTape)
     EXPECT_EQ(to7_cassette_load(dir_.file("missing.k7").c_str()), 1);
     EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.");
     EXPECT_EQ(read_byte(), tape_[10]);
+}
+
+TEST_F(Cassette, WritingSwitchedOnReachesTheTapeInTheDeckAtItsPlace)
+{
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    for (int i = 0; i < 500; i++)
+        read_byte();
+    Mc6809Regs regs{};
+    regs.b = 0x99;
+    EXPECT_TRUE(request(8, &regs));
+    to7_set_media_writable(1);
+    EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
+    EXPECT_FALSE(request(8, &regs));               // byte 500
+    EXPECT_EQ(read_byte(), tape_[501]);
+    to7_set_media_writable(0);
+    EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_ONLY);
+    EXPECT_TRUE(request(8, &regs));
+    EXPECT_EQ(read_byte(), tape_[502]);
+    to7_cassette_empty();
+    std::vector<uint8_t> expect = tape_;
+    expect[500] = 0x99;
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), expect);
+}
+
+// A write the card cannot take (here a file-size limit at the tape's end)
+// answers the failure, and the image keeps its length and bytes; a block
+// start stopped midway leaves none of its leader behind.
+TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
+{
+    to7_set_media_writable(1);
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    while (read_byte() >= 0) {}
+    to7_cassette_seek(10);                         // to the end: counter 10 is byte 1000
+    Mc6809Regs regs{};
+    regs.b = 0x01;
+    {
+        FullDisk full(rlim_t(tape_.size() + 4));
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_TRUE(request(4, &regs));
+        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+        FullDisk none(rlim_t(tape_.size()));
+        EXPECT_TRUE(request(8, &regs));
+        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+    }
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
+    EXPECT_FALSE(request(8, &regs));               // room again: the byte goes on the end
+    to7_cassette_empty();
+    to7_set_media_writable(0);
+    std::vector<uint8_t> expect = tape_;
+    expect.push_back(0x01);
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), expect);
+}
+
+TEST_F(Cassette, AZippedTapeIsNeverWritten)
+{
+    to7_set_media_writable(1);
+    zip_put(dir_.file("tape.zip"), { { "tape.k7", tape_ } });
+    std::vector<uint8_t> archive = file_bytes(dir_.file("tape.zip"));
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.zip").c_str()), 0);
+    EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_ONLY);
+    Mc6809Regs regs{};
+    regs.b = 0x42;
+    EXPECT_TRUE(request(8, &regs));
+    EXPECT_TRUE(request(4, &regs));
+    EXPECT_EQ(read_byte(), tape_[0]);
+    to7_cassette_empty();
+    to7_set_media_writable(0);
+    EXPECT_EQ(file_bytes(dir_.file("tape.zip")), archive);
 }

@@ -5,17 +5,11 @@
 
 #include "tests/machine/machine_fixture.h"
 #include "tests/support/full_disk.h"
+#include "tests/media/media_requests.h"
 #include "tests/media/media_test_util.h"
 #include "tools/to7-sap/sapfs.h"
 
 namespace {
-
-constexpr int32_t REQ_CONTROL = 0x6048;
-constexpr int32_t REQ_DRIVE = 0x6049;
-constexpr int32_t REQ_TRACK = 0x604B;
-constexpr int32_t REQ_SECTOR = 0x604C;
-constexpr int32_t REQ_STATUS = 0x604E;
-constexpr int32_t REQ_BUFFER = 0x604F;
 
 // The plain data of every sector differs: its track, sector and a pattern.
 std::vector<uint8_t> sector_data(int track, int sector)
@@ -54,19 +48,10 @@ protected:
         file_put(path_, image_);
     }
 
-    struct Answer { int status; bool carry; };
+    using Answer = DiskAnswer;
     Answer call(DiskService service, int drive, int track, int sector, int32_t buffer = 0xA000)
     {
-        *to7_ram_at(REQ_DRIVE) = uint8_t(drive);
-        *to7_ram_at(REQ_TRACK) = uint8_t(track);
-        *to7_ram_at(REQ_SECTOR) = uint8_t(sector);
-        *to7_ram_at(REQ_BUFFER) = uint8_t(buffer >> 8);
-        *to7_ram_at(REQ_BUFFER + 1) = uint8_t(buffer);
-        *to7_ram_at(REQ_STATUS) = 0xAA;
-        Mc6809Regs regs{};
-        regs.cc = service == DISK_SERVICE_READ ? 0x00 : 0x01;   // see that it is set either way
-        to7_disk_trap(service, &regs);
-        return { peek(REQ_STATUS), bool(regs.cc & MC6809_CC_C) };
+        return disk_request(service, drive, track, sector, buffer);
     }
     std::vector<uint8_t> memory(int32_t address, size_t n) const
     {
