@@ -296,3 +296,134 @@ TEST(SapTool, FailuresKeepEveryFile)
     EXPECT_NE(message.find("not a full SAP image"), std::string::npos) << message;
     EXPECT_EQ(run_tool("frobnicate " + image), 2);
 }
+
+// ---- Both forms, both sizes ------------------------------------------------
+
+TEST(SapFs, EveryFormAndSizeFormatsAndFillsItsOwnBlocks)
+{
+    struct { DiskImageKind kind; int tracks; long size; int free_blocks; } cases[] = {
+        { DISK_IMAGE_SAP, 40, 167746, 78 },
+        { DISK_IMAGE_SAP, 80, 335426, 158 },
+        { DISK_IMAGE_FD,  40, 163840, 78 },
+        { DISK_IMAGE_FD,  80, 327680, 158 },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.kind) + "/" + std::to_string(c.tracks));
+        SapDisk disk = sapfs_format({ c.kind, c.tracks });
+        ASSERT_EQ(long(disk.bytes.size()), c.size);
+        EXPECT_EQ(sapfs_free_blocks(disk), c.free_blocks);
+        EXPECT_TRUE(sapfs_verify(disk.bytes, c.kind).empty());
+        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16), std::vector<uint8_t>(256, 0xE5));
+        std::vector<uint8_t> fat = sector_of(disk, 20, 2);
+        for (int b = 0; b < 255; b++)
+            ASSERT_EQ(fat[size_t(b) + 1], b < c.tracks * 2 && b != 40 && b != 41 ? 0xFF : 0xFE) << b;
+
+        // The whole free space takes a file, the last block on the last track.
+        std::vector<uint8_t> file = pattern_bytes(size_t(c.free_blocks) * SAPFS_BLOCK_BYTES, 7);
+        ASSERT_EQ(sapfs_add(&disk, "ALL.DAT", file, 1, 0), "");
+        EXPECT_EQ(sapfs_free_blocks(disk), 0);
+        std::vector<uint8_t> back;
+        ASSERT_EQ(sapfs_extract(disk, "ALL.DAT", &back), "");
+        EXPECT_TRUE(back == file);
+        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16),
+                  std::vector<uint8_t>(file.end() - 256, file.end()));
+        EXPECT_NE(sapfs_add(&disk, "MORE.DAT", { 1 }, 1, 0).find("disk is full"), std::string::npos);
+    }
+}
+
+TEST(SapTool, BothSizesAndFormsConvertAndExtractByteForByte)
+{
+    ScratchDir dir;
+    std::vector<uint8_t> game = pattern_bytes(150000, 31);
+    file_put(dir.file("GAME.BIN"), game);
+    for (int tracks : { 40, 80 }) {
+        SCOPED_TRACE(tracks);
+        std::string t = std::to_string(tracks);
+        std::string sap = dir.file("d" + t + ".sap"), fd = dir.file("d" + t + ".fd");
+        std::string back = dir.file("back" + t + ".sap");
+        ASSERT_EQ(run_tool("create " + sap + (tracks == 80 ? " --tracks 80" : "")), 0);
+        ASSERT_EQ(run_tool("add " + sap + " " + dir.file("GAME.BIN")), 0);
+        ASSERT_EQ(run_tool("convert " + sap + " " + fd), 0);
+        ASSERT_EQ(run_tool("convert " + fd + " " + back), 0);
+
+        SapDisk a, b, raw;
+        ASSERT_EQ(sapfs_load(sap.c_str(), &a), "");
+        ASSERT_EQ(sapfs_load(fd.c_str(), &raw), "");
+        ASSERT_EQ(sapfs_load(back.c_str(), &b), "");
+        EXPECT_EQ(a.geometry.tracks, tracks);
+        EXPECT_EQ(raw.geometry.kind, DISK_IMAGE_FD);
+        EXPECT_EQ(raw.geometry.tracks, tracks);
+        EXPECT_TRUE(file_bytes(back) == file_bytes(sap));
+        for (int track = 0; track < tracks; track++)
+            for (int s = 1; s <= 16; s++) {
+                ASSERT_EQ(sector_of(raw, track, s), sector_of(a, track, s)) << track << "/" << s;
+                ASSERT_TRUE(std::equal(raw.bytes.begin() + (track * 16 + s - 1) * 256,
+                                       raw.bytes.begin() + (track * 16 + s) * 256,
+                                       sector_of(a, track, s).begin()));
+            }
+
+        std::string listing;
+        for (const std::string &image : { sap, fd }) {
+            ASSERT_EQ(run_tool("list " + image, &listing), 0);
+            EXPECT_NE(listing.find("GAME.BIN     code  binary  150000 bytes 74 blocks"), std::string::npos) << listing;
+            EXPECT_NE(listing.find("1 files, " + std::to_string(tracks * 2 - 2 - 74) + " blocks of 2048 bytes free ("
+                                   + t + " tracks)"), std::string::npos) << listing;
+            std::string out = image + ".out";
+            ASSERT_EQ(run_tool("extract " + image + " GAME.BIN " + out), 0);
+            EXPECT_TRUE(file_bytes(out) == game);
+            std::string report;
+            EXPECT_EQ(run_tool("verify " + image, &report), 0) << report;
+            EXPECT_NE(report.find(std::to_string(tracks * 16) + (image == sap ? " records" : " sectors")
+                                  + ", all sound"), std::string::npos) << report;
+        }
+    }
+}
+
+TEST(SapTool, WrongSizesKindsAndOptionsAreRefusedAndChangeNothing)
+{
+    ScratchDir dir;
+    SapDisk disk80 = sapfs_format({ DISK_IMAGE_SAP, 80 });
+    file_put(dir.file("short80.sap"), std::vector<uint8_t>(disk80.bytes.begin(), disk80.bytes.end() - 1));
+    file_put(dir.file("raw.sap"), std::vector<uint8_t>(163840, 0xE5));
+    file_put(dir.file("odd.fd"), std::vector<uint8_t>(163841, 0xE5));
+    file_put(dir.file("disk.img"), std::vector<uint8_t>(163840, 0xE5));
+    std::vector<uint8_t> bad_crc = disk80.bytes;
+    bad_crc[sap_record_offset(60, 7) + SAP_REC_DATA] ^= 1;
+    file_put(dir.file("bad80.sap"), bad_crc);
+    std::vector<std::string> names = dir_names(dir.path);
+
+    struct { const char *args; const char *message; } cases[] = {
+        { "list short80.sap",                "not a full SAP image" },
+        { "list raw.sap",                    "not a full SAP image" },
+        { "list odd.fd",                     "not a full raw disk image" },
+        { "list disk.img",                   "must end in .sap or .fd" },
+        { "verify disk.img",                 "must end in .sap or .fd" },
+        { "create new.img",                  "must end in .sap or .fd" },
+        { "create new.sap --tracks 60",      "not 40 or 80" },
+        { "convert bad80.sap out.fd",        "track 60 sector 7 has a bad CRC" },
+        { "convert short80.sap out.fd",      "not a full SAP image" },
+        { "convert raw.sap out.txt",         "must end in .sap or .fd" },
+        { "convert bad80.sap raw.sap",       "already exists" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.args);
+        std::string args = c.args, line;
+        for (size_t at = 0; at <= args.size();) {     // every word a file of the scratch dir, but options
+            size_t end = std::min(args.find(' ', at), args.size());
+            std::string word = args.substr(at, end - at);
+            bool file = word.find('.') != std::string::npos;
+            line += (line.empty() ? "" : " ") + (file ? dir.file(word) : word);
+            at = end + 1;
+        }
+        std::string message;
+        EXPECT_EQ(run_tool(line, &message), 1);
+        EXPECT_NE(message.find(c.message), std::string::npos) << message;
+        EXPECT_EQ(dir_names(dir.path), names);
+    }
+    std::string report;
+    EXPECT_EQ(run_tool("verify " + dir.file("short80.sap"), &report), 1);
+    EXPECT_NE(report.find("size: 335425 bytes, expected 335426"), std::string::npos) << report;
+    EXPECT_EQ(run_tool("verify " + dir.file("odd.fd"), &report), 1);
+    EXPECT_NE(report.find("size: 163841 bytes, expected 163840 or 327680"), std::string::npos) << report;
+    EXPECT_EQ(file_bytes(dir.file("bad80.sap")), bad_crc);
+}

@@ -99,13 +99,19 @@ int command_create(int argc, char **argv)
 
 int command_convert(const char *image, const char *output)
 {
+    struct stat info;
+    if (stat(output, &info) == 0)
+        return fail(std::string(output) + " already exists");
     DiskImageKind kind;
     std::string error = kind_for_output(output, &kind);
     SapDisk from, to;
     if (error.empty())
         error = sapfs_load(image, &from);
-    if (error.empty())
+    if (error.empty()) {
         error = sapfs_convert(from, kind, &to);
+        if (!error.empty())
+            error = std::string(image) + ": " + error;
+    }
     if (error.empty())
         error = sapfs_save(output, to, false);
     return error.empty() ? EXIT_SUCCESS : fail(error);
