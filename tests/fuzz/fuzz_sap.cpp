@@ -1,8 +1,9 @@
-// Fuzz target: SAP images, as the drives and the to7-sap file system read
-// them. The first byte picks the form: a raw image file, or a formatted
-// disk whose directory track carries the input as sound records (so the
-// file-system walk meets fuzzed tables, not CRC failures). Each image goes
-// into a drive and through the sector service with requests taken from
+// Fuzz target: disk images, as the drives and the to7-sap file system read
+// them. The first byte picks the form: a raw file (named .sap or .fd), or
+// a formatted disk of 40 or 80 tracks, SAP or raw, whose directory track
+// carries the input as sound sectors (so the file-system walk meets fuzzed
+// tables, not CRC failures), and whether writing is on. Each image goes
+// into a drive and through the sector services with requests taken from
 // the input, then through list, extract, add and verify.
 #include <cstring>
 #include <vector>
@@ -57,17 +58,23 @@ void file_system_walk(SapDisk disk)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string dir = fuzz_machine_start();
-    static const std::string path = dir + "/input.sap";
     if (size < 41)
         return 0;
     const uint8_t *params = data + 1;
     const uint8_t *body = data + 41;
     size_t body_size = size - 41;
 
-    static const SapDisk formatted = sapfs_format();
+    // Bit 0: formatted; bit 1: 80 tracks; bit 2: raw form; bit 3: writing.
+    DiskGeometry geometry = { data[0] & 4 ? DISK_IMAGE_FD : DISK_IMAGE_SAP, data[0] & 2 ? 80 : 40 };
+    static const SapDisk formatted[2][2] = {
+        { sapfs_format({ DISK_IMAGE_SAP, 40 }), sapfs_format({ DISK_IMAGE_SAP, 80 }) },
+        { sapfs_format({ DISK_IMAGE_FD, 40 }), sapfs_format({ DISK_IMAGE_FD, 80 }) },
+    };
+    const std::string path = dir + (geometry.kind == DISK_IMAGE_FD ? "/input.fd" : "/input.sap");
+    to7_set_media_writable(data[0] & 8 ? 1 : 0);
     SapDisk disk;
     if (data[0] & 1) {
-        disk = formatted;
+        disk = formatted[geometry.kind == DISK_IMAGE_FD][geometry.tracks == 80];
         uint8_t sector[SAP_SECTOR_SIZE];
         for (int s = 1; s <= SAP_SECTORS && body_size > 0; s++) {
             size_t n = std::min(body_size, size_t(SAP_SECTOR_SIZE));
@@ -79,6 +86,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
     } else {
         disk.bytes.assign(body, body + body_size);
+        disk.geometry = geometry;
     }
     fuzz_write_file(path, disk.bytes.data(), disk.bytes.size());
 
@@ -89,12 +97,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     sector_requests(params, 40);
     to7_disks_empty();
+    to7_set_media_writable(0);
 
-    // A formatted disk's records are sound by construction; checking its 640
+    // A formatted disk's records are sound by construction; checking its
     // CRCs would only slow the search down.
     if (!(data[0] & 1))
-        sapfs_verify(disk.bytes);
-    if (disk.bytes.size() == size_t(SAP_IMAGE_SIZE) && sap_header_check(disk.bytes.data()))
+        sapfs_verify(disk.bytes, geometry.kind);
+    if (long(disk.bytes.size()) == disk_image_size(geometry)
+        && (geometry.kind == DISK_IMAGE_FD || sap_header_check(disk.bytes.data())))
         file_system_walk(disk);
     return 0;
 }

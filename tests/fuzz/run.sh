@@ -14,10 +14,11 @@ cmake -S "$root/tests/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
 cmake --build "$build" -j "$jobs"
 
 # Longest input per target: a patch of a snapshot's head and tail or a
-# small raw file; a disk's directory track; a cartridge past 64 KB.
-declare -A max_len=([snapshot]=4096 [sap]=8192 [cartridge]=70000)
+# small raw file; a disk's directory track; a cartridge past 64 KB; a
+# small archive.
+declare -A max_len=([snapshot]=4096 [sap]=8192 [cartridge]=70000 [zip]=4096)
 
-for target in snapshot sap cartridge; do
+for target in snapshot sap cartridge zip; do
     corpus=$build/corpus/$target
     artifacts=$build/artifacts/$target/
     mkdir -p "$corpus" "$artifacts"
