@@ -21,9 +21,12 @@ CassetteDeck to7_cassette;
 
 namespace {
 
-// The tape's file name, to reopen it when writing is switched, and the
-// bytes of a zipped tape, which the deck's stream reads in place.
+// The tape's file name, to reopen it when writing is switched (empty for a
+// zipped tape), the path it was inserted by (the archive's, for a zipped
+// one), and the bytes of a zipped tape, which the deck's stream reads in
+// place.
 std::string k7_path;
+std::string k7_inserted;
 std::vector<uint8_t> k7_memory;
 
 // The ROM's request block in the monitor page.
@@ -121,6 +124,7 @@ int k7_load_zip(const char *path)
     k7_insert(file, MEDIA_READ_ONLY);
     k7_memory = std::move(image.bytes);
     k7_path.clear();
+    k7_inserted = path;
     return 0;
 }
 
@@ -181,6 +185,7 @@ void to7_cassette_empty(void)
     k7_insert(nullptr, MEDIA_READ_ONLY);
     k7_memory.clear();
     k7_path.clear();
+    k7_inserted.clear();
 }
 
 int to7_cassette_load(const char *path)
@@ -196,7 +201,13 @@ int to7_cassette_load(const char *path)
     k7_insert(file, mode);
     k7_memory.clear();
     k7_path = path;
+    k7_inserted = path;
     return 0;
+}
+
+const char *to7_cassette_inserted(void)
+{
+    return to7_cassette.k7_file ? k7_inserted.c_str() : "";
 }
 
 // Reopens a tape file in the mode writing now allows, at the same place;

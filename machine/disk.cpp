@@ -288,6 +288,11 @@ void to7_set_media_writable(int writable)
     to7_cassette_writable_changed();
 }
 
+const char *to7_disk_inserted(int drive)
+{
+    return dk_drive_present(drive) ? to7_drives[drive].drive_path : "";
+}
+
 void to7_disks_empty(void)
 {
     for (int d = 0; d < TO7_DISK_DRIVES; d++) {

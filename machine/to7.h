@@ -136,3 +136,8 @@ int to7_load_snapshot_zip(const char *path);
 // asks, each write all or nothing. Takes effect at once.
 void to7_set_media_writable(int writable);
 int  to7_media_writable(void);
+
+// What was inserted, as given to the loader (a zip's own path for a zipped
+// image): "" for an empty drive or deck, or a drive number outside 0-3.
+const char *to7_disk_inserted(int drive);
+const char *to7_cassette_inserted(void);

@@ -53,7 +53,9 @@ TEST_F(ZipMedia, OneGoodEntryOfEachKindLoads)
 {
     // A tape beside a readme, deflated.
     zip_put(dir_.file("tape.zip"), { { "README.TXT", { 'h', 'i' } }, { "games/Game.K7", tape_ } });
+    EXPECT_STREQ(to7_cassette_inserted(), "");
     ASSERT_EQ(to7_cassette_load(dir_.file("tape.zip").c_str()), 0) << to7_error_text;
+    EXPECT_STREQ(to7_cassette_inserted(), dir_.file("tape.zip").c_str());
     for (size_t i = 0; i < tape_.size(); i++)
         ASSERT_EQ(tape_byte(), tape_[i]) << i;
     EXPECT_EQ(tape_byte(), 0xFF);
@@ -73,6 +75,7 @@ TEST_F(ZipMedia, OneGoodEntryOfEachKindLoads)
         ASSERT_EQ(to7_disk_load(1, dir_.file(name).c_str()), 0) << to7_error_text;
         EXPECT_EQ(directory_sector(1), expect);
         EXPECT_EQ(to7_drives[1].drive_mode, MEDIA_READ_ONLY);
+        EXPECT_STREQ(to7_disk_inserted(1), dir_.file(name).c_str());
     }
 
     // A state: the machine goes back to where it was saved.
@@ -167,7 +170,8 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
         EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
         EXPECT_EQ(peek(0x9000), 0x66);
         EXPECT_EQ(tape_byte(), tape_[size_t(tape_at++)]);
-        EXPECT_STREQ(to7_drives[1].drive_path, dir_.file("disk.sap").c_str());
+        EXPECT_STREQ(to7_disk_inserted(1), dir_.file("disk.sap").c_str());
+        EXPECT_STREQ(to7_cassette_inserted(), dir_.file("tape.k7").c_str());
         EXPECT_EQ(directory_sector(1), directory);
         EXPECT_EQ(file_bytes(c.path), archive);
         EXPECT_EQ(dir_names(dir_.path), names);
@@ -184,6 +188,9 @@ TEST_F(ZipMedia, TheReaderNamesEveryRefusal)
     EXPECT_EQ(image.bytes, tape_);
     EXPECT_EQ(zip_image_read(dir_.file("both.zip").c_str(), ZIP_MEDIA_STATE, &image), ZIP_IMAGE_NO_ENTRY);
     EXPECT_EQ(image.name, "a.k7");
+    EXPECT_STREQ(to7_disk_inserted(2), "");
+    EXPECT_STREQ(to7_disk_inserted(4), "");
+    EXPECT_STREQ(to7_disk_inserted(-1), "");
     EXPECT_TRUE(zip_image_is_zip("x/Y.ZiP"));
     EXPECT_FALSE(zip_image_is_zip("x.zip/y.k7"));
     EXPECT_FALSE(zip_image_is_zip(".zip"));
