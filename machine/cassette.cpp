@@ -114,8 +114,9 @@ int k7_load_zip(const char *path)
     ZipImageResult result = zip_image_read(path, ZIP_MEDIA_TAPE, &image);
     if (result != ZIP_IMAGE_OK)
         return zip_image_error(result);
+    // An empty tape still needs a buffer to stand on; its size stays 0.
     if (image.bytes.empty())
-        image.bytes.push_back(0);          // fmemopen refuses a size of 0
+        image.bytes.reserve(1);
     FILE *file = fmemopen(image.bytes.data(), image.bytes.size(), "rb");
     if (!file) {
         to7_error(TO7_ERR_ALLOC, nullptr);
@@ -214,7 +215,8 @@ const char *to7_cassette_inserted(void)
 // if the new stream cannot be had the tape stays as it was.
 void to7_cassette_writable_changed(void)
 {
-    if (!to7_cassette.k7_file || k7_path.empty())
+    bool writable = to7_cassette.k7_mode == MEDIA_READ_WRITE;
+    if (!to7_cassette.k7_file || k7_path.empty() || writable == to7_media_writing())
         return;
     long at = ftell(to7_cassette.k7_file);
     int32_t mode;

@@ -252,20 +252,26 @@ int32_t dk_mode_for(const char *path, bool in_memory)
 // ---- Insertion -------------------------------------------------------------------
 
 // Reads what names the form of an image file: its size and first bytes.
-int dk_probe_file(const char *path, long *size, uint8_t head[SAP_HEADER_SIZE], size_t *head_size)
+// False, with the error code, when it cannot be opened or is no file.
+bool dk_probe_file(const char *path, long *size, uint8_t head[SAP_HEADER_SIZE], size_t *head_size,
+                   int *error)
 {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return TO7_ERR_OPEN;
+    if (fd < 0) {
+        *error = TO7_ERR_OPEN;
+        return false;
+    }
     struct stat info;
     bool regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     ssize_t got = regular ? pread(fd, head, SAP_HEADER_SIZE, 0) : -1;
     close(fd);
-    if (got < 0)
-        return TO7_ERR_BAD_FORMAT;
+    if (got < 0) {
+        *error = TO7_ERR_BAD_FORMAT;
+        return false;
+    }
     *size = long(info.st_size);
     *head_size = size_t(got);
-    return -1;
+    return true;
 }
 
 int dk_insert_failure(int code)
@@ -327,9 +333,9 @@ int to7_disk_load(int drive, const char *path)
         long size = 0;
         uint8_t head[SAP_HEADER_SIZE];
         size_t head_size = 0;
-        int code = dk_probe_file(path, &size, head, &head_size);
-        if (code >= 0)
-            return dk_insert_failure(code);
+        int error = 0;
+        if (!dk_probe_file(path, &size, head, &head_size, &error))
+            return dk_insert_failure(error);
         why = disk_image_identify(path, size, head, head_size, &medium.geometry);
     }
     if (why)

@@ -91,7 +91,7 @@ bool zip_image_is_zip(const char *path)
 ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image)
 {
     int error = 0;
-    zip_t *archive = zip_open(path, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t *archive = zip_open(path, ZIP_RDONLY, &error);
     if (!archive)
         return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
              ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;

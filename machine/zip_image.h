@@ -5,8 +5,12 @@
 // the zipped state loader and by anything that links the machine alone
 // (tools, a libretro core).
 //
-// Read with libzip, the maintained reader Debian ships: it checks every
-// entry's CRC and the archive's directory against its local headers.
+// Read with libzip, the maintained reader Debian ships (libzip-dev): a
+// whole archive library with its own error codes and CRC checking, where
+// minizip is an example program of zlib's that projects copy in. Every
+// entry read is checked against its CRC; the archive's directory is taken
+// as it is, since archivers differ in small ways between it and the local
+// headers and such archives still unpack everywhere.
 // Entries are told apart by extension (any case): ".k7" a tape, ".sap" or
 // ".fd" a disk, ".stz" a state. Exactly one entry of the kind asked for
 // must be there; others (a readme, a picture) are ignored.
