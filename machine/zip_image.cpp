@@ -80,6 +80,34 @@ ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
     return sound ? ZIP_IMAGE_OK : ZIP_IMAGE_DAMAGED;
 }
 
+// Opens the archive and finds the one entry of the kind in its directory:
+// *archive stays open (for zip_discard) whatever the result, when it could
+// be opened at all.
+ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archive, zip_stat_t *info)
+{
+    int error = 0;
+    *archive = zip_open(path, ZIP_RDONLY, &error);
+    if (!*archive)
+        return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
+             ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+    zip_int64_t found = -1;
+    zip_int64_t entries = zip_get_num_entries(*archive, 0);
+    for (zip_int64_t i = 0; i < entries; i++) {
+        const char *name = zip_get_name(*archive, zip_uint64_t(i), 0);
+        if (!name)
+            return ZIP_IMAGE_DAMAGED;
+        if (zip_entry_fits(name, kind) && found >= 0)
+            return ZIP_IMAGE_SEVERAL;
+        if (zip_entry_fits(name, kind))
+            found = i;
+    }
+    if (found < 0)
+        return ZIP_IMAGE_NO_ENTRY;
+    if (zip_stat_index(*archive, zip_uint64_t(found), 0, info) != 0 || !(info->valid & ZIP_STAT_SIZE))
+        return ZIP_IMAGE_DAMAGED;
+    return info->size > ZIP_IMAGE_MAX_SIZE ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_OK;
+}
+
 }  // namespace
 
 bool zip_image_is_zip(const char *path)
@@ -88,39 +116,28 @@ bool zip_image_is_zip(const char *path)
     return zip_name_ends(slash ? slash + 1 : path, ".zip");
 }
 
+ZipImageResult zip_image_find(const char *path, ZipMediaKind kind)
+{
+    zip_t *archive = nullptr;
+    zip_stat_t info;
+    ZipImageResult result = zip_find_entry(path, kind, &archive, &info);
+    if (archive)
+        zip_discard(archive);
+    return result;
+}
+
 ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image)
 {
-    int error = 0;
-    zip_t *archive = zip_open(path, ZIP_RDONLY, &error);
-    if (!archive)
-        return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
-             ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
-    zip_int64_t found = -1;
-    ZipImageResult result = ZIP_IMAGE_OK;
-    zip_int64_t entries = zip_get_num_entries(archive, 0);
-    for (zip_int64_t i = 0; i < entries && result == ZIP_IMAGE_OK; i++) {
-        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
-        if (!name)
-            result = ZIP_IMAGE_DAMAGED;
-        else if (zip_entry_fits(name, kind) && found >= 0)
-            result = ZIP_IMAGE_SEVERAL;
-        else if (zip_entry_fits(name, kind))
-            found = i;
-    }
-    if (result == ZIP_IMAGE_OK && found < 0)
-        result = ZIP_IMAGE_NO_ENTRY;
+    zip_t *archive = nullptr;
     zip_stat_t info;
-    if (result == ZIP_IMAGE_OK
-        && (zip_stat_index(archive, zip_uint64_t(found), 0, &info) != 0 || !(info.valid & ZIP_STAT_SIZE)))
-        result = ZIP_IMAGE_DAMAGED;
-    if (result == ZIP_IMAGE_OK && info.size > ZIP_IMAGE_MAX_SIZE)
-        result = ZIP_IMAGE_TOO_LARGE;
+    ZipImageResult result = zip_find_entry(path, kind, &archive, &info);
     ZipImage read;
     if (result == ZIP_IMAGE_OK) {
         read.name = info.name;
-        result = zip_read_entry(archive, zip_uint64_t(found), info.size, &read.bytes);
+        result = zip_read_entry(archive, info.index, info.size, &read.bytes);
     }
-    zip_discard(archive);
+    if (archive)
+        zip_discard(archive);
     if (result == ZIP_IMAGE_OK)
         *image = std::move(read);
     return result;

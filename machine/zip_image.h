@@ -49,6 +49,10 @@ struct ZipImage {
 // True when the path names a zip archive (by its ".zip" extension).
 bool zip_image_is_zip(const char *path);
 
+// Whether the archive holds exactly one entry of `kind`, from its
+// directory alone (nothing is inflated): cheap enough for a file list.
+ZipImageResult zip_image_find(const char *path, ZipMediaKind kind);
+
 // Fills *image with the single entry of `kind`; *image is untouched unless
 // the result is ZIP_IMAGE_OK. The archive is only read.
 ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image);

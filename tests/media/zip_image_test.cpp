@@ -188,6 +188,14 @@ TEST_F(ZipMedia, TheReaderNamesEveryRefusal)
     EXPECT_EQ(image.bytes, tape_);
     EXPECT_EQ(zip_image_read(dir_.file("both.zip").c_str(), ZIP_MEDIA_STATE, &image), ZIP_IMAGE_NO_ENTRY);
     EXPECT_EQ(image.name, "a.k7");
+    struct { ZipMediaKind kind; ZipImageResult result; } listed[] = {
+        { ZIP_MEDIA_TAPE, ZIP_IMAGE_OK }, { ZIP_MEDIA_DISK, ZIP_IMAGE_OK }, { ZIP_MEDIA_STATE, ZIP_IMAGE_NO_ENTRY },
+    };
+    for (const auto &l : listed)
+        EXPECT_EQ(zip_image_find(dir_.file("both.zip").c_str(), l.kind), l.result) << l.kind;
+    zip_put(dir_.file("two.zip"), { { "a.fd", fd_ }, { "b.sap", sap_ } });
+    EXPECT_EQ(zip_image_find(dir_.file("two.zip").c_str(), ZIP_MEDIA_DISK), ZIP_IMAGE_SEVERAL);
+    EXPECT_EQ(zip_image_find(dir_.file("none.zip").c_str(), ZIP_MEDIA_DISK), ZIP_IMAGE_UNREADABLE);
     EXPECT_STREQ(to7_disk_inserted(2), "");
     EXPECT_STREQ(to7_disk_inserted(4), "");
     EXPECT_STREQ(to7_disk_inserted(-1), "");
