@@ -14,18 +14,23 @@
 *   $FCFE  the 64-entry key-code table; the machine rewrites four of its
 *          bytes ($FD17, $FD19, $FD25, $FD2D) with the very codes we keep
 *          there, so the table is laid out by (7 - row) x 8 + (7 - bit).
-* Everything else floats in the gaps between them, except the entry
-* points that programs loaded from tape may call, which stay put:
-*   $FFD0  PUTCH   print the character in A ($0D: new line)
-*   $FFD3  PUTS    print the 0-terminated string at X
-*   $FFD6  GETKEY  wait for a key, code in B
-*   $FFD9  CLS     clear the screen
-*   $FFDC  PHEX2   print A in hex
-*   $FFDF  PHEX4   print D in hex
-*   $FFE2  BEEP    sound the buzzer for 0.2 s
-*   $FFE5  MONITOR back to the prompt (also where a program's RTS goes)
-* They keep every register but the ones they return in (PUTS moves X past
-* the string).
+* Everything else floats in the gaps between them, except what programs
+* rely on, which stays put:
+*   $E800  the monitor's entry table, one JMP per routine in the order of
+*          the original (ENTRY below): PUTC $E803 ... CHPL $E833
+*   $FFD0  our own short table, kept for the free disk ROM, which prints
+*          through it: PUTCH (A, $0D new line) $FFD0, PUTS (X) $FFD3,
+*          GETKEY (B) $FFD6, CLS $FFD9, PHEX2 $FFDC, PHEX4 $FFDF, BEEP
+*          $FFE2, MONITOR $FFE5. They keep every register but the ones
+*          they return in (PUTS moves X past the string).
+*   $FFF0  the model byte (1: TO7/70); $FFF2, the high byte of the SWI3
+*          vector, is positive as on every TO machine ($60: a hook in page
+*          zero), which is how programs tell a TO from an MO.
+*
+* Page zero ($6000-$60FF) holds the documented variables at their
+* addresses (cursor, colours, STATUS, TIMEPT, K7.OPC/K7.STA, FORME,
+* PLOTX/Y, the music and disk variables); our own sit in the bytes no
+* documented variable uses. User RAM starts at $6100.
 *
 * Commands (any case): LOADM, LOAD and RUN with "NAME", "NAME.EXT",
 * "CASS:NAME" or "" (the next file) and ,,R or ,R to run what loaded;
@@ -38,23 +43,25 @@
 * goes to its start, RETURN or CNT ends it; SHIFT gives the upper
 * symbols and inverts the case of letters, CAPSLOCK toggles capitals.
 *
-* Tape blocks: leader of $01 bytes, sync $3C $5A, a type byte ($00
-* header, $01 data, $FF end), a length byte L = data bytes + 2 (0 meaning
-* 256, so at most 254 data bytes), L - 2 data bytes and a checksum byte
-* chosen so that the data bytes plus the checksum sum to 0 modulo 256
-* (type and length are not summed). A header holds the name (8 bytes,
-* space padded), the extension (3), the file type (0 BASIC, 1 data,
-* 2 machine code) and the mode (0 binary, $FF ASCII). Machine-code files
-* are records: $00, length (16 bits), load address (16 bits) and the
-* bytes; then $FF, $00, $00 and the start address. Records may not reach
-* into the monitor's RAM ($6000-$67FF) nor into $E000-$FFFF.
+* Tape blocks are those of every TO tape: a leader of $FF bytes, the sync
+* $01 $3C, a type byte ($00 header, $01 data, $FF end), a length byte n
+* (the number of data bytes), the n data bytes and a checksum byte equal
+* to type + n + the data bytes, modulo 256. The loader takes a $3C that
+* follows any run of $FF or $01 bytes as the sync. A header holds the
+* name (8 bytes, space padded), the extension (3), the file type (0 BASIC,
+* 1 data, 2 machine code) and the mode (0 binary, $FF ASCII); we read its
+* first 13 bytes and sum the rest. Machine-code files are records: $00,
+* length (16 bits), load address (16 bits) and the bytes; then $FF, $00,
+* $00 and the start address. Records may not reach into page zero
+* ($6000-$60FF) nor into $E000-$FFFF.
 
 * ---- Hardware --------------------------------------------------------
 
 CSR6846 EQU     $E7C0           ; MC6846 status
 PCR6846 EQU     $E7C1           ; CP2 drives the buzzer: bits 4,5 set, bit 3 level
 DDR6846 EQU     $E7C2
-PRT6846 EQU     $E7C3           ; bit 0: 0 colour plane, 1 form plane at $4000
+PRT6846 EQU     $E7C3           ; bit 0: 0 colour plane, 1 form plane at $4000;
+*                                 bits 4-6 border R, V, B, bit 2 its half-tint
 TCR6846 EQU     $E7C5
 TMSB    EQU     $E7C6           ; reading it acknowledges the timer interrupt
 TLSB    EQU     $E7C7
@@ -81,63 +88,99 @@ TCRRUN  EQU     $46             ; interrupt on, prescaler 8, continuous
 BUZZLO  EQU     $38             ; CP2 output, level 0 (rest)
 BUZZHI  EQU     $30             ; CP2 output, level $80
 
-* ---- Monitor page --------------------------------------------------------
-* The machine reads and writes $6029, $602A and $6048-$6050 during its
-* traps, and the cold reset zeroes $60D1, $60FE and $60FF; our variables
-* start above all of them.
+* ---- Page zero: the documented variables ----------------------------
+* Programs read and write these; the machine's traps read $6029, $602A
+* and $6048-$6050, and the cold reset zeroes $60D1, $60FE and $60FF.
 
-K7OP    EQU     $6029           ; cassette operation: 1 start, 2 read a byte
-K7STAT  EQU     $602A           ; cassette status, written by the service
-WARM    EQU     $60FE           ; warm-start mark, zeroed by the cold reset
+STATUS  EQU     $6019           ; b5: timer calls TIMEPT, b2: cursor shown
+CURY    EQU     $601B           ; RANG, text cursor row 0-24
+CURX    EQU     $6020           ; COLN, text cursor column 0-39
+TIMEPT  EQU     $6027           ; user timer routine, ends with JMP KBIN
+K7OP    EQU     $6029           ; K7.OPC: cassette operation
+K7STAT  EQU     $602A           ; K7.STA: cassette status, written by the service
+RSOPC   EQU     $602B           ; RS.OPC
+RSSTA   EQU     $602C           ; RS.STA
+TEMPO   EQU     $6031           ; 16 bits, programs poke the low byte
+DUREE   EQU     $6033           ; 16 bits, 1-96
+TIMBRE  EQU     $6035
+OCTAVE  EQU     $6036           ; 16 bits, 1, 2, 4, 8 or 16 (2: A at 440 Hz)
+FORME   EQU     $6038           ; PLOT colour: 0-15 ink, -1..-8 paper 0-7
+COLOUR  EQU     $603B           ; colour byte of the next characters
+PLOTX   EQU     $603D           ; last point plotted
+PLOTY   EQU     $603F
+CHDRAW  EQU     $6041           ; 0: PLOT draws graphics
+DKOPC   EQU     $6048           ; DK.OPC and the rest of the disk request
+DKDRV   EQU     $6049
+DKSTA   EQU     $604E
+SEQUCE  EQU     $6059           ; PUTC: 0, or where an escape sequence stands
+WARM    EQU     $60FE           ; TSTRST: warm-start mark, zeroed by the cold reset
 WARMMK  EQU     $A55A
+* The stack tops where the original's does; it never gets below $6081.
+STACK   EQU     $60CC
 
-CURX    EQU     $6100           ; text cursor column 0-39
-CURY    EQU     $6101           ; text cursor row 0-24
-COLOUR  EQU     $6102           ; colour byte of the next characters
-CAPS    EQU     $6103           ; $FF: letters in capitals
-FRAMES  EQU     $6104           ; 16-bit count of timer interrupts
-KHEAD   EQU     $6106           ; key ring: next write
-KTAIL   EQU     $6107           ; key ring: next read
-KCAND   EQU     $6108           ; key position seen by the last scan, $FF none
-KDOWN   EQU     $6109           ; key position accepted and held, $FF none
-KREP    EQU     $610A           ; scans left before the next repeat
-KSHIFT  EQU     $610B           ; $80 while SHIFT is held
-CURON   EQU     $610C           ; non-zero while the cursor is drawn
-BLINKT  EQU     $610D           ; low byte of FRAMES at the last blink
-LINLEN  EQU     $610E
-LINPOS  EQU     $610F
-LINX    EQU     $6110           ; column of the line's first character
-TMPCH   EQU     $6111
-DUMPAD  EQU     $6112           ; next address of DUMP
-K7SEEN  EQU     $6114           ; a byte came from the tape in this command
-BLKTYPE EQU     $6115
-BLKLEN  EQU     $6116           ; data bytes of the last block
-BLKLEFT EQU     $6117           ; data bytes not yet consumed
-BLKBAD  EQU     $6118           ; last block failed its checksum or length
-BLKPTR  EQU     $6119
-COUNT   EQU     $611B
-WANTANY EQU     $611C           ; 1: take the next file, whatever its name
-WANTEXG EQU     $611D           ; 1: the extension must match too
-RUNFLAG EQU     $611E           ; 1: run the program once loaded
-CMDKIND EQU     $611F           ; 0 LOADM, 1 LOAD or RUN
-STARTAD EQU     $6120
-RECLEN  EQU     $6122
-RECEND  EQU     $6124
-NUMBER  EQU     $6126
-STARTK  EQU     $6128           ; 1 cold start, 0 warm start
-KROW    EQU     $6129           ; the interrupt's own scratch: never share it
-DEVICE  EQU     $612A           ; file command: 0 any, 1 CASS:, 2 a disk device
-WANTNAM EQU     $6130           ; 8 bytes, space padded
-WANTEXT EQU     $6138           ; 3 bytes
-KBUF    EQU     $6140           ; 16-byte key ring
-LINBUF  EQU     $6160           ; the line being edited, 0 terminated
+* ---- Page zero: our own variables ------------------------------------
+* Two blocks that no documented variable uses. $60D3-$60FD is the timer
+* interrupt's and the entry points' (the free disk ROM works in
+* $6051-$60D0 during its calls, so nothing here may live there);
+* $6000-$6018 belongs to the command line and the tape loader.
+
+LINLEN  EQU     $6000
+LINPOS  EQU     $6001
+LINX    EQU     $6002           ; column of the line's first character
+DUMPAD  EQU     $6003           ; next address of DUMP
+COUNT   EQU     $6005
+WANTANY EQU     $6006           ; 1: take the next file, whatever its name
+WANTEXG EQU     $6007           ; 1: the extension must match too
+RUNFLAG EQU     $6008           ; 1: run the program once loaded
+CMDKIND EQU     $6009           ; 0 LOADM, 1 LOAD or RUN
+STARTAD EQU     $600A
+RECLEN  EQU     $600C
+RECEND  EQU     $600E
+NUMBER  EQU     $6010
+DEVICE  EQU     $6012           ; file command: 0 any, 1 CASS:, 2 a disk device
+K7SEEN  EQU     $6013           ; a byte came from the tape in this command
+BLKTYPE EQU     $6014
+BLKLEFT EQU     $6015           ; data bytes of the block not yet read
+BLKSUM  EQU     $6016           ; running checksum of the block
+BLKOPEN EQU     $6017           ; a data block is being read: check its sum at its end
+
+FRAMES  EQU     $60D3           ; 16-bit count of timer interrupts
+KHEAD   EQU     $60D5           ; key ring: next write
+KTAIL   EQU     $60D6           ; key ring: next read
+KCAND   EQU     $60D7           ; key position seen by the last scan, $FF none
+KDOWN   EQU     $60D8           ; key position accepted and held, $FF none
+KREP    EQU     $60D9           ; scans left before the next repeat
+KSHIFT  EQU     $60DA           ; $80 while SHIFT is held
+CURON   EQU     $60DB           ; non-zero while the cursor is drawn
+BLINKT  EQU     $60DC           ; low byte of FRAMES at the last blink
+CAPS    EQU     $60DD           ; $FF: letters in capitals
+KROW    EQU     $60DE           ; the interrupt's own scratch: never share it
+TMPCH   EQU     $60DF
+STARTK  EQU     $60E0           ; 1 cold start, 0 warm start
+US1     EQU     $60E1           ; row of a cursor positioning (US r c)
+SWI3HK  EQU     $60E2           ; JMP: where SWI3 goes, so its vector stays in RAM
+KBUF    EQU     $60E5           ; 16-byte key ring
+DKRET   EQU     $60F5           ; where a disk ROM call returns (see DKRUN)
+
+* The command line's buffers sit past the picture in the form plane
+* ($5F40-$5FFF shows nothing): only the prompt uses them, always with
+* that plane mapped, and user RAM stays whole.
+LINBUF  EQU     $5F40           ; the line being edited, 0 terminated
 LINMAX  EQU     37              ; fits after the prompt on one row
-SCRBUF  EQU     $6200           ; 40 x 25 character codes of the screen
-BLKBUF  EQU     $6600           ; data of the last tape block
-STACK   EQU     $6800           ; grows down into $6700-$67FF
-* A program may not load over the monitor's RAM or into ROM and I/O.
+WANTNAM EQU     $5F66           ; 8 bytes, space padded, then the extension
+WANTEXT EQU     WANTNAM+8       ; 3 bytes (12 with a pad byte)
+HDRBUF  EQU     $5F72           ; the first 13 bytes of the last tape header
+HDRMIN  EQU     13
+
+* The free disk ROM fills $6080-$60D0 with its tables while it reads a
+* disk, where our stack lives: its calls run on a stack of their own and
+* lend it a sector buffer, both below $6800, where it never loads.
+DKSTACK EQU     $6800
+DKSECBF EQU     $6600
+
+* A program may not load over page zero or into ROM and I/O.
 PROTLO  EQU     $6000
-PROTHI  EQU     $67FF
+PROTHI  EQU     $60FF
 
 * ---- Colours -------------------------------------------------------------
 * Colour byte: foreground in bits 3-5, background in bits 0-2; bit 6 set
@@ -151,15 +194,17 @@ ERRCOL  EQU     $C0+$28+4       ; magenta
 
 * ---- Key codes -----------------------------------------------------------
 
+* The codes GETC answers, the original's where they are known: the arrows,
+* RAZ $0C, RETURN $0D, INS $1C, EFF $1D; TOP (the home key) gives $1E.
 K_LEFT  EQU     $08
 K_RIGHT EQU     $09
 K_DOWN  EQU     $0A
 K_UP    EQU     $0B
-K_TOP   EQU     $0C
+K_RAZ   EQU     $0C
 K_ENTER EQU     $0D             ; RETURN, and CNT so that typed line feeds end a line
-K_INS   EQU     $12
-K_RAZ   EQU     $18
-K_DEL   EQU     $7F
+K_INS   EQU     $1C
+K_DEL   EQU     $1D
+K_TOP   EQU     $1E
 
 K7SVC   EQU     $F07C
 
@@ -174,9 +219,36 @@ DK_LOADN EQU    $E008
 DK_LOADF EQU    $E00B
 DK_CHECK EQU    $E00E
 DK_MSG  EQU     $E011
+* Its sector services, where every controller ROM has them (the machine
+* traps them): reset, read and write one sector of the request block.
+DK_RESET EQU    $E12E
+DK_READ EQU     $E202
+DK_WRITE EQU    $E17D
 
 * ======================================================================
+* The monitor's entry table, in the original's order: programs JSR here.
+* Each routine sets up what it needs itself (none of them relies on DP),
+* so games calling with their own DP are served alike.
         ORG     $E800
+ENTRY   JMP     RESET           ; $E800
+        JMP     PUTC            ; $E803 B: character or control code
+        JMP     GETC            ; $E806 B: key code, 0 none
+        JMP     KTST            ; $E809 carry: a key is down
+        JMP     DRAW            ; $E80C line from PLOTX/Y to X, Y in FORME
+        JMP     PLOT            ; $E80F point X, Y in FORME
+        JMP     RSCO            ; $E812 serial line: none here
+        JMP     K7CO            ; $E815 cassette, operation in K7.OPC
+        JMP     GETL            ; $E818 light-pen position: no pen
+        JMP     LPIN            ; $E81B light-pen switch: never pressed
+        JMP     NOTE            ; $E81E B: note $30-$3D
+        JMP     GETP            ; $E821 B: colour of the point X, Y
+        JMP     GETS            ; $E824 B: character under the cursor
+        JMP     JOYS            ; $E827 A: stick 0/1; B direction, carry fire
+        JMP     DKCO            ; $E82A disk sector, request in DK.*
+        JMP     MONITOR         ; $E82D MENU: back to the prompt
+        JMP     KBIN            ; $E830 where TIMEPT's routine ends
+        JMP     PLOT            ; $E833 CHPL: character-mode point, as PLOT
+
 * The character set, indexed by (code - $20) x 8: the glyphs $20-$7E come
 * from the generated font.asm (made with
 *   tools/fontconv/pcf2cell.py --format fcb --name FONT --width 8 --height 8
@@ -216,16 +288,19 @@ RESWARM CLR     STARTK
 RESBOTH JSR     VARINIT
         JSR     TIMINIT
         ANDCC   #$AF
+        JSR     CARTGO
         JSR     BANNER
         JMP     MAIN
 
-* MC6846: buzzer at rest, port bit 0 an output showing the form plane.
+* MC6846: buzzer at rest, port bit 0 an output showing the form plane,
+* bits 2 and 4-6 the border colour (black).
 * System PIA: port A reads the keyboard rows, port B selects them (and
 * keeps RAM bank 2). Game PIA: joysticks in, sound DAC out at level 0.
 HWINIT  LDA     #BUZZLO
         STA     PCR6846
-        LDA     #$01
+        LDA     #$75
         STA     DDR6846
+        LDA     #$05
         STA     PRT6846
         CLRA
         STA     SYSCRA
@@ -262,6 +337,8 @@ TIMINIT LDA     #$01
         STA     TCR6846
         RTS
 
+* Both starts set the documented variables afresh: a warm start must not
+* call a TIMEPT routine that the reset may have cut short.
 VARINIT LDA     #TEXTCOL
         STA     COLOUR
         LDA     #$FF
@@ -277,6 +354,21 @@ VARINIT LDA     #TEXTCOL
         STA     CURY
         STA     LINLEN
         STA     LINPOS
+        STA     SEQUCE
+        STA     CHDRAW
+        STA     FORME
+        LDA     #$04            ; cursor shown, no user timer
+        STA     STATUS
+        LDD     #5              ; a crotchet of about half a second
+        STD     TEMPO
+        LDD     #24
+        STD     DUREE
+        LDD     #2
+        STD     OCTAVE
+        LDA     #$7E            ; JMP NOINT until a program sets its own
+        STA     SWI3HK
+        LDD     #NOINT
+        STD     SWI3HK+1
         RTS
 
 BANNER  JSR     CLS
@@ -327,8 +419,13 @@ COLB2   STA     COLOUR
 * ---- Main loop -----------------------------------------------------------
 
 MAIN
+MONITOR
 PROMPT  LDS     #STACK
         JSR     FORMPL
+        CLR     SEQUCE
+        LDA     STATUS
+        ORA     #$04
+        STA     STATUS
         LDA     #TEXTCOL
         STA     COLOUR
         TST     CURX
@@ -367,17 +464,6 @@ COLPL   PSHS    A
         STA     PRT6846
         PULS    A,PC
 
-* X := address in SCRBUF of the cursor's cell.
-SCRPTR  PSHS    D
-        LDA     CURY
-        LDB     #40
-        MUL
-        ADDB    CURX
-        ADCA    #0
-        ADDD    #SCRBUF
-        TFR     D,X
-        PULS    D,PC
-
 * X := video address of the top pixel line of the cursor's cell.
 VIDPTR  PSHS    D
         LDA     CURY
@@ -395,35 +481,39 @@ VIDPTR  PSHS    D
         TFR     D,X
         PULS    D,PC
 
-* Draws character A at the cursor in COLOUR, without moving the cursor.
+* Draws character A at the cursor in COLOUR, without moving the cursor;
+* the plane the caller had mapped is mapped again at the end.
 DRAWCH  PSHS    D,X,U
         STA     TMPCH
-        JSR     SCRPTR
-        STA     ,X
+        LDA     PRT6846
+        PSHS    A
+        JSR     FORMPL
+        LDA     TMPCH
         SUBA    #$20
         CMPA    #$60
-        BLO     DRAW1
+        BLO     DRCH1
         CLRA                    ; codes without a glyph show as spaces
-DRAW1   LDB     #8
+DRCH1   LDB     #8
         MUL
         ADDD    #FONT
         TFR     D,U
         JSR     VIDPTR
         LDB     #8
-DRAW2   LDA     ,U+
+DRCH2   LDA     ,U+
         STA     ,X
         LEAX    40,X
         DECB
-        BNE     DRAW2
+        BNE     DRCH2
         LEAX    -ROWBYT,X
         JSR     COLPL
         LDA     COLOUR
         LDB     #8
-DRAW3   STA     ,X
+DRCH3   STA     ,X
         LEAX    40,X
         DECB
-        BNE     DRAW3
-        JSR     FORMPL
+        BNE     DRCH3
+        PULS    A
+        STA     PRT6846
         LDA     TMPCH
         PULS    D,X,U,PC
 
@@ -500,8 +590,7 @@ PHEXD   ADDA    #'0'
         ADDA    #7
 PHEX1   JMP     PUTCH
 
-* Moves both planes and the text buffer up one text row and blanks the
-* bottom row in COLOUR.
+* Moves both planes up one text row and blanks the bottom row in COLOUR.
 SCROLL  PSHS    D,X
         JSR     FORMPL
         BSR     MOVEUP
@@ -512,15 +601,6 @@ SCROLL  PSHS    D,X
         LDA     COLOUR
         BSR     FILLBOT
         JSR     FORMPL
-        LDX     #SCRBUF
-SCRL1   LDD     40,X
-        STD     ,X++
-        CMPX    #SCRBUF+960
-        BLO     SCRL1
-        LDD     #$2020
-SCRL2   STD     ,X++
-        CMPX    #SCRBUF+1000
-        BLO     SCRL2
         PULS    D,X,PC
 
 * Pulling through U moves 4 bytes in 25 cycles: a scroll costs some five
@@ -550,7 +630,7 @@ FILL1   STA     ,X+
         BLO     FILL1
         RTS
 
-* Clears the picture (form 0, colour COLOUR) and the text buffer.
+* Clears the picture: form 0, colour COLOUR.
 CLS     PSHS    D,X
         JSR     HIDECUR
         JSR     FORMPL
@@ -561,11 +641,6 @@ CLS     PSHS    D,X
         TFR     A,B
         BSR     PLFILL
         JSR     FORMPL
-        LDX     #SCRBUF
-        LDD     #$2020
-CLS3    STD     ,X++
-        CMPX    #SCRBUF+1000
-        BLO     CLS3
         CLR     CURX
         CLR     CURY
         PULS    D,X,PC
@@ -584,11 +659,14 @@ PLFIL1  PSHU    D,X
 
 * ---- Keyboard, main side ---------------------------------------------------
 
-* Waits for a key and returns it in B, blinking the cursor meanwhile.
-GETKEY  PSHS    A,X
-GETK1   LDA     KTAIL
-        CMPA    KHEAD
+* Waits for a key and returns it in B, blinking the cursor meanwhile
+* unless a program turned it off (PUTC $14).
+GETKEY  PSHS    A
+GETK1   BSR     GETC
         BNE     GETK3
+        LDA     STATUS
+        BITA    #$04
+        BEQ     GETK1
         LDA     FRAMES+1
         SUBA    BLINKT
         CMPA    #16             ; about three blinks a second
@@ -598,12 +676,35 @@ GETK1   LDA     KTAIL
         JSR     CURTOG
         BRA     GETK1
 GETK3   JSR     HIDECUR
+        TSTB
+        PULS    A,PC
+
+* GETC: the next key of the ring in B, 0 (and Z) when there is none.
+GETC    PSHS    A,X
+        CLRB
+        LDA     KTAIL
+        CMPA    KHEAD
+        BEQ     GETC1
         LDX     #KBUF
         LDB     A,X
         INCA
         ANDA    #15
         STA     KTAIL
+GETC1   TSTB
         PULS    A,X,PC
+
+* KTST: carry set while a key is down or waiting; A kept.
+KTST    PSHS    A
+        LDA     KTAIL
+        CMPA    KHEAD
+        BNE     KTST1
+        LDA     KCAND
+        CMPA    #$FF
+        BNE     KTST1
+        ANDCC   #$FE
+        PULS    A,PC
+KTST1   ORCC    #$01
+        PULS    A,PC
 
 * ---- Line editor -----------------------------------------------------------
 * Edits one line in place on the screen: typing overwrites, INSERT opens a
@@ -770,69 +871,67 @@ K7RD1   LDX     #MNOTAPE
         LDX     #MEOT
 K7RD2   JMP     ERROR
 
-* Reads the next block into BLKBUF: type in BLKTYPE, data count in BLKLEN
-* and BLKLEFT, BLKBAD non-zero when its length or checksum is wrong.
-RDBLK   PSHS    B,X,Y
-RDB1    JSR     K7RD
+* Finds the next block and reads its type and length: the sync is a $3C
+* after a run of $FF or $01 bytes, however long (B counts them, capped).
+* The checksum starts with the type and the length. B, X, Y kept.
+RDHEAD  PSHS    B
+RDH0    CLRB
+RDH1    JSR     K7RD
         CMPA    #$3C
-        BNE     RDB1
-RDB2    JSR     K7RD
-        CMPA    #$5A
-        BEQ     RDB3
-        CMPA    #$3C
-        BEQ     RDB2
-        BRA     RDB1
-RDB3    JSR     K7RD
+        BNE     RDH2
+        TSTB
+        BNE     RDH3
+RDH2    CMPA    #$FF
+        BEQ     RDH2A
+        CMPA    #$01
+        BNE     RDH0
+RDH2A   LDB     #1
+        BRA     RDH1
+RDH3    JSR     K7RD
         STA     BLKTYPE
-        CLR     BLKBAD
-        CLR     BLKLEN
-        CLR     BLKLEFT
+        STA     BLKSUM
         JSR     K7RD
-        SUBA    #2
-        BHS     RDB4
-        CMPA    #$FE            ; length 0 stands for 256: 254 data bytes
-        BEQ     RDB4
-        INC     BLKBAD          ; length 1 cannot even hold the checksum
-        BRA     RDB7
-RDB4    STA     BLKLEN
         STA     BLKLEFT
-        STA     COUNT
-        LDX     #BLKBUF
-        STX     BLKPTR
-        CLRB
-        TSTA
-        BEQ     RDB6
-RDB5    JSR     K7RD
-        STA     ,X+
+        ADDA    BLKSUM
+        STA     BLKSUM
+        PULS    B,PC
+
+* Next data byte of the block into A, summed; B, X, Y kept.
+BLKBYTE JSR     K7RD
+        DEC     BLKLEFT
         PSHS    A
-        ADDB    ,S+
-        DEC     COUNT
-        BNE     RDB5
-RDB6    JSR     K7RD
-        PSHS    A
-        ADDB    ,S+
-        BEQ     RDB7
-        INC     BLKBAD
-RDB7    PULS    B,X,Y,PC
+        ADDA    BLKSUM
+        STA     BLKSUM
+        PULS    A,PC
+
+* Reads what is left of the block and its checksum byte: a wrong sum ends
+* the command. B, X, Y kept.
+BLKEND  TST     BLKLEFT
+        BEQ     BLKEND1
+        BSR     BLKBYTE
+        BRA     BLKEND
+BLKEND1 CLR     BLKOPEN
+        JSR     K7RD
+        CMPA    BLKSUM
+        BNE     CKSERR
+        RTS
 
 * Next byte of the file's data into A, reading blocks as they run out;
-* B, X, Y kept. A damaged block or a file cut short ends the command.
+* B, X, Y kept. Each block's checksum is checked once it is read whole,
+* so bytes already stored may be undone by the error that follows. A
+* file cut short, or another block among its data, ends the command.
 FBYTE   TST     BLKLEFT
-        BNE     FBYT2
-FBYT1   JSR     RDBLK
-        TST     BLKBAD
-        BNE     CKSERR
+        BNE     BLKBYTE
+        TST     BLKOPEN
+        BEQ     FBYT1
+        BSR     BLKEND
+FBYT1   JSR     RDHEAD
         LDA     BLKTYPE
         CMPA    #1
         BNE     BADFILE
-        TST     BLKLEFT
-        BEQ     FBYT1
-FBYT2   PSHS    X
-        LDX     BLKPTR
-        LDA     ,X+
-        STX     BLKPTR
-        DEC     BLKLEFT
-        PULS    X,PC
+        LDA     #1
+        STA     BLKOPEN
+        BRA     FBYTE
 
 * Next 16-bit big-endian value of the file into D.
 FWORD   BSR     FBYTE
@@ -845,6 +944,36 @@ CKSERR  LDX     #MCKSUM
         JMP     ERROR
 BADFILE LDX     #MBADF
         JMP     ERROR
+
+* Reads the next header block into HDRBUF, skipping any other block: its
+* first 13 bytes are kept, the rest summed. A short header or a wrong sum
+* ends the command.
+RDHDR   JSR     RDHEAD
+        LDA     BLKTYPE
+        BEQ     RDHDR2
+        CLR     BLKOPEN
+        BSR     BLKSKIP
+        BRA     RDHDR
+RDHDR2  LDA     BLKLEFT
+        CMPA    #HDRMIN
+        BLO     RDHDR4
+        LDX     #HDRBUF
+        LDB     #HDRMIN
+RDHDR3  JSR     BLKBYTE
+        STA     ,X+
+        DECB
+        BNE     RDHDR3
+        JMP     BLKEND
+RDHDR4  BSR     BLKEND          ; a damaged header says so first
+        BRA     BADFILE
+
+* Reads past a block, its checksum byte included, unchecked: a block we
+* do not want need not be whole.
+BLKSKIP TST     BLKLEFT
+        BEQ     BLKSKP1
+        JSR     BLKBYTE
+        BRA     BLKSKIP
+BLKSKP1 JMP     K7RD
 
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
@@ -888,12 +1017,18 @@ KDONE2  DECB
 * ---- Keyboard, interrupt side ---------------------------------------------
 
 * The 50 Hz timer interrupt: count the frame and scan the keyboard. The
-* main program owns the video port bit; nothing here touches it.
+* main program owns the video port bit; nothing here touches it. With
+* STATUS bit 5 set, a program's routine at TIMEPT runs first and ends
+* with JMP KBIN ($E830), S as it found it, as on the original.
 IRQ     LDA     TMSB
         LDD     FRAMES
         ADDD    #1
         STD     FRAMES
-        BSR     KSCAN
+        LDA     STATUS
+        BITA    #$20
+        BEQ     KBIN
+        JMP     [TIMEPT]
+KBIN    BSR     KSCAN
         RTI
 
 * Finds the first key down (rows 0-6 and row 7 above SHIFT), takes it
@@ -1092,17 +1227,11 @@ LOADTP  CLR     K7SEEN
         LDA     #1
         STA     K7OP
         JSR     K7SVC
-LOADF1  JSR     RDBLK
-        LDA     BLKTYPE
-        BNE     LOADF1
-        TST     BLKBAD
-        LBNE    CKSERR
-        LDA     BLKLEN
-        CMPA    #13
-        LBLO    BADFILE
+        CLR     BLKOPEN
+LOADF1  JSR     RDHDR
         TST     WANTANY
         BNE     LOADF3
-        LDX     #BLKBUF
+        LDX     #HDRBUF
         LDY     #WANTNAM
         LDB     #8
         TST     WANTEXG
@@ -1114,7 +1243,7 @@ LOADF2  LDA     ,X+
         DECB
         BNE     LOADF2
 LOADF3  JSR     SHOWNAM
-        LDA     BLKBUF+11
+        LDA     HDRBUF+11
         CMPA    #2
         BEQ     LOADF4
         LDX     #MNOTMC
@@ -1125,6 +1254,7 @@ LOADF3  JSR     SHOWNAM
         LDX     #MBASIC
 LOADF9  JMP     ERROR
 LOADF4  CLR     BLKLEFT
+        CLR     BLKOPEN
 LOADF5  JSR     FBYTE
         TSTA
         BEQ     LOADREC
@@ -1133,6 +1263,9 @@ LOADF5  JSR     FBYTE
         JSR     FWORD
         JSR     FWORD
         STD     STARTAD
+        TST     BLKOPEN         ; nothing runs before its last block checked out
+        BEQ     LOADEND
+        JSR     BLKEND
 LOADEND TST     RUNFLAG
         BNE     LOADRUN
         LDX     #MLOADED
@@ -1170,15 +1303,15 @@ LOADR2  JSR     FBYTE
 BADADDR LDX     #MBADADR
         JMP     ERROR
 
-* "Found NAME.EXT" from the header in BLKBUF, trailing blanks left out
+* "Found NAME.EXT" from the header in HDRBUF, trailing blanks left out
 * (and the dot too when there is no extension).
 SHOWNAM LDX     #MFOUND
         JSR     PUTS
-        LDX     #BLKBUF
+        LDX     #HDRBUF
         LDB     #8
         BSR     FLDLEN
         BSR     SHOWFLD
-        LDX     #BLKBUF+8
+        LDX     #HDRBUF+8
         LDB     #3
         BSR     FLDLEN
         TSTB
@@ -1399,10 +1532,29 @@ NOINT   RTI
 
 C_DIR   JSR     ENDLINE
         BSR     DKHERE
-        LDU     #BLKBUF
-        JSR     DK_DIR
+        LDY     #DK_DIR
+        BSR     DKRUN
         BCS     DKFAIL
         RTS
+
+* Runs the disk ROM's routine at Y on its own stack with its sector
+* buffer in U (see DKSTACK); D, X and the carry come back. Its tables
+* have overwritten the command's frames on our stack meanwhile, so the
+* stack starts afresh with the prompt as the command's return: an RTS
+* (the command's, or that of a program it loaded and ran) goes there.
+* The routine works in the bytes of SEQUCE: no escape sequence is left
+* half read.
+DKRUN   PULS    U
+        STU     DKRET
+        LDS     #DKSTACK
+        LDU     #DKSECBF
+        JSR     ,Y
+        LDS     #STACK
+        LDU     #PROMPT
+        PSHS    U,CC
+        CLR     SEQUCE
+        PULS    CC
+        JMP     [DKRET]
 
 DSKFILE LDA     #2
         STA     DEVICE
@@ -1410,18 +1562,17 @@ DSKFILE LDA     #2
         JMP     PARF4
 
 * Loads from drive 0: the first machine-code file for "", else by name.
-LOADDK  LDU     #BLKBUF
+LOADDK  LDY     #DK_LOADF
         TST     WANTANY
-        BEQ     LOADDK1
-        JSR     DK_LOADF
-        BRA     LOADDK3
-LOADDK1 LDX     #WANTNAM
+        BNE     LOADDK3
+        LDY     #DK_LOADN
+        LDX     #WANTNAM
         LDB     #8
         TST     WANTEXG
-        BEQ     LOADDK2
+        BEQ     LOADDK3
         LDB     #11
-LOADDK2 JSR     DK_LOADN
-LOADDK3 BCS     DKFAIL
+LOADDK3 BSR     DKRUN
+        BCS     DKFAIL
         STD     STARTAD
         JMP     LOADEND
 DKFAIL  JMP     ERROR
@@ -1545,12 +1696,422 @@ MFOUND  FCC     "Found "
 MLOADED FCC     "Loaded, start $"
         FCB     0
 
+
+* ======================================================================
+* The entry points of the original monitor (the table at $E800). The
+* screen ones act on the cell at CURY/CURX (RANG/COLN) in COLOUR.
+
+* ---- PUTC ------------------------------------------------------------
+* Character or control code in B; every register kept. Codes: 07 beep,
+* 08/09 left/right, 0A line feed (scrolls at the bottom), 0B up, 0C clear
+* the screen, 0D back to the line's start, 11/14 cursor on/off, 18 erase
+* to the end of the line, 1B then 4n/5n/6n ink, paper, border colour n
+* (0-15; 1B 20 x and 1B 7x are read and ignored), 1F r c the cursor to
+* row r - $40, column c - $40. Other codes below $20 do nothing. An
+* escape sequence may be cut across calls: SEQUCE says where it stands.
+PUTC    PSHS    D,X,Y,U
+        LDA     PRT6846
+        PSHS    A
+        JSR     HIDECUR
+        TFR     B,A
+        LDB     SEQUCE
+        LBNE    PUTSEQ
+        CMPA    #$20
+        BLO     PUTCTL
+        JSR     DRAWCH
+        JSR     CRIGHT
+PUTCX   PULS    A
+        STA     PRT6846
+        PULS    D,X,Y,U,PC
+
+PUTCTL  LDX     #CTLTAB
+PUTCT1  LDB     ,X
+        BEQ     PUTCX
+        CMPA    ,X+
+        BEQ     PUTCT2
+        LEAX    2,X
+        BRA     PUTCT1
+PUTCT2  JSR     [,X]
+        LBRA    PUTCX
+
+CTLTAB  FCB     $07
+        FDB     BEEP
+        FCB     $08
+        FDB     CLEFT
+        FCB     $09
+        FDB     CRIGHT
+        FCB     $0A
+        FDB     CDOWN
+        FCB     $0B
+        FDB     CUP
+        FCB     $0C
+        FDB     CLS
+        FCB     $0D
+        FDB     CCR
+        FCB     $11
+        FDB     CCURON
+        FCB     $14
+        FDB     CCUROFF
+        FCB     $18
+        FDB     CEOL
+        FCB     $1B
+        FDB     CESC
+        FCB     $1F
+        FDB     CUS
+        FCB     0
+
+CLEFT   TST     CURX
+        BEQ     CLEFT1
+        DEC     CURX
+        RTS
+CLEFT1  TST     CURY
+        BEQ     CCR1
+        LDA     #39
+        STA     CURX
+        DEC     CURY
+        RTS
+CRIGHT  INC     CURX
+        LDA     CURX
+        CMPA    #40
+        BLO     CCR1
+        CLR     CURX
+CDOWN   INC     CURY
+        LDA     CURY
+        CMPA    #25
+        BLO     CCR1
+        DEC     CURY
+        JMP     SCROLL
+CUP     TST     CURY
+        BEQ     CCR1
+        DEC     CURY
+        RTS
+CCR     CLR     CURX
+CCR1    RTS
+CCURON  LDA     STATUS
+        ORA     #$04
+        STA     STATUS
+        RTS
+CCUROFF LDA     STATUS
+        ANDA    #$FB
+        STA     STATUS
+        RTS
+CEOL    LDB     CURX
+CEOL1   LDA     #$20
+        JSR     DRAWCH
+        INC     CURX
+        LDA     CURX
+        CMPA    #40
+        BLO     CEOL1
+        STB     CURX
+        RTS
+CESC    LDA     #2
+        BRA     CSEQ
+CUS     LDA     #4
+CSEQ    STA     SEQUCE
+        RTS
+
+* The byte after ESC (SEQUCE 2), after ESC $20 (3), after US (4: the
+* row, 5: the column); A holds it, B the state.
+PUTSEQ  CLR     SEQUCE
+        CMPB    #2
+        BNE     PUTSQ3
+        CMPA    #$20
+        BNE     PUTSQ1
+        LDA     #3
+        STA     SEQUCE
+        LBRA    PUTCX
+PUTSQ1  TFR     A,B
+        ANDB    #$F0
+        ANDA    #$0F
+        CMPB    #$40
+        BEQ     PUTINK
+        CMPB    #$50
+        BEQ     PUTPAP
+        CMPB    #$60
+        BEQ     PUTBRD
+        LBRA    PUTCX
+PUTSQ3  CMPB    #4
+        BNE     PUTSQ5
+        SUBA    #$40
+        STA     US1
+        LDA     #5
+        STA     SEQUCE
+        LBRA    PUTCX
+PUTSQ5  CMPB    #5
+        LBNE    PUTCX           ; ESC $20 x: whole-screen colours, not kept
+        SUBA    #$40
+        CMPA    #40
+        LBHS    PUTCX
+        LDB     US1
+        CMPB    #25
+        LBHS    PUTCX
+        STA     CURX
+        STB     CURY
+        LBRA    PUTCX
+
+* Colour n (0-15) in A as the three colour bits in B and A := $FF for
+* the saturated 0-7, 0 for the pastels 8-15: callers keep the bit their
+* half-tint sits in.
+COLBITS TFR     A,B
+        ANDB    #7
+        BITA    #8
+        BNE     COLBIT1
+        LDA     #$FF
+        RTS
+COLBIT1 CLRA
+        RTS
+
+* A := colour n (0-15) in A as the ink, or the paper, of a colour byte:
+* its bits 3-5 and half-tint bit 6, or its bits 0-2 and bit 7.
+INKBITS BSR     COLBITS
+        LSLB
+        LSLB
+        LSLB
+        ANDA    #$40
+        BRA     PAPBIT1
+PAPBITS BSR     COLBITS
+        ANDA    #$80
+PAPBIT1 PSHS    B
+        ORA     ,S+
+        RTS
+
+PUTINK  BSR     INKBITS
+        LDB     COLOUR
+        ANDB    #$87
+        PSHS    B
+        ORA     ,S+
+        STA     COLOUR
+        LBRA    PUTCX
+PUTPAP  BSR     PAPBITS
+        LDB     COLOUR
+        ANDB    #$78
+        PSHS    B
+        ORA     ,S+
+        STA     COLOUR
+        LBRA    PUTCX
+* The border: PRC bits 4-6 hold its R, V, B, bit 2 its half-tint. The
+* copy of PRC that PUTC gives back at its end is the one to change.
+PUTBRD  BSR     COLBITS
+        LSLB
+        LSLB
+        LSLB
+        LSLB
+        ANDA    #$04
+        PSHS    B
+        ORA     ,S+
+        LDB     ,S
+        ANDB    #$8B
+        PSHS    B
+        ORA     ,S+
+        STA     ,S
+        LBRA    PUTCX
+
+* ---- JOYS ------------------------------------------------------------
+* Stick A (0 or 1): B := 0 at rest, 1 up, then clockwise to 8 up-left;
+* carry set while its fire button is down. A and X kept. The game PIA
+* reads the sticks active low on port A (stick 0 in bits 0-3: up, down,
+* left, right; stick 1 in bits 4-7) and the fire buttons on port B bits
+* 6 and 7.
+JOYS    PSHS    A,X
+        LDB     GAMPA
+        TSTA
+        BEQ     JOYS1
+        LSRB
+        LSRB
+        LSRB
+        LSRB
+JOYS1   COMB
+        ANDB    #$0F
+        LDX     #JOYTAB
+        LDB     B,X
+        LDA     #$40
+        TST     ,S
+        BEQ     JOYS2
+        LDA     #$80
+JOYS2   ANDA    GAMPB
+        BEQ     JOYS3
+        ANDCC   #$FE
+        PULS    A,X,PC
+JOYS3   ORCC    #$01
+        PULS    A,X,PC
+* By the four lines pressed (bit 0 up, 1 down, 2 left, 3 right);
+* opposite lines together read as rest.
+JOYTAB  FCB     0,1,5,0,7,8,6,0,3,2,4,0,0,0,0,0
+
+* ---- Devices ---------------------------------------------------------
+* K7CO: the cassette service itself, operation in K7.OPC ($6029): $01
+* open for reading, $02 read a byte into B, $10 close; $04 and $08 open
+* for writing and write B, which the deck refuses while its tape is
+* read-only (K7.STA $80, carry set). Writing tapes goes through the same
+* service: the machine decides, nothing here changes.
+K7CO    EQU     K7BYTE
+
+* RSCO: no serial or parallel line on this machine: RS.STA $80 (not
+* ready), carry set.
+RSCO    PSHS    A
+        LDA     #$80
+        STA     RSSTA
+        PULS    A
+        ORCC    #$01
+        RTS
+
+* GETL: no light pen answers: carry set, X and Y kept. LPIN: its switch
+* is never pressed: carry clear, A and X kept.
+GETL    ORCC    #$01
+        RTS
+LPIN    ANDCC   #$FE
+        RTS
+
+* DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
+* the block: $02 reads the sector into DK.BUF through the disk ROM's
+* service, $01 resets the controller, the head moves and density
+* settings ($04, $10, $20, $40, $80) have nothing to do. $08 (write) is
+* refused as write-protected (DK.STA $01) for now: writes belong in
+* DKCOWR. Without the disk ROM: drive not ready ($10). Carry set on any
+* failure, with DK.STA saying why.
+DKCO    PSHS    A
+        JSR     DKSIGN
+        BNE     DKCO8
+        LDA     DKOPC
+        BITA    #$08
+        BNE     DKCOWR
+        BITA    #$02
+        BNE     DKCORD
+        BITA    #$01
+        BNE     DKCOIN
+        CLR     DKSTA
+        PULS    A
+        ANDCC   #$FE
+        RTS
+DKCORD  PULS    A
+        JMP     DK_READ
+DKCOIN  PULS    A
+        JMP     DK_RESET
+DKCOWR  LDA     #$01
+        BRA     DKCOERR
+DKCO8   LDA     #$10
+DKCOERR STA     DKSTA
+        PULS    A
+        ORCC    #$01
+        RTS
+
 * ======================================================================
 * Light-pen read; the machine's trap replaces the first two bytes. Left
 * alone it reports that no pen answered.
         ORG     $FBD3
 LPEN    ORCC    #$01
         RTS
+
+* ---- PLOT, GETP ------------------------------------------------------
+* U := the picture byte of the point X (0-319), Y (0-199) and A := its
+* bit; carry set when the point is off the screen.
+PTADDR  CMPX    #320
+        BHS     PTADD2
+        CMPY    #200
+        BHS     PTADD2
+        TFR     Y,D
+        LDA     #40
+        MUL
+        ADDD    #VIDEO
+        TFR     D,U
+        TFR     X,D
+        BSR     LSRD3
+        LEAU    D,U
+        TFR     X,D
+        ANDB    #7
+        LDA     #$80
+PTADD1  DECB
+        BMI     PTADD3
+        LSRA
+        BRA     PTADD1
+PTADD2  ORCC    #$01
+        RTS
+PTADD3  ANDCC   #$FE
+        RTS
+
+* D := D / 16, or D / 8 from LSRD3, unsigned.
+LSRD4   LSRA
+        RORB
+LSRD3   LSRA
+        RORB
+        LSRA
+        RORB
+        LSRA
+        RORB
+        RTS
+
+* PLOT: the point X, Y in FORME: 0-7 ink colours, 8-15 their pastels
+* (the point's form bit set, its byte's ink changed), -1 to -8 paper
+* colours 0-7 (the bit cleared, the byte's paper changed). PLOTX/PLOTY
+* := X/Y, also for a point off the screen, which draws nothing. Every
+* register kept. CHPL ($E833) lands here too: a character-mode point is
+* drawn as a graphic one.
+PLOT    PSHS    D,X,Y,U
+        STX     PLOTX
+        STY     PLOTY
+        BSR     PTADDR
+        BCS     PLOT9
+        LDB     PRT6846
+        PSHS    B
+        JSR     FORMPL
+        TST     FORME
+        BMI     PLOT2
+        ORA     ,U
+        STA     ,U
+        JSR     COLPL
+        LDA     FORME
+        JSR     INKBITS
+        LDB     ,U
+        ANDB    #$87
+        BRA     PLOT3
+PLOT2   COMA
+        ANDA    ,U
+        STA     ,U
+        JSR     COLPL
+        LDA     FORME
+        COMA                    ; -1..-8: paper 0-7
+        ANDA    #7
+        JSR     PAPBITS
+        LDB     ,U
+        ANDB    #$78
+PLOT3   PSHS    B
+        ORA     ,S+
+        STA     ,U
+        PULS    B
+        STB     PRT6846
+PLOT9   PULS    D,X,Y,U,PC
+
+* GETP: B := the colour (0-15) of the point X, Y: its ink when its form
+* bit is set, else its paper; carry set (B 0) off the screen. Every
+* other register kept.
+GETP    PSHS    A,X,Y,U
+        CLRB
+        JSR     PTADDR
+        BCS     GETP9
+        LDB     PRT6846
+        PSHS    B
+        JSR     FORMPL
+        ANDA    ,U
+        JSR     COLPL
+        LDB     ,U
+        TSTA
+        BEQ     GETP1
+        LSRB                    ; the ink, with its half-tint in bit 6
+        LSRB
+        LSRB
+        ANDB    #$0F
+        BITB    #$08
+        BRA     GETP2
+GETP1   ANDB    #$87            ; the paper, with its half-tint in bit 7
+        BITB    #$80
+GETP2   BNE     GETP3
+        ORB     #$08
+        BRA     GETP4
+GETP3   ANDB    #$07
+GETP4   PULS    A
+        STA     PRT6846
+        ANDCC   #$FE
+GETP9   PULS    A,X,Y,U,PC
 
 * ======================================================================
 * Key codes by matrix position: entry (7 - row) x 8 + (7 - bit). Row 7 is
@@ -1565,8 +2126,203 @@ KEYTAB  FCB     0,0,0,0,0,0,0,0                                  ; row 7
         FCB     $35,$38,$54,$49,$47,$4B,K_INS,$2C                ; row 1: 5 8 T I G K INSERT comma
         FCB     $36,$37,$59,$55,$48,$4A,K_DEL,$4E                ; row 0: 6 7 Y U H J DELETE N
 
+* ---- DRAW ------------------------------------------------------------
+* A line from PLOTX, PLOTY to X, Y in FORME, both ends drawn, points off
+* the screen left out; PLOTX/PLOTY end at X/Y. Every register kept. The
+* classic error-term walk, its variables in a frame on the stack (U):
+DRX1    EQU     0               ; the far end
+DRY1    EQU     2
+DRDX    EQU     4               ; |x1 - x0|
+DRDY    EQU     6               ; -|y1 - y0|
+DRSX    EQU     8               ; steps, 1 or -1
+DRSY    EQU     10
+DRERR   EQU     12
+DRE2    EQU     14
+DRAW    PSHS    D,X,Y,U
+        LEAS    -16,S
+        TFR     S,U
+        STX     DRX1,U
+        STY     DRY1,U
+        LDD     #1
+        STD     DRSX,U
+        STD     DRSY,U
+        TFR     X,D
+        SUBD    PLOTX
+        BPL     DRAW1
+        BSR     NEGD
+        LDX     #-1
+        STX     DRSX,U
+DRAW1   STD     DRDX,U
+        TFR     Y,D
+        SUBD    PLOTY
+        BMI     DRAW2
+        BSR     NEGD
+        BRA     DRAW3
+DRAW2   LDX     #-1
+        STX     DRSY,U
+DRAW3   STD     DRDY,U
+        ADDD    DRDX,U
+        STD     DRERR,U
+        LDX     PLOTX
+        LDY     PLOTY
+DRAWLP  JSR     PLOT
+        CMPX    DRX1,U
+        BNE     DRAW4
+        CMPY    DRY1,U
+        BEQ     DRAWX
+DRAW4   LDD     DRERR,U
+        LSLB
+        ROLA
+        STD     DRE2,U
+        CMPD    DRDY,U
+        BLT     DRAW5
+        LDD     DRERR,U
+        ADDD    DRDY,U
+        STD     DRERR,U
+        TFR     X,D
+        ADDD    DRSX,U
+        TFR     D,X
+DRAW5   LDD     DRE2,U
+        CMPD    DRDX,U
+        BGT     DRAWLP
+        LDD     DRERR,U
+        ADDD    DRDX,U
+        STD     DRERR,U
+        TFR     Y,D
+        ADDD    DRSY,U
+        TFR     D,Y
+        BRA     DRAWLP
+DRAWX   LEAS    16,S
+        PULS    D,X,Y,U,PC
+
+NEGD    COMA
+        COMB
+        ADDD    #1
+        RTS
+
+* ---- NOTE ------------------------------------------------------------
+* B = $30 a rest, $31 DO to $3C SI, $3D the next DO (UT), played on the
+* buzzer in the octave OCTAVE (1, 2, 4, 8, 16; 2 holds the A at 440 Hz)
+* for DUREE x TEMPO units of 4 ms (only their low bytes count, as
+* programs poke them). Another B plays nothing. Every register kept.
+* The loop runs in ticks of 16 cycles: X counts to the next edge of the
+* square wave, Y the ticks of the unit, U the units.
+NOTETIK EQU     250             ; ticks of 16 cycles in a 4 ms unit
+NOTE    PSHS    D,X,Y,U
+        SUBB    #$30
+        BLO     NOTEX
+        CMPB    #13
+        BHI     NOTEX
+        PSHS    B
+        LDA     DUREE+1
+        LDB     TEMPO+1
+        MUL
+        TFR     D,U
+        PULS    B
+        CMPU    #0
+        BEQ     NOTEX
+        CLRA                    ; a rest: no edge ever changes the level
+        TSTB
+        BEQ     NOTE1
+        DECB
+        LSLB
+        LDX     #NOTETAB
+        LDD     B,X             ; half a period at OCTAVE 1, in cycles
+        JSR     LSRD4           ; in ticks
+        PSHS    D
+        LDA     OCTAVE+1
+NOTE0   LSRA
+        BEQ     NOTE0A
+        LSR     ,S
+        ROR     1,S
+        BRA     NOTE0
+NOTE0A  PULS    D
+        TFR     D,X
+        LDA     #$08            ; the level bit of the buzzer's control
+NOTE1   PSHS    A,X
+        LEAX    1,X
+        LDY     #NOTETIK
+        LDB     #BUZZLO
+NOTELP  LEAX    -1,X
+        BNE     NOTE2
+        LDX     1,S
+        EORB    ,S
+        STB     PCR6846
+NOTE2   LEAY    -1,Y
+        BNE     NOTELP
+        LDY     #NOTETIK
+        LEAU    -1,U
+        CMPU    #0
+        BNE     NOTELP
+        LDB     #BUZZLO
+        STB     PCR6846
+        LEAS    3,S
+NOTEX   PULS    D,X,Y,U,PC
+
+* Half periods at OCTAVE 1 (the A at 220 Hz), in cycles of the 1 MHz
+* processor: DO to SI, then UT.
+NOTETAB FDB     3822,3608,3405,3214,3034,2863,2703
+        FDB     2551,2408,2273,2145,2025,1911
+
+* ---- GETS ------------------------------------------------------------
+* B := the character under the cursor, read back from the picture by its
+* form bits ($20-$7F), or 0 when the cell shows none of our glyphs. Every
+* other register kept.
+GETS    PSHS    A,X,Y,U
+        JSR     HIDECUR
+        LDA     PRT6846
+        PSHS    A
+        JSR     FORMPL
+        JSR     VIDPTR
+        LDU     #FONT
+        LDB     #$20
+GETS1   TFR     X,Y
+        LDA     #8
+        STA     TMPCH
+GETS2   LDA     ,Y
+        CMPA    ,U+
+        BNE     GETS3
+        LEAY    40,Y
+        DEC     TMPCH
+        BNE     GETS2
+        BRA     GETS9
+GETS3   LDA     TMPCH           ; the glyph's other bytes
+        LEAU    A,U
+        LEAU    -1,U
+        INCB
+        BPL     GETS1
+        CLRB
+GETS9   PULS    A
+        STA     PRT6846
+        TSTB
+        PULS    A,X,Y,U,PC
+
+* ---- Cartridge -------------------------------------------------------
+* A cartridge whose header checks out takes the machine at once: its
+* byte $1A equals $55 plus the bytes $00-$19, modulo 256. A cold start
+* goes through the address at $1E, a warm start (a processor reset with
+* the RAM kept) through $1C, with the monitor's variables, the timer and
+* the screen set up. With no cartridge the window reads zeros, whose sum
+* never matches.
+CARTGO  LDX     #0
+        LDB     #$55
+CARTG1  ADDB    ,X+
+        CMPX    #$1A
+        BNE     CARTG1
+        CMPB    ,X
+        BNE     CARTG3
+        JSR     CLS
+        LDX     #$1C
+        TST     STARTK
+        BEQ     CARTG2
+        LDX     #$1E
+CARTG2  LDS     #STACK
+        JMP     [,X]
+CARTG3  RTS
+
 * ======================================================================
-* Entry points for programs, listed at the top of this file.
+* Our own entry points, listed at the top of this file; the free disk ROM
+* prints through the first two.
         ORG     $FFD0
         JMP     PUTCH
         JMP     PUTS
@@ -1578,8 +2334,12 @@ KEYTAB  FCB     0,0,0,0,0,0,0,0                                  ; row 7
         JMP     PROMPT
 
 * ======================================================================
-        ORG     $FFF2
-        FDB     NOINT           ; SWI3
+* The model byte, then the vectors. Programs test $FFF2 by its sign to
+* tell a TO (positive: SWI3 into RAM) from an MO.
+        ORG     $FFF0
+        FCB     1               ; TO7/70
+        FCB     0
+        FDB     SWI3HK          ; SWI3
         FDB     NOINT           ; SWI2
         FDB     NOINT           ; FIRQ
         FDB     IRQ

@@ -137,10 +137,14 @@ TEST_F(TypingRomTest, ShippedCommandRunsTheShowcaseFromTheShippedTape)
         frame();
     ASSERT_EQ(fakes.menu_main, 1);
     autotype_start(autotype_command_text(COMMAND_LOADM));
-    for (int frames = 0; autotype_active && frames < 50 * 20; frames++)
+    // The program may start, and clear the screen, before the typing ends.
+    bool typed = false;
+    for (int frames = 0; autotype_active && frames < 50 * 20; frames++) {
         frame();
+        typed = typed || screen_has("RUN\"\"");
+    }
     ASSERT_FALSE(autotype_active);
-    EXPECT_TRUE(screen_has("RUN\"\"")) << screen_text();
+    EXPECT_TRUE(typed) << screen_text();
     for (int i = 0; i < 50 * 30 && !screen_has("RAZ: back to the monitor"); i++)
         frame();
     EXPECT_TRUE(screen_has("TO7/70 SHOW-CASE")) << screen_text();

@@ -2,6 +2,7 @@
 // test a cold-reset machine, keyboard typing and a view of the monitor's
 // text buffer and picture.
 #include "tests/rom/rom_fixture.h"
+#include "tests/rom/rom_screen.h"
 
 #include <png.h>
 #include <unistd.h>
@@ -98,11 +99,8 @@ int32_t RomTest::sym(const std::string &name) const {
 }
 
 std::string RomTest::screen_row(int row) const {
-    std::string text;
-    int32_t base = sym("SCRBUF") + row * 40;
-    for (int col = 0; col < 40; col++) text += char(peek(base + col));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    RomScreen screen{ sym("FONT"), peek(sym("CURY")), peek(sym("CURX")), peek(sym("CURON")) != 0 };
+    return rom_screen_row(screen, row);
 }
 
 std::string RomTest::screen_text() const {

@@ -48,29 +48,33 @@ std::string problems_of(const std::vector<uint8_t> &tape) {
     return text;
 }
 
-TEST(K7Format, ChecksumMakesTheDataSumToZero) {
-    const std::vector<uint8_t> cases[] = { {}, { 0 }, { 1 }, { 0xFF, 0x01 }, { 0x80, 0x80, 0x7F },
-                                           counting(K7_BLOCK_MAX_DATA, 7) };
-    for (const std::vector<uint8_t> &data : cases) {
-        unsigned sum = k7_checksum(data);
-        for (uint8_t b : data) sum += b;
-        EXPECT_EQ(sum % 256, 0u) << data.size() << " bytes";
-    }
+// The checksum of a TO block sums its type, its length and its data.
+TEST(K7Format, ChecksumSumsTypeLengthAndData) {
+    struct Case { int type; std::vector<uint8_t> data; uint8_t sum; };
+    const Case cases[] = {
+        { K7_BLOCK_END, {}, 0xFF },                      // the end block: FF 00 FF
+        { K7_BLOCK_DATA, { 0x10, 0x20 }, 0x33 },
+        { K7_BLOCK_DATA, { 0xFF, 0x01 }, 0x03 },         // modulo 256
+        { K7_BLOCK_HEADER, counting(128), 0x40 },        // 128 + (0 + 1 + ... + 127)
+    };
+    for (const Case &t : cases) EXPECT_EQ(k7_checksum(t.type, t.data), t.sum) << t.data.size() << " bytes";
 }
 
-// Header, data and end blocks byte for byte, as the loader expects them.
-TEST(K7Format, BlockBytesAreLaidOutAsDocumented) {
+// A small tape checked by hand against the format of real TO tapes:
+// header, one data block and the end block, each after ten 0xFF and the
+// sync 01 3C.
+TEST(K7Format, ToolTapeHasTheBytesOfARealTape) {
     std::vector<uint8_t> tape = tape_of({ file_of("AB", K7_TYPE_DATA, { 0x10, 0x20 }, 0xFF) });
-    std::vector<uint8_t> leader(K7_LEADER_LEN, 0x01);
-    std::vector<uint8_t> expected = leader;
-    std::vector<uint8_t> header = { 0x3C, 0x5A, 0x00, 15, 'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ',
-                                    'B', 'I', 'N', 0x01, 0xFF };
-    expected.insert(expected.end(), header.begin(), header.end());
-    expected.push_back(k7_checksum(std::vector<uint8_t>(header.begin() + 4, header.end())));
-    expected.insert(expected.end(), leader.begin(), leader.end());
-    for (uint8_t b : { 0x3C, 0x5A, 0x01, 4, 0x10, 0x20, 0xD0 }) expected.push_back(b);
-    expected.insert(expected.end(), leader.begin(), leader.end());
-    for (uint8_t b : { 0x3C, 0x5A, 0xFF, 2, 0x00 }) expected.push_back(b);
+    const std::vector<uint8_t> leader(10, 0xFF);
+    std::vector<uint8_t> expected;
+    auto add = [&](std::initializer_list<uint8_t> bytes) {
+        expected.insert(expected.end(), leader.begin(), leader.end());
+        expected.insert(expected.end(), bytes);
+    };
+    add({ 0x01, 0x3C, 0x00, 0x14, 'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', 'B', 'I', 'N', 0x01, 0xFF,
+          0, 0, 0, 0, 0, 0, 0, 0x30 });
+    add({ 0x01, 0x3C, 0x01, 0x02, 0x10, 0x20, 0x33 });
+    add({ 0x01, 0x3C, 0xFF, 0x00, 0xFF });
     EXPECT_EQ(tape, expected);
 }
 
@@ -90,7 +94,7 @@ TEST(K7Format, FilesComeBackFromTheirBlocks) {
     std::vector<K7Entry> found = k7_files(blocks, problems);
     EXPECT_TRUE(problems.empty());
     ASSERT_EQ(found.size(), 3u);
-    const int data_blocks[] = { 3, 1, 0 };   // 610 bytes: 253 + 253 + 104
+    const int data_blocks[] = { 5, 1, 0 };   // 610 bytes: 4 x 128 + 98
     for (size_t i = 0; i < 3; i++) {
         const K7File &want = i == 0 ? big : files[i];
         SCOPED_TRACE(want.name);
@@ -104,21 +108,59 @@ TEST(K7Format, FilesComeBackFromTheirBlocks) {
         EXPECT_TRUE(found[i].problems.empty());
     }
     EXPECT_EQ(blocks[1].data.size(), size_t(K7_BLOCK_MAX_DATA));
-    EXPECT_EQ(blocks[3].data.size(), 610u - 2 * K7_BLOCK_MAX_DATA);
+    EXPECT_EQ(blocks[5].data.size(), 610u - 4 * K7_BLOCK_MAX_DATA);
     EXPECT_EQ(k7_display_name(found[0].file), "BIG.BIN");
 }
 
-TEST(K7Format, LengthByteZeroReads254DataBytes) {
-    std::vector<uint8_t> data = counting(254, 3);
-    std::vector<uint8_t> tape = { 0x01, 0x3C, 0x5A, 0x01, 0x00 };
-    tape.insert(tape.end(), data.begin(), data.end());
-    tape.push_back(k7_checksum(data));
+// Real tapes come with leaders of other lengths, 0x01 bytes among the
+// 0xFF, noise between files and blocks of any size up to 255 bytes: a
+// block starts at any 0x3C that follows a run of 0xFF or 0x01 bytes.
+TEST(K7Format, LeadersOfAnyLengthAndBlocksOfAnySizeAreRead) {
+    struct Case { const char *what; std::vector<uint8_t> before; size_t size; bool found; };
+    const Case cases[] = {
+        { "the sync alone", { 0x01 }, 20, true },
+        { "one 0xFF", { 0xFF }, 20, true },
+        { "a long leader", std::vector<uint8_t>(1000, 0xFF), 20, true },
+        { "0x01 among the 0xFF", { 0xFF, 0x01, 0xFF, 0x01, 0x01 }, 20, true },
+        { "noise, then a leader", { 0x3C, 0x12, 0x3C, 0xFF, 0x01 }, 20, true },
+        { "255 bytes, the most", { 0xFF, 0x01 }, 255, true },
+        { "an empty data block", { 0xFF, 0x01 }, 0, true },
+        { "no leader at all", { 0x12 }, 20, false },
+    };
+    for (const Case &t : cases) {
+        std::vector<uint8_t> data = counting(t.size, 3);
+        std::vector<uint8_t> tape = t.before;
+        tape.push_back(0x3C);
+        tape.push_back(K7_BLOCK_DATA);
+        tape.push_back(uint8_t(t.size));
+        tape.insert(tape.end(), data.begin(), data.end());
+        tape.push_back(k7_checksum(K7_BLOCK_DATA, data));
+        std::vector<std::string> problems;
+        std::vector<K7Block> blocks = k7_scan(tape, problems);
+        EXPECT_TRUE(problems.empty()) << t.what;
+        ASSERT_EQ(blocks.size(), t.found ? 1u : 0u) << t.what;
+        if (!t.found) continue;
+        EXPECT_EQ(blocks[0].data, data) << t.what;
+        EXPECT_TRUE(blocks[0].checksum_ok) << t.what;
+    }
+}
+
+// Several files one after the other, each with its own leaders, as on a
+// tape written by another program: each is found whole.
+TEST(K7Format, SeveralFilesWithOddLeadersAreAllFound) {
+    std::vector<uint8_t> tape;
+    for (const char *name : { "ONE", "TWO", "THREE" }) {
+        std::vector<uint8_t> one = tape_of({ file_of(name, K7_TYPE_DATA, counting(300)) });
+        tape.insert(tape.end(), 37, 0xFF);              // a longer gap than ours
+        tape.insert(tape.end(), one.begin(), one.end());
+    }
     std::vector<std::string> problems;
-    std::vector<K7Block> blocks = k7_scan(tape, problems);
+    std::vector<K7Entry> files = k7_files(k7_scan(tape, problems), problems);
     EXPECT_TRUE(problems.empty());
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0].data, data);
-    EXPECT_TRUE(blocks[0].checksum_ok);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files[2].file.name, "THREE");
+    EXPECT_EQ(files[2].file.data, counting(300));
+    EXPECT_TRUE(files[2].complete && files[2].problems.empty());
 }
 
 TEST(K7Format, MachineCodeRecordsRoundTrip) {
@@ -163,6 +205,9 @@ TEST(K7Format, DamagedRecordStreamsAreRefused) {
         { "unknown kind", { 0x07, 0, 0, 0, 0 }, "unknown record kind" },
         { "no end record", { 0x00, 0x00, 0x01, 0x80, 0x00, 0x39 }, "without an end record" },
         { "bytes after the end", { 0xFF, 0, 0, 0x80, 0x00, 0x12 }, "after the end record" },
+        // What k7_machine_code refuses to write, reading refuses too.
+        { "an empty record", { 0x00, 0, 0, 0x80, 0x00, 0xFF, 0, 0, 0x80, 0x00 }, "does not fit" },
+        { "a record past 0xFFFF", { 0x00, 0, 2, 0xFF, 0xFF, 1, 2, 0xFF, 0, 0, 0x80, 0x00 }, "does not fit" },
     };
     for (const Case &t : cases) {
         std::vector<K7Segment> segments;
@@ -211,22 +256,23 @@ TEST(K7Format, DamageIsFoundAndNamed) {
     auto changed = [&](auto change) { std::vector<uint8_t> t = good; change(t); return t; };
     const Case cases[] = {
         { "flipped data byte", changed([&](auto &t) { t[data_at + 10] ^= 0x04; }), "bad checksum" },
-        { "flipped header checksum", changed([&](auto &t) { t[blocks[0].offset + 4 + 13] ^= 1; }), "bad checksum" },
+        { "flipped header checksum", changed([&](auto &t) { t[blocks[0].offset + 3 + K7_HEADER_LEN] ^= 1; }),
+          "bad checksum" },
         { "image cut in a block", changed([&](auto &t) { t.resize(data_at + 12); }), "cut short" },
-        { "length byte 1", changed([&](auto &t) { t[data_at + 3] = 1; }), "length byte 1" },
-        { "end block lost", changed([&](auto &t) { t.resize(end_at - K7_LEADER_LEN); }), "no end block" },
+        { "length byte past the image", changed([&](auto &t) { t[data_at + 2] = 0xFF; }), "cut short" },
+        { "end block lost", changed([&](auto &t) { t.resize(end_at - K7_LEADER_LEN - 1); }), "no end block" },
         { "records cut short", changed([&](auto &t) {
-              std::vector<uint8_t> data(t.begin() + long(data_at) + 4, t.begin() + long(data_at) + 4 + 30);
+              std::vector<uint8_t> data(t.begin() + long(data_at) + 3, t.begin() + long(data_at) + 3 + 30);
               data.resize(20);
-              std::vector<uint8_t> block = { 0x3C, 0x5A, 0x01, 22 };
+              std::vector<uint8_t> block = { 0x3C, K7_BLOCK_DATA, 20 };
               block.insert(block.end(), data.begin(), data.end());
-              block.push_back(k7_checksum(data));
-              t.erase(t.begin() + long(data_at), t.begin() + long(end_at));
+              block.push_back(k7_checksum(K7_BLOCK_DATA, data));
+              t.erase(t.begin() + long(data_at), t.begin() + long(end_at - K7_LEADER_LEN - 1));
               t.insert(t.begin() + long(data_at), block.begin(), block.end());
           }), "machine code" },
         { "data before any header", changed([&](auto &t) { t.erase(t.begin(), t.begin() + long(data_at)); }),
           "outside a file" },
-        { "unknown block type", changed([&](auto &t) { t[data_at + 2] = 0x05; }), "unknown block type" },
+        { "unknown block type", changed([&](auto &t) { t[data_at + 1] = 0x05; }), "unknown block type" },
     };
     EXPECT_EQ(problems_of(good), "");
     for (const Case &t : cases) {
@@ -282,6 +328,22 @@ TEST(K7Tool, CreatesListsAndVerifiesTapes) {
     ToolRun damaged = run_tool("verify " + dir.path("bad.k7"));
     EXPECT_EQ(damaged.status, 1) << damaged.out;
     EXPECT_NE(damaged.out.find("bad checksum"), std::string::npos) << damaged.out;
+}
+
+// verify refuses the records that create refuses to write: an empty one,
+// and one that runs past 0xFFFF, each in a tape whose blocks are sound.
+TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
+    RomTempDir dir;
+    const std::vector<uint8_t> streams[] = {
+        { 0x00, 0, 0, 0x80, 0x00, 0xFF, 0, 0, 0x80, 0x00 },
+        { 0x00, 0, 2, 0xFF, 0xFF, 1, 2, 0xFF, 0, 0, 0x80, 0x00 },
+    };
+    for (const std::vector<uint8_t> &stream : streams) {
+        dir.write("odd.k7", tape_of({ file_of("ODD", K7_TYPE_MACHINE, stream) }));
+        ToolRun run = run_tool("verify " + dir.path("odd.k7"));
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("does not fit"), std::string::npos) << run.out;
+    }
 }
 
 // A create that fails leaves an existing tape exactly as it was.

@@ -8,7 +8,10 @@ namespace {
 
 class RomKeyboardTest : public RomTest {
 protected:
-    char char_at(int row, int col) const { return char(peek(sym("SCRBUF") + row * 40 + col)); }
+    char char_at(int row, int col) const {
+        std::string text = screen_row(row);
+        return col < int(text.size()) ? text[size_t(col)] : ' ';
+    }
     // The character the last key put on the prompt line, then the line
     // cleared again with RAZ.
     char echo_of(int key, bool shift) {
@@ -152,7 +155,7 @@ TEST_F(RomKeyboardTest, CommandsAnswer) {
         { "HELP ME", "Syntax error" },
         { "GO", "Syntax error" },
         { "DUMP 12345", "Syntax error" },
-        { "DUMP E800", "E800: 00 00 00 00 00 00 00 00 ........" },
+        { "DUMP E800", "E800: 7E" },                       // the entry table: JMPs
         { "LOADM\"GAME", "No tape in the recorder" },
         { "RUN\"CASS:\"", "No tape in the recorder" },
     };

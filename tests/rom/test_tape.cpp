@@ -4,6 +4,7 @@
 // load can fail gives its own message with the monitor still answering.
 #include "tests/rom/rom_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -66,7 +67,7 @@ std::vector<uint8_t> tape_of(const std::vector<K7File> &files) {
 size_t checksum_offset(const std::vector<uint8_t> &tape, int n) {
     std::vector<std::string> problems;
     std::vector<K7Block> blocks = k7_scan(tape, problems);
-    return blocks.at(size_t(n)).offset + 4 + blocks.at(size_t(n)).data.size();
+    return blocks.at(size_t(n)).offset + 3 + blocks.at(size_t(n)).data.size();
 }
 
 class RomTapeTest : public RomTest {
@@ -142,30 +143,67 @@ TEST_F(RomTapeTest, ProgramsUseTheEntryPointsAndReturnToThePrompt) {
     EXPECT_NE(run_command("HELP").find("DUMP addr"), std::string::npos);
 }
 
-// A block whose length byte is 0 holds 254 data bytes, the most a tape
-// can carry; the tool never writes one, other tapes may.
-TEST_F(RomTapeTest, LengthByteZeroCarries254DataBytes) {
-    K7File file = machine_file("FULL", 0x33);
-    std::vector<uint8_t> padded = file.data;
-    size_t code = padded.size() - 10;                   // one record, then the end record
-    std::vector<uint8_t> program(padded.begin() + 5, padded.begin() + 5 + long(code));
-    program.resize(254 - 10, 0x12);                     // NOPs after the program's loop
-    std::string error;
-    ASSERT_TRUE(k7_machine_code({ { 0x8000, program } }, 0x8000, padded, error)) << error;
-    ASSERT_EQ(padded.size(), 254u);
-    file.data.clear();
-    std::vector<uint8_t> tape = tape_of({ file });      // header and end block only
-    std::vector<uint8_t> block(K7_LEADER_LEN, 0x01);
-    for (uint8_t b : { 0x3C, 0x5A, 0x01, 0x00 }) block.push_back(b);
-    block.insert(block.end(), padded.begin(), padded.end());
-    block.push_back(k7_checksum(padded));
-    std::vector<std::string> problems;
-    size_t end_at = k7_scan(tape, problems).back().offset - K7_LEADER_LEN;
-    tape.insert(tape.begin() + long(end_at), block.begin(), block.end());
+// A tape written by hand, block by block: leaders of odd lengths, blocks
+// of odd sizes, as other tools and real tapes have them. The ROM's loader
+// reads them all.
+struct BlockTapeCase {
+    const char *what;
+    std::vector<uint8_t> leader;    // before every sync 0x3C
+    size_t block_size;              // data bytes per data block
+};
 
-    insert(tape);
+std::vector<uint8_t> hand_tape(const K7File &file, const std::vector<uint8_t> &leader, size_t block_size) {
+    std::vector<uint8_t> tape;
+    auto block = [&](int type, const std::vector<uint8_t> &data) {
+        tape.insert(tape.end(), leader.begin(), leader.end());
+        tape.push_back(0x3C);
+        tape.push_back(uint8_t(type));
+        tape.push_back(uint8_t(data.size()));
+        tape.insert(tape.end(), data.begin(), data.end());
+        tape.push_back(k7_checksum(type, data));
+    };
+    std::vector<uint8_t> header(K7_HEADER_LEN, 0);
+    std::string name = file.name + std::string(K7_NAME_LEN - file.name.size(), ' ') + "BIN";
+    std::copy(name.begin(), name.end(), header.begin());
+    header[11] = K7_TYPE_MACHINE;
+    block(K7_BLOCK_HEADER, header);
+    for (size_t pos = 0; pos < file.data.size(); pos += block_size) {
+        size_t n = std::min(block_size, file.data.size() - pos);
+        block(K7_BLOCK_DATA, std::vector<uint8_t>(file.data.begin() + long(pos), file.data.begin() + long(pos + n)));
+    }
+    block(K7_BLOCK_END, {});
+    return tape;
+}
+
+TEST_F(RomTapeTest, LeadersAndBlockSizesOfOtherTapesLoad) {
+    const BlockTapeCase cases[] = {
+        { "the sync alone", { 0x01 }, 128 },
+        { "a long leader", std::vector<uint8_t>(600, 0xFF), 128 },
+        { "0x01 among the 0xFF", { 0xFF, 0x01, 0xFF, 0xFF, 0x01 }, 128 },
+        { "blocks of 255 bytes", { 0xFF, 0x01 }, 255 },
+        { "blocks of 7 bytes", { 0xFF, 0x01 }, 7 },
+    };
+    for (const BlockTapeCase &t : cases) {
+        SCOPED_TRACE(t.what);
+        SetUp();
+        insert(hand_tape(machine_file("ODD", 0x44), t.leader, t.block_size));
+        load_with("LOADM\"\",,R");
+        EXPECT_EQ(peek(MARK), 0x44) << screen_text();
+    }
+}
+
+// User RAM starts at 0x6100: a program there runs; one record reaching
+// into page zero is refused with its message.
+TEST_F(RomTapeTest, ProgramsLoadFrom6100AndNotBelow) {
+    insert(tape_of({ machine_file("LOW", 0x61, 0x6100) }));
     load_with("LOADM\"\",,R");
-    EXPECT_EQ(peek(MARK), 0x33) << screen_text();
+    EXPECT_EQ(peek(MARK), 0x61) << screen_text();
+
+    SetUp();
+    insert(tape_of({ machine_file("ZERO", 0x60, 0x6000) }));
+    std::string screen = run_command("LOADM\"\",,R");
+    EXPECT_NE(screen.find("Load address not allowed"), std::string::npos) << screen;
+    EXPECT_EQ(peek(MARK), 0);
 }
 
 struct LoadCase {
@@ -232,7 +270,7 @@ TEST_F(RomTapeTest, FailedLoadsSayWhyAndReturnToThePrompt) {
     data.ext = "DAT";
     K7File unended = machine_file("FIRST", 0x11);
     unended.data.resize(unended.data.size() - 5);       // the end record is missing
-    K7File monitor = machine_file("LOW", 0x11, 0x6100);
+    K7File monitor = machine_file("LOW", 0x11, 0x60F0);
 
     const FailCase cases[] = {
         { "no tape in the deck", {}, false, "LOADM\"\",,R", "No tape in the recorder" },
@@ -245,7 +283,7 @@ TEST_F(RomTapeTest, FailedLoadsSayWhyAndReturnToThePrompt) {
         { "LOAD of a BASIC file", tape_of({ basic }), true, "LOAD\"\",,R", "BASIC file: a BASIC cartridge is needed" },
         { "LOADM of a BASIC file", tape_of({ basic }), true, "LOADM\"\",,R", "Not a machine-code file" },
         { "RUN of a data file", tape_of({ data }), true, "RUN\"\"", "Not a machine-code file" },
-        { "a load over the monitor", tape_of({ monitor }), true, "LOADM\"\",,R", "Load address not allowed" },
+        { "a load over page zero", tape_of({ monitor }), true, "LOADM\"\",,R", "Load address not allowed" },
     };
     for (const FailCase &t : cases) {
         SCOPED_TRACE(t.what);

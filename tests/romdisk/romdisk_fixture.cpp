@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "tools/asm6809/asm6809.h"
+#include "tests/rom/rom_screen.h"
 #include "tools/to7-k7/k7.h"
 
 namespace {
@@ -145,11 +146,8 @@ int32_t RomDiskTest::dsym(const std::string &name) const { return lookup(disk_sy
 
 std::string RomDiskTest::screen_row(int row) const
 {
-    std::string text;
-    int32_t base = sym("SCRBUF") + row * 40;
-    for (int col = 0; col < 40; col++) text += char(peek(base + col));
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
+    RomScreen screen{ sym("FONT"), peek(sym("CURY")), peek(sym("CURX")), peek(sym("CURON")) != 0 };
+    return rom_screen_row(screen, row);
 }
 
 std::string RomDiskTest::screen_text() const
@@ -216,12 +214,15 @@ void RomDiskTest::run_program(const std::string &source)
     run_command(command);
 }
 
+// The disk ROM's tables fill $6080-$60D0, where the monitor's stack
+// lives, so the calling program brings a stack of its own.
 void RomDiskTest::call_disk_rom(int32_t entry, const std::string &setup)
 {
     for (int i = 0; i < 4; i++) poke(ROMDISK_RESULT + i, 0xEE);
     char body[640];
     std::snprintf(body, sizeof body,
                   "        ORG     $%04X\n"
+                  "        LDS     #$7F00\n"
                   "%s"
                   "        LDU     #$%04X\n"
                   "        JSR     $%04X\n"

@@ -26,17 +26,14 @@ bool k7_valid_field(const std::string &text, size_t max_len, bool allow_empty, s
 }
 
 void k7_put_block(std::vector<uint8_t> &tape, int type, const uint8_t *data, size_t size) {
-    tape.insert(tape.end(), K7_LEADER_LEN, 0x01);
+    tape.insert(tape.end(), K7_LEADER_LEN, 0xFF);
+    tape.push_back(0x01);
     tape.push_back(0x3C);
-    tape.push_back(0x5A);
     tape.push_back(uint8_t(type));
-    tape.push_back(uint8_t(size + 2));
-    uint8_t sum = 0;
-    for (size_t i = 0; i < size; i++) {
-        tape.push_back(data[i]);
-        sum = uint8_t(sum + data[i]);
-    }
-    tape.push_back(uint8_t(-sum));
+    tape.push_back(uint8_t(size));
+    std::vector<uint8_t> bytes(data, data + size);
+    tape.insert(tape.end(), bytes.begin(), bytes.end());
+    tape.push_back(k7_checksum(type, bytes));
 }
 
 void k7_put_word(std::vector<uint8_t> &out, uint32_t value) {
@@ -58,22 +55,24 @@ std::string k7_hex(size_t value) {
 
 }  // namespace
 
-uint8_t k7_checksum(const std::vector<uint8_t> &data) {
-    uint8_t sum = 0;
+uint8_t k7_checksum(int type, const std::vector<uint8_t> &data) {
+    uint8_t sum = uint8_t(type + int(data.size()));
     for (uint8_t b : data) sum = uint8_t(sum + b);
-    return uint8_t(-sum);
+    return sum;
+}
+
+bool k7_record_fits(uint32_t address, size_t size, std::string &error) {
+    if (size > 0 && size <= 0xFFFF && address <= 0xFFFF && address + size <= 0x10000) return true;
+    error = "record at " + k7_hex(address) + " of " + std::to_string(size) +
+            " bytes does not fit in 0x0000-0xFFFF";
+    return false;
 }
 
 bool k7_machine_code(const std::vector<K7Segment> &segments, uint32_t start,
                      std::vector<uint8_t> &out, std::string &error) {
     std::vector<uint8_t> stream;
     for (const K7Segment &seg : segments) {
-        if (seg.bytes.empty() || seg.bytes.size() > 0xFFFF || seg.address > 0xFFFF ||
-            seg.address + seg.bytes.size() > 0x10000) {
-            error = "segment at " + k7_hex(seg.address) + " of " + std::to_string(seg.bytes.size()) +
-                    " bytes does not fit in 0x0000-0xFFFF";
-            return false;
-        }
+        if (!k7_record_fits(seg.address, seg.bytes.size(), error)) return false;
         stream.push_back(0x00);
         k7_put_word(stream, uint32_t(seg.bytes.size()));
         k7_put_word(stream, seg.address);
@@ -110,6 +109,7 @@ bool k7_parse_machine_code(const std::vector<uint8_t> &data, std::vector<K7Segme
                 error = std::to_string(data.size() - pos) + " bytes after the end record";
             return pos == data.size();
         }
+        if (!k7_record_fits(addr, len, error)) return false;
         if (pos + len > data.size()) {
             error = "record at " + k7_hex(addr) + " announces " + std::to_string(len) +
                     " bytes, only " + std::to_string(data.size() - pos) + " follow";
@@ -144,6 +144,7 @@ bool k7_append_file(std::vector<uint8_t> &tape, const K7File &file, std::string 
     for (int i = 0; i < K7_EXT_LEN; i++) header[K7_NAME_LEN + i] = uint8_t(ext[size_t(i)]);
     header[11] = uint8_t(file.type);
     header[12] = uint8_t(file.mode);
+    for (int i = K7_HEADER_MIN; i < K7_HEADER_LEN; i++) header[i] = 0;
     k7_put_block(tape, K7_BLOCK_HEADER, header, K7_HEADER_LEN);
     for (size_t pos = 0; pos < file.data.size(); pos += K7_BLOCK_MAX_DATA) {
         size_t n = file.data.size() - pos;
@@ -156,34 +157,32 @@ bool k7_append_file(std::vector<uint8_t> &tape, const K7File &file, std::string 
 
 std::vector<K7Block> k7_scan(const std::vector<uint8_t> &tape, std::vector<std::string> &problems) {
     std::vector<K7Block> blocks;
+    bool leader = false;                   // the last byte was 0xFF or 0x01
     size_t pos = 0;
-    while (pos + 1 < tape.size()) {
-        if (tape[pos] != 0x3C || tape[pos + 1] != 0x5A) {
+    while (pos < tape.size()) {
+        uint8_t b = tape[pos];
+        if (b != 0x3C || !leader) {
+            leader = b == 0xFF || b == 0x01;
             pos++;
             continue;
         }
         K7Block block;
         block.offset = pos;
-        if (pos + 4 > tape.size()) {
+        if (pos + 3 > tape.size()) {
             problems.push_back("block at " + k7_hex(pos) + " is cut short by the end of the image");
             break;
         }
-        block.type = tape[pos + 2];
-        int len = tape[pos + 3];
-        if (len == 1) {
-            problems.push_back("block at " + k7_hex(pos) + " has the length byte 1, too short for its checksum");
-            pos += 4;
-            continue;
-        }
-        size_t count = size_t(len == 0 ? 254 : len - 2);
-        if (pos + 4 + count + 1 > tape.size()) {
+        block.type = tape[pos + 1];
+        size_t count = tape[pos + 2];
+        if (pos + 3 + count + 1 > tape.size()) {
             problems.push_back("block at " + k7_hex(pos) + " is cut short by the end of the image");
             break;
         }
-        block.data.assign(tape.begin() + long(pos + 4), tape.begin() + long(pos + 4 + count));
-        block.checksum_ok = k7_checksum(block.data) == tape[pos + 4 + count];
+        block.data.assign(tape.begin() + long(pos + 3), tape.begin() + long(pos + 3 + count));
+        block.checksum_ok = k7_checksum(block.type, block.data) == tape[pos + 3 + count];
         blocks.push_back(std::move(block));
-        pos += 4 + count + 1;
+        pos += 3 + count + 1;
+        leader = false;
     }
     return blocks;
 }
@@ -203,9 +202,9 @@ std::vector<K7Entry> k7_files(const std::vector<K7Block> &blocks, std::vector<st
             files.emplace_back();
             open = &files.back();
             open->offset = block.offset;
-            if (block.data.size() < size_t(K7_HEADER_LEN)) {
+            if (block.data.size() < size_t(K7_HEADER_MIN)) {
                 open->problems.push_back(where + ": header of " + std::to_string(block.data.size()) +
-                                         " bytes, " + std::to_string(K7_HEADER_LEN) + " needed");
+                                         " bytes, " + std::to_string(K7_HEADER_MIN) + " needed");
                 continue;
             }
             open->file.name = k7_trim(block.data.data(), K7_NAME_LEN);

@@ -1,15 +1,17 @@
-// Cassette images: the tape format of the free ROM's loader, as built and
-// checked by the to7-k7 tool and by the ROM tests. A K7 image is the plain
-// byte stream the ROM reads; no timing, no header of its own.
+// Cassette images: the TO tape format, as read by the free ROM's loader
+// and by any real TO7 tape, built and checked by the to7-k7 tool and by
+// the ROM tests. A K7 image is the plain byte stream the ROM reads; no
+// timing, no header of its own.
 //
 // A file on tape is a header block, data blocks and an end block. Each
-// block: a leader of 0x01 bytes, the sync bytes 0x3C 0x5A, a type byte
-// (K7_BLOCK_*), a length byte equal to the number of data bytes plus 2
-// (modulo 256: 0 stands for 254 data bytes; this tool writes at most 253),
-// the data bytes and a checksum byte chosen so that the data bytes plus
-// the checksum sum to 0 modulo 256 (type and length are not summed).
-// The header's data: name (8 bytes, blank padded), extension (3), file
-// type (K7_TYPE_*), mode (0 binary, 0xFF ASCII). A machine-code file's
+// block: a leader of 0xFF bytes (ten when we write; any run of 0xFF and
+// 0x01 bytes when we read), the sync bytes 0x01 0x3C, a type byte
+// (K7_BLOCK_*), a length byte n equal to the number of data bytes, the n
+// data bytes and a checksum byte equal to (type + n + the data bytes)
+// modulo 256. The header's 20 data bytes: name (8 bytes, blank padded),
+// extension (3), file type (K7_TYPE_*), mode (0 binary, 0xFF ASCII) and
+// zero padding; data blocks carry up to 128 bytes; the end block is
+// FF 00 FF after its sync. A machine-code file's
 // data is a run of records 0x00, length (16 bits), load address (16 bits)
 // and the bytes, closed by 0xFF, 0x00, 0x00 and the start address; all
 // 16-bit values big-endian.
@@ -30,9 +32,11 @@ constexpr int K7_TYPE_MACHINE = 2;
 
 constexpr int K7_NAME_LEN = 8;
 constexpr int K7_EXT_LEN = 3;
-constexpr int K7_HEADER_LEN = 13;          // name, extension, type, mode
-constexpr int K7_BLOCK_MAX_DATA = 253;     // the length byte then reads 255
-constexpr int K7_LEADER_LEN = 16;
+constexpr int K7_HEADER_LEN = 20;          // name, extension, type, mode, padding
+constexpr int K7_HEADER_MIN = 13;          // the bytes a reader needs: up to the mode
+constexpr int K7_BLOCK_MAX_DATA = 128;
+constexpr int K7_LEADER_LEN = 10;          // 0xFF bytes before the sync 0x01 0x3C
+constexpr int K7_SYNC_LEN = 2;
 
 struct K7File {
     std::string name;                      // 1 to 8 characters
@@ -49,7 +53,7 @@ struct K7Segment {
 };
 
 struct K7Block {
-    size_t offset = 0;                     // of the first sync byte in the image
+    size_t offset = 0;                     // of the 0x3C sync byte in the image
     int type = 0;
     std::vector<uint8_t> data;
     bool checksum_ok = false;
@@ -64,15 +68,21 @@ struct K7Entry {
     std::vector<std::string> problems;
 };
 
-// The checksum byte that makes `data` sum to 0 modulo 256.
-uint8_t k7_checksum(const std::vector<uint8_t> &data);
+// The checksum byte of a block: (type + length + the data) modulo 256.
+uint8_t k7_checksum(int type, const std::vector<uint8_t> &data);
 
-// Record stream of a machine-code file. Fails (false, error set) on an
-// empty segment or one that runs past 0xFFFF, and on a start beyond it.
+// True when a record of `size` bytes at `address` can be loaded: at least
+// one byte, all of them within 0x0000-0xFFFF. Else false with the reason.
+// Writing and checking a tape both go through it, so `verify` refuses
+// exactly what `create` would.
+bool k7_record_fits(uint32_t address, size_t size, std::string &error);
+
+// Record stream of a machine-code file. Fails (false, error set) on a
+// segment that k7_record_fits refuses, and on a start beyond 0xFFFF.
 bool k7_machine_code(const std::vector<K7Segment> &segments, uint32_t start,
                      std::vector<uint8_t> &out, std::string &error);
-// The reverse; fails on a stream that is cut short or holds an unknown
-// record kind.
+// The reverse; fails on a stream that is cut short, holds an unknown
+// record kind or a record that k7_record_fits refuses.
 bool k7_parse_machine_code(const std::vector<uint8_t> &data, std::vector<K7Segment> &segments,
                            uint32_t &start, std::string &error);
 
@@ -80,8 +90,10 @@ bool k7_parse_machine_code(const std::vector<uint8_t> &data, std::vector<K7Segme
 // type or mode, leaving `tape` untouched.
 bool k7_append_file(std::vector<uint8_t> &tape, const K7File &file, std::string &error);
 
-// Every block of an image, in order; text about damage goes to `problems`
-// (a block cut short by the end of the image, a length byte of 1).
+// Every block of an image, in order: a block starts at a 0x3C that
+// follows a run of 0xFF or 0x01 bytes, so leaders of any length and
+// several files in a row are read. Text about damage goes to `problems`
+// (a block cut short by the end of the image).
 std::vector<K7Block> k7_scan(const std::vector<uint8_t> &tape, std::vector<std::string> &problems);
 // Groups blocks into files and checks each: checksums, header size, data
 // or end blocks outside a file, a missing end block, and for machine-code
