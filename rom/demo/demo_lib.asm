@@ -1,5 +1,5 @@
 * Shared by the demo programs (INCLUDEd by showcase.asm and keytest.asm):
-* the registers they drive, the free system ROM's entry points, the wait
+* the registers they drive, the monitor's entry points ($E800 table), the wait
 * for the next picture, the plane switch and the colouring of text cells.
 * The demos keep the interrupt masked while they run and read the
 * keyboard matrix and the joysticks themselves, so nothing of the
@@ -20,15 +20,32 @@ KROW0   EQU     $F0
 VIDEO   EQU     $4000
 ROWBYT  EQU     320             ; one text row: 8 pixel lines of 40 bytes
 
-PUTCH   EQU     $FFD0
-PUTS    EQU     $FFD3
-CLS     EQU     $FFD9
-MONITOR EQU     $FFE5
+* The monitor's entry points, as any TO7 program calls them.
+PUTC    EQU     $E803           ; B: character or control code
+MENU    EQU     $E82D           ; back to the monitor
 
 K_ENTER EQU     $0D
 * Colour bytes: ink in bits 3-5, paper in bits 0-2; bit 6 set keeps the
 * ink in colours 0-7 (clear: 8-15), bit 7 the same for the paper.
 TEXTCOL EQU     $C0+$38+4       ; the monitor's white on blue
+
+* Prints the 0-terminated string at X through PUTC; a $0D ends a line,
+* which on the screen takes a carriage return and a line feed.
+PUTS    PSHS    B
+PUTS1   LDB     ,X+
+        BEQ     PUTS2
+        JSR     PUTC
+        CMPB    #K_ENTER
+        BNE     PUTS1
+        LDB     #$0A
+        JSR     PUTC
+        BRA     PUTS1
+PUTS2   PULS    B,PC
+
+CLS     PSHS    B
+        LDB     #$0C
+        JSR     PUTC
+        PULS    B,PC
 
 COLPL   PSHS    A
         LDA     PRT6846
@@ -105,4 +122,4 @@ DEMOEND CLRA
         BSR     FORMPL
         JSR     CLS
         ANDCC   #$AF
-        JMP     MONITOR
+        JMP     MENU

@@ -56,6 +56,21 @@ protected:
     std::map<std::string, int32_t> showcase_, keytest_;
 };
 
+// The demos reach the monitor only through its documented entry table
+// ($E800-$E835), as any TO7 program does: every ROM address they name
+// lies in it.
+TEST_F(DemoTest, DemosNameOnlyTheMonitorsDocumentedEntryPoints)
+{
+    for (const auto *symbols : { &showcase_, &keytest_ }) {
+        EXPECT_EQ(symbols->at("PUTC"), 0xE803);
+        EXPECT_EQ(symbols->at("MENU"), 0xE82D);
+        for (const auto &[name, value] : *symbols)
+            if (value >= 0xE800) {
+                EXPECT_LE(value, 0xE835) << name;
+            }
+    }
+}
+
 TEST_F(DemoTest, ShowcaseFigureFollowsTheJoystickAndFireChangesItsColour)
 {
     ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;

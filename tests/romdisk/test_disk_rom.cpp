@@ -403,4 +403,49 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
     }
 }
 
+// The system ROM's DKCO ($E82A), as a program calls it with the request
+// in DK.*: a sector read comes through the disk ROM's service into
+// DK.BUF; a write is refused as write-protected and leaves the disk as
+// it was; a drive without a disk answers "not ready".
+TEST_F(DiskRomTest, DkcoReadsASectorAndRefusesToWrite)
+{
+    SapDisk disk = sapfs_format();
+    uint8_t sector[SAP_SECTOR_SIZE];
+    for (int i = 0; i < SAP_SECTOR_SIZE; i++) sector[i] = uint8_t(i * 7 + 1);
+    sapfs_write_sector(&disk, 5, 7, sector);
+    std::string path = insert_disk(disk);
+    const std::string request =
+        "        ORG     $8000\n"
+        "        CLR     $6049           ; DK.DRV\n"
+        "        CLR     $604A           ; DK.TRK\n"
+        "        LDA     #5\n"
+        "        STA     $604B\n"
+        "        LDA     #7\n"
+        "        STA     $604C           ; DK.SEC\n"
+        "        LDX     #$7000\n"
+        "        STX     $604F           ; DK.BUF\n";
+    const std::string answer =
+        "        JSR     $E82A           ; DKCO\n"
+        "        PSHS    CC\n"
+        "        PULS    A\n"
+        "        STA     $9000\n"
+        "        LDA     $604E           ; DK.STA\n"
+        "        STA     $9001\n"
+        "        RTS\n";
+    for (int i = 0; i < SAP_SECTOR_SIZE; i++) poke(0x7000 + i, 0);
+    run_program(request + "        LDA     #$02\n        STA     $6048\n" + answer);
+    EXPECT_EQ(peek(0x9000) & MC6809_CC_C, 0);
+    for (int i = 0; i < SAP_SECTOR_SIZE; i++) ASSERT_EQ(peek(0x7000 + i), sector[i]) << "byte " << i;
+
+    for (int i = 0; i < SAP_SECTOR_SIZE; i++) poke(0x7000 + i, 0xAA);
+    run_program(request + "        LDA     #$08\n        STA     $6048\n" + answer);
+    EXPECT_EQ(peek(0x9000) & MC6809_CC_C, MC6809_CC_C);
+    EXPECT_EQ(peek(0x9001), 0x01);
+    SapDisk after;
+    ASSERT_EQ(sapfs_load(path.c_str(), &after), "");
+    uint8_t back[SAP_SECTOR_SIZE];
+    ASSERT_EQ(sapfs_read_sector(after, 5, 7, back), SAP_RECORD_OK);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + SAP_SECTOR_SIZE), std::vector<uint8_t>(sector, sector + SAP_SECTOR_SIZE));
+}
+
 }  // namespace
