@@ -1,6 +1,6 @@
 // ROM test fixture: boots the free ROM once per process and gives each
 // test a cold-reset machine, keyboard typing and a view of the monitor's
-// text buffer and picture.
+// text screen (read back from the picture) and the picture itself.
 #include "tests/rom/rom_fixture.h"
 #include "tests/rom/rom_screen.h"
 

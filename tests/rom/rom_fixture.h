@@ -41,9 +41,10 @@ protected:
     uint8_t peek(int32_t address) const { return *to7_ram_at(address); }
     void poke(int32_t address, uint8_t value) { *to7_ram_at(address) = value; }
 
-    // Row 0-24 of the monitor's text buffer, trailing blanks removed.
+    // Row 0-24 of the text screen read back from the picture (rom_screen.h),
+    // trailing blanks removed.
     std::string screen_row(int row) const;
-    // The whole text buffer, one line per row.
+    // The whole text screen, one line per row.
     std::string screen_text() const;
     int cursor_row() const { return peek(sym("CURY")); }
     int cursor_col() const { return peek(sym("CURX")); }

@@ -1,6 +1,7 @@
 // Disk ROM test fixture: boots the free system and disk ROMs once per
 // process and gives each test a cold-reset machine at the prompt, typing,
-// a view of the monitor's text buffer, and disks in a scratch directory.
+// a view of the text screen (read back from the picture), and disks in a
+// scratch directory.
 #include "tests/romdisk/romdisk_fixture.h"
 
 #include <unistd.h>

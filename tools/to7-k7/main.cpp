@@ -1,5 +1,5 @@
-// to7-k7: builds cassette images for the free ROM's loader and lists and
-// checks existing ones. The format is in k7.h and tools/README.md.
+// to7-k7: builds cassette images in the TO tape format and lists and
+// checks any existing one. The format is in k7.h and tools/README.md.
 //
 //   to7-k7 create OUT.k7 INPUT...     one file on tape per INPUT
 //   to7-k7 list IN.k7                 files, types, sizes, load ranges
