@@ -330,6 +330,25 @@ TEST(K7Tool, CreatesListsAndVerifiesTapes) {
     EXPECT_NE(damaged.out.find("bad checksum"), std::string::npos) << damaged.out;
 }
 
+// The program writes the same bytes as the library: a two-byte raw file
+// at 0x8000 as one machine-code file, checked by hand.
+TEST(K7Tool, CreateWritesTheBytesOfARealTape) {
+    RomTempDir dir;
+    dir.write("ab.raw", { 0x10, 0x20 });
+    ToolRun created = run_tool("create " + dir.path("ab.k7") + " -n AB -l 0x8000 " + dir.path("ab.raw"));
+    ASSERT_EQ(created.status, 0) << created.out;
+    std::vector<uint8_t> expected;
+    auto add = [&](std::initializer_list<uint8_t> bytes) {
+        expected.insert(expected.end(), 10, 0xFF);
+        expected.insert(expected.end(), bytes);
+    };
+    add({ 0x01, 0x3C, 0x00, 0x14, 'A', 'B', ' ', ' ', ' ', ' ', ' ', ' ', 'B', 'I', 'N', 0x02, 0x00,
+          0, 0, 0, 0, 0, 0, 0, 0x32 });
+    add({ 0x01, 0x3C, 0x01, 12, 0x00, 0x00, 0x02, 0x80, 0x00, 0x10, 0x20, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x3E });
+    add({ 0x01, 0x3C, 0xFF, 0x00, 0xFF });
+    EXPECT_EQ(read_bytes(dir.path("ab.k7")), expected);
+}
+
 // verify refuses the records that create refuses to write: an empty one,
 // and one that runs past 0xFFFF, each in a tape whose blocks are sound.
 TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
