@@ -299,14 +299,20 @@ const char *to7_disk_inserted(int drive)
     return dk_drive_present(drive) ? to7_drives[drive].drive_path : "";
 }
 
+void to7_disk_eject(int drive)
+{
+    if (drive < 0 || drive >= TO7_DISK_DRIVES)
+        return;
+    to7_drives[drive].drive_kind = DRIVE_KIND_NONE;
+    to7_drives[drive].drive_mode = MEDIA_READ_ONLY;
+    to7_drives[drive].drive_path[0] = '\0';
+    dk_media[drive] = DiskMedium{};
+}
+
 void to7_disks_empty(void)
 {
-    for (int d = 0; d < TO7_DISK_DRIVES; d++) {
-        to7_drives[d].drive_kind = DRIVE_KIND_NONE;
-        to7_drives[d].drive_mode = MEDIA_READ_ONLY;
-        to7_drives[d].drive_path[0] = '\0';
-        dk_media[d] = DiskMedium{};
-    }
+    for (int drive = 0; drive < TO7_DISK_DRIVES; drive++)
+        to7_disk_eject(drive);
 }
 
 // A failure leaves the drive exactly as it was; success changes only the

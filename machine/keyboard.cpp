@@ -1,7 +1,8 @@
 // Keyboard, joysticks and light pen: owns the keyboard rows, the joystick
 // lines, the key table and the two ROM services of the keyboard routine
 // and the pen. The controls press and release keys by index through
-// to7_key_event; the system PIA reads the rows on every row select and
+// to7_key_event and a pointing front-end places the pen with
+// to7_set_lightpen; the system PIA reads the rows on every row select and
 // the game PIA's input lines are written here.
 #include "machine/to7_internal.h"
 
@@ -164,6 +165,12 @@ void to7_keyboard_convert_trap(Mc6809Regs *regs)
     else
         return;
     regs->cc &= ~MC6809_CC_N;
+}
+
+void to7_set_lightpen(int x, int y)
+{
+    lightpen_x = x < 0 ? 0 : x >= TO7_SCREEN_W ? TO7_SCREEN_W - 1 : x;
+    lightpen_y = y < 0 ? 0 : y >= TO7_SCREEN_H ? TO7_SCREEN_H - 1 : y;
 }
 
 void to7_lightpen_trap(Mc6809Regs *regs)

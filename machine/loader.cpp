@@ -83,10 +83,21 @@ void to7_free_memory(void)
     to7_mem.rom_loaded = false;
 }
 
-// Reads up to `size` bytes of a ROM image into the buffer; a short file is
-// accepted as it is, the rest stays zero.
-static int rom_read_file(const char *name, uint8_t *into, size_t size)
+// Where a ROM image comes from: a file named as in to7_mem, or bytes the
+// caller holds (a core that carries its ROMs inside itself).
+struct RomImage {
+    const uint8_t *bytes;      // null: read the file
+    size_t size;
+};
+
+// Reads up to `size` bytes of a ROM image into the buffer; a short file or
+// image is accepted as it is, the rest stays zero.
+static int rom_read(const RomImage &image, const char *name, uint8_t *into, size_t size)
 {
+    if (image.bytes) {
+        std::memcpy(into, image.bytes, image.size < size ? image.size : size);
+        return 1;
+    }
     FILE *file = std::fopen(name, "rb");
     if (!file)
         return to7_error(TO7_ERR_NOT_FOUND, name);
@@ -96,7 +107,7 @@ static int rom_read_file(const char *name, uint8_t *into, size_t size)
     return 1;
 }
 
-int to7_load_roms(int romset)
+static int rom_load_set(int romset, const RomImage &disk, const RomImage &system)
 {
     static bool exit_hook_registered = false;
 
@@ -134,8 +145,8 @@ int to7_load_roms(int romset)
     }
 
     if ((to7_mem.disk_rom_name[0] &&
-         !rom_read_file(to7_mem.disk_rom_name, to7_mem.rom, DISK_ROM_BYTES)) ||
-        !rom_read_file(to7_mem.system_rom_name, to7_mem.rom + DISK_ROM_BYTES, SYSTEM_ROM_BYTES)) {
+         !rom_read(disk, to7_mem.disk_rom_name, to7_mem.rom, DISK_ROM_BYTES)) ||
+        !rom_read(system, to7_mem.system_rom_name, to7_mem.rom + DISK_ROM_BYTES, SYSTEM_ROM_BYTES)) {
         memory_release();
         return 0;
     }
@@ -147,6 +158,20 @@ int to7_load_roms(int romset)
         std::atexit(to7_free_memory);
     }
     return 1;
+}
+
+int to7_load_roms(int romset)
+{
+    return rom_load_set(romset, RomImage{ nullptr, 0 }, RomImage{ nullptr, 0 });
+}
+
+int to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
+                              const uint8_t *system_rom, size_t system_size)
+{
+    if (!system_rom)
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
+    return rom_load_set(disk_rom ? TO7_ROMS_WITH_DISK : TO7_ROMS_WITHOUT_DISK,
+                        RomImage{ disk_rom, disk_size }, RomImage{ system_rom, system_size });
 }
 
 // ---- Cartridge -------------------------------------------------------------

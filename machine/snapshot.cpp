@@ -1,16 +1,18 @@
 // Machine-state files: owns the saving and loading of the whole machine
 // (chips, banking, processor, memory, picture, keyboard, joysticks) as one
-// gzip stream. Called by the save slots and the file browser, between
-// frames.
+// gzip stream, and the same content uncompressed in memory for a
+// front-end that keeps states itself (save states, rewind, run-ahead).
+// Called by the save slots, the file browser and the libretro core,
+// between frames.
 //
 // The content has no header, version or checksum of its own: items 1-19
 // in a fixed order, 32-bit integers and 64-bit unsigned values, all
 // little-endian. With 8 RAM banks of 16384 and one ROM of 8192 it is
 // 267544 bytes plus 16384 per cartridge page.
 //
-// Loading never touches the machine before the whole file has been read
-// and checked: a short, damaged or foreign file is refused and the machine
-// runs on exactly as it was. Saving goes to a temporary file that replaces
+// Loading never touches the machine before the whole file or buffer has
+// been read and checked: a short, damaged or foreign one is refused and
+// the machine runs on exactly as it was. Saving goes to a temporary file that replaces
 // the target only once complete, so a failed save keeps the earlier file.
 #include <sys/stat.h>
 #include <unistd.h>
@@ -339,6 +341,34 @@ bool snap_write(FileReplace *r, const uint8_t *content, size_t size)
     return gzclose(gz) == Z_OK && written;
 }
 
+// ---- Loading the content ---------------------------------------------------
+
+// The one gate of every load, from a file or from memory: the content is
+// checked whole before the machine is touched, so a short, damaged or
+// foreign content is refused and the machine runs on exactly as it was.
+bool snap_load_content(const uint8_t *content, size_t size)
+{
+    if (size < SNAP_HEAD_SIZE)
+        return false;
+
+    SnapshotHead h;
+    SnapReader r{ content };
+    snap_walk_head(r, h);
+    if (!snap_head_valid(h) || size != snap_content_size(h.cart_pages))
+        return false;
+    SnapshotTail t;
+    SnapReader tail{ content + size - SNAP_TAIL_SIZE };
+    snap_walk_tail(tail, t);
+    if (!snap_tail_valid(t))
+        return false;
+
+    uint8_t *fresh[TO7_CART_MAX_PAGES];
+    if (!snap_take_cartridge_pages(h.cart_pages, fresh))
+        return false;
+    snap_apply(h, t, r, fresh);
+    return true;
+}
+
 }  // namespace
 
 int to7_save_snapshot(const char *path)
@@ -368,23 +398,25 @@ int to7_load_snapshot(const char *path)
     if (!content)
         return 0;
     size_t size = snap_read_file(path, content.get());
-    if (size < SNAP_HEAD_SIZE)
-        return 0;
+    return snap_load_content(content.get(), size) ? 1 : 0;
+}
 
-    SnapshotHead h;
-    SnapReader r{ content.get() };
-    snap_walk_head(r, h);
-    if (!snap_head_valid(h) || size != snap_content_size(h.cart_pages))
-        return 0;
-    SnapshotTail t;
-    SnapReader tail{ content.get() + size - SNAP_TAIL_SIZE };
-    snap_walk_tail(tail, t);
-    if (!snap_tail_valid(t))
-        return 0;
+size_t to7_snapshot_size(void)
+{
+    return to7_mem.rom_loaded ? snap_content_size(to7_mem.cart_pages) : 0;
+}
 
-    uint8_t *fresh[TO7_CART_MAX_PAGES];
-    if (!snap_take_cartridge_pages(h.cart_pages, fresh))
+int to7_save_snapshot_memory(uint8_t *into, size_t size)
+{
+    if (!to7_mem.rom_loaded || !into || size < to7_snapshot_size())
         return 0;
-    snap_apply(h, t, r, fresh);
+    snap_encode(into);
     return 1;
+}
+
+int to7_load_snapshot_memory(const uint8_t *from, size_t size)
+{
+    if (!to7_mem.rom_loaded || !from)
+        return 0;
+    return snap_load_content(from, size) ? 1 : 0;
 }

@@ -9,6 +9,7 @@
 // (to7_set_rgb_mapper), RGB565 when nobody sets one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // ---- Frame geometry ----------------------------------------------------
@@ -141,3 +142,22 @@ int  to7_media_writable(void);
 // image): "" for an empty drive or deck, or a drive number outside 0-3.
 const char *to7_disk_inserted(int drive);
 const char *to7_cassette_inserted(void);
+
+// ---- Snapshots in memory -------------------------------------------------
+// The content of a state file, uncompressed, in a caller's buffer: checked
+// as a file is, so a refused buffer leaves the machine untouched.
+
+size_t to7_snapshot_size(void);            // bytes of the current state; 0 without ROMs
+int to7_save_snapshot_memory(uint8_t *into, size_t size);        // 1 on success, 0 when short
+int to7_load_snapshot_memory(const uint8_t *from, size_t size);  // 1 on success, 0 on refusal
+
+// ---- ROM images from memory, light pen, one drive emptied ---------------
+
+// As to7_load_roms, from images the caller holds (a null disk image: the
+// set without the disk ROM); short images are zero-filled as short files.
+int  to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
+                               const uint8_t *system_rom, size_t system_size);
+// Where the ROM's pen service finds the pen: x 0-319, y 0-199, clamped.
+void to7_set_lightpen(int x, int y);
+// Empties one drive; the ROM then finds no disk in it.
+void to7_disk_eject(int drive);

@@ -179,3 +179,26 @@ TEST_F(Keyboard, LightPenTrapFindsThePenAtTheOrigin)
     EXPECT_EQ(peek(0x6100) | peek(0x6101) | peek(0x6102) | peek(0x6103), 0);
     EXPECT_EQ(peek(0x6104) & MC6809_CC_C, 0);
 }
+
+TEST_F(Keyboard, LightPenTrapFindsThePenWhereTheFrontEndPutIt)
+{
+    const std::string program =
+        "START   LDS #$9000\n        JSR $FBD3\n        STX $6100\n        STY $6102\n"
+        "DONE    BRA DONE\n"
+        "        ORG $FBD3\n        FCB $02,$39\n";
+    const struct { int x, y, want_x, want_y; } CASES[] = {
+        { 123, 45, 123, 45 },
+        { 319, 199, 319, 199 },
+        { -5, 400, 0, 199 },           // off the picture: held at its edge
+        { 900, -1, 319, 0 },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.x);
+        to7_set_lightpen(c.x, c.y);
+        boot(program);
+        ASSERT_TRUE(step_to("DONE"));
+        EXPECT_EQ(peek(0x6100) << 8 | peek(0x6101), c.want_x);
+        EXPECT_EQ(peek(0x6102) << 8 | peek(0x6103), c.want_y);
+    }
+    to7_set_lightpen(0, 0);
+}
