@@ -11,3 +11,6 @@ $SUDO apt-get install -y -q --no-install-recommends \
     clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick xfonts-base
 # Zipped tape, disk and state images are read with libzip.
 $SUDO apt-get install -y -q --no-install-recommends libzip-dev
+# The libretro core builds against RetroArch's API header; its end-to-end
+# test runs RetroArch itself.
+$SUDO apt-get install -y -q --no-install-recommends retroarch retroarch-dev

@@ -1,0 +1,200 @@
+// libretro core entry points: owns the front-end's callbacks and the
+// frame: one retro_run is one TO7/70 frame of 19968 cycles (or a few, by
+// the speed option), its 320 x 200 RGB565 picture and its 441 sound
+// samples at the machine's own 22,050 Hz, as one batch. States go through
+// the machine's in-memory snapshot, checked exactly as a state file is,
+// so the front-end's save states, rewind and run-ahead cost no file.
+#include <cstring>
+
+#include "libretro/core.h"
+#include "machine/to7.h"
+
+retro_environment_t core_environ;
+retro_input_poll_t core_input_poll;
+retro_input_state_t core_input_state;
+
+namespace {
+
+retro_video_refresh_t video_refresh;
+retro_audio_sample_t audio_sample;
+retro_audio_sample_batch_t audio_batch;
+
+constexpr int FRAMES_PER_SECOND = 50;
+constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / FRAMES_PER_SECOND;   // 441
+static_assert(SAMPLES_PER_FRAME * FRAMES_PER_SECOND == TO7_SOUND_RATE);
+
+int16_t sound_batch[SAMPLES_PER_FRAME * 2];
+bool game_loaded;
+
+// As the desktop's audio output: silence after the frame's last change,
+// each level the high byte of a signed sample, on both channels.
+void take_sound(void)
+{
+    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
+        to7_sound_buffer[i] = 0;
+    to7_sound_index = 0;
+    for (int i = 0; i < SAMPLES_PER_FRAME; i++) {
+        int16_t sample = int16_t(uint16_t(to7_sound_buffer[i] << 8));
+        sound_batch[2 * i] = sample;
+        sound_batch[2 * i + 1] = sample;
+    }
+    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
+}
+
+void end_game(void)
+{
+    core_input_reset();
+    core_media_reset();
+    to7_free_memory();
+    game_loaded = false;
+}
+
+}  // namespace
+
+// ---- Set-up ----------------------------------------------------------------
+
+RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
+
+RETRO_API void retro_set_environment(retro_environment_t cb)
+{
+    core_environ = cb;
+    core_options_declare();
+    core_declare_disk_control();
+}
+
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t cb) { video_refresh = cb; }
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t cb) { audio_sample = cb; }
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t cb) { audio_batch = cb; }
+RETRO_API void retro_set_input_poll(retro_input_poll_t cb) { core_input_poll = cb; }
+RETRO_API void retro_set_input_state(retro_input_state_t cb) { core_input_state = cb; }
+
+RETRO_API void retro_init(void)
+{
+    // RGB565 is the machine's own pixel format when no host maps colours.
+    to7_set_rgb_mapper(nullptr);
+    core_input_reset();
+}
+
+RETRO_API void retro_deinit(void)
+{
+    if (game_loaded)
+        end_game();
+}
+
+RETRO_API void retro_get_system_info(struct retro_system_info *info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->library_name = "TO7/70";
+    info->library_version = "1.0";
+    info->valid_extensions = "k7|sap|m7|rom";
+    // The machine's loaders read the media by path, and the cassette and
+    // disks are read again while they run.
+    info->need_fullpath = true;
+    info->block_extract = false;
+}
+
+RETRO_API void retro_get_system_av_info(struct retro_system_av_info *info)
+{
+    std::memset(info, 0, sizeof *info);
+    info->geometry.base_width = TO7_SCREEN_W;
+    info->geometry.base_height = TO7_SCREEN_H;
+    info->geometry.max_width = TO7_SCREEN_W;
+    info->geometry.max_height = TO7_SCREEN_H;
+    info->geometry.aspect_ratio = float(TO7_SCREEN_W) / float(TO7_SCREEN_H);
+    info->timing.fps = FRAMES_PER_SECOND;
+    info->timing.sample_rate = TO7_SOUND_RATE;
+}
+
+RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+RETRO_API unsigned retro_get_region(void) { return RETRO_REGION_PAL; }
+
+// ---- Content ---------------------------------------------------------------
+
+RETRO_API bool retro_load_game(const struct retro_game_info *game)
+{
+    if (!game || !game->path)
+        return false;
+    if (game_loaded)
+        end_game();
+    retro_pixel_format format = RETRO_PIXEL_FORMAT_RGB565;
+    if (!core_environ(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format))
+        return false;
+    retro_keyboard_callback keyboard = { core_keyboard_event };
+    core_environ(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+
+    core_options_read();
+    if (!core_load_roms())
+        return false;
+    // The picture is the machine's video memory as last drawn; a new game
+    // must not open on the one before.
+    std::memset(to7_frame_buffer, 0, sizeof to7_frame_buffer);
+    to7_build_palette();
+    if (!core_start_content(game->path)) {
+        end_game();
+        return false;
+    }
+    game_loaded = true;
+    return true;
+}
+
+RETRO_API bool retro_load_game_special(unsigned, const struct retro_game_info *, size_t)
+{
+    return false;
+}
+
+RETRO_API void retro_unload_game(void)
+{
+    if (game_loaded)
+        end_game();
+}
+
+RETRO_API void retro_reset(void)
+{
+    if (game_loaded)
+        core_media_restart();
+}
+
+// ---- The frame ---------------------------------------------------------------
+
+RETRO_API void retro_run(void)
+{
+    bool updated = false;
+    if (core_environ(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated)
+        core_options_read();
+    core_input_frame();
+    // Faster speeds run more machine frames behind one picture; only the
+    // last frame's sound goes out, so the front-end's audio clock keeps
+    // its pace.
+    for (int i = 0; i < core_options.frames_per_run; i++) {
+        core_type_step();
+        to7_sound_index = 0;
+        to7_run_frame();
+    }
+    take_sound();
+    video_refresh(to7_frame_buffer, TO7_SCREEN_W, TO7_SCREEN_H, TO7_SCREEN_W * sizeof(uint16_t));
+    if (audio_batch)
+        audio_batch(sound_batch, SAMPLES_PER_FRAME);
+    else if (audio_sample)
+        for (int i = 0; i < SAMPLES_PER_FRAME; i++)
+            audio_sample(sound_batch[2 * i], sound_batch[2 * i + 1]);
+}
+
+// ---- States ------------------------------------------------------------------
+
+RETRO_API size_t retro_serialize_size(void) { return to7_snapshot_size(); }
+
+RETRO_API bool retro_serialize(void *data, size_t size)
+{
+    return to7_save_snapshot_memory(static_cast<uint8_t *>(data), size) == 1;
+}
+
+RETRO_API bool retro_unserialize(const void *data, size_t size)
+{
+    return to7_load_snapshot_memory(static_cast<const uint8_t *>(data), size) == 1;
+}
+
+RETRO_API void retro_cheat_reset(void) {}
+RETRO_API void retro_cheat_set(unsigned, bool, const char *) {}
+
+RETRO_API void *retro_get_memory_data(unsigned) { return nullptr; }
+RETRO_API size_t retro_get_memory_size(unsigned) { return 0; }

@@ -1,0 +1,257 @@
+// Core media: owns the ROM choice, the content and the image list of the
+// disk control interface. Content starts as the desktop program's Load
+// items start it: a tape under the plain BASIC and a disk under BASIC 128
+// (their cartridges when the system directory has them), a cold reset,
+// the tape rewound, and the built-in RUN command typed once the machine
+// is up. A cartridge image starts by itself.
+//
+// The disk control swaps what drive 0 (or the cassette deck, for a tape)
+// holds without a reset: a file that cannot be inserted is refused and
+// the tray stays open, the machine running on as it was.
+#include <strings.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "libretro/core.h"
+#include "machine/to7.h"
+
+namespace {
+
+enum class MediaKind { NONE, TAPE, DISK, CARTRIDGE };
+
+struct KindByExtension { const char *extension; MediaKind kind; };
+const KindByExtension MEDIA_KINDS[] = {
+    { "k7",  MediaKind::TAPE },
+    { "sap", MediaKind::DISK },
+    { "m7",  MediaKind::CARTRIDGE },
+    { "rom", MediaKind::CARTRIDGE },
+};
+
+// Frames from the cold reset to the first typed key: the monitor (or
+// BASIC) is at its prompt by then.
+constexpr int START_TYPING_FRAME = 100;
+// The built-in RUN of the desktop's Command item: with no device named,
+// BASIC 128 reads the disk and the plain BASIC the tape.
+const char *const START_COMMAND = "RUN\"\"\n";
+
+struct Content {
+    std::string path;
+    MediaKind kind = MediaKind::NONE;
+};
+Content content;
+
+struct ImageList {
+    std::vector<std::string> paths;
+    unsigned index = 0;
+    bool ejected = false;
+};
+ImageList images;
+
+MediaKind media_kind(const std::string &path)
+{
+    size_t dot = path.rfind('.');
+    size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
+        return MediaKind::NONE;
+    for (const KindByExtension &entry : MEDIA_KINDS)
+        if (strcasecmp(path.c_str() + dot + 1, entry.extension) == 0)
+            return entry.kind;
+    return MediaKind::NONE;
+}
+
+std::string system_file(const char *name)
+{
+    const char *dir = nullptr;
+    if (!core_environ(RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY, &dir) || !dir || !*dir)
+        return std::string();
+    return std::string(dir) + "/" + name;
+}
+
+// The whole file, or false when there is none to read.
+bool read_file(const std::string &path, std::vector<uint8_t> &bytes)
+{
+    FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!file)
+        return false;
+    bytes.clear();
+    uint8_t block[4096];
+    size_t got;
+    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
+        bytes.insert(bytes.end(), block, block + got);
+    bool sound = !std::ferror(file);
+    std::fclose(file);
+    return sound && !bytes.empty();
+}
+
+// A medium into the drive or deck its kind names; true when it went in.
+bool insert_medium(const std::string &path)
+{
+    switch (media_kind(path)) {
+    case MediaKind::TAPE:
+        if (to7_cassette_load(path.c_str()) != 0)
+            return false;
+        to7_cassette_seek(0);
+        return true;
+    case MediaKind::DISK:
+        return to7_disk_load(0, path.c_str()) == 0;
+    default:
+        return false;
+    }
+}
+
+// The BASIC cartridge the medium runs under, when the system directory
+// has it; the free ROM's monitor runs the media without one.
+void plug_basic(MediaKind kind)
+{
+    std::string basic = system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7");
+    if (!basic.empty())
+        to7_load_cartridge(basic.c_str());
+}
+
+// ---- Disk control ----------------------------------------------------------
+
+bool RETRO_CALLCONV set_eject_state(bool ejected)
+{
+    if (ejected == images.ejected)
+        return true;
+    if (ejected) {
+        // A tape stays in the deck until another replaces it.
+        if (images.index < images.paths.size() && media_kind(images.paths[images.index]) == MediaKind::DISK)
+            to7_disk_eject(0);
+        images.ejected = true;
+        return true;
+    }
+    if (images.index < images.paths.size() && !images.paths[images.index].empty()
+        && !insert_medium(images.paths[images.index]))
+        return false;
+    images.ejected = false;
+    return true;
+}
+
+bool RETRO_CALLCONV get_eject_state(void) { return images.ejected; }
+unsigned RETRO_CALLCONV get_image_index(void) { return images.index; }
+unsigned RETRO_CALLCONV get_num_images(void) { return unsigned(images.paths.size()); }
+
+// Index == count is "no disk", as the interface allows.
+bool RETRO_CALLCONV set_image_index(unsigned index)
+{
+    if (!images.ejected || index > images.paths.size())
+        return false;
+    images.index = index;
+    return true;
+}
+
+bool RETRO_CALLCONV replace_image_index(unsigned index, const retro_game_info *info)
+{
+    if (index >= images.paths.size())
+        return false;
+    if (!info || !info->path) {
+        images.paths.erase(images.paths.begin() + index);
+        if (images.index > index)
+            images.index--;
+        if (images.index > images.paths.size())
+            images.index = unsigned(images.paths.size());
+        return true;
+    }
+    if (media_kind(info->path) != MediaKind::DISK && media_kind(info->path) != MediaKind::TAPE)
+        return false;
+    images.paths[index] = info->path;
+    return true;
+}
+
+bool RETRO_CALLCONV add_image_index(void)
+{
+    images.paths.emplace_back();
+    return true;
+}
+
+bool RETRO_CALLCONV get_image_path(unsigned index, char *path, size_t len)
+{
+    if (index >= images.paths.size() || images.paths[index].empty() || len == 0)
+        return false;
+    std::snprintf(path, len, "%s", images.paths[index].c_str());
+    return true;
+}
+
+bool RETRO_CALLCONV get_image_label(unsigned index, char *label, size_t len)
+{
+    if (!get_image_path(index, label, len))
+        return false;
+    std::string path = label;
+    size_t slash = path.rfind('/');
+    std::snprintf(label, len, "%s", path.c_str() + (slash == std::string::npos ? 0 : slash + 1));
+    return true;
+}
+
+}  // namespace
+
+bool core_load_roms(void)
+{
+    std::vector<uint8_t> system, disk;
+    bool own_system = core_options.rom_set == CORE_ROMS_AUTO
+                   && read_file(system_file("to770.rom"), system);
+    bool own_disk = core_options.rom_set == CORE_ROMS_AUTO
+                 && read_file(system_file("cd90-640.rom"), disk);
+    // The free disk ROM answers the free monitor; an original system ROM
+    // without its own disk ROM runs without disks, as the program does.
+    const uint8_t *disk_rom = own_disk ? disk.data() : own_system ? nullptr : CORE_DISK_ROM;
+    size_t disk_size = own_disk ? disk.size() : CORE_DISK_ROM_SIZE;
+    const uint8_t *system_rom = own_system ? system.data() : CORE_SYSTEM_ROM;
+    size_t system_size = own_system ? system.size() : CORE_SYSTEM_ROM_SIZE;
+    return to7_load_roms_from_memory(disk_rom, disk_size, system_rom, system_size) == 1;
+}
+
+bool core_start_content(const char *path)
+{
+    MediaKind kind = media_kind(path);
+    if (kind == MediaKind::CARTRIDGE) {
+        if (to7_load_cartridge(path) != 2)
+            return false;
+    } else if (!insert_medium(path)) {
+        return false;
+    } else {
+        plug_basic(kind);
+        images.paths.assign(1, path);
+        images.index = 0;
+        images.ejected = false;
+    }
+    content.path = path;
+    content.kind = kind;
+    core_media_restart();
+    return true;
+}
+
+void core_media_restart(void)
+{
+    core_input_reset();
+    to7_release_all_inputs();
+    to7_cold_reset();
+    to7_cassette_seek(0);
+    if (content.kind == MediaKind::TAPE || content.kind == MediaKind::DISK)
+        core_type_text(START_COMMAND, START_TYPING_FRAME);
+}
+
+void core_media_reset(void)
+{
+    content = Content{};
+    images = ImageList{};
+}
+
+void core_declare_disk_control(void)
+{
+    static const retro_disk_control_ext_callback EXT = {
+        set_eject_state, get_eject_state, get_image_index, set_image_index, get_num_images,
+        replace_image_index, add_image_index, nullptr, get_image_path, get_image_label,
+    };
+    static const retro_disk_control_callback BASIC = {
+        set_eject_state, get_eject_state, get_image_index, set_image_index, get_num_images,
+        replace_image_index, add_image_index,
+    };
+    unsigned version = 0;
+    if (core_environ(RETRO_ENVIRONMENT_GET_DISK_CONTROL_INTERFACE_VERSION, &version) && version >= 1)
+        core_environ(RETRO_ENVIRONMENT_SET_DISK_CONTROL_EXT_INTERFACE, const_cast<retro_disk_control_ext_callback *>(&EXT));
+    else
+        core_environ(RETRO_ENVIRONMENT_SET_DISK_CONTROL_INTERFACE, const_cast<retro_disk_control_callback *>(&BASIC));
+}

@@ -1,0 +1,18 @@
+# Writes the free ROM images into a C++ source, so the core carries them
+# and runs with no file of ours installed. Run at build time:
+#   cmake -DSYSTEM_ROM=... -DDISK_ROM=... -DOUTPUT=... -P embed_roms.cmake
+function(rom_array name file out)
+  file(READ ${file} hex HEX)
+  string(LENGTH "${hex}" digits)
+  math(EXPR size "${digits} / 2")
+  string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+  string(REGEX REPLACE "((0x[0-9a-f][0-9a-f],){16})" "\\1\n    " bytes "${bytes}")
+  set(${out} "extern const uint8_t ${name}[] = {\n    ${bytes}\n};\nextern const size_t ${name}_SIZE = ${size};\n" PARENT_SCOPE)
+endfunction()
+
+rom_array(CORE_SYSTEM_ROM ${SYSTEM_ROM} system)
+rom_array(CORE_DISK_ROM ${DISK_ROM} disk)
+file(WRITE ${OUTPUT}.tmp
+  "// Generated from the assembled free ROMs by libretro/embed_roms.cmake.\n"
+  "#include <cstddef>\n#include <cstdint>\n\n" "${system}\n" "${disk}")
+file(RENAME ${OUTPUT}.tmp ${OUTPUT})

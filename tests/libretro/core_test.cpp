@@ -1,0 +1,403 @@
+// The libretro core through the tests' own front-end: the shipped demo on
+// tape and on disk started as the desktop program's Load items start it,
+// the show-case's picture and tune, joypad and keyboard input, the option
+// table, states in memory (repeatable, and a damaged one refused with the
+// machine unchanged), the ROM choice and the disk control interface.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+
+#include "tests/libretro/test_frontend.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DIST = TO7_DIST_DIR;
+const std::string DEMO_K7 = DIST + "/k7/demo.k7";
+const std::string DEMO_SAP = DIST + "/disk/demo.sap";
+
+// The show-case's layout, in pixels: text row 4 holds the 16 colours as
+// paper, two cells each; the figure moves in text rows 7 to 21.
+constexpr int COLOUR_ROW_Y = 4 * 8 + 4;
+constexpr int AREA_TOP = 7 * 8, AREA_BOTTOM = 22 * 8;
+constexpr int SHOWCASE_WAIT_FRAMES = 1500;
+
+struct Box {
+    int x0 = 1000, y0 = 1000, x1 = -1, y1 = -1;
+    std::set<uint16_t> colours;
+    bool found() const { return x1 >= 0; }
+};
+
+class CoreTest : public ::testing::Test {
+protected:
+    TestFrontEnd &fe = front_end();
+    fs::path dir_;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(fe.open(TO7_LIBRETRO_PATH)) << fe.error;
+        char name[] = "/tmp/to7_libretro_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        fs::create_directory(dir_ / "system");
+        fe.system_dir = (dir_ / "system").string();
+        fe.options.clear();
+        fe.pad[0] = fe.pad[1] = 0;
+        fe.pointer_x = fe.pointer_y = 0;
+        fe.keyboard = nullptr;
+        fe.disk_set = false;
+        fe.start();
+    }
+
+    void TearDown() override
+    {
+        fe.stop();
+        fs::remove_all(dir_);
+    }
+
+    // All 16 colours side by side on the colour row.
+    bool colour_row_shown() const
+    {
+        if (fe.frame.empty())
+            return false;
+        std::set<uint16_t> colours;
+        for (int c = 0; c < 16; c++)
+            colours.insert(fe.pixel(c * 16 + 8, COLOUR_ROW_Y));
+        return colours.size() == 16;
+    }
+
+    bool wait_showcase()
+    {
+        for (int i = 0; i < SHOWCASE_WAIT_FRAMES; i++) {
+            fe.run();
+            if (colour_row_shown()) {
+                fe.run(10);        // past its set-up
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // The figure: what differs from the play area's paper.
+    Box figure() const
+    {
+        std::map<uint16_t, int> count;
+        for (int y = AREA_TOP; y < AREA_BOTTOM; y++)
+            for (int x = 0; x < 320; x++)
+                count[fe.pixel(x, y)]++;
+        uint16_t paper = std::max_element(count.begin(), count.end(), [](auto &a, auto &b) {
+                             return a.second < b.second; })->first;
+        Box box;
+        for (int y = AREA_TOP; y < AREA_BOTTOM; y++)
+            for (int x = 0; x < 320; x++)
+                if (fe.pixel(x, y) != paper) {
+                    box.x0 = std::min(box.x0, x), box.x1 = std::max(box.x1, x);
+                    box.y0 = std::min(box.y0, y), box.y1 = std::max(box.y1, y);
+                    box.colours.insert(fe.pixel(x, y));
+                }
+        return box;
+    }
+
+    void hold_pad(int port, unsigned id, int frames)
+    {
+        fe.pad[port] |= uint16_t(1u << id);
+        fe.run(frames);
+        fe.pad[port] &= uint16_t(~(1u << id));
+        fe.run(4);
+    }
+
+    // A host key pressed and released, five frames each, as a hand types.
+    void tap(unsigned keycode, uint32_t character, uint16_t modifiers = 0)
+    {
+        fe.key(keycode, character, true, modifiers);
+        fe.run(5);
+        fe.key(keycode, character, false, modifiers);
+        fe.run(5);
+    }
+
+    void write_file(const fs::path &path, const std::vector<uint8_t> &bytes)
+    {
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                    std::streamsize(bytes.size()));
+    }
+};
+
+TEST_F(CoreTest, DescribesItselfAsA320By200PictureAt50FramesWithTheMachinesSound)
+{
+    retro_system_info info{};
+    fe.core.get_system_info(&info);
+    EXPECT_STREQ(info.library_name, "TO7/70");
+    EXPECT_STREQ(info.valid_extensions, "k7|sap|m7|rom");
+    EXPECT_TRUE(info.need_fullpath);
+    retro_system_av_info av{};
+    fe.core.get_system_av_info(&av);
+    EXPECT_EQ(av.geometry.base_width, 320u);
+    EXPECT_EQ(av.geometry.base_height, 200u);
+    EXPECT_DOUBLE_EQ(av.timing.fps, 50.0);
+    EXPECT_DOUBLE_EQ(av.timing.sample_rate, 22050.0);
+    for (const char *key : { "to7_speed", "to7_pad_mode", "to7_rom_set", "to7_button_b" })
+        EXPECT_EQ(fe.declared.count(key), 1u) << key;
+    EXPECT_EQ(fe.declared["to7_button_b"].find("Button B; JOY_FIRE|"), 0u);
+    EXPECT_TRUE(fe.disk_set);
+}
+
+TEST_F(CoreTest, TapeAndDiskStartTheShowcaseWithItsPictureAndTune)
+{
+    for (const std::string &content : { DEMO_K7, DEMO_SAP }) {
+        SCOPED_TRACE(content);
+        ASSERT_TRUE(fe.load(content));
+        EXPECT_EQ(fe.pixel_format, RETRO_PIXEL_FORMAT_RGB565);
+        ASSERT_TRUE(wait_showcase()) << "the show-case never drew its colours";
+        ASSERT_EQ(fe.frame_width, 320u);
+        ASSERT_EQ(fe.frame_height, 200u);
+        Box fig = figure();
+        EXPECT_TRUE(fig.found());
+        EXPECT_LE(fig.x1 - fig.x0, 8);
+
+        // One batch a frame, 441 stereo samples, and a tune in them.
+        int sounding = 0;
+        for (int frame = 0; frame < 50; frame++) {
+            fe.run();
+            ASSERT_EQ(fe.batches_in_last_run, 1);
+            ASSERT_EQ(fe.batch.size(), 2u * 441);
+            int edges = 0;
+            for (size_t i = 2; i < fe.batch.size(); i += 2)
+                edges += fe.batch[i] != fe.batch[i - 2];
+            sounding += edges >= 10;
+        }
+        EXPECT_GE(sounding, 40);
+        fe.core.unload_game();
+    }
+}
+
+TEST_F(CoreTest, JoypadPortOneMovesTheFigureAndItsFireChangesTheColour)
+{
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    const struct { unsigned id; int dx, dy; } MOVES[] = {
+        { RETRO_DEVICE_ID_JOYPAD_RIGHT, +1, 0 },
+        { RETRO_DEVICE_ID_JOYPAD_DOWN,  0, +1 },
+        { RETRO_DEVICE_ID_JOYPAD_LEFT,  -1, 0 },
+        { RETRO_DEVICE_ID_JOYPAD_UP,    0, -1 },
+    };
+    for (const auto &m : MOVES) {
+        SCOPED_TRACE(m.id);
+        Box before = figure();
+        hold_pad(0, m.id, 12);
+        Box after = figure();
+        EXPECT_GE((after.x0 - before.x0) * m.dx + (after.y0 - before.y0) * m.dy, 16);
+        EXPECT_EQ(m.dx ? after.y0 - before.y0 : after.x0 - before.x0, 0);
+    }
+    Box before = figure();
+    hold_pad(0, RETRO_DEVICE_ID_JOYPAD_B, 5);       // B is the fire button by default
+    EXPECT_NE(figure().colours, before.colours);
+}
+
+TEST_F(CoreTest, OnlyPortOneInJoystickModeIsTheShowcasesJoystick)
+{
+    const struct { int port; const char *mode; bool moves; } CASES[] = {
+        { 0, "joystick",    true },
+        { 1, "joystick",    false },    // joystick 1
+        { 0, "cursor keys", false },    // the TO7/70's cursor keys
+    };
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.mode);
+        fe.options["to7_pad_mode"] = c.mode;
+        fe.options_changed = true;
+        Box before = figure();
+        hold_pad(c.port, RETRO_DEVICE_ID_JOYPAD_RIGHT, 12);
+        EXPECT_EQ(figure().x0 > before.x0, c.moves) << "port " << c.port;
+    }
+}
+
+TEST_F(CoreTest, KeyboardTypesACommandAndHoldsTheKeysItsCharactersName)
+{
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    tap(RETROK_END, 0);                               // RAZ
+    fe.run(20);
+    ASSERT_FALSE(colour_row_shown()) << "RAZ did not leave the show-case";
+
+    // RUN"" reads on from the tape, past the show-case: the key tester.
+    for (char c : std::string("RUN"))
+        tap(RETROK_a + unsigned(c - 'A'), uint32_t(c + 'a' - 'A'));
+    // The quotes come with the host's SHIFT held, as on a desktop keyboard.
+    fe.key(RETROK_LSHIFT, 0, true, RETROKMOD_SHIFT);
+    tap(RETROK_QUOTE, '"', RETROKMOD_SHIFT);
+    tap(RETROK_QUOTE, '"', RETROKMOD_SHIFT);
+    fe.key(RETROK_LSHIFT, 0, false);
+    tap(RETROK_RETURN, '\r');
+    fe.run(200);
+
+    // The key tester lights a key's label while the key is down: the top
+    // right pixel of its text cell changes colour and changes back.
+    const struct { unsigned keycode; uint32_t character; int col, row; } KEYS[] = {
+        { RETROK_a,     'a', 11, 8 },
+        { RETROK_SPACE, ' ', 31, 7 },
+        { RETROK_LEFT,  0,   27, 8 },
+    };
+    for (const auto &k : KEYS) {
+        SCOPED_TRACE(k.keycode);
+        int x = k.col * 8 + 7, y = k.row * 8;
+        uint16_t unlit = fe.pixel(x, y);
+        fe.key(k.keycode, k.character, true);
+        fe.run(3);
+        EXPECT_NE(fe.pixel(x, y), unlit);
+        fe.key(k.keycode, k.character, false);
+        fe.run(3);
+        EXPECT_EQ(fe.pixel(x, y), unlit);
+    }
+}
+
+TEST_F(CoreTest, StateSavedAndLoadedBackRunsTheSameFramesAndSound)
+{
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    std::vector<uint8_t> state = fe.serialize();
+    ASSERT_FALSE(state.empty());
+    auto record = [&] {
+        std::vector<std::vector<uint16_t>> frames;
+        std::vector<int16_t> sound;
+        for (int i = 0; i < 30; i++) {
+            fe.pad[0] = i < 10 ? 1u << RETRO_DEVICE_ID_JOYPAD_RIGHT : 0;
+            fe.run();
+            frames.push_back(fe.frame);
+            sound.insert(sound.end(), fe.batch.begin(), fe.batch.end());
+        }
+        fe.pad[0] = 0;
+        return std::make_pair(frames, sound);
+    };
+    auto first = record();
+    ASSERT_TRUE(fe.unserialize(state));
+    auto second = record();
+    EXPECT_TRUE(first.first == second.first) << "the pictures differ";
+    EXPECT_TRUE(first.second == second.second) << "the sound differs";
+    EXPECT_NE(first.first.front(), first.first.back());
+}
+
+TEST_F(CoreTest, DamagedStateIsRefusedAndTheMachineRunsOnUnchanged)
+{
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    std::vector<uint8_t> good = fe.serialize();
+    ASSERT_FALSE(good.empty());
+    fe.run(7);                               // the machine moves on from the state
+    std::vector<uint8_t> now = fe.serialize();
+    ASSERT_NE(now, good);
+
+    // Offsets in the state: the selectors, the registers, the memory
+    // geometry, and the keyboard rows at the end.
+    const struct { const char *what; size_t offset; uint8_t value; long resize; } DAMAGES[] = {
+        { "one byte short",        0, 0, -1 },
+        { "one byte too many",     0, 0, +1 },
+        { "empty",                 0, 0, -long(good.size()) },
+        { "video plane 7",         128, 7, 0 },
+        { "pc beyond 64 KB",       186, 1, 0 },
+        { "nine RAM banks",        216, 9, 0 },
+        { "keyboard row over 255", good.size() - 48 + 1, 1, 0 },
+    };
+    for (const auto &d : DAMAGES) {
+        SCOPED_TRACE(d.what);
+        std::vector<uint8_t> bad = good;
+        if (d.resize)
+            bad.resize(size_t(long(bad.size()) + d.resize));
+        else
+            bad[d.offset] = d.value;
+        EXPECT_FALSE(fe.unserialize(bad));
+        EXPECT_EQ(fe.serialize(), now);
+    }
+    // Runs on exactly as a machine that never saw the damaged states.
+    fe.run();
+    std::vector<uint16_t> picture = fe.frame;
+    std::vector<uint8_t> after = fe.serialize();
+    ASSERT_TRUE(fe.unserialize(now));
+    fe.run();
+    EXPECT_EQ(fe.frame, picture);
+    EXPECT_EQ(fe.serialize(), after);
+}
+
+TEST_F(CoreTest, RomsComeFromTheSystemDirectoryUnlessTheFreeSetIsChosen)
+{
+    // The same free ROMs from files give the same machine as the built-in
+    // ones; a blank system ROM there is used unless the option says free.
+    auto state_after = [&](const std::string &system_dir, const char *rom_set) {
+        fe.system_dir = system_dir;
+        fe.options["to7_rom_set"] = rom_set;
+        EXPECT_TRUE(fe.load(DEMO_K7));
+        fe.run(150);
+        std::vector<uint8_t> state = fe.serialize();
+        fe.core.unload_game();
+        return state;
+    };
+    std::vector<uint8_t> built_in = state_after((dir_ / "system").string(), "system directory, else free");
+    EXPECT_EQ(state_after(DIST, "system directory, else free"), built_in);
+
+    fs::path blank = dir_ / "blank";
+    fs::create_directory(blank);
+    write_file(blank / "to770.rom", std::vector<uint8_t>(6144, 0x12));   // NOPs, no monitor
+    EXPECT_NE(state_after(blank.string(), "system directory, else free"), built_in);
+    EXPECT_EQ(state_after(blank.string(), "free"), built_in);
+}
+
+TEST_F(CoreTest, DiskControlSwapsTheDiskWithoutAResetAndRefusesAMissingOne)
+{
+    ASSERT_TRUE(fe.load(DEMO_SAP));
+    ASSERT_TRUE(wait_showcase());
+    ASSERT_TRUE(fe.disk_set);
+    retro_disk_control_ext_callback &disk = fe.disk;
+    EXPECT_EQ(disk.get_num_images(), 1u);
+    EXPECT_FALSE(disk.set_image_index(0)) << "the tray is closed";
+
+    ASSERT_TRUE(disk.set_eject_state(true));
+    EXPECT_TRUE(disk.get_eject_state());
+    ASSERT_TRUE(disk.add_image_index());
+    retro_game_info missing{};
+    std::string missing_path = (dir_ / "missing.sap").string();
+    missing.path = missing_path.c_str();
+    ASSERT_TRUE(disk.replace_image_index(1, &missing));
+    ASSERT_TRUE(disk.set_image_index(1));
+    EXPECT_FALSE(disk.set_eject_state(false)) << "a missing image went in";
+    EXPECT_TRUE(disk.get_eject_state());
+
+    fs::copy_file(DEMO_SAP, dir_ / "second.sap");
+    std::string second_path = (dir_ / "second.sap").string();
+    retro_game_info second{};
+    second.path = second_path.c_str();
+    ASSERT_TRUE(disk.replace_image_index(1, &second));
+    ASSERT_TRUE(disk.set_eject_state(false));
+    EXPECT_EQ(disk.get_image_index(), 1u);
+    char label[64];
+    ASSERT_TRUE(disk.get_image_label(1, label, sizeof label));
+    EXPECT_STREQ(label, "second.sap");
+
+    // No reset: the show-case went on drawing all along.
+    fe.run(20);
+    EXPECT_TRUE(colour_row_shown());
+    // The swapped-in disk is the one the reset starts the show-case from.
+    fe.core.reset();
+    for (int i = 0; i < 50 && colour_row_shown(); i++)
+        fe.run();
+    EXPECT_FALSE(colour_row_shown()) << "the reset kept the old picture";
+    EXPECT_TRUE(wait_showcase());
+}
+
+TEST_F(CoreTest, ContentThatCannotBeReadIsRefused)
+{
+    std::string bad = (dir_ / "bad.sap").string();
+    write_file(bad, std::vector<uint8_t>(100, 0));
+    for (const std::string &content : { (dir_ / "none.k7").string(), bad, (dir_ / "x.txt").string() }) {
+        SCOPED_TRACE(content);
+        EXPECT_FALSE(fe.load(content));
+    }
+    EXPECT_TRUE(fe.load(DEMO_K7)) << "a refused load left the core unusable";
+}
+
+}  // namespace
