@@ -257,6 +257,22 @@ TEST_F(CoreTest, KeyboardTypesACommandAndHoldsTheKeysItsCharactersName)
     }
 }
 
+TEST_F(CoreTest, SpeedOptionRunsMoreMachineFramesBehindOnePictureAndOneBatch)
+{
+    auto state_after = [&](const char *speed, int runs) {
+        fe.options["to7_speed"] = speed;
+        EXPECT_TRUE(fe.load(DEMO_K7));
+        fe.run(runs);
+        EXPECT_EQ(fe.batch.size(), 2u * 441) << "speed " << speed;
+        std::vector<uint8_t> state = fe.serialize();
+        fe.core.unload_game();
+        return state;
+    };
+    std::vector<uint8_t> normal = state_after("1", 300);
+    EXPECT_EQ(state_after("3", 100), normal);
+    EXPECT_NE(state_after("3", 99), normal);
+}
+
 TEST_F(CoreTest, StateSavedAndLoadedBackRunsTheSameFramesAndSound)
 {
     ASSERT_TRUE(fe.load(DEMO_K7));
