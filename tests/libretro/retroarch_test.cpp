@@ -3,7 +3,7 @@
 // and takes its screenshot after a fixed number of frames; the picture
 // must be the show-case's. RetroArch gets a configuration and a HOME of
 // the test's own, so nothing of the user's is read or written. Skipped
-// where RetroArch or Xvfb is not installed.
+// where RetroArch or Xvfb is not installed, and in sanitizer builds.
 #include <gtest/gtest.h>
 #include <png.h>
 #include <stdlib.h>
@@ -52,6 +52,9 @@ Picture load_picture(const std::string &path)
 
 TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
 {
+#ifdef TO7_SANITIZED
+    GTEST_SKIP() << "RetroArch cannot load a core built with the sanitizers";
+#endif
     if (!installed("retroarch") || !installed("xvfb-run"))
         GTEST_SKIP() << "retroarch or xvfb-run not installed";
     char name[] = "/tmp/to7_retroarch_XXXXXX";

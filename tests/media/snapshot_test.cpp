@@ -370,6 +370,11 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
             file_put(path, c.file);
         EXPECT_EQ(to7_load_snapshot(path.c_str()), 0) << c.why;
         ASSERT_TRUE(machine_state() == before) << c.why;
+        // The same content handed over in memory meets the same checks.
+        if (c.compress) {
+            EXPECT_EQ(to7_load_snapshot_memory(c.file.data(), c.file.size()), 0) << c.why;
+            ASSERT_TRUE(machine_state() == before) << c.why;
+        }
     }
     EXPECT_EQ(to7_load_snapshot(dir_.file("missing.stz").c_str()), 0);
     EXPECT_EQ(to7_load_snapshot(dir_.path.c_str()), 0);
@@ -382,6 +387,23 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
     EXPECT_EQ(to7_load_snapshot(dir_.file("two.stz").c_str()), 1);
     EXPECT_EQ(peek(0x0000), 0x33);
     EXPECT_EQ(to7_load_snapshot(path_.c_str()), 1);
+}
+
+TEST_F(Snapshot, MemoryFormIsTheFilesContentAndResumesAsTheFileDoes)
+{
+    run_frames(3);
+    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_EQ(to7_snapshot_size(), CONTENT_SIZE);
+    std::vector<uint8_t> memory(CONTENT_SIZE);
+    EXPECT_EQ(to7_save_snapshot_memory(memory.data(), memory.size() - 1), 0) << "short buffer";
+    ASSERT_EQ(to7_save_snapshot_memory(memory.data(), memory.size()), 1);
+    EXPECT_TRUE(memory == gunzip(path_));
+
+    const std::vector<uint8_t> saved = machine_state();
+    const std::vector<FrameOutput> expected = run_frames(3);
+    ASSERT_EQ(to7_load_snapshot_memory(memory.data(), memory.size()), 1);
+    EXPECT_TRUE(machine_state() == saved);
+    EXPECT_TRUE(run_frames(3) == expected);
 }
 
 TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
