@@ -121,6 +121,7 @@ RETRO_API bool retro_load_game(const struct retro_game_info *game)
         return false;
     retro_keyboard_callback keyboard = { core_keyboard_event };
     core_environ(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+    core_input_describe();
 
     core_options_read();
     if (!core_load_roms())

@@ -42,6 +42,7 @@ void core_options_read(void);              // takes the front-end's current valu
 
 // ---- Input (core_input.cpp) ----------------------------------------------
 
+void core_input_describe(void);            // names the joypad inputs for the front-end
 void core_input_reset(void);               // nothing held, nothing being typed
 void core_input_frame(void);               // polls and applies one frame's input
 // Types `text` key by key, from `start_frame` machine frames on ('\n' is

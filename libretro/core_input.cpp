@@ -161,6 +161,22 @@ Typing typing;
 
 }  // namespace
 
+void core_input_describe(void)
+{
+    static const char *const NAMES[PAD_INPUTS] = {
+        "Up", "Down", "Left", "Right",
+        "A (key option)", "B (fire by default)", "X (key option)", "Y (key option)",
+        "L (key option)", "R (key option)", "Select (key option)", "Start (key option)",
+    };
+    static retro_input_descriptor descriptors[PORTS * PAD_INPUTS + 1];
+    int n = 0;
+    for (unsigned port = 0; port < PORTS; port++)
+        for (int input = 0; input < PAD_INPUTS; input++)
+            descriptors[n++] = { port, RETRO_DEVICE_JOYPAD, 0, pad_input_id(input), NAMES[input] };
+    descriptors[n] = { 0, 0, 0, 0, nullptr };
+    core_environ(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, descriptors);
+}
+
 void core_input_reset(void)
 {
     for (auto &port : pad_held)

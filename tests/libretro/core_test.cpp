@@ -405,11 +405,30 @@ TEST_F(CoreTest, DiskControlSwapsTheDiskWithoutAResetAndRefusesAMissingOne)
     EXPECT_TRUE(wait_showcase());
 }
 
+TEST_F(CoreTest, CartridgeContentGoesIntoTheCartridgeSlot)
+{
+    // A 16 KB image (the loader wants a space somewhere in it).
+    std::vector<uint8_t> image(16384, 0x12);
+    image[100] = 0x20;
+    std::string cartridge = (dir_ / "game.m7").string();
+    write_file(cartridge, image);
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    size_t without = fe.core.serialize_size();
+    fe.core.unload_game();
+    ASSERT_TRUE(fe.load(cartridge));
+    EXPECT_EQ(fe.core.serialize_size(), without + 16384);
+    fe.run(10);
+    EXPECT_FALSE(fe.serialize().empty());
+}
+
 TEST_F(CoreTest, ContentThatCannotBeReadIsRefused)
 {
     std::string bad = (dir_ / "bad.sap").string();
     write_file(bad, std::vector<uint8_t>(100, 0));
-    for (const std::string &content : { (dir_ / "none.k7").string(), bad, (dir_ / "x.txt").string() }) {
+    std::string bad_cartridge = (dir_ / "bad.rom").string();
+    write_file(bad_cartridge, std::vector<uint8_t>(4096, 0x12));     // no space in it
+    for (const std::string &content : { (dir_ / "none.k7").string(), bad, bad_cartridge,
+                                        (dir_ / "x.txt").string() }) {
         SCOPED_TRACE(content);
         EXPECT_FALSE(fe.load(content));
     }
