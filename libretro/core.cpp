@@ -41,6 +41,12 @@ void take_sound(void)
     std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
 }
 
+void apply_options(void)
+{
+    core_options_read();
+    to7_set_media_writable(core_options.media_writable ? 1 : 0);
+}
+
 void end_game(void)
 {
     core_input_reset();
@@ -86,7 +92,7 @@ RETRO_API void retro_get_system_info(struct retro_system_info *info)
     std::memset(info, 0, sizeof *info);
     info->library_name = "TO7/70";
     info->library_version = "1.0";
-    info->valid_extensions = "k7|sap|m7|rom";
+    info->valid_extensions = "k7|sap|fd|m7|rom|zip";
     // The machine's loaders read the media by path, and the cassette and
     // disks are read again while they run.
     info->need_fullpath = true;
@@ -123,7 +129,7 @@ RETRO_API bool retro_load_game(const struct retro_game_info *game)
     core_environ(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
     core_input_describe();
 
-    core_options_read();
+    apply_options();
     if (!core_load_roms())
         return false;
     // The picture is the machine's video memory as last drawn; a new game
@@ -161,7 +167,7 @@ RETRO_API void retro_run(void)
 {
     bool updated = false;
     if (core_environ(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated)
-        core_options_read();
+        apply_options();
     core_input_frame();
     // Faster speeds run more machine frames behind one picture; only the
     // last frame's sound goes out, so the front-end's audio clock keeps

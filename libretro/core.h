@@ -32,6 +32,7 @@ struct CoreOptions {
     int frames_per_run;                    // 1: the machine's speed
     CorePadMode pad_mode;
     CoreRomSet rom_set;
+    bool media_writable;                   // disks and tapes written when the ROM asks
     int button_keys[CORE_BUTTON_COUNT];    // TO7/70 key index, -1 none
 };
 

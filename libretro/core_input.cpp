@@ -8,7 +8,6 @@
 #include <cstring>
 #include <string>
 
-#include "controls/controls.h"
 #include "libretro/core.h"
 #include "machine/to7.h"
 
@@ -128,11 +127,11 @@ int host_key(unsigned keycode, uint32_t character)
         if (entry.keycode == keycode)
             return entry.key;
     if (keycode >= RETROK_a && keycode <= RETROK_z)
-        return vkbd_char_to_key('A' + int(keycode - RETROK_a));
+        return to7_char_key('A' + int(keycode - RETROK_a));
     if (keycode >= RETROK_0 && keycode <= RETROK_9)
-        return vkbd_char_to_key('0' + int(keycode - RETROK_0));
+        return to7_char_key('0' + int(keycode - RETROK_0));
     if (character > 0 && character < 0x80)
-        return vkbd_char_to_key(std::toupper(int(character)));
+        return to7_char_key(std::toupper(int(character)));
     return NO_KEY;
 }
 
@@ -246,7 +245,7 @@ void core_type_step(void)
     }
     if (typing.pos >= typing.text.size())
         return;
-    typing.key = vkbd_char_to_key((unsigned char)typing.text[typing.pos++]);
+    typing.key = to7_char_key((unsigned char)typing.text[typing.pos++]);
     if (typing.key != NO_KEY)
         to7_key_event(typing.key, 1);
     typing.wait = TYPE_DOWN_FRAMES - 1;

@@ -3,7 +3,8 @@
 // items start it: a tape under the plain BASIC and a disk under BASIC 128
 // (their cartridges when the system directory has them), a cold reset,
 // the tape rewound, and the built-in RUN command typed once the machine
-// is up. A cartridge image starts by itself.
+// is up. A cartridge image starts by itself; a zip holding a machine
+// state goes in after a cold reset, as the program's Load State does.
 //
 // The disk control swaps what drive 0 (or the cassette deck, for a tape)
 // holds without a reset: a file that cannot be inserted is refused and
@@ -16,17 +17,28 @@
 
 #include "libretro/core.h"
 #include "machine/to7.h"
+#include "machine/zip_image.h"
 
 namespace {
 
-enum class MediaKind { NONE, TAPE, DISK, CARTRIDGE };
+enum class MediaKind { NONE, TAPE, DISK, CARTRIDGE, STATE, ZIP };
 
 struct KindByExtension { const char *extension; MediaKind kind; };
 const KindByExtension MEDIA_KINDS[] = {
     { "k7",  MediaKind::TAPE },
     { "sap", MediaKind::DISK },
+    { "fd",  MediaKind::DISK },
     { "m7",  MediaKind::CARTRIDGE },
     { "rom", MediaKind::CARTRIDGE },
+    { "zip", MediaKind::ZIP },
+};
+
+// A zip is what it holds, in this order, from its directory alone.
+struct KindInZip { ZipMediaKind zip; MediaKind kind; };
+const KindInZip ZIP_KINDS[] = {
+    { ZIP_MEDIA_TAPE,  MediaKind::TAPE },
+    { ZIP_MEDIA_DISK,  MediaKind::DISK },
+    { ZIP_MEDIA_STATE, MediaKind::STATE },
 };
 
 // Frames from the cold reset to the first typed key: the monitor (or
@@ -55,8 +67,14 @@ MediaKind media_kind(const std::string &path)
     size_t slash = path.rfind('/');
     if (dot == std::string::npos || (slash != std::string::npos && dot < slash))
         return MediaKind::NONE;
+    MediaKind kind = MediaKind::NONE;
     for (const KindByExtension &entry : MEDIA_KINDS)
         if (strcasecmp(path.c_str() + dot + 1, entry.extension) == 0)
+            kind = entry.kind;
+    if (kind != MediaKind::ZIP)
+        return kind;
+    for (const KindInZip &entry : ZIP_KINDS)
+        if (zip_image_find(path.c_str(), entry.zip) == ZIP_IMAGE_OK)
             return entry.kind;
     return MediaKind::NONE;
 }
@@ -108,6 +126,18 @@ void plug_basic(MediaKind kind)
     std::string basic = system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7");
     if (!basic.empty())
         to7_load_cartridge(basic.c_str());
+}
+
+// A state from a cold-reset machine, so nothing the state does not hold
+// survives; no command is typed, the state runs on where it was.
+bool start_state(const char *path)
+{
+    to7_cold_reset();
+    if (to7_load_snapshot_zip(path) != 1)
+        return false;
+    content.path = path;
+    content.kind = MediaKind::STATE;
+    return true;
 }
 
 // ---- Disk control ----------------------------------------------------------
@@ -206,6 +236,8 @@ bool core_load_roms(void)
 bool core_start_content(const char *path)
 {
     MediaKind kind = media_kind(path);
+    if (kind == MediaKind::STATE)
+        return start_state(path);
     if (kind == MediaKind::CARTRIDGE) {
         if (to7_load_cartridge(path) != 2)
             return false;
@@ -229,7 +261,9 @@ void core_media_restart(void)
     to7_release_all_inputs();
     to7_cold_reset();
     to7_cassette_seek(0);
-    if (content.kind == MediaKind::TAPE || content.kind == MediaKind::DISK)
+    if (content.kind == MediaKind::STATE)
+        to7_load_snapshot_zip(content.path.c_str());
+    else if (content.kind == MediaKind::TAPE || content.kind == MediaKind::DISK)
         core_type_text(START_COMMAND, START_TYPING_FRAME);
 }
 

@@ -43,6 +43,7 @@ const ButtonOption BUTTON_OPTIONS[CORE_BUTTON_COUNT] = {
 const char *const OPTION_SPEED = "to7_speed";
 const char *const OPTION_PAD = "to7_pad_mode";
 const char *const OPTION_ROMS = "to7_rom_set";
+const char *const OPTION_WRITE = "to7_media_write";
 
 // "Label; default|other|other..." for a button.
 std::string button_values(const ButtonOption &option)
@@ -76,6 +77,7 @@ void set_defaults(void)
     core_options.frames_per_run = 1;
     core_options.pad_mode = CORE_PAD_JOYSTICK;
     core_options.rom_set = CORE_ROMS_AUTO;
+    core_options.media_writable = false;
     for (int i = 0; i < CORE_BUTTON_COUNT; i++)
         core_options.button_keys[i] = key_named(BUTTON_OPTIONS[i].default_key, nullptr);
 }
@@ -85,12 +87,13 @@ void set_defaults(void)
 void core_options_declare(void)
 {
     static std::string button_texts[CORE_BUTTON_COUNT];
-    static retro_variable variables[3 + CORE_BUTTON_COUNT + 1];
+    static retro_variable variables[4 + CORE_BUTTON_COUNT + 1];
     int n = 0;
     variables[n++] = { OPTION_SPEED, "Speed (machine frames per frame); 1|2|3|4" };
     variables[n++] = { OPTION_PAD, "D-pad; joystick|cursor keys" };
     variables[n++] = { OPTION_ROMS,
                        "ROM set (on the next load); system directory, else free|free" };
+    variables[n++] = { OPTION_WRITE, "Write to disks and tapes; off|on" };
     for (int i = 0; i < CORE_BUTTON_COUNT; i++) {
         button_texts[i] = button_values(BUTTON_OPTIONS[i]);
         variables[n++] = { BUTTON_OPTIONS[i].key, button_texts[i].c_str() };
@@ -114,6 +117,8 @@ void core_options_read(void)
     if (const char *roms = option_value(OPTION_ROMS))
         core_options.rom_set = std::strcmp(roms, "free") == 0 ? CORE_ROMS_BUILT_IN
                                                               : CORE_ROMS_AUTO;
+    if (const char *write = option_value(OPTION_WRITE))
+        core_options.media_writable = std::strcmp(write, "on") == 0;
     for (int i = 0; i < CORE_BUTTON_COUNT; i++)
         if (const char *name = option_value(BUTTON_OPTIONS[i].key))
             core_options.button_keys[i] = key_named(name, BUTTON_OPTIONS[i].default_key);

@@ -5,6 +5,7 @@
 // machine unchanged), the ROM choice and the disk control interface.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -13,6 +14,7 @@
 #include <set>
 
 #include "tests/libretro/test_frontend.h"
+#include "tests/media/media_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -133,7 +135,7 @@ TEST_F(CoreTest, DescribesItselfAsA320By200PictureAt50FramesWithTheMachinesSound
     retro_system_info info{};
     fe.core.get_system_info(&info);
     EXPECT_STREQ(info.library_name, "TO7/70");
-    EXPECT_STREQ(info.valid_extensions, "k7|sap|m7|rom");
+    EXPECT_STREQ(info.valid_extensions, "k7|sap|fd|m7|rom|zip");
     EXPECT_TRUE(info.need_fullpath);
     retro_system_av_info av{};
     fe.core.get_system_av_info(&av);
@@ -141,7 +143,7 @@ TEST_F(CoreTest, DescribesItselfAsA320By200PictureAt50FramesWithTheMachinesSound
     EXPECT_EQ(av.geometry.base_height, 200u);
     EXPECT_DOUBLE_EQ(av.timing.fps, 50.0);
     EXPECT_DOUBLE_EQ(av.timing.sample_rate, 22050.0);
-    for (const char *key : { "to7_speed", "to7_pad_mode", "to7_rom_set", "to7_button_b" })
+    for (const char *key : { "to7_speed", "to7_pad_mode", "to7_rom_set", "to7_media_write", "to7_button_b" })
         EXPECT_EQ(fe.declared.count(key), 1u) << key;
     EXPECT_EQ(fe.declared["to7_button_b"].find("Button B; JOY_FIRE|"), 0u);
     EXPECT_TRUE(fe.disk_set);
@@ -174,6 +176,40 @@ TEST_F(CoreTest, TapeAndDiskStartTheShowcaseWithItsPictureAndTune)
         EXPECT_GE(sounding, 40);
         fe.core.unload_game();
     }
+}
+
+TEST_F(CoreTest, RawAndZippedImagesStartTheShowcaseAsTheirPlainForms)
+{
+    std::string fd = (dir_ / "demo.fd").string();
+    ASSERT_EQ(std::system(("'" TO7_SAP_PATH "' convert '" + DEMO_SAP + "' '" + fd + "' >/dev/null").c_str()), 0);
+    std::string tape_zip = (dir_ / "tape.zip").string(), disk_zip = (dir_ / "disk.zip").string();
+    zip_put(tape_zip, { { "DEMO.K7", file_bytes(DEMO_K7) }, { "README.TXT", { 'h', 'i' } } });
+    zip_put(disk_zip, { { "demo.sap", file_bytes(DEMO_SAP) } });
+    for (const std::string &content : { fd, tape_zip, disk_zip }) {
+        SCOPED_TRACE(content);
+        ASSERT_TRUE(fe.load(content));
+        EXPECT_TRUE(wait_showcase());
+        fe.core.unload_game();
+    }
+}
+
+TEST_F(CoreTest, ZippedStateStartsWhereTheStateWas)
+{
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    std::vector<uint8_t> state = fe.serialize();
+    fe.core.unload_game();
+
+    std::string stz = (dir_ / "game.stz").string(), zipped = (dir_ / "game.zip").string();
+    gzFile gz = gzopen(stz.c_str(), "wb");
+    ASSERT_NE(gz, nullptr);
+    ASSERT_EQ(gzwrite(gz, state.data(), unsigned(state.size())), int(state.size()));
+    ASSERT_EQ(gzclose(gz), Z_OK);
+    zip_put(zipped, { { "game.stz", file_bytes(stz) } });
+    ASSERT_TRUE(fe.load(zipped));
+    EXPECT_EQ(fe.serialize(), state);
+    fe.run();
+    EXPECT_TRUE(colour_row_shown());
 }
 
 TEST_F(CoreTest, JoypadPortOneMovesTheFigureAndItsFireChangesTheColour)
@@ -427,8 +463,10 @@ TEST_F(CoreTest, ContentThatCannotBeReadIsRefused)
     write_file(bad, std::vector<uint8_t>(100, 0));
     std::string bad_cartridge = (dir_ / "bad.rom").string();
     write_file(bad_cartridge, std::vector<uint8_t>(4096, 0x12));     // no space in it
+    std::string empty_zip = (dir_ / "nothing.zip").string();
+    zip_put(empty_zip, { { "README.TXT", { 'h', 'i' } } });
     for (const std::string &content : { (dir_ / "none.k7").string(), bad, bad_cartridge,
-                                        (dir_ / "x.txt").string() }) {
+                                        empty_zip, (dir_ / "x.txt").string() }) {
         SCOPED_TRACE(content);
         EXPECT_FALSE(fe.load(content));
     }
