@@ -6,6 +6,7 @@
 // so the front-end's save states, rewind and run-ahead cost no file.
 #include <cstring>
 
+#include "cpu/mc6809.h"
 #include "libretro/core.h"
 #include "machine/to7.h"
 
@@ -45,6 +46,22 @@ void apply_options(void)
 {
     core_options_read();
     to7_set_media_writable(core_options.media_writable ? 1 : 0);
+}
+
+// A reset leaves the processor's registers, the picture, the sound level
+// and the pen as they were, as on the machine; a game loaded later in the
+// same process must start exactly as one loaded first (netplay and
+// replays compare runs), so they start cleared.
+void clear_leftovers(void)
+{
+    Mc6809Regs cleared{};
+    mc6809_set_regs(&cleared, MC6809_REG_CC | MC6809_REG_DP | MC6809_REG_A | MC6809_REG_B
+                                  | MC6809_REG_X | MC6809_REG_Y | MC6809_REG_U | MC6809_REG_S);
+    std::memset(to7_frame_buffer, 0, sizeof to7_frame_buffer);
+    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
+    to7_sound_index = 0;
+    to7_sound_level = 0;
+    to7_set_lightpen(0, 0);
 }
 
 void end_game(void)
@@ -132,9 +149,7 @@ RETRO_API bool retro_load_game(const struct retro_game_info *game)
     apply_options();
     if (!core_load_roms())
         return false;
-    // The picture is the machine's video memory as last drawn; a new game
-    // must not open on the one before.
-    std::memset(to7_frame_buffer, 0, sizeof to7_frame_buffer);
+    clear_leftovers();
     to7_build_palette();
     if (!core_start_content(game->path)) {
         end_game();

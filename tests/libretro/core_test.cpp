@@ -293,7 +293,7 @@ TEST_F(CoreTest, KeyboardTypesACommandAndHoldsTheKeysItsCharactersName)
     }
 }
 
-TEST_F(CoreTest, SpeedOptionRunsMoreMachineFramesBehindOnePictureAndOneBatch)
+TEST_F(CoreTest, SpeedOptionRunsMoreMachineFramesBehindOnePictureAndEveryLoadStartsAlike)
 {
     auto state_after = [&](const char *speed, int runs) {
         fe.options["to7_speed"] = speed;
@@ -305,6 +305,7 @@ TEST_F(CoreTest, SpeedOptionRunsMoreMachineFramesBehindOnePictureAndOneBatch)
         return state;
     };
     std::vector<uint8_t> normal = state_after("1", 300);
+    EXPECT_EQ(state_after("1", 300), normal) << "a second load starts as the first";
     EXPECT_EQ(state_after("3", 100), normal);
     EXPECT_NE(state_after("3", 99), normal);
 }
