@@ -148,7 +148,9 @@ bool RETRO_CALLCONV set_eject_state(bool ejected)
         return true;
     if (ejected) {
         // A tape stays in the deck until another replaces it.
-        if (images.index < images.paths.size() && media_kind(images.paths[images.index]) == MediaKind::DISK)
+        bool disk = images.index < images.paths.size()
+                 && media_kind(images.paths[images.index]) == MediaKind::DISK;
+        if (disk)
             to7_disk_eject(0);
         images.ejected = true;
         return true;
