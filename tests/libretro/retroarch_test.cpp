@@ -1,5 +1,5 @@
-// End to end: Debian's own RetroArch, under an Xvfb of its own (xvfb-run
-// picks a free display), loads the built core with the shipped demo tape
+// End to end: Debian's own RetroArch, under an Xvfb of its own (display
+// 7021), loads the built core with the shipped demo tape
 // and takes its screenshot after a fixed number of frames; the picture
 // must be the show-case's. RetroArch gets a configuration and a HOME of
 // the test's own, so nothing of the user's is read or written. Skipped
@@ -17,6 +17,11 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// A display of this test's own: the window tests take theirs with
+// xvfb-run -a from 99 up, and two servers asked for one number at once
+// would fail each other.
+constexpr int DISPLAY_NUMBER = 7021;
 
 bool installed(const char *tool)
 {
@@ -75,7 +80,7 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
         << "screenshot_directory = \"" << (dir / "shots").string() << "\"\n";
 
     std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' "
-        "timeout 120 xvfb-run -a -s '-screen 0 640x480x24' retroarch"
+        "timeout 120 xvfb-run -n " + std::to_string(DISPLAY_NUMBER) + " -s '-screen 0 640x480x24' retroarch"
         " --config '" + (dir / "retroarch.cfg").string() + "'"
         " -L '" TO7_LIBRETRO_PATH "' --max-frames=400 --max-frames-ss"
         " --max-frames-ss-path='" + shot.string() + "'"
