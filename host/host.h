@@ -42,6 +42,22 @@ extern int screenshot_countdown;                    // presented frames until a 
 bool host_video_init(bool (*splash_skip)(void));
 void host_show_splash(bool (*skip_pressed)(void));
 
+// ---- Window (desktop) --------------------------------------------------
+
+// The desktop window shows the 320 x 240 screen scaled by a whole factor;
+// the handheld build keeps the display at 320 x 240 and ignores these.
+constexpr int HOST_SCALE_MIN = 1;
+constexpr int HOST_SCALE_MAX = 4;
+constexpr int HOST_SCALE_DEFAULT = 3;
+// Opens the window at `scale` (the largest that fits the desktop when it
+// is too small), or fullscreen at the largest factor the desktop takes,
+// centred on black. False, with the mode in force kept, when SDL refuses.
+bool host_set_window(int scale, bool fullscreen);
+int  host_window_scale(void);
+bool host_window_fullscreen(void);
+// A window pixel as a screen pixel; false outside the scaled screen.
+bool host_window_to_screen(int wx, int wy, int *sx, int *sy);
+
 // What the controls layer draws over each presented frame, without the
 // host depending on it. Either function may be null.
 struct HostFrameOverlay {

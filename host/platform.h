@@ -13,14 +13,41 @@ enum HostEventType {
     HOST_EVENT_KEY_DOWN = 0,
     HOST_EVENT_KEY_UP = 1,
     HOST_EVENT_OTHER = 2,       // anything else: consumed and ignored
-    HOST_EVENT_TYPE_COUNT = 3,
+    HOST_EVENT_MOUSE = 3,       // x, y in window pixels; value 1 while the left button is down
+    HOST_EVENT_PAD_DOWN = 4,    // a gamepad button: code is its number
+    HOST_EVENT_PAD_UP = 5,
+    HOST_EVENT_PAD_AXIS = 6,    // code: axis number, value -32768 to 32767
+    HOST_EVENT_PAD_HAT = 7,     // value: HOST_HAT_* bits of the first hat
+    HOST_EVENT_TYPE_COUNT = 8,
 };
 
+// Desktop keys by position, for what has no character: the keys the
+// desktop front-end gives a meaning of their own. 0 is any other key.
+enum HostKey : int32_t {
+    HOST_KEY_NONE = 0,
+    HOST_KEY_UP, HOST_KEY_DOWN, HOST_KEY_LEFT, HOST_KEY_RIGHT,
+    HOST_KEY_RETURN, HOST_KEY_BACKSPACE, HOST_KEY_INSERT, HOST_KEY_DELETE,
+    HOST_KEY_HOME, HOST_KEY_END, HOST_KEY_PAGE_UP, HOST_KEY_PAGE_DOWN,
+    HOST_KEY_ESCAPE, HOST_KEY_TAB, HOST_KEY_PAUSE,
+    HOST_KEY_LSHIFT, HOST_KEY_RSHIFT, HOST_KEY_LCTRL, HOST_KEY_RCTRL,
+    HOST_KEY_LALT, HOST_KEY_RALT,
+    HOST_KEY_F1, HOST_KEY_F2, HOST_KEY_F3, HOST_KEY_F4, HOST_KEY_F5, HOST_KEY_F6,
+    HOST_KEY_F7, HOST_KEY_F8, HOST_KEY_F9, HOST_KEY_F10, HOST_KEY_F11, HOST_KEY_F12,
+    HOST_KEY_COUNT
+};
+
+enum : int32_t { HOST_HAT_UP = 1, HOST_HAT_RIGHT = 2, HOST_HAT_DOWN = 4, HOST_HAT_LEFT = 8 };
+
 // A key event carries the Linux input key code of the key (KEY_UP = 103
-// ...); backends that see other codes translate them first.
+// ...; backends that see other codes translate them first, 0 for keys
+// outside the handheld's twelve), the desktop key and, on a press, the
+// character the user's own layout types (0 for none).
 struct HostEvent {
     HostEventType type;
     int32_t code;
+    int32_t key;                // HostKey
+    int32_t unicode;
+    int32_t x, y, value;        // mouse and gamepad events
 };
 
 struct HostPlatform {
@@ -54,6 +81,8 @@ extern const HostPlatform PLATFORM_SDL;
 // the X keycode, Linux code plus 8 only on evdev servers), so there the
 // key symbol is translated and keys outside the handheld's twelve give 0.
 int32_t platform_linux_key_code(int32_t sdl_sym, int32_t scancode, bool scancode_is_linux);
+// The desktop key of an SDL key symbol (HOST_KEY_NONE for the others).
+int32_t platform_host_key(int32_t sdl_sym);
 
 // ---- Virtual backend -----------------------------------------------------
 
@@ -69,6 +98,7 @@ uint32_t vtime_now(void);
 void vtime_set_auto_advance(uint32_t ms);
 // Queues an event; returns false when the queue is full.
 bool vtime_push_event(HostEventType type, int32_t code);
+bool vtime_push(const HostEvent &event);
 // Queues an event that polls see only once the clock reaches `due_ms`;
 // events still come out in queue order, so queue them by time.
 bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code);

@@ -36,8 +36,16 @@ bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code)
 {
     if (vhost.count == VTIME_QUEUE_SIZE)
         return false;
-    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code }, due_ms };
+    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code, 0, 0, 0, 0, 0 }, due_ms };
     vhost.count++;
+    return true;
+}
+
+bool vtime_push(const HostEvent &event)
+{
+    if (!vtime_push_event(event.type, event.code))
+        return false;
+    vhost.queue[(vhost.head + vhost.count - 1) % VTIME_QUEUE_SIZE].event = event;
     return true;
 }
 

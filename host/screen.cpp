@@ -2,6 +2,13 @@
 // frame with its overlays, and the whole-screen operations the menus
 // build on. Called by the program start and frame loop (app/), by every
 // menu, and by the virtual keyboard through the blit helpers.
+//
+// Everything draws into HostScreen, 320 x 240 at 16 bits. On the handheld
+// that is the display itself. On the desktop it is an off-screen canvas
+// and the window is a surface in the display's own format: each flip
+// scales the canvas into it by a whole factor through a colour table, so
+// SDL has nothing left to convert, and menus, overlays and the virtual
+// keyboard grow with the picture.
 #include "host/host.h"
 
 #include "host/platform.h"
@@ -24,6 +31,187 @@ static SDL_Surface *help_image;
 static bool background_tried;           // background.png gets one attempt only
 static const HostFrameOverlay *frame_overlay;
 
+// ---- The desktop window ----------------------------------------------------
+
+struct HostWindow {
+    SDL_Surface *surface;       // the display; HostScreen itself on the handheld
+    int scale;                  // whole factor in use
+    bool fullscreen;
+    int left, top;              // where the scaled canvas starts in the window
+    int desktop_w, desktop_h;   // 0 when the driver does not say
+    int bpp;                    // asked of SDL: 0, the display's own, or 16 below that
+    uint32_t colour[65536];     // canvas pixel -> window pixel
+};
+
+static HostWindow window;
+
+// Room kept around a window for the desktop's own frame and panels.
+constexpr int WINDOW_MARGIN = 48;
+
+static int window_fitting_scale(int wanted, int room_w, int room_h)
+{
+    int scale = wanted < HOST_SCALE_MIN ? HOST_SCALE_MIN : wanted > HOST_SCALE_MAX ? HOST_SCALE_MAX : wanted;
+    if (room_w <= 0 || room_h <= 0)
+        return scale;
+    while (scale > HOST_SCALE_MIN && (SCREEN_W * scale > room_w || SCREEN_H * scale > room_h))
+        scale--;
+    return scale;
+}
+
+// The canvas is 5-6-5; its components widen by shifting alone, as SDL's
+// own conversion of a 16-bit window did, so colours look as they did.
+static void window_build_colours(void)
+{
+    for (uint32_t p = 0; p < 65536; p++)
+        window.colour[p] = SDL_MapRGB(window.surface->format, uint8_t(p >> 11 << 3),
+                                      uint8_t((p >> 5 & 0x3F) << 2), uint8_t((p & 0x1F) << 3));
+}
+
+// One canvas row becomes `scale` window rows: the first is written pixel
+// by pixel through the colour table, the others are copies of it.
+template <typename Pixel, int SCALE>
+static void window_scale_rows(void)
+{
+    SDL_Surface *to = window.surface;
+    for (int y = 0; y < SCREEN_H; y++) {
+        const uint16_t *src = host_pixel_at(0, y);
+        uint8_t *first = static_cast<uint8_t *>(to->pixels) + (window.top + y * SCALE) * to->pitch
+                       + window.left * int(sizeof(Pixel));
+        Pixel *d = reinterpret_cast<Pixel *>(first);
+        for (int x = 0; x < SCREEN_W; x++) {
+            Pixel c = Pixel(window.colour[src[x]]);
+            for (int k = 0; k < SCALE; k++)
+                d[k] = c;
+            d += SCALE;
+        }
+        for (int k = 1; k < SCALE; k++)
+            memcpy(first + k * to->pitch, first, size_t(SCREEN_W * SCALE) * sizeof(Pixel));
+    }
+}
+
+// Three-byte pixels: any factor, byte by byte in the display's order.
+static void window_scale_rows_24(void)
+{
+    SDL_Surface *to = window.surface;
+    int scale = window.scale;
+    for (int y = 0; y < SCREEN_H; y++) {
+        const uint16_t *src = host_pixel_at(0, y);
+        uint8_t *first = static_cast<uint8_t *>(to->pixels) + (window.top + y * scale) * to->pitch
+                       + window.left * 3;
+        uint8_t *d = first;
+        for (int x = 0; x < SCREEN_W; x++) {
+            uint32_t c = window.colour[src[x]];
+            for (int k = 0; k < scale; k++, d += 3) {
+                d[0] = uint8_t(c); d[1] = uint8_t(c >> 8); d[2] = uint8_t(c >> 16);
+            }
+        }
+        for (int k = 1; k < scale; k++)
+            memcpy(first + k * to->pitch, first, size_t(SCREEN_W * scale * 3));
+    }
+}
+
+template <typename Pixel>
+static void window_scale_any(void)
+{
+    switch (window.scale) {
+    case 1: window_scale_rows<Pixel, 1>(); break;
+    case 2: window_scale_rows<Pixel, 2>(); break;
+    case 3: window_scale_rows<Pixel, 3>(); break;
+    default: window_scale_rows<Pixel, 4>(); break;
+    }
+}
+
+static void window_present(void)
+{
+    if (window.surface == HostScreen) {
+        SDL_Flip(HostScreen);
+        return;
+    }
+    switch (window.surface->format->BytesPerPixel) {
+    case 2: window_scale_any<uint16_t>(); break;
+    case 3: window_scale_rows_24(); break;
+    case 4: window_scale_any<uint32_t>(); break;
+    default: return;        // 8-bit displays are not offered a window
+    }
+    SDL_Flip(window.surface);
+}
+
+bool host_set_window(int scale, bool fullscreen)
+{
+#ifdef TO7_HANDHELD
+    (void)scale; (void)fullscreen;
+    return true;
+#else
+    int room_w = fullscreen ? window.desktop_w : window.desktop_w - WINDOW_MARGIN;
+    int room_h = fullscreen ? window.desktop_h : window.desktop_h - WINDOW_MARGIN;
+    int use = window_fitting_scale(fullscreen ? HOST_SCALE_MAX : scale, room_w, room_h);
+    bool known = window.desktop_w > 0 && window.desktop_h > 0;
+    int w = fullscreen && known ? window.desktop_w : SCREEN_W * use;
+    int h = fullscreen && known ? window.desktop_h : SCREEN_H * use;
+    if (window.surface && use == window.scale && fullscreen == window.fullscreen)
+        return true;
+    SDL_Surface *surface = SDL_SetVideoMode(w, h, window.bpp, SDL_SWSURFACE | (fullscreen ? SDL_FULLSCREEN : 0));
+    if (!surface || surface->format->BytesPerPixel < 2 || surface->format->BytesPerPixel > 4
+        || surface->w < SCREEN_W * use
+        || surface->h < SCREEN_H * use) {
+        // The mode in force before stays; a refused fullscreen keeps the window.
+        if (window.surface)
+            SDL_SetVideoMode(SCREEN_W * window.scale, SCREEN_H * window.scale, window.bpp,
+                             SDL_SWSURFACE | (window.fullscreen ? SDL_FULLSCREEN : 0));
+        return false;
+    }
+    window.surface = surface;
+    window.scale = use;
+    window.fullscreen = fullscreen;
+    window.left = (surface->w - SCREEN_W * use) / 2;
+    window.top = (surface->h - SCREEN_H * use) / 2;
+    SDL_FillRect(surface, nullptr, 0);
+    window_build_colours();
+    return true;
+#endif
+}
+
+int host_window_scale(void) { return window.scale; }
+bool host_window_fullscreen(void) { return window.fullscreen; }
+
+bool host_window_to_screen(int wx, int wy, int *sx, int *sy)
+{
+    if (window.scale <= 0 || wx < window.left || wy < window.top)
+        return false;
+    int x = (wx - window.left) / window.scale;
+    int y = (wy - window.top) / window.scale;
+    if (x >= SCREEN_W || y >= SCREEN_H)
+        return false;
+    *sx = x;
+    *sy = y;
+    return true;
+}
+
+// The canvas and the first window: the desktop's size is only known
+// before the first mode is set.
+static bool window_open(void)
+{
+#ifdef TO7_HANDHELD
+    HostScreen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
+    window.surface = HostScreen;
+    window.scale = 1;
+    return HostScreen != nullptr;
+#else
+    if (!window.surface) {
+        const SDL_VideoInfo *info = SDL_GetVideoInfo();
+        window.desktop_w = info ? info->current_w : 0;
+        window.desktop_h = info ? info->current_h : 0;
+        // A paletted display (or none, as with the dummy driver) gets the
+        // canvas's own 16 bits and SDL's conversion.
+        window.bpp = info && info->vfmt && info->vfmt->BitsPerPixel >= 16 ? 0 : 16;
+    }
+    if (!HostScreen)
+        HostScreen = SDL_CreateRGBSurface(SDL_SWSURFACE, SCREEN_W, SCREEN_H, 16,
+                                          0xF800, 0x07E0, 0x001F, 0);
+    return HostScreen && (window.surface || host_set_window(HOST_SCALE_DEFAULT, false));
+#endif
+}
+
 constexpr int SPLASH_DRAIN_POLLS = 150;
 
 uint16_t host_map_rgb(uint8_t r, uint8_t g, uint8_t b)
@@ -37,7 +225,7 @@ uint16_t *host_pixel_at(int x, int y)
                                         + y * HostScreen->pitch) + x;
 }
 
-void host_flip(void) { SDL_Flip(HostScreen); }
+void host_flip(void) { window_present(); }
 
 // Two pixels per 32-bit store; rows follow the pitch.
 void host_fill_screen(uint16_t colour)
@@ -148,10 +336,13 @@ bool host_video_init(bool (*splash_skip)(void))
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) < 0)
         return false;
     host_select_font(&FONT_6X10);
-    HostScreen = SDL_SetVideoMode(SCREEN_W, SCREEN_H, 16, SDL_SWSURFACE);
-    if (!HostScreen)
+    if (!window_open())
         return false;
+    // The mouse is the light pen on the desktop: its pointer stays.
+#ifdef TO7_HANDHELD
     SDL_ShowCursor(SDL_DISABLE);
+#endif
+    SDL_EnableUNICODE(1);
     SDL_WM_SetCaption("TO7/70", "TO7/70");
     host_show_splash(splash_skip);
     // The virtual keyboard's skin and screen come next, from the caller:
