@@ -16,8 +16,35 @@ struct AppPacing {
 };
 extern AppPacing app_pacing;
 
+// ---- Command line (command_line.cpp) --------------------------------------
+
+enum AppMedium {
+    APP_MEDIUM_NONE, APP_MEDIUM_TAPE, APP_MEDIUM_DISK, APP_MEDIUM_ARCHIVE,
+    APP_MEDIUM_STATE, APP_MEDIUM_CARTRIDGE,
+};
+
+struct AppCommandLine {
+    const char *file;           // the file named, or null
+    AppMedium medium;
+};
+
+// The kind of a file by its extension, without regard to case.
+AppMedium app_medium_of(const char *path);
+// Prints and exits for --help and --version (status 0) and for a wrong
+// option, a second file, an unreadable file or an unknown kind (a
+// message on standard error, status 2).
+AppCommandLine app_parse_command_line(int argc, char **argv);
+// Runs the machine's loader on the named file; a damaged file exits with
+// status 2. Needs the ROMs loaded, not the screen.
+void app_check_medium(const AppCommandLine &line);
+// After start-up: inserts the file, says so on screen, skips the start-up
+// menu and, for a tape or a disk, types its start command a second later.
+void app_start_medium(const AppCommandLine &line);
+// Once a frame: counts down to that command.
+void app_medium_frame(void);
+
 // Start-up, then the frame loop; never returns.
-[[noreturn]] void app_main(void);
+[[noreturn]] void app_main(const AppCommandLine &line);
 // Closes audio, shuts SDL down and exits with `status` (exit hooks run).
 [[noreturn]] void app_exit(int status);
 // Exit hook: closes standard output, then standard error.

@@ -5,6 +5,7 @@
 // through the host seam, so the tests run it on a virtual clock.
 #include "app/app.h"
 
+#include "controls/controls.h"
 #include "host/host.h"
 #include "host/platform.h"
 #include "ui/settings.h"
@@ -13,8 +14,20 @@ AppPacing app_pacing = { 1, 0, 0 };
 
 void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0 }; }
 
+// Fast-forward shows one frame in this many: the picture still moves
+// while the machine runs as fast as the host allows.
+constexpr int FAST_FORWARD_PRESENT_EVERY = 8;
+static int fast_forward_count;
+
 static void frame_skip_or_present(void)
 {
+    if (desk_fast_forward()) {
+        if (++fast_forward_count >= FAST_FORWARD_PRESENT_EVERY) {
+            fast_forward_count = 0;
+            host_present_frame();
+        }
+        return;
+    }
     if (settings.skip_countdown <= 0) {
         settings.skip_countdown = settings.frame_skip;
         host_present_frame();
@@ -31,6 +44,10 @@ static uint32_t frame_limit_speed(void)
     int32_t limit = settings.speed_limit_fps;
     if (limit == 0)
         return now;
+    if (desk_fast_forward()) {
+        app_pacing.frame_deadline = now;    // back to real time at once on release
+        return now;
+    }
     while (now < app_pacing.frame_deadline)
         now = platform_ticks_ms();
     uint32_t step = uint32_t(1000 / limit);

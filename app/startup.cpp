@@ -36,8 +36,13 @@ void app_exit(int status)
 
 // The disk controller ROM is optional: without it the machine runs, only
 // disk images are out of reach. Without the system ROM nothing can run.
+static bool roms_loaded;
+
 static void app_load_roms(void)
 {
+    if (roms_loaded)
+        return;
+    roms_loaded = true;
     if (to7_load_roms(TO7_ROMS_WITH_DISK))
         return;
     char first_error[sizeof to7_error_text];
@@ -67,7 +72,19 @@ static void app_open_screen(void)
 // Closing the window, or SIGTERM, leaves the way the menu's exit does.
 static void app_quit_now(void) { app_exit(0); }
 
-static void app_start(void)
+// On the desktop the PC keyboard types and the mouse is the light pen
+// during play, the settings offer the window, and the window takes the
+// scale and fullscreen the settings file asks for.
+static void app_desktop_start(void)
+{
+#ifndef TO7_HANDHELD
+    kbd_set_play_sink(desk_event);
+    settings_menu_set_desktop(true);
+    settings_apply_window();
+#endif
+}
+
+static void app_start(const AppCommandLine &line)
 {
     platform_set_quit_handler(app_quit_now);
     kbd_set_front(&MENU_FRONT);
@@ -75,6 +92,11 @@ static void app_start(void)
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
+    // A file named on the command line is tried before any window opens.
+    if (line.file) {
+        app_load_roms();
+        app_check_medium(line);
+    }
     app_open_screen();
     host_clock_open();
     atexit(host_clock_close);
@@ -95,15 +117,27 @@ static void app_start(void)
     host_audio_open();
     to7_cold_reset();
     host_clear_screen();
+    app_desktop_start();
+    app_start_medium(line);
 }
 
-void app_main(void)
+// While paused no frame runs and no sound is made, but the picture with
+// its message is still shown and the keys are read, so the pause can end.
+void app_main(const AppCommandLine &line)
 {
-    app_start();
+    app_start(line);
     for (;;) {
-        to7_run_frame();
+        bool run = !desk_paused();
+        if (run) {
+            to7_run_frame();
+            app_medium_frame();
+        }
         app_frame_end();
         kbd_frame_step();
-        host_audio_convert_frame();
+        desk_frame(run);
+        if (run)
+            host_audio_convert_frame();
+        else
+            memset(host_audio_buffer, 0, sizeof host_audio_buffer);
     }
 }

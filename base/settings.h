@@ -3,8 +3,10 @@
 // record alone; reading, writing and the settings menu belong to ui/
 // (ui/settings.h), so the layers below the menus see fields, not menus.
 //
-// Nine fields are persisted in settings files ("%s/set/%s.set") under
-// their historical key names (the table in ui/settings_file.cpp); the rest
+// Eleven fields are persisted in settings files ("%s/set/%s.set") under
+// their historical key names, the window's two under names of their own
+// (the table in ui/settings_file.cpp; older files without them still
+// load); the rest
 // is run-time state. The active joystick is not here: the machine reads it
 // on every joystick event, so it lives with the machine (`joystick_player`,
 // machine/to7.h) as the single copy.
@@ -44,6 +46,8 @@ struct Settings {
     int32_t basic128_loaded;        // 1: "./memo7/basic128.m7" in the machine
     int32_t audio_muted;            // main menu open
     int32_t speed_limit_fps;        // target fps, 0 = unlimited, up to 60
+    int32_t window_scale;           // desktop window: whole factor 1 to 4
+    int32_t fullscreen;             // desktop window: fullscreen
 };
 
 extern Settings settings;

@@ -20,6 +20,7 @@
 #include "base/vkbd_layout.h"
 
 struct SDL_Surface;
+struct HostEvent;
 
 // ---- Key indices and button indices ------------------------------------
 
@@ -105,6 +106,12 @@ void kbd_set_front(const ControlsFront *front);
 constexpr uint32_t KBD_STARTUP_WAIT_US = 800000;
 
 void kbd_frame_step(void);
+// Play begins at once, without the main menu the start opens by itself
+// (a file named on the command line is already in).
+void kbd_skip_startup_menu(void);
+// During play host events go to `sink` first (desk_event on the desktop);
+// null: all of them are buttons, as on the handheld.
+void kbd_set_play_sink(bool (*sink)(const HostEvent &event));
 void kbd_run_command(int key);
 
 // ---- Virtual keyboard (vkbd.cpp, vkbd_skin.cpp) ---------------------------
@@ -153,6 +160,33 @@ void vkbd_set_offset(int dx, int dy);   // from the bottom-right placement
 int  vkbd_load_skin(void);
 void vkbd_reload_skin(void);
 void vkbd_play_step(void);
+
+// ---- Desktop input in play (desktop.cpp) -----------------------------------
+
+// A key stays down this many emulated frames, and the next press waits
+// this many after a release: the ROM accepts a key seen on two scans.
+constexpr uint32_t DESK_HOLD_FRAMES = 3;
+constexpr uint32_t DESK_GAP_FRAMES = 2;
+
+// The TO7/70 key a desktop key types: by position for the keys without a
+// character (HostKey), else by the character the host's layout produced
+// (letters of either case press the letter); -1 when the TO7/70 has none.
+int  desk_key_for(int32_t host_key, int32_t unicode);
+// Takes a host event during play: typing (keyboard mode), F1 mode
+// switch, F3 / Pause, F4 held, F11, F12 and the mouse as the light pen.
+// False for what stays handheld buttons (all keys in joystick mode,
+// Escape in both, the gamepad).
+bool desk_event(const HostEvent &event);
+// Once a pass of the loop: `emulated` when a frame ran; applies the key
+// changes that are due.
+void desk_frame(bool emulated);
+void desk_forget_keys(void);            // the machine's keys were all released
+void desk_set_paused(bool paused);
+void desk_fast_forward_buttons(bool held);
+bool desk_paused(void);
+bool desk_fast_forward(void);
+bool desk_joystick_mode(void);
+void desk_restart(void);                // program-start state (tests)
 
 // ---- Typed start commands (runtxt.cpp, autotype.cpp) --------------------
 

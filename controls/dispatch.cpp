@@ -78,12 +78,27 @@ void dispatch_restart(void)
     dispatch = DISPATCH_AT_START;
 }
 
+static bool (*play_sink)(const HostEvent &event);
+
+void kbd_set_play_sink(bool (*sink)(const HostEvent &event)) { play_sink = sink; }
+
+
 static void clear_pending(void)
 {
     for (int b = 0; b < BUTTON_PAD_COUNT; b++) {
         dispatch.press_pending[b] = false;
         dispatch.release_pending[b] = false;
     }
+}
+
+void kbd_skip_startup_menu(void)
+{
+    kbd_keymap = KEYMAP_DEFAULTS;
+    kbd_load_current();
+    clear_pending();
+    dispatch.startup_pending = false;
+    dispatch.release_due = false;
+    dispatch.prev_pad = PadState{};
 }
 
 // The main menu opens by itself shortly after start, so that a user who
@@ -145,7 +160,10 @@ static void step_play(void)
     }
 
     PadState pad;
-    pad_poll(pad);
+    pad_poll_with(pad, play_sink);
+    if (play_sink)
+        desk_fast_forward_buttons((pad.buttons & (PAD_LTRIGGER | PAD_RTRIGGER))
+                                  == (PAD_LTRIGGER | PAD_RTRIGGER));
     if (settings.autofire_on)
         step_autofire(pad.time_us);
 

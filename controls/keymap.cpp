@@ -85,8 +85,12 @@ void kbd_button_event(int button, bool pressed)
         return;
     button = button_after_swap(button);
 
+    // L held with START pauses (or resumes) instead: the handheld has no
+    // spare button for it.
     if (button == BUTTON_START) {
-        if (pressed)
+        if (pressed && kbd_l_active)
+            desk_set_paused(!desk_paused());
+        else if (pressed)
             vkbd_play_step();
         return;
     }
@@ -147,6 +151,7 @@ void kbd_key_event(int key, bool pressed)
 void kbd_release_all(void)
 {
     to7_release_all_inputs();
+    desk_forget_keys();
     kbd_l_active = false;
     kbd_r_active = false;
 }

@@ -81,12 +81,17 @@ void pad_volume_step(const PadState &state)
         host_volume_up();
 }
 
-bool pad_poll(PadState &state)
+bool pad_poll(PadState &state) { return pad_poll_with(state, nullptr); }
+
+bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event))
 {
     state = PadState{};
     state.time_us = platform_ticks_ms() * 1000u;
     HostEvent event;
-    if (platform_poll_event(&event)) {
+    bool taken = platform_poll_event(&event);
+    while (taken && sink && sink(event))
+        taken = platform_poll_event(&event);
+    if (taken) {
         uint32_t mask = event.type == HOST_EVENT_OTHER ? 0 : pad_key_mask(event.code);
         if (event.type == HOST_EVENT_KEY_DOWN)
             pad.raw |= mask;

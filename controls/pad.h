@@ -50,8 +50,13 @@ struct PadKey {
 constexpr int PAD_KEY_COUNT = 12;
 extern const PadKey PAD_KEYS[PAD_KEY_COUNT];
 
+struct HostEvent;
+
 // Takes at most one event; returns true when a button is down.
 bool pad_poll(PadState &state);
+// The same, but every event `sink` takes (returns true for) is consumed
+// without counting as the poll's one event.
+bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event));
 // Polls until a button is down, sleeping 100 ms after each empty poll.
 int  pad_wait_press(PadState &state);
 // Polls without sleeping until no button is down.

@@ -66,8 +66,15 @@ struct HostFrameOverlay {
 };
 void host_set_frame_overlay(const HostFrameOverlay *overlay);
 
-// Copies the frame into rows 20 to 219, draws the overlays, flips and
-// counts down a pending screenshot.
+// A short message over the picture (never in the machine's picture
+// memory): for HOST_MESSAGE_MS, or until replaced when held; "" removes it.
+constexpr uint32_t HOST_MESSAGE_MS = 1500;
+void host_show_message(const char *text);
+void host_show_message_held(const char *text);
+const char *host_message_text(void);   // what is shown now, "" for nothing
+
+// Copies the frame into rows 20 to 219, draws the overlays and the
+// message, flips and counts down a pending screenshot.
 void host_present_frame(void);
 void host_flip(void);
 void host_fill_screen(uint16_t colour);

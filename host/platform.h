@@ -46,6 +46,7 @@ struct HostEvent {
     HostEventType type;
     int32_t code;
     int32_t key;                // HostKey
+    int32_t scan;               // the physical key, the same on its press and release
     int32_t unicode;
     int32_t x, y, value;        // mouse and gamepad events
 };

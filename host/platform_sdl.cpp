@@ -83,6 +83,7 @@ static void sdl_key_event(const SDL_KeyboardEvent &k, HostEvent *event)
     event->type = k.type == SDL_KEYDOWN ? HOST_EVENT_KEY_DOWN : HOST_EVENT_KEY_UP;
     event->code = platform_linux_key_code(k.keysym.sym, k.keysym.scancode, sdl_scancode_is_linux());
     event->key = platform_host_key(k.keysym.sym);
+    event->scan = k.keysym.scancode ? k.keysym.scancode : 256 + (k.keysym.sym & 0xFF);
     event->unicode = k.type == SDL_KEYDOWN ? k.keysym.unicode : 0;
 }
 
@@ -105,7 +106,7 @@ static bool sdl_poll_event(HostEvent *event)
     SDL_Event e;
     if (!SDL_PollEvent(&e))
         return false;
-    *event = HostEvent{ HOST_EVENT_OTHER, 0, 0, 0, 0, 0, 0 };
+    *event = HostEvent{ HOST_EVENT_OTHER, 0, 0, 0, 0, 0, 0, 0 };
     switch (e.type) {
     case SDL_QUIT:
         platform_request_quit();

@@ -36,7 +36,7 @@ bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code)
 {
     if (vhost.count == VTIME_QUEUE_SIZE)
         return false;
-    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code, 0, 0, 0, 0, 0 }, due_ms };
+    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code, 0, 0, 0, 0, 0, 0 }, due_ms };
     vhost.count++;
     return true;
 }

@@ -369,6 +369,46 @@ static void present_copy_frame(void)
                TO7_SCREEN_W * sizeof(uint16_t));
 }
 
+// ---- Messages ------------------------------------------------------------
+
+struct HostMessage {
+    char text[48];
+    bool held;
+    uint32_t until_ms;
+};
+static HostMessage message;
+
+static void message_set(const char *text, bool held)
+{
+    snprintf(message.text, sizeof message.text, "%s", text);
+    message.held = held;
+    message.until_ms = platform_ticks_ms() + HOST_MESSAGE_MS;
+}
+
+void host_show_message(const char *text) { message_set(text, false); }
+void host_show_message_held(const char *text) { message_set(text, true); }
+
+const char *host_message_text(void)
+{
+    if (message.text[0] && !message.held && int32_t(platform_ticks_ms() - message.until_ms) >= 0)
+        message.text[0] = '\0';
+    return message.text;
+}
+
+// On the picture's last text rows, drawn after the frame copy: the next
+// copy without it puts the picture back.
+static void present_message(void)
+{
+    const char *text = host_message_text();
+    if (!text[0])
+        return;
+    int width = int(strlen(text)) * FONT_W;
+    int x = (SCREEN_W - width) / 2;
+    int y = FRAME_TOP + TO7_SCREEN_H - FONT_H - 6;
+    host_fill_box(x - 4, y - 3, width + 7, FONT_H + 5, 0);
+    host_draw_text_opaque(x, y, text, 0xFFFF, 0);
+}
+
 static void present_overlays(void)
 {
     if (frame_overlay && frame_overlay->draw_keyboard)
@@ -396,6 +436,7 @@ void host_present_frame(void)
 {
     present_copy_frame();
     present_overlays();
+    present_message();
     host_flip();
     if (screenshot_countdown != 0 && --screenshot_countdown <= 0) {
         image_save_screenshot();

@@ -10,6 +10,7 @@ int32_t kbd_rows[8] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
 int32_t joystick_player;
 JoystickState to7_joysticks[2] = { { 0x0F, 0x0F }, { 0xF0, 0xF0 } };
 int32_t lightpen_x, lightpen_y;
+static bool lightpen_seen;      // the pen points into the picture
 
 enum : int32_t {
     SHIFT_TOGGLED = 8,         // row code bit 3: the key is SHIFT plus another
@@ -167,14 +168,38 @@ void to7_keyboard_convert_trap(Mc6809Regs *regs)
     regs->cc &= ~MC6809_CC_N;
 }
 
+// A front-end whose pointer is always somewhere on the picture: the pen
+// is held at the picture's edge.
 void to7_set_lightpen(int x, int y)
 {
+    lightpen_seen = true;
     lightpen_x = x < 0 ? 0 : x >= TO7_SCREEN_W ? TO7_SCREEN_W - 1 : x;
     lightpen_y = y < 0 ? 0 : y >= TO7_SCREEN_H ? TO7_SCREEN_H - 1 : y;
 }
 
+void to7_set_lightpen(int x, int y, bool on_picture)
+{
+    lightpen_seen = on_picture && x >= 0 && x < TO7_SCREEN_W && y >= 0 && y < TO7_SCREEN_H;
+    lightpen_x = lightpen_seen ? x : 0;
+    lightpen_y = lightpen_seen ? y : 0;
+}
+
+void to7_set_lightpen_button(bool pressed)
+{
+    if (pressed)
+        to7_mc6846.port |= 0x02;
+    else
+        to7_mc6846.port &= ~0x02;
+}
+
+// A pen that sees no lit picture answers with the carry set, as the
+// ROM's own routine does when no pen is plugged in.
 void to7_lightpen_trap(Mc6809Regs *regs)
 {
+    if (!lightpen_seen) {
+        regs->cc |= MC6809_CC_C;
+        return;
+    }
     regs->x = lightpen_x;
     regs->y = lightpen_y;
     regs->cc &= ~MC6809_CC_C;

@@ -66,6 +66,11 @@ extern int32_t kbd_rows[8];                // active low; row 7 bit 0 is SHIFT
 extern int32_t joystick_player;            // 0 or 1: which joystick 76-80 drive
 
 void to7_key_event(int index, int pressed);
+// The light pen: where it points in the 320 x 200 picture, or off it
+// (the ROM's pen read then answers "no pen"), and its switch (bit 1 of
+// the MC6846 port, set while pressed). Kept out of machine states.
+void to7_set_lightpen(int x, int y, bool on_picture);
+void to7_set_lightpen_button(bool pressed);
 void to7_release_all_inputs(void);
 
 // Which key types a character of text (char_keys.cpp): ASCII capitals,

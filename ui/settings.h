@@ -15,7 +15,7 @@ void settings_defaults(void);
 // Reads key=value lines into the record; a missing file changes nothing.
 // Values outside the ranges the menu allows are clamped into them. Returns 0.
 int  settings_read_file(const char *path);
-// Writes the nine persisted keys; 0 on success, 1 when nothing could be
+// Writes the eleven persisted keys; 0 on success, 1 when nothing could be
 // written (the previous file is then left as it was).
 int  settings_write_file(const char *path);
 // The same on the current game's file "%s/set/%s.set".
@@ -30,6 +30,12 @@ void settings_apply_clock(void);
 // cartridge and a cold reset, the same one a soft reset; the cassette is
 // rewound either way.
 void settings_set_basic(int basic128);
+
+// On the desktop the menu offers the window's scale and fullscreen where
+// the handheld has its LR led and clock (false, the handheld's, at start).
+void settings_menu_set_desktop(bool desktop);
+// Puts the window as the settings ask (the desktop's part of applying).
+void settings_apply_window(void);
 
 // The settings menu, opened from the main menu. Returns 1.
 int  settings_menu(void);

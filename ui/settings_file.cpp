@@ -1,4 +1,4 @@
-// Settings files and defaults: the nine persisted keys, their ranges, the
+// Settings files and defaults: the eleven persisted keys, their ranges, the
 // key=value reader and writer, and the BASIC cartridge switch. Called by
 // the start-up, the media loaders, the settings menu and the browser.
 #include "ui/settings.h"
@@ -34,9 +34,11 @@ static const SettingsKey SETTINGS_KEYS[] = {
     { "thom_speed_limiter",    &Settings::speed_limit_fps,              0,  60 },
     { "thom_view_fps",         &Settings::show_fps,                     0,   1 },
     { "thom_auto_fire_period", &Settings::autofire_period,              0,  19 },
+    { "desk_window_scale",     &Settings::window_scale,                 1,   4 },
+    { "desk_fullscreen",       &Settings::fullscreen,                   0,   1 },
 };
 constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
-static_assert(SETTINGS_KEY_COUNT == 9);
+static_assert(SETTINGS_KEY_COUNT == 11);
 
 constexpr int SETTINGS_LINE_SIZE = 512;
 constexpr int SETTINGS_PATH_SIZE = 512;
@@ -58,6 +60,8 @@ void settings_defaults(void)
     settings.render_mode = 0;
     settings.dpad_cursor_keys = 0;
     settings.cpu_clock_mhz = 200;
+    settings.window_scale = 3;
+    settings.fullscreen = 0;
     settings.show_shift_indicators = 0;
     settings.show_fps = 0;
     joystick_player = 0;

@@ -16,6 +16,7 @@
 struct SettingsCopy {
     int32_t snd_enable, joystick, speed_limiter, skip_max_frame, view_fps, render_mode;
     int32_t joystick_cursor, auto_fire_period, display_lr, cpu_clock, basic128;
+    int32_t window_scale, fullscreen;
 };
 
 enum {
@@ -50,6 +51,24 @@ static const SettingsItem SETTINGS_ITEMS[SET_COUNT] = {
     { "Back to Menu",           165,  0 },
 };
 
+// On the desktop the two handheld-only rows (the LR led shows shoulder
+// buttons a keyboard does not have, the clock is the handheld's chip) give
+// their places to the window's scale and fullscreen.
+static bool settings_desktop;
+static const char *const DESKTOP_ITEM_TEXTS[2] = {
+    "Window scale       :",
+    "Fullscreen         :",
+};
+
+void settings_menu_set_desktop(bool desktop) { settings_desktop = desktop; }
+
+static const char *settings_item_text(int item)
+{
+    if (settings_desktop && (item == SET_LR || item == SET_CLOCK))
+        return DESKTOP_ITEM_TEXTS[item - SET_LR];
+    return SETTINGS_ITEMS[item].text;
+}
+
 constexpr int SETTINGS_FIRST_ITEM = SET_LOAD;
 constexpr int SETTINGS_VALUE_X = 140;
 constexpr int SETTINGS_MESSAGE_X = 170;
@@ -74,7 +93,14 @@ static void settings_take_copy(void)
         settings.frame_skip, settings.show_fps, settings.render_mode,
         settings.dpad_cursor_keys, settings.autofire_period, settings.show_shift_indicators,
         settings.cpu_clock_mhz, settings.basic128_loaded,
+        settings.window_scale, settings.fullscreen,
     };
+}
+
+void settings_apply_window(void)
+{
+    if (!host_set_window(settings.window_scale, settings.fullscreen != 0))
+        settings.fullscreen = host_window_fullscreen();
 }
 
 static void settings_apply(void)
@@ -90,6 +116,10 @@ static void settings_apply(void)
     settings.autofire_period = menu_copy.auto_fire_period;
     settings.show_shift_indicators = menu_copy.display_lr;
     settings.cpu_clock_mhz = menu_copy.cpu_clock;
+    settings.window_scale = menu_copy.window_scale;
+    settings.fullscreen = menu_copy.fullscreen;
+    if (settings_desktop)
+        settings_apply_window();
     // A new maximum takes effect at the next frame, not after the old count.
     settings.skip_countdown = 0;
     settings_apply_clock();
@@ -114,8 +144,14 @@ static void settings_value_text(int item, char *text, size_t size)
     case SET_RENDER:   snprintf(text, size, "normal"); break;
     case SET_CURSOR:   snprintf(text, size, "%s", settings_yes_no(menu_copy.joystick_cursor)); break;
     case SET_AUTOFIRE: snprintf(text, size, "%d", menu_copy.auto_fire_period + 1); break;
-    case SET_LR:       snprintf(text, size, "%s", settings_yes_no(menu_copy.display_lr)); break;
-    case SET_CLOCK:    snprintf(text, size, "%d", menu_copy.cpu_clock); break;
+    case SET_LR:
+        if (settings_desktop) snprintf(text, size, "%dx", menu_copy.window_scale);
+        else snprintf(text, size, "%s", settings_yes_no(menu_copy.display_lr));
+        break;
+    case SET_CLOCK:
+        if (settings_desktop) snprintf(text, size, "%s", settings_yes_no(menu_copy.fullscreen));
+        else snprintf(text, size, "%d", menu_copy.cpu_clock);
+        break;
     default:           snprintf(text, size, "%s", menu_copy.basic128 ? "1.0 128" : "1.0"); break;
     }
 }
@@ -126,7 +162,7 @@ static void settings_draw(void)
     for (int item = 0; item < SET_COUNT; item++) {
         const SettingsItem &entry = SETTINGS_ITEMS[item];
         uint16_t colour = menu_colour(item == settings_item ? MENU_COLOUR_SELECTED : MENU_COLOUR_ITEM);
-        host_draw_text(10, entry.y, entry.text, colour);
+        host_draw_text(10, entry.y, settings_item_text(item), colour);
         if (entry.width) {
             char value[32];
             settings_value_text(item, value, sizeof value);
@@ -217,8 +253,17 @@ static bool settings_act(int direction)
     case SET_RENDER:   c.render_mode = 0; break;
     case SET_CURSOR:   c.joystick_cursor = settings_toggle(c.joystick_cursor); break;
     case SET_AUTOFIRE: c.auto_fire_period = settings_bounded(c.auto_fire_period, direction, 0, AUTO_FIRE_PERIOD_MAX); break;
-    case SET_LR:       c.display_lr = settings_toggle(c.display_lr); break;
+    case SET_LR:
+        if (settings_desktop)
+            c.window_scale = settings_bounded(c.window_scale, direction, HOST_SCALE_MIN, HOST_SCALE_MAX);
+        else
+            c.display_lr = settings_toggle(c.display_lr);
+        break;
     case SET_CLOCK:
+        if (settings_desktop) {
+            c.fullscreen = settings_toggle(c.fullscreen);
+            break;
+        }
         c.cpu_clock = settings_bounded(c.cpu_clock, direction * CLOCK_STEP_MHZ,
                                        HOST_CLOCK_MIN_MHZ, HOST_CLOCK_MAX_MHZ);
         break;

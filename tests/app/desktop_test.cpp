@@ -1,8 +1,9 @@
 // The real program in a desktop window under Xvfb: it starts from its
 // directory, opens the main menu by itself, SELECT (Escape) goes back to
 // the machine, whose picture must then fill the band below the black
-// strip; with the free ROM, RETURN (the A button, left Ctrl) makes the
-// ROM's key click, which must reach the audio output. Skipped when Xvfb
+// strip; with the free ROM, RETURN (the A button, left Ctrl, once F1 has
+// put the PC keyboard in joystick mode) makes the ROM's key click, which
+// must reach the audio output. Skipped when Xvfb
 // or the X tools are not installed.
 #include "program_dir.h"
 
@@ -64,7 +65,7 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
             << "sleep 2\n"
             << "import -window root play.png\n"
             << "stat -c %s audio.raw > before_key\n"
-            << "xdotool key Control_L\n"
+            << "xdotool key F1; sleep 0.3; xdotool key Control_L\n"
             << "sleep 1.5\n"
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }

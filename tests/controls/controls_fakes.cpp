@@ -29,6 +29,15 @@ void to7_key_event(int index, int pressed)
 void to7_release_all_inputs(void) { fakes.release_all++; }
 void to7_soft_reset(void) { fakes.soft_reset++; }
 
+void to7_set_lightpen(int x, int y, bool on_picture)
+{
+    fakes.pen_x = x;
+    fakes.pen_y = y;
+    fakes.pen_on = on_picture;
+}
+
+void to7_set_lightpen_button(bool pressed) { fakes.pen_button = pressed; }
+
 // ---- Test seam -----------------------------------------------------------
 
 // The virtual backend, plus a user who lets go of every button when the

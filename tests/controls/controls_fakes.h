@@ -43,6 +43,10 @@ struct Fakes {
     const HostFrameOverlay *overlay = nullptr;
     std::function<void()> on_menu_main;     // what the "user" does in the menu
     int frame = 0;
+    std::vector<std::string> messages;      // on-screen messages, in order
+    int pen_x = 0, pen_y = 0;
+    bool pen_on = false, pen_button = false;
+    int audio_muted = 0;
 };
 
 extern Fakes fakes;

@@ -82,3 +82,20 @@ void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx
 
 void host_set_frame_overlay(const HostFrameOverlay *overlay) { fakes.overlay = overlay; }
 void host_clear_screen(void) { fakes.clear_screen++; }
+void host_show_message(const char *text) { fakes.messages.push_back(text); }
+void host_show_message_held(const char *text) { fakes.messages.push_back(text); }
+void host_audio_mute(void) { fakes.audio_muted = 1; }
+void host_audio_unmute(void) { fakes.audio_muted = 0; }
+
+// A 2x window at (0, 0): the pen's arithmetic is the controls' own.
+static bool fake_fullscreen;
+bool host_set_window(int, bool fullscreen) { fake_fullscreen = fullscreen; return true; }
+bool host_window_fullscreen(void) { return fake_fullscreen; }
+bool host_window_to_screen(int wx, int wy, int *sx, int *sy)
+{
+    if (wx < 0 || wy < 0 || wx >= 2 * SCREEN_W || wy >= 2 * SCREEN_H)
+        return false;
+    *sx = wx / 2;
+    *sy = wy / 2;
+    return true;
+}

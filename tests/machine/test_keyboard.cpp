@@ -168,16 +168,50 @@ TEST_F(Keyboard, ConversionTrapShiftsSymbolsAndLetsTheRomBranch)
     }
 }
 
-TEST_F(Keyboard, LightPenTrapFindsThePenAtTheOrigin)
+// The pen's read: where the front-end put the pen, or "no pen" (carry
+// set, X and Y as they were) while it points off the picture.
+TEST_F(Keyboard, LightPenTrapReportsThePenOrNoPen)
 {
-    boot("START   LDS #$9000\n        LDX #$1111\n        LDY #$2222\n        ORCC #$01\n"
-         "        JSR $FBD3\n"
-         "        STX $6100\n        STY $6102\n        TFR CC,A\n        STA $6104\n"
-         "DONE    BRA DONE\n"
-         "        ORG $FBD3\n        FCB $02,$39\n");
+    struct PenCase { const char *name; int x, y; bool on; int want_x, want_y; bool carry; };
+    const PenCase CASES[] = {
+        { "origin",         0,   0, true,  0,      0,      false },
+        { "a cell",       123,  45, true,  123,    45,     false },
+        { "last pixel",   319, 199, true,  319,    199,    false },
+        { "off picture",   10,  10, false, 0x1111, 0x2222, true  },
+        { "below picture", 10, 200, true,  0x1111, 0x2222, true  },
+    };
+    for (const PenCase &c : CASES) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        to7_set_lightpen(c.x, c.y, c.on);
+        boot("START   LDS #$9000\n        LDX #$1111\n        LDY #$2222\n        ANDCC #$FE\n"
+             "        JSR $FBD3\n"
+             "        STX $6100\n        STY $6102\n        TFR CC,A\n        STA $6104\n"
+             "DONE    BRA DONE\n"
+             "        ORG $FBD3\n        FCB $02,$39\n");
+        ASSERT_TRUE(step_to("DONE"));
+        EXPECT_EQ(peek(0x6100) << 8 | peek(0x6101), c.want_x);
+        EXPECT_EQ(peek(0x6102) << 8 | peek(0x6103), c.want_y);
+        EXPECT_EQ((peek(0x6104) & MC6809_CC_C) != 0, c.carry);
+    }
+    to7_set_lightpen(0, 0, false);
+}
+
+// The pen's switch is bit 1 of the MC6846 port, as the ROM reads it.
+TEST_F(Keyboard, LightPenSwitchIsPortBitOne)
+{
+    boot("START   LDA $E7C3\n        STA $6100\n"
+         "WAIT    LDA $6102\n        BEQ WAIT\n"
+         "        LDA $E7C3\n        STA $6101\n"
+         "DONE    BRA DONE\n");
+    ASSERT_TRUE(step_to("WAIT"));
+    to7_set_lightpen_button(true);
+    *to7_ram_at(0x6102) = 1;
     ASSERT_TRUE(step_to("DONE"));
-    EXPECT_EQ(peek(0x6100) | peek(0x6101) | peek(0x6102) | peek(0x6103), 0);
-    EXPECT_EQ(peek(0x6104) & MC6809_CC_C, 0);
+    EXPECT_EQ(peek(0x6100) & 0x02, 0);
+    EXPECT_EQ(peek(0x6101) & 0x02, 0x02);
+    to7_release_all_inputs();
+    EXPECT_EQ(to7_mc6846.port & 0x02, 0) << "release-all lifts the pen's switch";
 }
 
 TEST_F(Keyboard, LightPenTrapFindsThePenWhereTheFrontEndPutIt)

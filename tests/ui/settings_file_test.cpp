@@ -46,6 +46,13 @@ const LineCase LINE_CASES[] = {
     { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::cpu_clock_mhz,            160 },
     { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::cpu_clock_mhz,            430 },
     { "value past int range",     "thom_speed_limiter=99999999999\n", &Settings::speed_limit_fps,          60 },
+    // The window's keys; a file from before them keeps the defaults.
+    { "window scale",             "desk_window_scale=2\n",           &Settings::window_scale,             2 },
+    { "window scale above 4",     "desk_window_scale=9\n",           &Settings::window_scale,             4 },
+    { "window scale 0",           "desk_window_scale=0\n",           &Settings::window_scale,             1 },
+    { "fullscreen",               "desk_fullscreen=1\n",             &Settings::fullscreen,               1 },
+    { "older file: scale 3",      "psp_cpu_clock=200\nthom_view_fps=1\n", &Settings::window_scale,       3 },
+    { "older file: windowed",     "psp_cpu_clock=200\n",             &Settings::fullscreen,               0 },
 };
 
 TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
@@ -129,6 +136,8 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
     settings.speed_limit_fps = 0;
     settings.show_fps = 1;
     settings.autofire_period = 12;
+    settings.window_scale = 2;
+    settings.fullscreen = 1;
     joystick_player = 1;
     ASSERT_EQ(settings_write_current(), 0);
     EXPECT_EQ(read_file("set/default.set"),
@@ -140,13 +149,17 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
               "thom_render_mode=0\n"
               "thom_speed_limiter=0\n"
               "thom_view_fps=1\n"
-              "thom_auto_fire_period=12\n");
+              "thom_auto_fire_period=12\n"
+              "desk_window_scale=2\n"
+              "desk_fullscreen=1\n");
     Settings written = settings;
     settings_defaults();
     settings.frame_skip = 0;
     settings_read_current();
     EXPECT_EQ(settings.cpu_clock_mhz, written.cpu_clock_mhz);
     EXPECT_EQ(settings.autofire_period, written.autofire_period);
+    EXPECT_EQ(settings.window_scale, 2);
+    EXPECT_EQ(settings.fullscreen, 1);
     EXPECT_EQ(settings.frame_skip, 3);
     EXPECT_EQ(settings.speed_limit_fps, 0);
     EXPECT_EQ(joystick_player, 0) << "the active joystick is not a file setting";

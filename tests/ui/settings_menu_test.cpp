@@ -170,7 +170,7 @@ TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
     EXPECT_EQ(joystick_player, 1);
     std::string file = read_file("set/default.set");
     EXPECT_EQ(file.find("joystick_player"), std::string::npos);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 9);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 11);
 
     // Neither reading a file nor leaving the menu puts player 1 back.
     settings_read_current();

@@ -1,0 +1,185 @@
+// Command line: `to7emu [FILE]`, --help and --version. A named file is
+// checked by the machine's own loader before any window opens, so a
+// wrong name or a damaged image costs the user a message and status 2,
+// not a window that opens and does nothing; once the program is up it is
+// inserted as the matching Load item would and started by the same typed
+// command as the menu's "Command" (run.txt included).
+#include "app/app.h"
+
+#include "controls/controls.h"
+#include "host/host.h"
+#include "machine/to7.h"
+#include "ui/media_load.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <strings.h>
+
+static const char APP_USAGE[] =
+    "Usage: to7emu [OPTION] [FILE]\n"
+    "A Thomson TO7/70 emulator. Started from its own directory.\n"
+    "\n"
+    "FILE, by its kind, is put in the machine and started:\n"
+    "  .k7             cassette: the tape's start command is typed\n"
+    "  .sap .fd        disk in drive 0: the disk's start command is typed\n"
+    "  .zip            an archive holding a disk or a tape\n"
+    "  .stz            machine state: the machine goes on from it\n"
+    "  .m7 .rom        cartridge: the machine starts it cold\n"
+    "\n"
+    "  --help          print this help and exit\n"
+    "  --version       print the version and exit\n"
+    "\n"
+    "Exit status: 0 after the menu's Exit, 1 when the ROM or the screen is\n"
+    "missing, 2 for a command line or a FILE that cannot be used.\n";
+
+struct AppFileKind { const char *extension; AppMedium medium; };
+static const AppFileKind APP_FILE_KINDS[] = {
+    { ".k7",  APP_MEDIUM_TAPE },
+    { ".sap", APP_MEDIUM_DISK },
+    { ".fd",  APP_MEDIUM_DISK },
+    { ".zip", APP_MEDIUM_ARCHIVE },
+    { ".stz", APP_MEDIUM_STATE },
+    { ".m7",  APP_MEDIUM_CARTRIDGE },
+    { ".rom", APP_MEDIUM_CARTRIDGE },
+};
+
+AppMedium app_medium_of(const char *path)
+{
+    const char *dot = strrchr(path, '.');
+    const char *slash = strrchr(path, '/');
+    if (!dot || (slash && dot < slash))
+        return APP_MEDIUM_NONE;
+    for (const AppFileKind &kind : APP_FILE_KINDS)
+        if (strcasecmp(dot, kind.extension) == 0)
+            return kind.medium;
+    return APP_MEDIUM_NONE;
+}
+
+[[noreturn]] static void app_refuse(const char *what, const char *detail)
+{
+    fprintf(stderr, "to7emu: %s%s%s\n", what, detail[0] ? ": " : "", detail);
+    fprintf(stderr, "Try 'to7emu --help'.\n");
+    exit(2);
+}
+
+AppCommandLine app_parse_command_line(int argc, char **argv)
+{
+    AppCommandLine line = {};
+    for (int i = 1; i < argc; i++) {
+        const char *arg = argv[i];
+        if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
+            fputs(APP_USAGE, stdout);
+            exit(0);
+        }
+        if (strcmp(arg, "--version") == 0) {
+            printf("to7emu %s\n", HOST_VERSION_TEXT);
+            exit(0);
+        }
+        if (arg[0] == '-' && arg[1] != '\0')
+            app_refuse("unknown option", arg);
+        if (line.file)
+            app_refuse("one file at a time", arg);
+        line.file = arg;
+    }
+    if (!line.file)
+        return line;
+    line.medium = app_medium_of(line.file);
+    FILE *file = fopen(line.file, "rb");
+    if (!file)
+        app_refuse(line.file, strerror(errno));
+    fclose(file);
+    if (line.medium == APP_MEDIUM_NONE)
+        app_refuse(line.file, "unknown kind of file (.k7, .sap, .fd, .zip, .stz, .m7 or .rom)");
+    return line;
+}
+
+// The machine's loader on the file, before the window: the ROMs are in
+// (a state needs the machine's memory), the screen is not.
+static bool app_medium_loads(const AppCommandLine &line)
+{
+    switch (line.medium) {
+    case APP_MEDIUM_TAPE:      return to7_cassette_load(line.file) == 0;
+    case APP_MEDIUM_DISK:      return to7_disk_load(0, line.file) == 0;
+    case APP_MEDIUM_ARCHIVE:   return to7_disk_load(0, line.file) == 0 || to7_cassette_load(line.file) == 0;
+    case APP_MEDIUM_STATE:     return to7_load_snapshot(line.file) == 1;
+    case APP_MEDIUM_CARTRIDGE: return to7_load_cartridge(line.file) == 2;
+    default:                   return false;
+    }
+}
+
+void app_check_medium(const AppCommandLine &line)
+{
+    if (line.file && !app_medium_loads(line))
+        app_refuse(line.file, to7_error_text[0] ? to7_error_text : "damaged or not a TO7/70 file");
+}
+
+// The cartridge's game is its file name, as for the other media.
+static int app_insert_cartridge(const char *path)
+{
+    if (to7_load_cartridge(path) != 2)
+        return 1;
+    to7_cold_reset();
+    const char *slash = strrchr(path, '/');
+    char name[256];
+    snprintf(name, sizeof name, "%s", slash ? slash + 1 : path);
+    if (char *dot = strrchr(name, '.'))
+        *dot = '\0';
+    slot_set_game(name);
+    return 0;
+}
+
+// What the matching Load item does; true when a command is to be typed.
+static bool app_insert(const AppCommandLine &line, const char **message)
+{
+    switch (line.medium) {
+    case APP_MEDIUM_TAPE:
+        *message = "Tape inserted";
+        return load_cassette_file(line.file) == 0;
+    case APP_MEDIUM_DISK:
+        *message = "Disk inserted";
+        return load_disk_file(line.file, 0) == 0;
+    case APP_MEDIUM_ARCHIVE:
+        *message = "Disk inserted";
+        if (load_disk_file(line.file, 0) == 0)
+            return true;
+        *message = "Tape inserted";
+        return load_cassette_file(line.file) == 0;
+    case APP_MEDIUM_STATE:
+        *message = "State loaded";
+        load_state_file(line.file);
+        return false;
+    case APP_MEDIUM_CARTRIDGE:
+        *message = "Cartridge inserted";
+        app_insert_cartridge(line.file);
+        return false;
+    default:
+        return false;
+    }
+}
+
+// The monitor needs a moment after the reset before it reads keys.
+constexpr int APP_COMMAND_DELAY_FRAMES = 50;
+static int command_countdown = -1;
+
+void app_start_medium(const AppCommandLine &line)
+{
+    if (!line.file)
+        return;
+    const char *message = "";
+    if (app_insert(line, &message))
+        command_countdown = APP_COMMAND_DELAY_FRAMES;
+    host_show_message(message);
+    kbd_skip_startup_menu();
+}
+
+void app_medium_frame(void)
+{
+    if (command_countdown < 0 || --command_countdown > 0)
+        return;
+    command_countdown = -1;
+    autotype_start(autotype_command_text(COMMAND_RUN));
+}
