@@ -4,6 +4,8 @@
 // the controls tests do, so every case starts from a fresh start-up.
 #pragma once
 
+#include "controls/controls.h"
+
 struct SDL_Surface;
 
 // Asks the installed front for the main menu (dispatch.cpp); shared by
@@ -27,4 +29,5 @@ inline void controls_restart(void)
     dispatch_restart();
     vkbd_restart();
     autotype_restart();
+    desk_restart();
 }

@@ -87,6 +87,7 @@ static Desk desk;
 void desk_restart(void)
 {
     desk = Desk{};
+    desk.last_release_frame = 0u - DESK_GAP_FRAMES;     // the first press waits for nothing
     for (int32_t &key : desk.held)
         key = -1;
 }
