@@ -92,8 +92,13 @@ ProgramDir::~ProgramDir()
     fs::remove_all(path_, ignored);
 }
 
-ChildRun child_start(const std::string &dir, const std::vector<std::string> &env)
+ChildRun child_start(const std::string &dir, const std::vector<std::string> &env,
+                     const std::vector<std::string> &args)
 {
+    std::vector<char *> argv = { const_cast<char *>("to7emu") };
+    for (const std::string &a : args)
+        argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
     ChildRun run;
     run.out_path = dir + "/.stdout";
     run.err_path = dir + "/.stderr";
@@ -107,7 +112,7 @@ ChildRun child_start(const std::string &dir, const std::vector<std::string> &env
         dup2(err, 2);
         for (const std::string &e : env)
             putenv(strdup(e.c_str()));
-        execl(TO7EMU_PATH, "to7emu", static_cast<char *>(nullptr));
+        execv(TO7EMU_PATH, argv.data());
         _exit(127);
     }
     return run;

@@ -34,8 +34,10 @@ struct ChildRun {
     std::string out_path, err_path;
 };
 
-// Starts to7emu in `dir` with `env` (NAME=value) added to ours.
-ChildRun child_start(const std::string &dir, const std::vector<std::string> &env);
+// Starts to7emu in `dir` with `env` (NAME=value) added to ours and
+// `args` on its command line.
+ChildRun child_start(const std::string &dir, const std::vector<std::string> &env,
+                     const std::vector<std::string> &args = {});
 // Waits up to `ms` for the child to end; returns its exit status, or -1
 // when it is still running (it is then left running).
 int child_wait(ChildRun &run, int ms);
