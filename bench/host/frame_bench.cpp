@@ -4,7 +4,9 @@
 // sound. Prints wall-clock figures; under callgrind the Ir difference of
 // two runs of different lengths gives host instructions per frame
 // (bench/host/run_bench.sh does both). Usage: host_frame_bench FRAMES DIR
-// where DIR holds "to770.rom".
+// [SCALE] where DIR holds "to770.rom"; with SCALE the frames go to a real
+// window of that factor on the display in $DISPLAY (run under Xvfb at 24
+// bits), without it to SDL's dummy driver.
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
@@ -18,12 +20,14 @@
 
 int main(int argc, char **argv)
 {
-    if (argc != 3 || chdir(argv[2]) != 0) {
-        fprintf(stderr, "usage: host_frame_bench FRAMES DIR-WITH-to770.rom\n");
+    if ((argc != 3 && argc != 4) || chdir(argv[2]) != 0) {
+        fprintf(stderr, "usage: host_frame_bench FRAMES DIR-WITH-to770.rom [SCALE]\n");
         return 2;
     }
     int frames = atoi(argv[1]);
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    int scale = argc == 4 ? atoi(argv[3]) : 0;
+    if (!scale)
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // The splash's one-second sleep is not part of a frame.
     platform_set(&PLATFORM_VIRTUAL);
@@ -32,6 +36,10 @@ int main(int argc, char **argv)
         return 1;
     }
     platform_set(nullptr);
+    if (scale && !host_set_window(scale, false)) {
+        fprintf(stderr, "no %dx window\n", scale);
+        return 1;
+    }
     if (!to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
         fprintf(stderr, "%s\n", to7_error_text);
         return 1;

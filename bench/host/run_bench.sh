@@ -29,6 +29,19 @@ long=$(ir 300)
 echo "callgrind: Ir 100 frames $short, 300 frames $long"
 echo "host instructions per frame: $(( (long - short) / 200 ))  (target <= 600000)"
 
+# 1b. The same in a real 3x window on a 24-bit X display (Xvfb): the
+#     scaler writes the display's own pixels, SDL converts nothing.
+if command -v xvfb-run >/dev/null; then
+    irx() {
+        SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 1280x1024x24' valgrind --tool=callgrind \
+            --callgrind-out-file="$work/cgx.$1" "$bench" "$1" "$dist" 3 >/dev/null 2>&1
+        awk '/^summary:/ { print $2 }' "$work/cgx.$1"
+    }
+    short=$(irx 100)
+    long=$(irx 300)
+    echo "3x window, 24-bit display: host instructions per presented frame: $(( (long - short) / 200 ))  (target <= 1500000)"
+fi
+
 cp -r "$dist" "$work/dist"
 mkdir -p "$work/dist/graphics/default"
 if [ ! -d "$dist/graphics" ] || [ -z "$(ls -A "$dist/graphics" 2>/dev/null)" ]; then
