@@ -5,6 +5,7 @@
 // per pass, forever. Menus run inside the input step and return to it.
 #include "app/app.h"
 
+#include "base/program_dir.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/device.h"
@@ -92,6 +93,9 @@ static void app_start(const AppCommandLine &line)
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
+    // A save killed midway leaves its temporary beside its target; nothing
+    // else would ever remove it.
+    program_dir_sweep(settings.home_dir);
     // A file named on the command line is tried before any window opens.
     if (line.file) {
         app_load_roms();

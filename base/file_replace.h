@@ -32,3 +32,18 @@ void file_replace_abort(FileReplace *r);
 
 // The whole new content of `path` in one call.
 bool file_replace_write(const char *path, const void *data, size_t size);
+
+// On every failure above, errno still holds the reason of the step that
+// failed (the clean-up after it does not overwrite it), for callers that
+// tell the user why a save failed.
+
+// Removes from `directory` the temporaries a writer killed midway left
+// behind: regular files named as file_replace_open names them ("<name>.
+// <ext>.XXXXXX", <ext> one of the extensions the program writes) and last
+// changed at least `min_age_s` seconds ago, so a save running in another
+// process at that moment keeps its file. Nothing else is touched, links
+// included. Returns how many were removed.
+int file_replace_sweep(const char *directory, long min_age_s);
+
+// Whether `name` has the form of one of those temporaries.
+bool file_replace_is_temp_name(const char *name);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/program_dir.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/host.h"
@@ -15,6 +16,7 @@
 #include "machine/to7.h"
 #include "ui/browser.h"
 #include "ui/menu_pattern.h"
+#include "ui/settings.h"
 
 struct KbdMenuItem {
     const char *label;
@@ -221,10 +223,10 @@ static void kbd_menu_apply(void)
 static void kbd_menu_save(void)
 {
     kbd_menu_apply();
-    if (kbd_save_current() == 0)
-        kbd_menu_message("File saved !", MENU_COLOUR_NOTICE);
+    if (int err = program_dir_save(settings.home_dir, "kbd", kbd_save_current))
+        menu_failure(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't save file !", err);
     else
-        kbd_menu_message("Can't save file !", MENU_COLOUR_FAILURE);
+        kbd_menu_message("File saved !", MENU_COLOUR_NOTICE);
 }
 
 // "Set Hotkeys" and "Reset Keyboard" act on the mapping in force; edits

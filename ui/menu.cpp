@@ -4,8 +4,11 @@
 // (controls/dispatch.cpp); runs its own loop, so no frame runs meanwhile.
 #include "ui/menu.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -119,35 +122,37 @@ static void menu_draw_thumb_frame(void)
     }
 }
 
+// The whole background is drawn again under every redraw, so no text
+// needs blanks after it to wipe an older, longer one; blanks would wipe
+// the thumbnail's frame where a line runs past its left edge.
 void menu_draw_main(void)
 {
     host_draw_menu_background();
     menu_draw_thumb_frame();
-    for (int item = 0; item < ITEM_COUNT; item++) {
-        char text[32];
-        snprintf(text, sizeof text, "%s", MAIN_MENU_ITEMS[item].text);
-        if (item == ITEM_COMMAND) {
-            snprintf(text, sizeof text, "%s%s", MAIN_MENU_ITEMS[item].text, COMMAND_NAMES[menu_command]);
-            host_pad_text(text, 25);
-        }
-        host_draw_text(10, MAIN_MENU_ITEMS[item].y, text, menu_item_colour(item));
-    }
+    for (int item = 0; item < ITEM_COUNT; item++)
+        host_draw_text(10, MAIN_MENU_ITEMS[item].y, MAIN_MENU_ITEMS[item].text, menu_item_colour(item));
+    // The longest name reaches into the frame: its glyphs alone are drawn,
+    // over the frame rather than through it.
+    int name_x = 10 + FONT_W * int(strlen(MAIN_MENU_ITEMS[ITEM_COMMAND].text));
+    host_draw_text_glyphs(name_x, MAIN_MENU_ITEMS[ITEM_COMMAND].y, COMMAND_NAMES[menu_command],
+                          menu_item_colour(ITEM_COMMAND));
     menu_draw_value(ITEM_SCREENSHOT, settings.screenshot_number, 4);
     menu_draw_value(ITEM_VOLUME, host_volume_get(), 4);
     menu_draw_value(ITEM_REWIND, to7_cassette_counter(), 6);
 
     for (int slot = 0; slot < SLOT_COUNT; slot++) {
-        char text[33];
-        snprintf(text, sizeof text, "%s", settings.slots[slot].used ? "- used" : "- empty");
         MenuColour colour = slot == menu_slot ? MENU_COLOUR_SLOT : MENU_COLOUR_ITEM;
-        host_draw_text(MENU_SLOT_X, 55 + 10 * slot, host_pad_text(text, 32), menu_colour(colour));
+        host_draw_text(MENU_SLOT_X, 55 + 10 * slot, settings.slots[slot].used ? "- used" : "- empty",
+                       menu_colour(colour));
     }
     const SaveSlot &slot = settings.slots[menu_slot];
     SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
-    // The screenshot number beside it is a single digit; one blank after it.
-    menu_draw_game_line(MENU_VALUE_X + 2 * FONT_W);
+    // The screenshot number beside it, then one blank.
+    char number[16];
+    int digits = snprintf(number, sizeof number, "%d", int(settings.screenshot_number));
+    menu_draw_game_line(MENU_VALUE_X + (digits + 1) * FONT_W);
 }
 
 static void menu_main_message(const char *text, MenuColour colour)
@@ -155,11 +160,20 @@ static void menu_main_message(const char *text, MenuColour colour)
     menu_message(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, text, colour);
 }
 
+// A tape with nothing on it loads, but no program will ever come off it.
+static bool menu_tape_is_empty(void)
+{
+    struct stat st;
+    const char *tape = to7_cassette_inserted();
+    return file_kind_of(tape) == FILE_KIND_K7 && stat(tape, &st) == 0 && st.st_size == 0;
+}
+
 bool menu_load_file(int kind, int drive)
 {
     int result = browser_choose(kind, drive);
     if (result == 1) {
-        menu_main_message("File loaded !", MENU_COLOUR_NOTICE);
+        bool empty = kind == FILE_KIND_K7 && menu_tape_is_empty();
+        menu_main_message(empty ? "File loaded, K7 is empty !" : "File loaded !", MENU_COLOUR_NOTICE);
         return true;
     }
     if (result == -1) menu_main_message("Can't load file !", MENU_COLOUR_FAILURE);
@@ -182,18 +196,20 @@ void menu_set_exit(void (*exit_program)(int status))
     menu_exit_program = exit_program ? exit_program : exit;
 }
 
+// Asks with `question` under the menu: only B confirms, any other button
+// cancels (X, beside B, would act on a slip).
+static bool menu_confirm(const char *question)
+{
+    menu_show_text(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, question, MENU_COLOUR_FAILURE);
+    return menu_ask_b();
+}
+
 void menu_confirm_exit(void)
 {
-    menu_show_text(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "press X to confirm !",
-                   MENU_COLOUR_FAILURE);
-    pad_wait_release();
-    PadState pad;
-    pad_wait_press(pad);
-    if (pad.buttons & PAD_B) {
+    if (menu_confirm("press B to confirm !")) {
         host_clear_screen();
         menu_exit_program(0);
     }
-    pad_wait_release();
 }
 
 // A warning, the reset it announces, and the rest of its second.
@@ -232,10 +248,12 @@ static MenuStep menu_slot_action(int item)
         }
         return MENU_STAY;
     case ITEM_SAVE_SLOT:
-        if (slot_save(menu_slot) == 0)
-            menu_main_message("File saved !", MENU_COLOUR_NOTICE);
+        if (slot.used && !menu_confirm("Slot used: press B to confirm !"))
+            return MENU_AGAIN;
+        if (int err = slot_save(menu_slot))
+            menu_failure(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "Can't save file !", err);
         else
-            menu_main_message("Can't save file !", MENU_COLOUR_FAILURE);
+            menu_main_message("File saved !", MENU_COLOUR_NOTICE);
         return MENU_STAY;
     default:
         if (!slot.used)
@@ -328,6 +346,8 @@ static MenuStep menu_step(int direction)
 static MenuStep menu_handle(uint32_t buttons)
 {
     if (buttons & PAD_RTRIGGER) {
+        if (!menu_confirm("Cold Reset: press B to confirm !"))
+            return MENU_AGAIN;
         menu_reset_machine("Cold Reset TO7-70 !", menu_cold_reset);
         return MENU_BACK;
     }

@@ -76,6 +76,30 @@ void menu_message(void (*draw)(void), int x, int y, const char *text, MenuColour
     menu_pause();
 }
 
+void menu_failure(void (*draw)(void), int x, int y, const char *text, int err)
+{
+    draw();
+    uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
+    host_draw_text(x, y, text, red);
+    if (err != 0) {
+        char why[SCREEN_W / FONT_W + 1];
+        snprintf(why, sizeof why, "%.*s", (SCREEN_W - x) / FONT_W, strerror(err));
+        host_draw_text(x, y + FONT_H, why, red);
+    }
+    host_flip();
+    menu_pause();
+}
+
+bool menu_ask_b(void)
+{
+    pad_wait_release();
+    PadState pad;
+    pad_wait_press(pad);
+    bool confirmed = (pad.buttons & PAD_B) != 0;
+    pad_wait_release();
+    return confirmed;
+}
+
 void menu_leave(void)
 {
     pad_wait_release();

@@ -43,6 +43,14 @@ void menu_show_text(void (*draw)(void), int x, int y, const char *text, MenuColo
 // The same followed by the one-second pause of every menu message.
 void menu_message(void (*draw)(void), int x, int y, const char *text, MenuColour colour);
 void menu_pause(void);
+// A failure message with, on the line below, why (strerror of `err`; no
+// second line for 0), and the same pause.
+void menu_failure(void (*draw)(void), int x, int y, const char *text, int err);
+
+// Waits for the next press after every button is up and again until it is
+// let go: true when that press held B. The confirmations of the menus and
+// the browser: X sits next to B and would act on a slip.
+bool menu_ask_b(void);
 
 // Waits until no button is down and blacks out both screen buffers, so
 // the emulation's picture comes back on black.

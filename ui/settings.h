@@ -9,16 +9,20 @@
 // ui/settings_menu.cpp) ----------------------------------------------------
 
 // The defaults of every user option; leaves frame_skip alone so a
-// reset keeps the frame skip, and puts the machine on joystick 0.
+// reset keeps the frame skip, and the mute alone so a reset from the open
+// menus keeps them silent; puts the machine on joystick 0.
 void settings_defaults(void);
 
 // Reads key=value lines into the record; a missing file changes nothing.
-// Values outside the ranges the menu allows are clamped into them. Returns 0.
+// Values outside the ranges the menu allows are clamped into them, except
+// the clock: a clock out of range is ignored, the previous one kept.
+// Returns 0.
 int  settings_read_file(const char *path);
 // Writes the eleven persisted keys; 0 on success, 1 when nothing could be
 // written (the previous file is then left as it was).
 int  settings_write_file(const char *path);
-// The same on the current game's file "%s/set/%s.set".
+// The same on the current game's file "%s/set/%s.set"; the write makes a
+// missing set/ and returns 0, or why it failed as an errno value.
 int  settings_read_current(void);
 int  settings_write_current(void);
 

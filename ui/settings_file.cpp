@@ -3,6 +3,7 @@
 // the start-up, the media loaders, the settings menu and the browser.
 #include "ui/settings.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -12,30 +13,33 @@
 #include "host/device.h"
 #include "machine/to7.h"
 #include "base/file_replace.h"
+#include "base/program_dir.h"
 
 struct SettingsKey {
     const char *name;
     int32_t Settings::*field;
-    int32_t low, high;      // the menu's range; file values are clamped to it
+    int32_t low, high;      // the menu's range
+    bool refuse_outside;    // a value outside it leaves the field alone; else it is clamped
 };
 
 // In the order of the file's lines. The ranges are those the settings menu
 // can reach: a negative speed limiter would divide by zero in the frame
 // pacing and an unknown render mode has no picture, so neither may come in
-// from a file either.
+// from a file either. A clock out of range is no nearer end: clamped, a
+// stray 999 would run the handheld at its highest overclock.
 static const SettingsKey SETTINGS_KEYS[] = {
-    /* name                   field                                  low  high */
-    { "psp_cpu_clock",         &Settings::cpu_clock_mhz,              160, 430 },
-    { "psp_joystick_cursor",   &Settings::dpad_cursor_keys,             0,   1 },
-    { "psp_skip_max_frame",    &Settings::frame_skip,                   0,  25 },
-    { "psp_display_lr",        &Settings::show_shift_indicators,        0,   1 },
-    { "thom_snd_enable",       &Settings::sound_on,                     0,   1 },
-    { "thom_render_mode",      &Settings::render_mode,                  0,   0 },
-    { "thom_speed_limiter",    &Settings::speed_limit_fps,              0,  60 },
-    { "thom_view_fps",         &Settings::show_fps,                     0,   1 },
-    { "thom_auto_fire_period", &Settings::autofire_period,              0,  19 },
-    { "desk_window_scale",     &Settings::window_scale,                 1,   4 },
-    { "desk_fullscreen",       &Settings::fullscreen,                   0,   1 },
+    /* name                   field                                  low  high  refuse */
+    { "psp_cpu_clock",         &Settings::cpu_clock_mhz,              160, 430, true },
+    { "psp_joystick_cursor",   &Settings::dpad_cursor_keys,             0,   1, false },
+    { "psp_skip_max_frame",    &Settings::frame_skip,                   0,  25, false },
+    { "psp_display_lr",        &Settings::show_shift_indicators,        0,   1, false },
+    { "thom_snd_enable",       &Settings::sound_on,                     0,   1, false },
+    { "thom_render_mode",      &Settings::render_mode,                  0,   0, false },
+    { "thom_speed_limiter",    &Settings::speed_limit_fps,              0,  60, false },
+    { "thom_view_fps",         &Settings::show_fps,                     0,   1, false },
+    { "thom_auto_fire_period", &Settings::autofire_period,              0,  19, false },
+    { "desk_window_scale",     &Settings::window_scale,                 1,   4, false },
+    { "desk_fullscreen",       &Settings::fullscreen,                   0,   1, false },
 };
 constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
 static_assert(SETTINGS_KEY_COUNT == 11);
@@ -56,7 +60,6 @@ void settings_defaults(void)
     settings.sound_on = 1;
     settings.speed_limit_fps = 50;
     settings.autofire_period = 6;
-    settings.audio_muted = 0;
     settings.render_mode = 0;
     settings.dpad_cursor_keys = 0;
     settings.cpu_clock_mhz = 200;
@@ -92,6 +95,7 @@ static void settings_read_line(char *line)
     int32_t value = settings_parse_value(equals + 1);
     for (const SettingsKey &key : SETTINGS_KEYS) {
         if (strcasecmp(line, key.name) == 0) {
+            if (key.refuse_outside && (value < key.low || value > key.high)) return;
             if (value < key.low) value = key.low;
             if (value > key.high) value = key.high;
             settings.*key.field = value;
@@ -139,11 +143,17 @@ int settings_read_current(void)
     return settings_read_file(path);
 }
 
+static char settings_save_path[SETTINGS_PATH_SIZE];
+
+static int settings_write_save_path(void)
+{
+    return settings_write_file(settings_save_path);
+}
+
 int settings_write_current(void)
 {
-    char path[SETTINGS_PATH_SIZE];
-    if (!settings_current_path(path, sizeof path)) return 1;
-    return settings_write_file(path);
+    if (!settings_current_path(settings_save_path, sizeof settings_save_path)) return ENAMETOOLONG;
+    return program_dir_save(settings.home_dir, "set", settings_write_save_path);
 }
 
 void settings_set_basic(int basic128)

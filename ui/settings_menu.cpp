@@ -215,10 +215,13 @@ static void settings_load(void)
 static void settings_save(void)
 {
     settings_apply();
-    if (settings_write_current() == 0)
+    if (int err = settings_write_current()) {
+        settings_plate_text = "Can't save file !";
+        menu_failure(settings_draw_with_plate, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y,
+                     settings_plate_text, err);
+    } else {
         settings_message("File saved !", MENU_COLOUR_NOTICE);
-    else
-        settings_message("Can't save file !", MENU_COLOUR_FAILURE);
+    }
 }
 
 static int32_t settings_toggle(int32_t value)

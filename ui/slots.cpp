@@ -3,12 +3,14 @@
 // the start-up, the media loaders, the main menu and the command keys.
 #include "ui/slots.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/program_dir.h"
 #include "host/host.h"
 #include "machine/to7.h"
 #include "ui/menu.h"
@@ -96,14 +98,21 @@ static void slot_save_thumb(int n, const char *thumb)
     unlink(thumb);
 }
 
+static char slot_state_path[SLOT_PATH_SIZE];
+
+static int slot_write_state(void)
+{
+    return to7_save_snapshot(slot_state_path) ? 0 : 1;
+}
+
 // Both writers replace their file only once the new one is complete, so a
 // failed save leaves the slot's earlier state and picture as they were.
 int slot_save(int n)
 {
-    char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
-    if (!slot_valid(n) || !slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png"))
-        return 1;
-    if (!to7_save_snapshot(state)) return 1;
+    char *state = slot_state_path, thumb[SLOT_PATH_SIZE];
+    if (!slot_valid(n)) return EINVAL;
+    if (!slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png")) return ENAMETOOLONG;
+    if (int err = program_dir_save(settings.home_dir, "save", slot_write_state)) return err;
     if (!slot_file_exists(state)) return 0;
     SaveSlot &slot = settings.slots[n];
     slot.thumb = slot_thumbs[n];

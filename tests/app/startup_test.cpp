@@ -6,8 +6,11 @@
 #include "program_dir.h"
 
 #include <gtest/gtest.h>
+#include <utime.h>
+
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -93,6 +96,28 @@ TEST(Startup, ItWritesOnlyIntoItsOwnDirectories)
                                            || name.substr(name.size() - 4) == ".rom");
         EXPECT_TRUE(ours || shipped) << "unexpected file " << entry.path();
     }
+}
+
+TEST(Startup, ItRemovesTheTemporariesOfSavesKilledMidway)
+{
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    std::filesystem::create_directories(dir.file("save"));
+    std::filesystem::create_directories(dir.file("k7"));
+    const char *left[] = { "save/sav_default_0.stz.Ab12Cd", "save/sav_default_0.png.Zz99yy" };
+    const char *kept[] = { "save/sav_default_0.stz", "k7/notes.backup" };
+    time_t old = time(nullptr) - 3600;
+    for (const char *name : left) std::ofstream(dir.file(name)) << "cut";
+    for (const char *name : kept) std::ofstream(dir.file(name)) << "mine";
+    for (const char *name : left) {
+        struct utimbuf times = { old, old };
+        utime(dir.file(name).c_str(), &times);
+    }
+    ChildRun run = child_start(dir.path(), headless_env(dir));
+    EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+    EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
+    EXPECT_EQ(child_stop(run, SIGTERM), 0);
+    for (const char *name : left) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
+    for (const char *name : kept) EXPECT_EQ(read_text(dir.file(name)), "mine") << name;
 }
 
 }  // namespace

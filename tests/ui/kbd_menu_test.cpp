@@ -285,12 +285,14 @@ TEST_F(KbdMenuTest, SavingAppliesTheEditsAndSaysWhetherTheFileWasWritten)
 {
     kbd_menu_cursor = ITEM_UP;
     script.tap(PAD_RIGHT).taps(PAD_DOWN, KBD_ITEM_SAVE - ITEM_UP).tap(PAD_A).tap(PAD_Y);
+    write_file("kbd", "mine");                      // a file where the directory goes
     run();
     EXPECT_TRUE(message("Can't save file !", RED));
-    EXPECT_FALSE(exists("kbd"));
+    EXPECT_TRUE(message_shown(180, 90, "Not a directory", 255, 0, 0)) << "and why";
+    EXPECT_EQ(read_file("kbd"), "mine");
     EXPECT_EQ(kbd_keymap.normal[BUTTON_UP], 74);    // applied all the same
 
-    fs::create_directory(path("kbd"));
+    fs::remove(path("kbd"));                        // missing: made
     kbd_menu_cursor = ITEM_UP;
     script.tap(PAD_RIGHT).taps(PAD_DOWN, KBD_ITEM_SAVE - ITEM_UP).tap(PAD_A).tap(PAD_Y);
     run();

@@ -65,7 +65,7 @@ TEST_F(MainMenuTest, FirstOpeningSelectsLoadK7InItsColours)
         if (item == ITEM_EXIT) { r = 255; g = 0; b = 0; }
         EXPECT_TRUE(shows_text(screen, 10, ITEM_Y[item], ITEM_TEXT[item], r, g, b));
     }
-    EXPECT_TRUE(shows_text(screen, 10, 35, "Command         : RUN    ", 0, 176, 176));
+    EXPECT_TRUE(shows_text(screen, 10, 35, "Command         : RUN", 0, 176, 176));
     EXPECT_TRUE(shows_text(screen, 120, 15, "50  ", 0, 176, 176));
     EXPECT_TRUE(shows_text(screen, 120, 25, "0     ", 0, 176, 176));
 }
@@ -154,12 +154,14 @@ struct CommandCase {
     const char *shown;
 };
 
+// The cells before the thumbnail's frame, 22 characters: "LOADM" reaches
+// one cell into it, where only its glyph is drawn (the frame test below).
 const CommandCase COMMAND_CASES[] = {
-    { PAD_RIGHT, 2, "Command         : LOADM  " },
-    { PAD_RIGHT, 1, "Command         : DIR    " },
-    { PAD_RIGHT, 1, "Command         : RUN    " },
-    { PAD_LEFT,  1, "Command         : DIR    " },
-    { PAD_LEFT,  2, "Command         : LOAD   " },
+    { PAD_RIGHT, 2, "Command         : LOAD" },
+    { PAD_RIGHT, 1, "Command         : DIR" },
+    { PAD_RIGHT, 1, "Command         : RUN" },
+    { PAD_LEFT,  1, "Command         : DIR" },
+    { PAD_LEFT,  2, "Command         : LOAD" },
 };
 
 TEST_F(MainMenuTest, CommandChoiceWraps)
@@ -170,6 +172,29 @@ TEST_F(MainMenuTest, CommandChoiceWraps)
         script.taps(c.buttons, c.count);
         run();
         EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 35, c.shown, 255, 255, 255));
+    }
+}
+
+// The frame around the thumbnail (x 146 to 313, y 36 to 143): two rings
+// of one pixel each. Neither the slot lines nor the command line may wipe
+// a pixel of it, whichever command and slots are shown.
+TEST_F(MainMenuTest, TheThumbnailFrameIsWholeUnderTheSlotAndCommandLines)
+{
+    write_file("save/sav_default_2.stz", "state");
+    slot_set_game("");
+    for (int command = 0; command < COMMAND_COUNT; command++) {
+        SCOPED_TRACE(command);
+        menu_command = command;
+        run();
+        const ShownScreen &screen = seen_at_last_press();
+        const uint16_t edge = rgb(0, 70, 78), inner = rgb(10, 40, 56), text = rgb(0, 176, 176);
+        // "LOADM" draws its last glyph over the edge: glyph pixels, no hole.
+        EXPECT_EQ(count_colour(screen, 146, 36, 1, 108, edge) + count_colour(screen, 146, 36, 1, 108, text),
+                  108) << "left edge";
+        EXPECT_EQ(count_colour(screen, 147, 37, 1, 106, inner), 106) << "left inner ring";
+        EXPECT_EQ(count_colour(screen, 146, 36, 168, 1, edge) + count_colour(screen, 146, 36, 168, 1, text),
+                  168) << "top edge";
+        EXPECT_EQ(count_colour(screen, 147, 37, 166, 1, inner), 166) << "top inner ring";
     }
 }
 
@@ -212,10 +237,45 @@ TEST_F(MainMenuTest, RTriggerWithAnyButtonColdResets)
         menu_item = ITEM_VOLUME;
         set_pc(0x1234);
         if (first) script.chord(first, PAD_RTRIGGER); else script.tap(PAD_RTRIGGER);
+        script.tap(PAD_B);                      // the confirmation
         run(false);
         EXPECT_TRUE(failure("Cold Reset TO7-70 !"));
         EXPECT_EQ(pc(), TEST_RESET_PC);
         EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240) << "left on black";
+    }
+}
+
+// R is a button of play too: held a moment too long into the menu, or
+// pressed on a slip, it must not cost the running program.
+TEST_F(MainMenuTest, RTriggerAsksFirstAndOnlyBColdResets)
+{
+    for (uint32_t other : { (uint32_t)PAD_X, (uint32_t)PAD_A, (uint32_t)PAD_Y, (uint32_t)PAD_RTRIGGER }) {
+        SCOPED_TRACE(other);
+        menu_item = ITEM_VOLUME;
+        set_pc(0x1234);
+        script.tap(PAD_RTRIGGER).tap(other);
+        run();
+        EXPECT_EQ(pc(), 0x1234) << "no reset";
+        EXPECT_FALSE(failure("Cold Reset TO7-70 !"));
+    }
+}
+
+TEST_F(MainMenuTest, TheConfirmationsNameTheButtonThatConfirms)
+{
+    const struct { int item; uint32_t ask; const char *question; } cases[] = {
+        { ITEM_EXIT,      PAD_A,        "press B to confirm !" },
+        { ITEM_VOLUME,    PAD_RTRIGGER, "Cold Reset: press B to confirm !" },
+        { ITEM_SAVE_SLOT, PAD_A,        "Slot used: press B to confirm !" },
+    };
+    write_file("save/sav_default_0.stz", "state");
+    slot_set_game("");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.question);
+        menu_item = c.item;
+        script.tap(c.ask).tap(PAD_Y);       // Y cancels; the menu then waits, which ends it
+        EXPECT_THROW(menu_main(), std::runtime_error);
+        EXPECT_TRUE(shows_text(seen_at_last_press(), 90, 145, c.question, 255, 0, 0));
+        host_audio_unmute();
     }
 }
 
@@ -339,14 +399,41 @@ TEST_F(MainMenuTest, SlotActionsReportTheirOutcome)
     EXPECT_TRUE(exists("save/sav_default_0.stz"));
 }
 
-TEST_F(MainMenuTest, FailedSlotSaveShowsItAndStays)
+TEST_F(MainMenuTest, FailedSlotSaveShowsItAndWhyAndStays)
 {
     std::filesystem::remove_all(path("save"));
+    write_file("save", "mine");                 // where the directory would be made
     menu_item = ITEM_SAVE_SLOT;
     script.tap(PAD_A);
     run();
     EXPECT_TRUE(failure("Can't save file !"));
-    EXPECT_FALSE(exists("save"));
+    EXPECT_TRUE(message_shown(90, 155, "Not a directory", 255, 0, 0));
+    EXPECT_EQ(read_file("save"), "mine");
+}
+
+TEST_F(MainMenuTest, SavingIntoAUsedSlotAsksAndOnlyBOverwrites)
+{
+    write_file("save/sav_default_1.stz", "earlier state");
+    slot_set_game("");
+    menu_slot = 1;
+    menu_item = ITEM_SAVE_SLOT;
+    for (uint32_t other : { (uint32_t)PAD_X, (uint32_t)PAD_A, (uint32_t)PAD_Y }) {
+        SCOPED_TRACE(other);
+        script.tap(PAD_A).tap(other);
+        run();
+        EXPECT_EQ(read_file("save/sav_default_1.stz"), "earlier state");
+        EXPECT_FALSE(notice("File saved !"));
+    }
+    script.tap(PAD_A).tap(PAD_B);
+    run();
+    EXPECT_TRUE(notice("File saved !"));
+    EXPECT_NE(read_file("save/sav_default_1.stz"), "earlier state");
+
+    // An empty slot saves at once.
+    menu_slot = 3;
+    script.tap(PAD_A);
+    run();
+    EXPECT_TRUE(exists("save/sav_default_3.stz"));
 }
 
 TEST_F(MainMenuTest, FailedSlotLoadShowsItAndStays)

@@ -3,6 +3,7 @@
 // fail without touching the file already there.
 #include "ui_test_env.h"
 
+#include <cerrno>
 #include <filesystem>
 
 #include "host/device.h"
@@ -43,8 +44,13 @@ const LineCase LINE_CASES[] = {
     { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::autofire_period,          0 },
     { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::autofire_period,          19 },
     { "flag above 1",             "thom_snd_enable=7\n",              &Settings::sound_on,                 1 },
-    { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::cpu_clock_mhz,            160 },
-    { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::cpu_clock_mhz,            430 },
+    // A clock out of range is ignored: the default 200 stays.
+    { "clock below 160",          "psp_cpu_clock=100\n",              &Settings::cpu_clock_mhz,            200 },
+    { "clock above 430",          "psp_cpu_clock=999\n",              &Settings::cpu_clock_mhz,            200 },
+    { "clock far out of range",   "psp_cpu_clock=99999999999\n",      &Settings::cpu_clock_mhz,            200 },
+    { "clock at its ends",        "psp_cpu_clock=430\n",              &Settings::cpu_clock_mhz,            430 },
+    { "bad clock, good later",    "psp_cpu_clock=999\npsp_cpu_clock=300\n", &Settings::cpu_clock_mhz,     300 },
+    { "good clock, bad later",    "psp_cpu_clock=300\npsp_cpu_clock=20\n",  &Settings::cpu_clock_mhz,     300 },
     { "value past int range",     "thom_speed_limiter=99999999999\n", &Settings::speed_limit_fps,          60 },
     // The window's keys; a file from before them keeps the defaults.
     { "window scale",             "desk_window_scale=2\n",           &Settings::window_scale,             2 },
@@ -182,13 +188,18 @@ TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)
     EXPECT_EQ(joystick_player, 0);
 }
 
-TEST_F(SettingsFileTest, WriteWithoutTheDirectoryFailsAndLeavesNothing)
+TEST_F(SettingsFileTest, WriteMakesAMissingSetDirectoryAndNothingElse)
 {
     std::filesystem::remove_all(path("set"));
-    EXPECT_EQ(settings_write_current(), 1);
-    EXPECT_FALSE(exists("set"));
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 2)
-        << "only save/ and memo7/ remain";
+    EXPECT_EQ(settings_write_current(), 0);
+    EXPECT_EQ(read_file("set/default.set").substr(0, 18), "psp_cpu_clock=200\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3)
+        << "save/, memo7/ and the new set/";
+
+    // The program's directory itself is never made.
+    snprintf(settings.home_dir, sizeof settings.home_dir, "%s", path("gone").c_str());
+    EXPECT_EQ(settings_write_current(), ENOENT);
+    EXPECT_FALSE(exists("gone"));
 }
 
 TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
@@ -198,7 +209,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
     settings.speed_limit_fps = 12;
     {
         FullDisk full(10);
-        EXPECT_EQ(settings_write_current(), 1);
+        EXPECT_EQ(settings_write_current(), EFBIG);
     }
     EXPECT_EQ(read_file("set/default.set"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1)
@@ -208,7 +219,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
 TEST_F(SettingsFileTest, WriteOverADirectoryFailsAndLeavesIt)
 {
     std::filesystem::create_directory(path("set/default.set"));
-    EXPECT_EQ(settings_write_current(), 1);
+    EXPECT_NE(settings_write_current(), 0);
     EXPECT_TRUE(std::filesystem::is_directory(path("set/default.set")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1);
 }

@@ -3,6 +3,8 @@
 // thumbnail, deleting, and saves that fail without losing anything.
 #include "ui_test_env.h"
 
+#include <cerrno>
+
 #include <filesystem>
 #include <png.h>
 
@@ -159,7 +161,7 @@ TEST_F(SlotsTest, SlotNumbersOutOfRangeFail)
     for (int n : { 5, 9, -1 }) {
         SCOPED_TRACE(n);
         EXPECT_EQ(slot_load(n), 1);
-        EXPECT_EQ(slot_save(n), 1);
+        EXPECT_EQ(slot_save(n), EINVAL);
         EXPECT_EQ(slot_delete(n), 1);
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(path("save")), {}), 0);
@@ -185,12 +187,25 @@ TEST_F(SlotsTest, DeletingRemovesTheThumbnailToo)
     EXPECT_FALSE(settings.slots[0].has_thumb);
 }
 
-TEST_F(SlotsTest, SaveWithoutTheSaveDirectoryFailsAndLeavesNothing)
+TEST_F(SlotsTest, AMissingSaveDirectoryIsMadeButNothingOutsideTheProgramsDirectory)
 {
     fs::remove_all(path("save"));
-    EXPECT_NE(slot_save(1), 0);
-    EXPECT_FALSE(exists("save"));
-    EXPECT_FALSE(settings.slots[1].used);
+    EXPECT_EQ(slot_save(1), 0);
+    EXPECT_TRUE(exists("save/sav_default_1.stz"));
+    EXPECT_TRUE(settings.slots[1].used);
+
+    // A program directory that is gone is not made again.
+    snprintf(settings.home_dir, sizeof settings.home_dir, "%s", path("gone").c_str());
+    EXPECT_EQ(slot_save(2), ENOENT);
+    EXPECT_FALSE(exists("gone"));
+    EXPECT_FALSE(settings.slots[2].used);
+
+    // A file in the directory's place is no directory.
+    snprintf(settings.home_dir, sizeof settings.home_dir, "%s", home.c_str());
+    fs::remove_all(path("save"));
+    write_file("save", "mine");
+    EXPECT_EQ(slot_save(3), ENOTDIR);
+    EXPECT_EQ(read_file("save"), "mine");
 }
 
 TEST_F(SlotsTest, FailedSaveLeavesTheEarlierStateByteIdentical)
