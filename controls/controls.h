@@ -154,11 +154,14 @@ void vkbd_draw(void);                   // the caller flips
 // installs the frame overlay that shows it in play and the L/R shifts.
 void vkbd_set_screen(SDL_Surface *screen);
 void vkbd_set_offset(int dx, int dy);   // from the bottom-right placement
-// Loads the chosen skin ("default/" at first) unless one is loaded;
-// returns 1. Without a skin or with an image missing it prints why and
-// ends the program with status 1.
+// Loads the chosen skin ("default/" at first, or the next one that loads)
+// unless one is loaded; returns 1. Only skins with all twelve images are
+// listed. Without any skin that loads it prints why and ends the program
+// with status 1: for the start-up, which has no keyboard otherwise.
 int  vkbd_load_skin(void);
-void vkbd_reload_skin(void);
+// Loads vkbd_skin_index in place of the skin in use; false, with that
+// skin and its index kept, when the new one does not load.
+bool vkbd_reload_skin(void);
 void vkbd_play_step(void);
 
 // ---- Desktop input in play (desktop.cpp) -----------------------------------

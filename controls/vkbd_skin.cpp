@@ -1,8 +1,9 @@
-// Virtual keyboard skins: the list of skin directories below
+// Virtual keyboard skins: the list of complete skin directories below
 // "./graphics/", the chosen one, and its twelve images. Loaded once by the
 // program's video set-up and again by the mapping menu when the user
-// picks another skin. Without a usable skin the keyboard cannot be shown
-// at all, so the program refuses to start rather than run without one.
+// picks another skin, which keeps the skin in use when the new one fails.
+// Without any usable skin the keyboard cannot be shown at all, so the
+// program refuses to start rather than run without one.
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -25,6 +26,7 @@ int32_t vkbd_skin_index = -1;
 
 static bool vkbd_scan_pending = true;
 static bool vkbd_skin_loaded;
+static int32_t vkbd_skin_loaded_index = -1;     // the skin whose images are in use
 static SDL_Surface *vkbd_images[VKBD_IMAGE_COUNT];
 
 bool vkbd_skin_ready(void)
@@ -69,7 +71,32 @@ static bool is_directory(const char *dir, const struct dirent *ent)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Lists the skin directories, sorted as the file browser sorts them.
+// A name too long for the path is a skin that cannot be loaded, not a
+// path cut short that would name some other file.
+static bool image_path(char *path, const char *skin, int i)
+{
+    int len = snprintf(path, VKBD_PATH_SIZE, "%s%s/%s", VKBD_SKIN_DIR, skin, VKBD_IMAGE_FILES[i]);
+    return len < VKBD_PATH_SIZE;
+}
+
+// Only a skin with all its images can be offered: an empty directory in
+// graphics/ would otherwise be chosen, fail, and cost the running game.
+static bool skin_complete(const char *skin)
+{
+    for (int i = 0; i < VKBD_IMAGE_COUNT; i++) {
+        char path[VKBD_PATH_SIZE];
+        struct stat st;
+        if (!image_path(path, skin, i) || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
+            printf("skin %s left out: can't load image %s%s/%s\n", skin, VKBD_SKIN_DIR, skin,
+                   VKBD_IMAGE_FILES[i]);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Lists the complete skin directories, sorted as the file browser sorts
+// them.
 static int scan_skins(void)
 {
     static NameEntry entries[VKBD_MAX_SKINS];
@@ -83,6 +110,8 @@ static int scan_skins(void)
                 continue;
             entries[n].is_dir = true;
             snprintf(entries[n].name, sizeof entries[n].name, "%.*s/", NAME_ENTRY_MAX, ent->d_name);
+            if (!skin_complete(entries[n].name))
+                continue;
             list[n] = &entries[n];
             n++;
         }
@@ -105,12 +134,42 @@ static int default_skin(void)
     return 0;
 }
 
-[[noreturn]] static void fail_image(const char *skin, const char *file)
+// The twelve images of skin `index` into `images`, all or none: a file
+// that is not a picture leaves nothing loaded.
+static bool load_images(int index, SDL_Surface **images)
 {
-    printf("can't load image %s%s/%s\n", VKBD_SKIN_DIR, skin, file);
-    exit(1);
+    const char *skin = vkbd_skin_names[index];
+    for (int i = 0; i < VKBD_IMAGE_COUNT; i++) {
+        char path[VKBD_PATH_SIZE];
+        images[i] = image_path(path, skin, i) ? image_load(path) : nullptr;
+        if (images[i] == nullptr) {
+            printf("can't load image %s%s/%s\n", VKBD_SKIN_DIR, skin, VKBD_IMAGE_FILES[i]);
+            for (int j = 0; j < i; j++)
+                host_free_image(images[j]);
+            return false;
+        }
+    }
+    return true;
 }
 
+// Puts skin `index` in place of the loaded one, which stays when the new
+// one fails.
+static bool use_skin(int index)
+{
+    SDL_Surface *images[VKBD_IMAGE_COUNT];
+    if (index < 0 || index > vkbd_skin_max || !load_images(index, images))
+        return false;
+    free_images(VKBD_IMAGE_COUNT);
+    memcpy(vkbd_images, images, sizeof images);
+    vkbd_skin_index = index;
+    vkbd_skin_loaded_index = index;
+    vkbd_skin_loaded = true;
+    return true;
+}
+
+// Without any skin the keyboard cannot be shown at all, so the program
+// refuses to start; a chosen skin that fails gives way to the next one
+// that loads.
 int vkbd_load_skin(void)
 {
     if (vkbd_skin_loaded)
@@ -125,29 +184,23 @@ int vkbd_load_skin(void)
             vkbd_skin_index = default_skin();
         }
     }
-    const char *skin = vkbd_skin_names[vkbd_skin_index];
-    for (int i = 0; i < VKBD_IMAGE_COUNT; i++) {
-        // A name too long for the path is a skin that cannot be loaded,
-        // not a path cut short that would name some other file.
-        char path[VKBD_PATH_SIZE];
-        int len = snprintf(path, sizeof path, "%s%s/%s", VKBD_SKIN_DIR, skin, VKBD_IMAGE_FILES[i]);
-        vkbd_images[i] = len < (int)sizeof path ? image_load(path) : nullptr;
-        if (vkbd_images[i] == nullptr) {
-            free_images(i);
-            fail_image(skin, VKBD_IMAGE_FILES[i]);
-        }
+    int count = vkbd_skin_max + 1;
+    for (int step = 0; step < count; step++) {
+        if (use_skin((vkbd_skin_index + step) % count))
+            return 1;
     }
-    vkbd_skin_loaded = true;
-    return 1;
+    printf("no usable keyboard skin in %s directory !\n", VKBD_SKIN_DIR);
+    exit(1);
 }
 
-void vkbd_reload_skin(void)
+bool vkbd_reload_skin(void)
 {
-    if (vkbd_skin_loaded) {
-        free_images(VKBD_IMAGE_COUNT);
-        vkbd_skin_loaded = false;
-    }
-    vkbd_load_skin();
+    if (!vkbd_skin_loaded)
+        return vkbd_load_skin() == 1;
+    if (use_skin(vkbd_skin_index))
+        return true;
+    vkbd_skin_index = vkbd_skin_loaded_index;
+    return false;
 }
 
 void vkbd_skin_restart(void)
@@ -155,6 +208,7 @@ void vkbd_skin_restart(void)
     free_images(VKBD_IMAGE_COUNT);
     free_names();
     vkbd_skin_index = -1;
+    vkbd_skin_loaded_index = -1;
     vkbd_scan_pending = true;
     vkbd_skin_loaded = false;
 }

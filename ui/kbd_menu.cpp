@@ -182,7 +182,9 @@ static void kbd_menu_step_skin(int step)
         return;
     int count = vkbd_skin_max + 1;
     vkbd_skin_index = (vkbd_skin_index + (step > 0 ? 1 : -1) + count) % count;
-    vkbd_reload_skin();
+    // A damaged picture in the skin: the one in use stays, and the game.
+    if (!vkbd_reload_skin())
+        menu_message(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't load skin !", MENU_COLOUR_FAILURE);
 }
 
 static void kbd_menu_step_key(int step)

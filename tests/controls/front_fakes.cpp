@@ -5,6 +5,7 @@
 // real machine under them.
 #include <sys/stat.h>
 
+#include <fstream>
 #include <string>
 
 #include "controls/controls.h"
@@ -56,6 +57,12 @@ SDL_Surface *image_load(const char *path)
 {
     struct stat st;
     if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return nullptr;
+    // A file that is not a picture fails as the real loader fails on it.
+    std::ifstream in(path, std::ios::binary);
+    std::string head(13, '\0');
+    in.read(&head[0], 13);
+    if (head == "not a picture")
         return nullptr;
     fakes.loaded_images.push_back(path);
     fakes.live_images++;

@@ -361,6 +361,40 @@ TEST_F(VkbdTest, MissingImageEndsTheProgram)
                 "can't load image \\./graphics/default//nums_s_c\\.png");
 }
 
+// An empty directory or one short of an image is never offered; a skin
+// whose image is no picture is listed (only loading can tell) and, at
+// start, gives way to the next one that loads.
+TEST_F(VkbdTest, OnlyCompleteSkinsAreListedAndAFailingOneGivesWayAtStart)
+{
+    std::filesystem::create_directories("graphics/empty");
+    make_skin("almost", "keys.png");
+    make_skin("default");
+    write_file("graphics/default/nums_s_c.png", "not a picture");
+    make_skin("zeta");
+    EXPECT_EQ(vkbd_load_skin(), 1);
+    ASSERT_EQ(vkbd_skin_max, 1);
+    EXPECT_STREQ(vkbd_skin_names[0], "default/");
+    EXPECT_STREQ(vkbd_skin_names[1], "zeta/");
+    EXPECT_EQ(vkbd_skin_index, 1);
+    EXPECT_EQ(fakes.live_images, 12) << "the failed skin's images are freed";
+    EXPECT_EQ(fakes.loaded_images.back(), "./graphics/zeta//nums_s_c.png");
+
+    // Choosing the failing one again keeps zeta in place.
+    vkbd_skin_index = 0;
+    EXPECT_FALSE(vkbd_reload_skin());
+    EXPECT_EQ(vkbd_skin_index, 1);
+    EXPECT_EQ(fakes.live_images, 12);
+    EXPECT_TRUE(vkbd_skin_ready());
+}
+
+TEST_F(VkbdTest, NoSkinThatLoadsEndsTheProgramAtStart)
+{
+    make_skin("default");
+    write_file("graphics/default/keys.png", "not a picture");
+    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
+                "no usable keyboard skin in \\./graphics/ directory !");
+}
+
 TEST_F(VkbdTest, NoSkinEndsTheProgram)
 {
     EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),

@@ -372,6 +372,32 @@ TEST_F(KbdMenuTest, TheSkinItemSwitchesSkinsAndTheKeyboardShowsAtItsPlace)
     EXPECT_TRUE(label_shows(picking, ITEM_UP, WHITE));
 }
 
+// The running game must survive a bad skin: an empty directory is never
+// offered, and a skin whose picture is damaged leaves the one in use.
+TEST_F(KbdMenuTest, ABrokenSkinIsSkippedOrRefusedAndTheProgramGoesOn)
+{
+    const uint16_t standard = rgb(0, 0, 255);
+    make_skin("default", standard);
+    make_skin("broken", rgb(255, 0, 0));
+    write_file("graphics/broken/nums_c.png", "not a picture");
+    fs::create_directories(path("graphics/empty"));
+    vkbd_set_screen(HostScreen);
+    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_EQ(vkbd_skin_max, 1);                // "broken/", "default/"
+    ASSERT_EQ(vkbd_skin_index, 1);
+
+    kbd_menu_cursor = KBD_ITEM_SKIN;
+    script.tap(PAD_RIGHT).tap(PAD_Y);           // to "broken/", which fails
+    run();
+    EXPECT_TRUE(message("Can't load skin !", RED));
+    EXPECT_EQ(vkbd_skin_index, 1);
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 80, 5, "default", 255, 255, 255));
+
+    script.tap(PAD_START).tap(PAD_UP);          // the keyboard in use is still there
+    EXPECT_THROW(kbd_menu_run(), std::runtime_error);
+    EXPECT_EQ(seen_at_last_press().at(160, 40), standard);
+}
+
 TEST_F(KbdMenuTest, TheCursorAndTableAreKeptBetweenVisits)
 {
     script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);

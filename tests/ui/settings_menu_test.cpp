@@ -12,6 +12,7 @@
 #include "machine/to7.h"
 #include "tests/support/full_disk.h"
 #include "ui/browser.h"
+#include "host/host.h"
 #include "ui/settings.h"
 
 namespace {
@@ -158,6 +159,30 @@ TEST_F(SettingsMenuTest, RTriggerResetsAppliesAndLeaves)
     EXPECT_EQ(vtime_pending_events(), 0);
     EXPECT_EQ(settings.speed_limit_fps, 50);
     EXPECT_EQ(settings.sound_on, 1);
+}
+
+// The settings menu is opened from the main menu, which mutes the sound
+// until play resumes; a reset must not play the last frame's samples over
+// and over behind the menus.
+TEST_F(SettingsMenuTest, BothResetsLeaveTheMenusSilent)
+{
+    for (bool by_item : { true, false }) {
+        SCOPED_TRACE(by_item ? "Reset settings" : "RTRIGGER");
+        host_audio_mute();
+        settings_menu_reset();
+        if (by_item) {
+            go_to(SET_RESET);
+            script.tap(PAD_A).tap(PAD_UP).tap(PAD_A);       // reset, then up to the save
+            run();
+            EXPECT_TRUE(message_shown(170, 110, "File saved !", 255, 255, 0));
+            EXPECT_EQ(messages().back().muted, 1) << "the save's message after the reset";
+        } else {
+            script.tap(PAD_RTRIGGER);
+            EXPECT_EQ(settings_menu(), 1);
+        }
+        EXPECT_EQ(settings.audio_muted, 1);
+    }
+    host_audio_unmute();
 }
 
 TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
