@@ -9,7 +9,9 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 
@@ -59,12 +61,19 @@ constexpr int BROWSER_ROW_H = 10;
 constexpr int BROWSER_PAGE_STEP = 10;       // LEFT and RIGHT
 constexpr int BROWSER_UP_ROW = 3;           // the directory left, three rows from the top
 constexpr int BROWSER_VKBD_DX = 0, BROWSER_VKBD_DY = -90;
+constexpr int BROWSER_NOTE_X = 10, BROWSER_NOTE_Y = 225;    // below the last row
+constexpr int BROWSER_SAY_Y = 100;
 
 int32_t browser_selected;
 
-static NameEntry browser_entries[BROWSER_MAX_ENTRIES];
-static NameEntry *browser_list[BROWSER_MAX_ENTRIES];
+// A folder is read into twice the list's room; whenever that fills, it
+// is sorted and cut back to the list's room, so the entries kept are the
+// first of the whole folder in order, whatever order the disk gives them.
+constexpr int BROWSER_SCAN_ROOM = 2 * BROWSER_MAX_ENTRIES;
+static NameEntry browser_entries[BROWSER_SCAN_ROOM];
+static NameEntry *browser_list[BROWSER_SCAN_ROOM];
 static int browser_entry_count;
+static bool browser_cut;                // the folder held more than the list shows
 
 // The screen's state while it runs.
 struct BrowserView {
@@ -124,18 +133,33 @@ static bool browser_is_dir(const char *dir, const struct dirent *ent)
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// A directory read from the disk gets its '/'; ".." is shown bare.
+// A directory read from the disk gets its '/'; ".." is shown bare. The
+// list's pointers are rearranged by the sort, so the next free entry is
+// the one no pointer below the count holds: entries are taken from the
+// pointer slot itself.
 static void browser_add(const char *name, bool is_dir, const char *suffix)
 {
-    NameEntry *entry = &browser_entries[browser_entry_count];
+    NameEntry *entry = browser_list[browser_entry_count++];
     entry->is_dir = is_dir;
     snprintf(entry->name, sizeof entry->name, "%.*s%s", NAME_ENTRY_MAX, name, suffix);
-    browser_list[browser_entry_count++] = entry;
+}
+
+// Sorts the entries after `first` and keeps the list's room of them.
+static void browser_sort_and_cut(int first)
+{
+    name_sort(browser_list + first, browser_entry_count - first);
+    if (browser_entry_count > BROWSER_MAX_ENTRIES) {
+        browser_entry_count = BROWSER_MAX_ENTRIES;
+        browser_cut = true;
+    }
 }
 
 void browser_scan(const char *directory, int kind)
 {
+    for (int i = 0; i < BROWSER_SCAN_ROOM; i++)
+        browser_list[i] = &browser_entries[i];
     browser_entry_count = 0;
+    browser_cut = false;
     if (strcmp(directory, BROWSER_ROOT) != 0)
         browser_add(BROWSER_PARENT, true, "");
     int first = browser_entry_count;
@@ -143,15 +167,23 @@ void browser_scan(const char *directory, int kind)
     if (dir == nullptr)
         return;
     struct dirent *ent;
-    while (browser_entry_count < BROWSER_MAX_ENTRIES && (ent = readdir(dir)) != nullptr) {
+    while ((ent = readdir(dir)) != nullptr) {
         if (ent->d_name[0] == '.')
             continue;
         bool is_dir = browser_is_dir(directory, ent);
-        if (is_dir || browser_listed(ent->d_name, kind))
-            browser_add(ent->d_name, is_dir, is_dir ? "/" : "");
+        if (!is_dir && !browser_listed(ent->d_name, kind))
+            continue;
+        if (browser_entry_count == BROWSER_SCAN_ROOM)
+            browser_sort_and_cut(first);
+        browser_add(ent->d_name, is_dir, is_dir ? "/" : "");
     }
     closedir(dir);
-    name_sort(browser_list + first, browser_entry_count - first);
+    browser_sort_and_cut(first);
+}
+
+bool browser_was_cut(void)
+{
+    return browser_cut;
 }
 
 int browser_count(void)
@@ -185,7 +217,7 @@ uint32_t browser_next_buttons(MenuGate *gate)
     }
 }
 
-static void browser_draw(void)
+static void browser_paint(void)
 {
     host_draw_help_background();
     for (int row = 0; row < BROWSER_ROWS; row++) {
@@ -198,11 +230,27 @@ static void browser_draw(void)
         host_draw_text(0, BROWSER_FIRST_Y + BROWSER_ROW_H * row,
                        host_pad_text(text, BROWSER_NAME_CHARS), menu_colour(colour));
     }
+    if (browser_cut) {
+        char text[48];
+        snprintf(text, sizeof text, "Only the first %d entries shown", BROWSER_MAX_ENTRIES);
+        host_draw_text(BROWSER_NOTE_X, BROWSER_NOTE_Y, text, menu_colour(MENU_COLOUR_FAILURE));
+    }
     if (view.keyboard) {
         vkbd_set_offset(BROWSER_VKBD_DX, BROWSER_VKBD_DY);
         vkbd_draw();
     }
+}
+
+static void browser_draw(void)
+{
+    browser_paint();
     host_flip();
+}
+
+// A second of `text` over the list, for what the browser refuses to do.
+static void browser_say(const char *text)
+{
+    menu_message(browser_paint, BROWSER_NOTE_X, BROWSER_SAY_Y, text, MENU_COLOUR_FAILURE);
 }
 
 static void browser_keep_in_view(void)
@@ -231,8 +279,10 @@ static void browser_move(int step)
 static void browser_enter(const char *name)
 {
     char next[BROWSER_PATH_SIZE];
-    if (!browser_join(next, view.dir, name))
+    if (!browser_join(next, view.dir, name)) {
+        browser_say("Name too long to open !");
         return;
+    }
     memcpy(view.dir, next, sizeof view.dir);
     browser_scan(view.dir, view.kind);
     browser_selected = 0;
@@ -275,8 +325,10 @@ static BrowserStep browser_open(char *path, char *directory)
         return BROWSER_STAY;
     const NameEntry *entry = browser_list[browser_selected];
     if (!entry->is_dir) {
-        if (!browser_join(path, view.dir, entry->name))
+        if (!browser_join(path, view.dir, entry->name)) {
+            browser_say("Name too long to open !");
             return BROWSER_STAY;
+        }
         memcpy(directory, view.dir, sizeof view.dir);
         return BROWSER_CHOSEN;
     }
@@ -287,27 +339,39 @@ static BrowserStep browser_open(char *path, char *directory)
     return BROWSER_STAY;
 }
 
-// The confirmation says X, as the exit confirmation does, but it is B
-// that confirms: X sits next to B and would delete on a slip.
+// Directory links are followed like directories, so the folder on show
+// may be anywhere: a file is deleted only when the folder it really sits
+// in is the program's directory or below it.
+static bool browser_inside_home(const char *dir)
+{
+    char real_dir[PATH_MAX], real_home[PATH_MAX];
+    if (!realpath(dir, real_dir) || !realpath(settings.home_dir, real_home))
+        return false;
+    size_t n = strlen(real_home);
+    return strncmp(real_dir, real_home, n) == 0 && (real_dir[n] == '\0' || real_dir[n] == '/');
+}
+
+// Only B confirms: X sits next to B and would delete on a slip.
 static void browser_delete(char *directory)
 {
     if (browser_entry_count == 0 || browser_list[browser_selected]->is_dir)
         return;
     char path[BROWSER_PATH_SIZE];
-    if (!browser_join(path, view.dir, browser_list[browser_selected]->name))
+    if (!browser_join(path, view.dir, browser_list[browser_selected]->name)) {
+        browser_say("Name too long to open !");
         return;
+    }
+    view.jump_active = false;
+    if (!browser_inside_home(view.dir)) {
+        browser_say("Not deleted: outside the program's folder !");
+        return;
+    }
     memcpy(directory, view.dir, sizeof view.dir);
     uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
     host_draw_text(190, 70, "Delete a file", red);
-    host_draw_text(170, 80, "press X to confirm !", red);
+    host_draw_text(170, 80, "press B to confirm !", red);
     host_flip();
-    pad_wait_release();
-    PadState pad;
-    pad_wait_press(pad);
-    bool confirmed = (pad.buttons & PAD_B) != 0;
-    pad_wait_release();
-    view.jump_active = false;
-    if (!confirmed)
+    if (!menu_ask_b())
         return;
     browser_entry_count--;
     for (int i = browser_selected; i < browser_entry_count; i++)

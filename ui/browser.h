@@ -22,7 +22,7 @@ enum {
     FILE_KIND_COUNT = 7,
 };
 
-constexpr int BROWSER_MAX_ENTRIES = 2048;   // ".." included; the rest is dropped
+constexpr int BROWSER_MAX_ENTRIES = 2048;   // ".." included; the rest, in sorted order, is dropped
 constexpr int BROWSER_ROWS = 20;
 constexpr int BROWSER_NAME_CHARS = 28;      // characters of a name shown on its row
 constexpr int BROWSER_PATH_MAX = 255;       // a directory, or a directory plus a name
@@ -49,6 +49,8 @@ bool browser_run(char *path, char *directory, int kind);
 // shows, ".." first except in "./", and sorts it.
 void browser_scan(const char *directory, int kind);
 int  browser_count(void);
+// True when the last scan found more entries than the list holds.
+bool browser_was_cut(void);
 const NameEntry *browser_entry(int i);
 
 // Polls without waiting until a set passes the gate: a set other than the

@@ -15,6 +15,7 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "controls/pad.h"
+#include "host/host.h"
 #include "host/platform.h"
 #include "machine/sap.h"
 #include "machine/to7.h"
@@ -170,6 +171,47 @@ TEST_F(BrowserTest, MoreThanTheLimitIsCutAtTheLimit)
         ASSERT_LT(name_compare(browser_entry(i - 1), browser_entry(i)), 0) << i;
 }
 
+// The first entries of the whole folder in order, not the first the disk
+// happens to give: names that sort first are created last, past the
+// reading room, and a directory among them comes first.
+TEST_F(BrowserTest, ABigFolderShowsItsFirstNamesInOrderAndSaysItWasCut)
+{
+    const int total = 2 * BROWSER_MAX_ENTRIES + 100;
+    for (int i = 0; i < total; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "k7/z%05d.k7", total - i);      // z04196 first, z00001 last
+        touch(name);
+    }
+    touch("k7/a.k7");
+    make_dir("k7/zz_dir");
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_TRUE(browser_was_cut());
+    ASSERT_EQ(browser_count(), BROWSER_MAX_ENTRIES);
+    std::vector<std::string> names = listed();
+    EXPECT_EQ(names[0], "..");
+    EXPECT_EQ(names[1], "zz_dir/");
+    EXPECT_EQ(names[2], "a.k7");
+    for (int i = 3; i < BROWSER_MAX_ENTRIES; i++) {
+        char name[32];
+        snprintf(name, sizeof name, "z%05d.k7", i - 2);
+        ASSERT_EQ(names[i], name) << i;
+    }
+
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 225, "Only the first 2048 entries shown", 255, 0, 0));
+
+    // A folder within the limit says nothing.
+    fs::remove_all(path("k7"));
+    make_dir("k7");
+    touch("k7/a.k7");
+    host_fill_screen(0);                    // no help picture here to paint over the last screen
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_FALSE(browser_was_cut());
+    EXPECT_EQ(count_colour(screen_now(), 0, 215, 320, 25, rgb(255, 0, 0)), 0);
+}
+
 // ---- Moving --------------------------------------------------------------
 
 TEST_F(BrowserTest, RightStepsByTenAndStopsAtTheEndButNotWithAnotherButton)
@@ -310,9 +352,37 @@ TEST_F(BrowserTest, TheQuestionIsDrawnOverTheList)
     EXPECT_THROW(browser_choose(FILE_KIND_K7, 0), std::runtime_error);
     const ShownScreen &asked = seen_at_last_press();
     EXPECT_TRUE(shows_text(asked, 190, 70, "Delete a file", 255, 0, 0));
-    EXPECT_TRUE(shows_text(asked, 170, 80, "press X to confirm !", 255, 0, 0));
+    EXPECT_TRUE(shows_text(asked, 170, 80, "press B to confirm !", 255, 0, 0));
     EXPECT_TRUE(row_shows(asked, 1, "a.k7", true));
     EXPECT_TRUE(exists("k7/a.k7"));
+}
+
+// A link in k7/ to a folder elsewhere is browsed like a folder of the
+// program's, but nothing is deleted through it; a link that stays inside
+// the program's directory deletes as any folder does.
+TEST_F(BrowserTest, NoDeleteThroughALinkThatLeadsOutsideTheProgramsDirectory)
+{
+    char tmpl[] = "/tmp/to7_ui_outside_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string outside = tmpl;
+    write_file("../" + fs::path(outside).filename().string() + "/precious.k7", "mine");
+    fs::create_directory_symlink(outside, path("k7/away"));
+    make_dir("disk/inner");
+    touch("disk/inner/old.k7");
+    fs::create_directory_symlink(path("disk/inner"), path("k7/near"));
+
+    // Into "away/", R on precious.k7: refused at once, no question asked.
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(read_file("../" + fs::path(outside).filename().string() + "/precious.k7"), "mine");
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "precious.k7" }));
+    EXPECT_TRUE(message_shown(10, 100, "Not deleted: outside the program's folder !", 255, 0, 0));
+
+    browser_restart();
+    script.tap(PAD_DOWN).tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_B).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_FALSE(exists("disk/inner/old.k7"));
+    fs::remove_all(outside);
 }
 
 // ---- Letter jump ---------------------------------------------------------
@@ -395,6 +465,10 @@ TEST_F(BrowserTest, APathLongerThanTheLimitIsNeverOpened)
     EXPECT_EQ(browser_selected, 2);
     EXPECT_STREQ(settings.game_name, "default");
     EXPECT_TRUE(exists("k7/" + a + "/" + b + "/" + c + ".k7"));
+    // Both refusals are said, not silent.
+    ASSERT_EQ(messages().size(), 2u);
+    for (const ShownScreen &said : messages())
+        EXPECT_TRUE(shows_text(said, 10, 100, "Name too long to open !", 255, 0, 0));
 }
 
 TEST_F(BrowserTest, AnEmptyListChoosesAndDeletesNothing)
