@@ -76,6 +76,9 @@ const char *host_message_text(void);   // what is shown now, "" for nothing
 // Copies the frame into rows 20 to 219, draws the overlays and the
 // message, flips and counts down a pending screenshot.
 void host_present_frame(void);
+// A line of red text at the top of the screen over the next `frames`
+// presented frames, then blanked: how play reports a failure.
+void host_show_notice(const char *text, int frames);
 void host_flip(void);
 void host_fill_screen(uint16_t colour);
 // Black fill and flip, twice: both buffers of a double-buffered display.
@@ -142,5 +145,10 @@ bool image_read_png(SDL_Surface *surface, const char *path);
 // `path`, renamed over it only once complete; false on any failure, with
 // the old file left as it was.
 bool image_write_png(SDL_Surface *surface, const char *path);
-void image_save_screenshot(void);
+// Saves the screen as scr/screenshot_N.png, N past the highest number in
+// scr/ (made when missing); false on failure, which is also shown over
+// the next frames of play with its reason.
+bool image_save_screenshot(void);
+// The number the next screenshot takes, kept in settings.screenshot_number.
+int  image_screenshot_number(void);
 bool image_save_thumbnail(SDL_Surface *surface, const char *path);

@@ -144,17 +144,6 @@ bool image_write_png(SDL_Surface *surface, const char *path)
     return file_replace_commit(&replace);
 }
 
-void image_save_screenshot(void)
-{
-    char path[260];
-    int length = snprintf(path, sizeof path, "%s/scr/screenshot_%d.png", settings.home_dir,
-                          int(settings.screenshot_number));
-    settings.screenshot_number = settings.screenshot_number + 1 > 9 ? 0 : settings.screenshot_number + 1;
-    // A cut path would name some other file; such a home gets no screenshot.
-    if (length > 0 && length < int(sizeof path))
-        image_write_png(HostScreen, path);
-}
-
 bool image_save_thumbnail(SDL_Surface *surface, const char *path)
 {
     if (!surface || surface->format->BytesPerPixel != 2 || surface->w < THUMB_W || surface->h < THUMB_H)

@@ -242,10 +242,24 @@ void host_fill_screen(uint16_t colour)
 // it is switched off during play (its command key), it is blanked on the
 // next two presented frames, so that neither buffer keeps the last count.
 static int fps_blank_pending;
+static int fps_drawn_w;                 // pixels the last count covered: a rate may have four digits
+
+// A notice shares the strip above the picture, on its second text row.
+constexpr int NOTICE_Y = FONT_H;
+static char notice_text[SCREEN_W / FONT_W + 1];
+static int notice_frames;               // frames left to show it
+static int notice_blank_pending;
+
+void host_show_notice(const char *text, int frames)
+{
+    snprintf(notice_text, sizeof notice_text, "%s", text);
+    notice_frames = frames;
+}
 
 void host_clear_screen(void)
 {
     fps_blank_pending = 0;
+    notice_blank_pending = 0;
     for (int i = 0; i < 2; i++) {
         host_fill_screen(0);
         host_flip();
@@ -417,10 +431,19 @@ static void present_overlays(void)
         char text[32];
         snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_measured));
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);
+        fps_drawn_w = int(strlen(text)) * FONT_W;
         fps_blank_pending = 2;
     } else if (fps_blank_pending > 0) {
-        host_fill_box(0, 0, 7 * FONT_W - 1, FONT_H - 1, 0);
+        host_fill_box(0, 0, fps_drawn_w - 1, FONT_H - 1, 0);
         fps_blank_pending--;
+    }
+    if (notice_frames > 0) {
+        host_draw_text_opaque(0, NOTICE_Y, notice_text, host_map_rgb(255, 0, 0), 0);
+        notice_frames--;
+        notice_blank_pending = 2;
+    } else if (notice_blank_pending > 0) {
+        host_fill_box(0, NOTICE_Y, SCREEN_W - 1, FONT_H - 1, 0);
+        notice_blank_pending--;
     }
     if (settings.show_shift_indicators) {
         bool l = false, r = false;

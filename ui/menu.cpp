@@ -372,6 +372,7 @@ bool menu_main_act(uint32_t buttons)
 int menu_main(void)
 {
     host_audio_mute();
+    image_screenshot_number();
     MenuGate gate;
     menu_enter(&gate);
     for (;;) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace {
 
@@ -161,6 +162,43 @@ TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
     EXPECT_EQ(count_pixels(0, 0, 41, 9, MARK), 42 * 10) << "blanked for two frames only";
 }
 
+// With the speed limiter off the count reaches four digits: the blanking
+// must cover the widest text drawn, not the usual seven characters.
+TEST_F(ScreenTest, AFourDigitFpsTextIsBlankedWhole)
+{
+    settings.show_fps = 1;
+    settings.clock_applied = 200;
+    settings.fps_measured = 1234;
+    host_fill_screen(MARK);
+    host_present_frame();
+    EXPECT_GT(count_pixels(42, 0, 47, 9, 0xFFFF), 0) << "the eighth character";
+    settings.show_fps = 0;
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 0, 47, 9, 0), 48 * 10);
+}
+
+// A failure during play (a screenshot that cannot be written) shows on
+// the second text row above the picture for its frames, then both buffers
+// are blanked.
+TEST_F(ScreenTest, ANoticeShowsAboveThePictureForItsFramesThenGoes)
+{
+    host_fill_screen(MARK);
+    host_show_notice("Something failed", 3);
+    const uint16_t red = host_map_rgb(255, 0, 0);
+    for (int i = 0; i < 3; i++) {
+        host_present_frame();
+        EXPECT_GT(count_pixels(0, 10, 95, 19, red), 0) << i;
+    }
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 10, 319, 19, 0), 320 * 10);
+    host_fill_screen(MARK);
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 10, 319, 19, 0), 320 * 10);
+    host_fill_screen(MARK);
+    host_present_frame();
+    EXPECT_EQ(count_pixels(0, 10, 319, 19, MARK), 320 * 10);
+}
+
 struct ShiftCase { bool l, r; };
 ShiftCase shift_now;
 int keyboard_draws;
@@ -238,27 +276,49 @@ TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
     EXPECT_EQ(files_in_scr(), 1) << "one screenshot per request";
 }
 
-TEST_F(ScreenshotTest, ElevenShotsLeaveTenFilesAndTheFirstHoldsTheLast)
+// Numbered past the highest file already in scr/, from any run, with no
+// wrap: nothing earlier is ever overwritten.
+TEST_F(ScreenshotTest, NumbersFollowTheHighestExistingFileAndNeverWrap)
 {
-    for (int i = 0; i < 11; i++) {
-        host_fill_screen(host_map_rgb(uint8_t(i * 20), 0, 0));
-        image_save_screenshot();
+    std::ofstream(home.file("scr/screenshot_7.png")) << "earlier";
+    std::ofstream(home.file("scr/screenshot_x.png")) << "not one of ours";
+    std::ofstream(home.file("scr/other_90.png")) << "not one of ours";
+    EXPECT_EQ(image_screenshot_number(), 8);
+    for (int i = 0; i < 4; i++) {
+        host_fill_screen(host_map_rgb(uint8_t(i * 40), 0, 0));
+        EXPECT_TRUE(image_save_screenshot());
     }
-    EXPECT_EQ(files_in_scr(), 10);
-    EXPECT_EQ(settings.screenshot_number, 1);
+    EXPECT_EQ(settings.screenshot_number, 12);
+    EXPECT_EQ(files_in_scr(), 3 + 4);
     RgbImage shot;
-    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_0.png"), &shot));
-    EXPECT_EQ(shot.at(5, 5)[0], 200 & 0xF8);
-    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_9.png"), &shot));
-    EXPECT_EQ(shot.at(5, 5)[0], 180 & 0xF8);
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_11.png"), &shot));
+    EXPECT_EQ(shot.at(5, 5)[0], 120 & 0xF8);
+    std::ifstream earlier(home.file("scr/screenshot_7.png"));
+    std::string text;
+    earlier >> text;
+    EXPECT_EQ(text, "earlier");
+
+    // A new run starts from 0 and still numbers after the files.
+    settings.screenshot_number = 0;
+    EXPECT_EQ(image_screenshot_number(), 12);
 }
 
-TEST_F(ScreenshotTest, MissingDirectoryIsSilentAndCreatesNothing)
+TEST_F(ScreenshotTest, AMissingDirectoryIsMadeAndAFailureIsShown)
 {
     std::filesystem::remove(home.file("scr"));
-    image_save_screenshot();
-    EXPECT_FALSE(std::filesystem::exists(home.file("scr")));
+    EXPECT_TRUE(image_save_screenshot());
+    EXPECT_TRUE(std::filesystem::exists(home.file("scr/screenshot_0.png")));
+
+    // A file where the directory goes: nothing written, the reason shown.
+    std::filesystem::remove_all(home.file("scr"));
+    std::ofstream(home.file("scr")) << "mine";
+    host_fill_screen(MARK);
+    EXPECT_FALSE(image_save_screenshot());
+    host_present_frame();
+    EXPECT_GT(count_pixels(0, 10, 319, 19, host_map_rgb(255, 0, 0)), 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.file("scr")));
     EXPECT_EQ(settings.screenshot_number, 1);
+    host_show_notice("", 0);
 }
 
 TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
