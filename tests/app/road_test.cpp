@@ -418,6 +418,9 @@ protected:
             << "nothing written in save/";
 
         press("BackSpace");
+        ASSERT_TRUE(wait_screen("cold-reset-asked", [](const Shot &x) { return message(x, RED); }, STEP_MS, &s))
+            << "no \"Cold Reset: press B to confirm !\": " << s.path;
+        press("Alt_L");                                 // B confirms
         ASSERT_TRUE(wait_screen("cold-reset", [](const Shot &x) { return message(x, RED); }, STEP_MS, &s))
             << "no \"Cold Reset TO7-70 !\": " << s.path;
         ASSERT_TRUE(wait_screen("cold-start", [this](const Shot &x) {

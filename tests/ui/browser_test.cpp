@@ -161,6 +161,23 @@ TEST_F(BrowserTest, ChoosingAZipFailsAndTheMenuSaysSo)
     EXPECT_TRUE(exists("k7/pack.zip"));
 }
 
+// An empty tape loads (it may be written to later), but the menu says it
+// is empty rather than promising a program.
+TEST_F(BrowserTest, AnEmptyTapeLoadsAndTheMenuSaysItIsEmpty)
+{
+    write_file("k7/blank.k7", "");
+    touch("k7/full.k7");
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_TRUE(menu_load_file(FILE_KIND_K7, 0));
+    EXPECT_TRUE(message_shown(90, 145, "File loaded, K7 is empty !", 255, 255, 0));
+    EXPECT_FALSE(message_shown(90, 145, "File loaded !", 255, 255, 0));
+
+    script.tap(PAD_DOWN).tap(PAD_A);            // the selection stays on blank.k7
+    EXPECT_TRUE(menu_load_file(FILE_KIND_K7, 0));
+    EXPECT_TRUE(message_shown(90, 145, "File loaded !", 255, 255, 0));
+    EXPECT_STREQ(settings.game_name, "full");
+}
+
 TEST_F(BrowserTest, MoreThanTheLimitIsCutAtTheLimit)
 {
     for (int i = 0; i < BROWSER_MAX_ENTRIES + 40; i++) touch("k7/f" + std::to_string(i) + ".k7");

@@ -6,9 +6,13 @@
 
 #include <cstdio>
 #include <fstream>
+#include <sstream>
 #include <string>
 
+#include "controls/controls.h"
+#include "controls/controls_internal.h"
 #include "controls/pad.h"
+#include "machine/to7.h"
 #include "host/platform.h"
 #include "ui/help.h"
 
@@ -150,6 +154,87 @@ TEST(ShippedHelpTest, FitsTheScreenAndNamesEveryMainMenuItem)
                               "Load K7", "Load State", "Keyboard", "Settings", "Soft Reset",
                               "Back to TO7-70", "Exit" })
         EXPECT_NE(text.find(std::string("\n") + item), std::string::npos) << item;
+}
+
+// What each default key of play does, in the help's words.
+struct KeyWords {
+    int key;
+    const char *words;
+};
+
+const KeyWords KEY_WORDS[] = {
+    { 0,  "key 1" },            { 66, "SPACE" },            { 67, "RETURN" },
+    { 80, "joystick fire" },    { 84, "load slot" },        { 85, "save slot" },
+    { 82, "d-pad joystick/cursor keys" },                   { 81, "fps display" },
+    { 69, "DELETE" },           { 35, "STOP" },             { 87, "auto-fire on/off" },
+};
+
+std::string words_of(int key)
+{
+    for (const KeyWords &k : KEY_WORDS)
+        if (k.key == key) return k.words;
+    return "key " + std::to_string(key) + " without words";
+}
+
+// Runs of blanks and line ends become one blank, so a phrase may wrap.
+std::string squeezed(const std::string &text)
+{
+    std::string out;
+    for (char c : text) {
+        bool blank = c == ' ' || c == '\n';
+        if (!blank) out += c;
+        else if (!out.empty() && out.back() != ' ') out += ' ';
+    }
+    return out;
+}
+
+std::string between(const std::string &text, const std::string &from, const std::string &to)
+{
+    size_t a = text.find(from);
+    size_t b = text.find(to, a == std::string::npos ? 0 : a);
+    if (a == std::string::npos || b == std::string::npos) return "";
+    return text.substr(a, b - a);
+}
+
+// The play section of the shipped help against the default maps: every
+// face button of each map, and the d-pad as the maps give it (through the
+// joystick columns, the d-pad's default reading).
+TEST(ShippedHelpTest, ThePlaySectionSaysWhatTheDefaultMapsDo)
+{
+    std::ifstream file(std::string(TO7_SOURCE_DIR) + "/assets/help.txt");
+    std::stringstream buffer;
+    buffer << file.rdbuf();
+    std::string play = squeezed(between(buffer.str(), "== IN PLAY", "\"Joystick as cursor\""));
+    const std::string blocks[3] = {
+        between(play, "== IN PLAY", "L held"), between(play, "L held", "R held"), play.substr(play.find("R held")),
+    };
+    const int32_t *maps[3] = { KEYMAP_DEFAULTS.normal, KEYMAP_DEFAULTS.l_map, KEYMAP_DEFAULTS.r_map };
+    const struct { const char *name; int button; } faces[] = {
+        { "X", BUTTON_X }, { "A", BUTTON_A }, { "B", BUTTON_B }, { "Y", BUTTON_Y },
+    };
+    for (int m = 0; m < 3; m++) {
+        SCOPED_TRACE(blocks[m]);
+        for (const auto &face : faces) {
+            std::string phrase = std::string(face.name) + " " + words_of(maps[m][face.button]);
+            EXPECT_NE(blocks[m].find(phrase), std::string::npos) << phrase;
+        }
+    }
+    // The d-pad: the joystick in play, the cursor keys under L, and under R
+    // the cursor keys up and down, the auto-fire's rate right and left.
+    const struct { int map; const char *keys; const char *phrase; } pads[] = {
+        { 0, "JOY_UP JOY_RIGHT JOY_DOWN JOY_LEFT", "D-pad TO7/70 joystick" },
+        { 1, "UP RIGHT DOWN LEFT",                 "D-pad TO7/70 cursor keys" },
+        { 2, "UP C_INCFIRE DOWN C_DECFIRE",        "UP/DOWN TO7/70 cursor keys" },
+        { 2, "UP C_INCFIRE DOWN C_DECFIRE",        "RIGHT/LEFT auto-fire faster/slower" },
+    };
+    for (const auto &pad : pads) {
+        SCOPED_TRACE(pad.phrase);
+        const int32_t *map = maps[pad.map];
+        std::string keys = std::string(KEY_NAMES[map[BUTTON_JOY_UP]]) + " " + KEY_NAMES[map[BUTTON_JOY_RIGHT]]
+                           + " " + KEY_NAMES[map[BUTTON_JOY_DOWN]] + " " + KEY_NAMES[map[BUTTON_JOY_LEFT]];
+        EXPECT_EQ(keys, pad.keys);
+        EXPECT_NE(blocks[pad.map].find(pad.phrase), std::string::npos);
+    }
 }
 
 }  // namespace
