@@ -411,7 +411,9 @@ template <int32_t MODE> void stdd(void) { int32_t v = reg_d(); int32_t ea = ea16
 
 template <Reg R, int32_t MODE> void cmp16(void) { sub16(cpu.*R, rd16(ea16<MODE>())); }
 template <Reg R, int32_t MODE> void ld16(void)  { int32_t m = rd16(ea16<MODE>()); cpu.*R = m; flags_nz16(m); }
-template <Reg R, int32_t MODE> void st16(void)  { int32_t v = cpu.*R; int32_t ea = ea16<MODE>(); flags_nz16(v); wr16(ea, v); }
+// The address comes first: ,X++ and its kin move the register being
+// stored, and the store writes (and flags) the register as it then is.
+template <Reg R, int32_t MODE> void st16(void)  { int32_t ea = ea16<MODE>(); int32_t v = cpu.*R; flags_nz16(v); wr16(ea, v); }
 
 constexpr Reg X = &Mc6809State::x, Y = &Mc6809State::y,
               U = &Mc6809State::u, S = &Mc6809State::s;

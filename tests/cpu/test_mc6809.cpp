@@ -396,13 +396,43 @@ TEST_F(Rows, RegisterInstructions)
 TEST_F(Rows, UndefinedCodesAndPrefixes)
 {
     run_rows({
-        { "page-1 undefined",        "05",       "",  "", 0 },
+        { "page-1 undefined",        "05",       "",  "", 1 },
+        { "page-1 0x72",             "72",       "",  "", 1 },
         { "page-1 0x01 takes two",   "01 FF",    "",  "", 2 },
-        { "page-2 undefined then NOP", "10 12",  "",  "PC=0102", 2, 2 },
-        { "page-2 undefined alone",  "10 12",    "",  "PC=0101", 0 },
-        { "page-3 undefined alone",  "11 8E",    "",  "PC=0101", 0 },
-        { "repeated prefixes",       "10 10 10 12", "", "PC=0104", 2, 4 },
+        { "page-2 undefined then NOP", "10 12",  "",  "PC=0102", 1 + 2, 2 },
+        { "page-2 undefined alone",  "10 12",    "",  "PC=0101", 1 },
+        { "page-3 undefined alone",  "11 8E",    "",  "PC=0101", 1 },
+        { "repeated prefixes",       "10 10 10 12", "", "PC=0104", 1 + 1 + 1 + 2, 4 },
     });
+}
+
+// Code that runs into a field of undefined bytes or of prefixes must still
+// move the counter, or a frame could never reach its end.
+TEST_F(Cpu, FieldsOfUndefinedCodesAndPrefixesStillCountCycles)
+{
+    for (uint8_t fill : { 0x72, 0x10, 0x11, 0x05 }) {
+        SetUp();
+        std::memset(ram, fill, sizeof ram);
+        EXPECT_GT(mc6809_run_until(1000), 0) << (int)fill;
+        EXPECT_GE(mc6809_get_cycles(), 1000u) << (int)fill;
+    }
+}
+
+// Every undefined code except the trap costs at least one cycle, and the
+// prefixes alone cost nothing because their second byte pays; lengths are
+// the disassembler's, so it steps over the same bytes the processor does.
+TEST(Mc6809Tables, UndefinedCodesCostACycleAndKeepTheirLengths)
+{
+    for (int i = 0; i < MC6809_TABLE_SIZE; i++) {
+        bool undefined = std::memcmp(mc6809_mnemonics[i], "??  ", 4) == 0;
+        if (!undefined || i == MC6809_TRAP_OPCODE)
+            continue;
+        EXPECT_EQ(i == 1 ? 2 : 1, mc6809_cycles[i]) << std::hex << i;
+        uint8_t bytes[5] = { (uint8_t)(i < 256 ? i : i < 512 ? 0x10 : 0x11), (uint8_t)i, 0, 0, 0 };
+        char line[MC6809_DISASM_LINE_MAX];
+        EXPECT_EQ(i == 1 ? 2 : 1, mc6809_disassemble(line, bytes, 0, 0)) << std::hex << i;
+        EXPECT_EQ(i == 1 ? 2 : 1, mc6809_lengths[i]) << std::hex << i;
+    }
 }
 
 // ---- Indexed post-bytes -----------------------------------------------
@@ -449,6 +479,42 @@ TEST_F(Rows, IndexedPostBytes)
     std::vector<Row> rows;
     for (const IndexedRow &t : table)
         rows.push_back({ t.code, t.code, t.before, t.after, 3 + t.extra, 1 });
+    run_rows(rows);
+}
+
+// A 16-bit store through its own register with auto-increment or
+// auto-decrement: the address and the register update come first, then
+// the register is stored (and sets N and Z) as it now stands. Every
+// register with each moving form, direct and indirect.
+TEST_F(Rows, StoreOfTheRegisterThatTheAddressMoves)
+{
+    struct Reg { const char *name; const char *store; int32_t base_cycles; int32_t code; };
+    const Reg regs[] = { { "X", "AF", 5, 0 }, { "Y", "10 AF", 6, 1 }, { "U", "EF", 5, 2 }, { "S", "10 EF", 6, 3 } };
+    struct Form { int32_t post; int32_t before; const char *ea; int32_t after; int32_t extra; const char *cc; };
+    const Form forms[] = {
+        { 0x80, 0x8000, "8000", 0x8001, 2, "08" },   // ,R+
+        { 0x81, 0x8000, "8000", 0x8002, 3, "08" },   // ,R++
+        { 0x82, 0x0001, "0000", 0x0000, 2, "04" },   // ,-R
+        { 0x83, 0x3002, "3000", 0x3000, 3, "00" },   // ,--R
+        { 0x91, 0x3000, "5000", 0x3002, 6, "00" },   // [,R++]
+        { 0x93, 0x3002, "5000", 0x3000, 6, "00" },   // [,--R]
+    };
+    std::vector<std::string> text;
+    std::vector<Row> rows;
+    text.reserve(4 * 6 * 4);
+    for (const Reg &r : regs)
+        for (const Form &f : forms) {
+            char code[16], before[48], after[48], name[40];
+            std::snprintf(code, sizeof code, "%s %02X", r.store, f.post | r.code << 5);
+            std::snprintf(before, sizeof before, "%s=%04X W3000=5000", r.name, f.before);
+            std::snprintf(after, sizeof after, "%s=%04X CC=%s W%s=%04X", r.name, f.after, f.cc, f.ea, f.after);
+            std::snprintf(name, sizeof name, "ST%s post-byte %02X", r.name, f.post | r.code << 5);
+            for (const char *t : { name, code, before, after })
+                text.push_back(t);
+            size_t n = text.size();
+            rows.push_back({ text[n - 4].c_str(), text[n - 3].c_str(), text[n - 2].c_str(),
+                             text[n - 1].c_str(), r.base_cycles + f.extra, 1 });
+        }
     run_rows(rows);
 }
 

@@ -8,7 +8,9 @@
 // undefined codes, prefixes, traps and interrupts.
 //
 // The expected hashes were taken from the straightforward implementation
-// the fast one replaced. A change here means behaviour changed.
+// the fast one replaced, and retaken when undefined codes came to cost a
+// cycle and a store through a moved index register came to store the
+// moved value. Any other change here means behaviour changed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -178,10 +180,10 @@ TEST(Mc6809Trace, RandomCodeRunsExactlyAsBefore)
 {
     struct Case { uint64_t seed; uint64_t expected; };
     const Case CASES[] = {
-        { 0x0123456789ABCDEFull, 0xA4FD3A6093CC5855ull },
-        { 0x00000000DEADBEEFull, 0x234FC91763252789ull },
-        { 0x5555AAAA5555AAAAull, 0xD6A670B61C7A5252ull },
-        { 0x0F1E2D3C4B5A6978ull, 0x9CD92C5409640EAAull },
+        { 0x0123456789ABCDEFull, 0x1C2ECE8400C2F2FCull },
+        { 0x00000000DEADBEEFull, 0x8FCC149E9729E989ull },
+        { 0x5555AAAA5555AAAAull, 0x3C269C0C7E68CBD8ull },
+        { 0x0F1E2D3C4B5A6978ull, 0x7ABA1E639610BC4Cull },
     };
     for (const Case &c : CASES)
         EXPECT_EQ(run_trace(c.seed, 2000), c.expected) << std::hex << "seed " << c.seed;

@@ -59,3 +59,19 @@ TEST_F(Frame, FramesAverageExactlyTheirCycleCount)
     EXPECT_EQ(to7_gate_array.e7e6 & 0x40, 0);
     EXPECT_EQ(to7_gate_array.e7e7 & 0x80, 0);
 }
+
+// Code that runs away into a field of undefined bytes or of page prefixes
+// still moves the counter, so each frame ends on time.
+TEST_F(Frame, AFieldOfUndefinedCodesStillEndsEachFrame)
+{
+    for (uint8_t fill : { 0x72, 0x10 }) {
+        boot("START   JMP $8000\n");
+        for (int32_t a = 0x6000; a < 0xA000; a++)
+            *to7_ram_at(a) = fill;
+        uint64_t target = frame_target;
+        for (int frame = 1; frame <= 3; frame++)
+            to7_run_frame();
+        EXPECT_EQ(frame_target, target + 3 * TO7_CYCLES_PER_FRAME) << (int)fill;
+        EXPECT_GE(mc6809_get_cycles(), frame_target) << (int)fill;
+    }
+}
