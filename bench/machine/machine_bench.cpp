@@ -6,7 +6,9 @@
 // and the ratio to real time; host instructions per frame come from
 // callgrind (see the line it prints).
 //
-//   machine_bench [FRAMES]     (default 3000)
+//   machine_bench [FRAMES]               (default 3000)
+//   machine_bench FRAMES idle ROM_DIR    the shipped ROMs at the monitor's
+//                                        prompt instead (ROM_DIR: build/dist)
 #include <unistd.h>
 
 #include <chrono>
@@ -77,19 +79,43 @@ bool load_workload(void)
     return ok;
 }
 
+// The shipped ROMs, booted to the monitor's prompt: the frame most of a
+// user's time is spent in.
+bool load_shipped_roms(const char *dir)
+{
+    char saved[PATH_MAX];
+    if (!getcwd(saved, sizeof saved) || chdir(dir) != 0) {
+        std::fprintf(stderr, "machine_bench: no directory %s\n", dir);
+        return false;
+    }
+    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK) == 1;
+    if (chdir(saved) != 0)
+        ok = false;
+    if (!ok)
+        std::fprintf(stderr, "machine_bench: %s\n", to7_error_text);
+    return ok;
+}
+
+constexpr int BOOT_FRAMES = 100;   // the monitor is at its prompt well before
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
     long frames = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 3000;
-    if (frames <= 0) {
-        std::fprintf(stderr, "usage: machine_bench [FRAMES]\n");
+    bool idle = argc > 3 && std::strcmp(argv[2], "idle") == 0;
+    if (frames <= 0 || (argc > 2 && !idle)) {
+        std::fprintf(stderr, "usage: machine_bench [FRAMES] | machine_bench FRAMES idle ROM_DIR\n");
         return 2;
     }
-    if (!load_workload())
+    if (!(idle ? load_shipped_roms(argv[3]) : load_workload()))
         return 1;
     to7_build_palette();
     to7_cold_reset();
+    for (int i = 0; idle && i < BOOT_FRAMES; i++) {
+        to7_run_frame();
+        to7_sound_index = 0;
+    }
 
     auto start = std::chrono::steady_clock::now();
     for (long i = 0; i < frames; i++) {
@@ -103,8 +129,9 @@ int main(int argc, char **argv)
     std::printf("  emulated frames per second: %.0f\n", fps);
     std::printf("  ratio to real time (50 fps): %.1fx   (target >= 300x)\n", fps / 50.0);
     std::printf("  host instructions per frame (target <= 500000):\n"
-                "    valgrind --tool=callgrind --toggle-collect='to7_run_frame()' %s %ld\n"
-                "    then divide the reported Ir total by %ld\n",
-                argv[0], frames, frames);
+                "    valgrind --tool=callgrind --toggle-collect='to7_run_frame()' %s %ld%s%s\n"
+                "    then divide the reported Ir total by %ld%s\n",
+                argv[0], frames, idle ? " idle " : "", idle ? argv[3] : "", frames,
+                idle ? " plus the 100 boot frames (or take the difference of two runs)" : "");
     return 0;
 }
