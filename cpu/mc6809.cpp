@@ -70,6 +70,7 @@ static void mc6809_fire_event(void)
 
 static inline void mc6809_step(void)
 {
+    cpu.step_start = cpu.cycles;
     if (__builtin_expect(cpu.cycles >= cpu.event_deadline, 0))
         mc6809_fire_event();
     if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
@@ -118,6 +119,11 @@ int32_t mc6809_run_instructions(uint32_t n)
 uint64_t mc6809_get_cycles(void)
 {
     return cpu.cycles;
+}
+
+uint64_t mc6809_get_step_start(void)
+{
+    return cpu.step_start;
 }
 
 void mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg)

@@ -70,6 +70,10 @@ int32_t  mc6809_run_until(uint64_t target);
 // Runs exactly n steps; returns the cycles elapsed (low 32 bits).
 int32_t  mc6809_run_instructions(uint32_t n);
 uint64_t mc6809_get_cycles(void);
+// The counter as it stood when the running step began, before its event
+// check and interrupt entry: a device that answers by the time an
+// instruction started (the beam bits of the gate array) reads this.
+uint64_t mc6809_get_step_start(void);
 // Arms the single event slot; MC6809_NEVER disarms it.
 void     mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg);
 void     mc6809_set_regs(const Mc6809Regs *regs, int32_t mask);

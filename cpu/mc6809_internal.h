@@ -23,6 +23,7 @@ struct Mc6809State {
     int32_t flag_efi;           // E, F and I in their CC positions
 
     uint64_t cycles;
+    uint64_t step_start;        // cycles when the running step began
     uint64_t event_deadline;    // MC6809_NEVER when disarmed
     Mc6809EventFn event_fn;
     void *event_arg;

@@ -1,8 +1,14 @@
-// The frame: runs the processor through one TO7/70 frame of 312 lines,
-// each as 12 + 40 + 12 cycles against absolute targets, and drives the
-// gate array's line and frame bits that software polls to time itself to
-// the beam. Called once per pass by the frame loop and by the headless
-// runner.
+// The frame: runs the processor through one TO7/70 frame of 312 lines in
+// one call, and answers the gate array's line and frame bits that
+// software polls to time itself to the beam. Called once per pass by the
+// frame loop and by the headless runner; the bits are read by the
+// peripheral registers.
+//
+// Each line is 12 + 40 + 12 cycles. Rather than stopping the processor at
+// every slice to move the bits (936 stops a frame), the bits are worked
+// out from the cycle at which the reading instruction began, which gives
+// exactly what stopping at the slices gave: an instruction sees the bits
+// of the slice it started in.
 #include "machine/to7_internal.h"
 
 enum : int32_t {
@@ -13,30 +19,41 @@ enum : int32_t {
 static_assert(LINES_ABOVE + LINES_PICTURE + LINES_BELOW == TO7_LINES_PER_FRAME);
 static_assert(SLICE_LEFT + SLICE_VISIBLE + SLICE_RIGHT == TO7_CYCLES_PER_LINE);
 
-static void run_slice(int32_t cycles)
+static bool in_frame;
+static uint64_t frame_start;
+
+// Outside a frame (single steps, traps run by hand) the registers hold
+// what the last frame left: both bits clear.
+int32_t to7_gate_array_e7e6(void)
 {
-    frame_target += uint64_t(cycles);
-    mc6809_run_until(frame_target);
+    if (!in_frame)
+        return to7_gate_array.e7e6;
+    uint64_t start = mc6809_get_step_start();
+    uint32_t at = start > frame_start ? uint32_t(start - frame_start) : 0;
+    uint32_t in_line = at % TO7_CYCLES_PER_LINE;
+    bool visible = in_line >= SLICE_LEFT && in_line < SLICE_LEFT + SLICE_VISIBLE;
+    return (to7_gate_array.e7e6 & ~LINE_BIT) | (visible ? LINE_BIT : 0);
 }
 
-// Absolute targets: an instruction that overshoots one slice shortens the
-// next, so a frame is exactly 19968 cycles on average.
-static void run_lines(int lines)
+int32_t to7_gate_array_e7e7(void)
 {
-    for (int i = 0; i < lines; i++) {
-        run_slice(SLICE_LEFT);
-        to7_gate_array.e7e6 |= LINE_BIT;
-        run_slice(SLICE_VISIBLE);
-        to7_gate_array.e7e6 &= ~LINE_BIT;
-        run_slice(SLICE_RIGHT);
-    }
+    if (!in_frame)
+        return to7_gate_array.e7e7;
+    uint64_t start = mc6809_get_step_start();
+    uint32_t line = (start > frame_start ? uint32_t(start - frame_start) : 0) / TO7_CYCLES_PER_LINE;
+    bool picture = line >= LINES_ABOVE && line < LINES_ABOVE + LINES_PICTURE;
+    return (to7_gate_array.e7e7 & ~FRAME_BIT) | (picture ? FRAME_BIT : 0);
 }
 
+// An absolute target: an instruction that overshoots one frame shortens
+// the next, so a frame is exactly 19968 cycles on average.
 void to7_run_frame(void)
 {
-    run_lines(LINES_ABOVE);
-    to7_gate_array.e7e7 |= FRAME_BIT;
-    run_lines(LINES_PICTURE);
+    frame_start = frame_target;
+    frame_target += TO7_CYCLES_PER_FRAME;
+    in_frame = true;
+    mc6809_run_until(frame_target);
+    in_frame = false;
+    to7_gate_array.e7e6 &= ~LINE_BIT;
     to7_gate_array.e7e7 &= ~FRAME_BIT;
-    run_lines(LINES_BELOW);
 }

@@ -224,8 +224,8 @@ int32_t to7_io_read(int32_t address)
     case 0xE7D4: case 0xE7D5: case 0xE7D6: case 0xE7D7: return 0;
     case 0xE7E4: return to7_gate_array.e7e4;
     case 0xE7E5: return to7_gate_array.e7e5;
-    case 0xE7E6: return to7_gate_array.e7e6;
-    case 0xE7E7: return to7_gate_array.e7e7;
+    case 0xE7E6: return to7_gate_array_e7e6();
+    case 0xE7E7: return to7_gate_array_e7e7();
     default:     return *to7_ram_at(address);   // unused addresses show ROM
     }
 }

@@ -88,6 +88,10 @@ extern DiskRegs to7_disk_regs;
 extern GateArrayState to7_gate_array;
 
 int32_t to7_io_read(int32_t address);
+// The gate array's beam registers as the running instruction reads them:
+// line bit 0x40 and frame bit 0x80 from the frame's cycle (frame module).
+int32_t to7_gate_array_e7e6(void);
+int32_t to7_gate_array_e7e7(void);
 void to7_io_write(int32_t address, int32_t value);
 void mc6846_reset(Mc6846State *state, int32_t pcr, int32_t port, int32_t port_mask);
 void mc6846_timer_expired(void *state);

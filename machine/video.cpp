@@ -4,7 +4,11 @@
 // finish; the host copies it to the screen as it is.
 #include "machine/to7_internal.h"
 
-uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
+#include <bit>
+#include <cstring>
+
+// Aligned so that each byte's 8 pixels (16 bytes) are whole aligned words.
+alignas(16) uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
 uint16_t to7_palette[16];
 
 // 0x0BGR: each nibble an index into TO7_INTENSITY.
@@ -65,16 +69,25 @@ void to7_build_palette(void)
 }
 
 // For each form byte, a full mask per pixel: the 8 pixels then come from
-// one AND and one XOR each, with no branch, which the compiler turns into
-// a single vector operation. Drawing runs on every video write.
-struct FormMasks { uint16_t pixel[256][8]; };
+// one AND and one XOR each, with no branch. The masks are held as whole
+// words of two pixels each, in the host's byte order, so that a 32-bit
+// host stores four words rather than eight halfwords (and a 64-bit host's
+// compiler still makes one vector operation of it). Drawing runs on every
+// video write.
+constexpr int PIXELS_PER_WORD = 2;
+constexpr int WORDS_PER_BYTE = 8 / PIXELS_PER_WORD;
+struct FormMasks { uint32_t word[256][WORDS_PER_BYTE]; };
 
 static constexpr FormMasks build_form_masks()
 {
     FormMasks masks{};
     for (int form = 0; form < 256; form++)
-        for (int k = 0; k < 8; k++)
-            masks.pixel[form][k] = (form & (0x80 >> k)) ? 0xFFFF : 0x0000;
+        for (int k = 0; k < 8; k++) {
+            uint32_t pixel = (form & (0x80 >> k)) ? 0xFFFF : 0x0000;
+            // The lower address holds the lower half on a little-endian host.
+            int half = (std::endian::native == std::endian::little) ? k % 2 : 1 - k % 2;
+            masks.word[form][k / 2] |= pixel << (16 * half);
+        }
     return masks;
 }
 
@@ -88,10 +101,11 @@ void to7_draw_byte(int offset, int form, int colour)
     if (unsigned(offset) >= 8000u)
         return;
     ColourPair pair = colour_pairs[colour & 0xFF];
-    uint16_t diff = uint16_t(pair.fg ^ pair.bg);
-    uint16_t bg = pair.bg;
-    const uint16_t *mask = FORM_MASKS.pixel[form & 0xFF];
-    uint16_t *pixel = to7_frame_buffer + offset * 8;
-    for (int k = 0; k < 8; k++)
-        pixel[k] = uint16_t(bg ^ (diff & mask[k]));
+    uint32_t bg = pair.bg * 0x10001u;
+    uint32_t diff = uint32_t(pair.fg ^ pair.bg) * 0x10001u;
+    const uint32_t *mask = FORM_MASKS.word[form & 0xFF];
+    uint32_t words[WORDS_PER_BYTE];
+    for (int k = 0; k < WORDS_PER_BYTE; k++)
+        words[k] = bg ^ (diff & mask[k]);
+    std::memcpy(__builtin_assume_aligned(to7_frame_buffer + offset * 8, 16), words, sizeof words);
 }
