@@ -4,8 +4,9 @@
 // the machine's frame loop, its snapshot code and its timer.
 //
 // The step is the emulator's innermost loop: it makes one fetch call,
-// reads three parallel tables and makes one indirect call. Everything
-// else an instruction needs is done by its handler.
+// reads three parallel tables and makes one indirect call, and tests one
+// bound that stands for both the run's target and the event deadline.
+// Everything else an instruction needs is done by its handler.
 #include "cpu/mc6809_internal.h"
 
 constinit Mc6809State mc6809_state {};
@@ -68,11 +69,10 @@ static void mc6809_fire_event(void)
         cpu.event_fn(cpu.event_arg);
 }
 
-static inline void mc6809_step(void)
+// The step after its event check: interrupt check, fetch, decode and
+// execute. step_start is noted before the event check, by the callers.
+static inline void mc6809_step_body(void)
 {
-    cpu.step_start = cpu.cycles;
-    if (__builtin_expect(cpu.cycles >= cpu.event_deadline, 0))
-        mc6809_fire_event();
     if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
         mc6809_enter_irq();
     cpu.bus.fetch(cpu.pc, cpu.fetch_buffer);
@@ -81,6 +81,17 @@ static inline void mc6809_step(void)
     cpu.pc = (cpu.pc + mc6809_lengths[op]) & 0xFFFF;
     cpu.current_mode = mc6809_modes[op];
     mc6809_handlers[op]();
+}
+
+// Starts a step with its event check and sets the bound the steps that
+// follow may run to without looking at the slot again.
+static inline void mc6809_step_start(uint64_t target)
+{
+    cpu.step_start = cpu.cycles;
+    if (__builtin_expect(cpu.cycles >= cpu.event_deadline, 0))
+        mc6809_fire_event();
+    cpu.budget = target < cpu.event_deadline ? target : cpu.event_deadline;
+    mc6809_step_body();
 }
 
 void mc6809_init(const Mc6809Bus *bus)
@@ -98,12 +109,20 @@ void mc6809_reset(void)
     mc6809_irq_line = 0;
 }
 
+// The event slot is looked at only where it can be due: at the first
+// step, and whenever the counter reaches the bound (the target, the
+// deadline, or a deadline armed during a step).
 int32_t mc6809_run_until(uint64_t target)
 {
     int32_t steps = 0;
     while (cpu.cycles < target) {
-        mc6809_step();
+        mc6809_step_start(target);
         steps++;
+        while (cpu.cycles < cpu.budget) {
+            cpu.step_start = cpu.cycles;
+            mc6809_step_body();
+            steps++;
+        }
     }
     return steps;
 }
@@ -111,8 +130,14 @@ int32_t mc6809_run_until(uint64_t target)
 int32_t mc6809_run_instructions(uint32_t n)
 {
     uint32_t start = (uint32_t)cpu.cycles;
-    for (; n != 0; n--)
-        mc6809_step();
+    while (n != 0) {
+        mc6809_step_start(MC6809_NEVER);
+        n--;
+        for (; n != 0 && cpu.cycles < cpu.budget; n--) {
+            cpu.step_start = cpu.cycles;
+            mc6809_step_body();
+        }
+    }
     return (int32_t)((uint32_t)cpu.cycles - start);
 }
 
@@ -129,6 +154,8 @@ uint64_t mc6809_get_step_start(void)
 void mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg)
 {
     cpu.event_deadline = deadline;
+    if (deadline < cpu.budget)
+        cpu.budget = deadline;
     cpu.event_fn = fn;
     cpu.event_arg = arg;
 }
@@ -148,6 +175,8 @@ void mc6809_set_regs(const Mc6809Regs *regs, int32_t mask)
     if (mask & MC6809_REG_PC)     cpu.pc = regs->pc & 0xFFFF;
     if (mask & MC6809_REG_CYCLES) cpu.cycles = regs->cycles;
     if (mask & MC6809_REG_EVENT)  cpu.event_deadline = regs->event_deadline;
+    if (mask & (MC6809_REG_CYCLES | MC6809_REG_EVENT))
+        cpu.budget = 0;   // a running loop looks at the slot again
 }
 
 void mc6809_get_regs(Mc6809Regs *regs)

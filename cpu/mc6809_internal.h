@@ -24,6 +24,11 @@ struct Mc6809State {
 
     uint64_t cycles;
     uint64_t step_start;        // cycles when the running step began
+    // While running: the earlier of the run's target and the event
+    // deadline, so that a step tests one bound. Arming the slot may only
+    // lower it; a bound that turns out early just ends the inner loop,
+    // which looks again.
+    uint64_t budget;
     uint64_t event_deadline;    // MC6809_NEVER when disarmed
     Mc6809EventFn event_fn;
     void *event_arg;
