@@ -89,17 +89,25 @@ static inline uint8_t page_byte(int32_t address)
     return to7_pages.page[address >> 12][address & 0xFFF];
 }
 
-// No register side effects: the processor fetches 5 bytes per instruction,
-// most of them never used.
-void to7_fetch(int32_t address, uint8_t *buffer)
+// The rare fetch that runs into the next page (or past 0xFFFF), out of
+// line so that its loop costs the common fetch nothing.
+[[gnu::noinline]] static void fetch_across_pages(int32_t address, uint8_t *buffer)
 {
-    address &= 0xFFFF;
-    if ((address & 0xFFF) <= 0xFFB) {
-        std::memcpy(buffer, to7_pages.page[address >> 12] + (address & 0xFFF), 5);
-        return;
-    }
     for (int i = 0; i < 5; i++)
         buffer[i] = page_byte((address + i) & 0xFFFF);
+}
+
+// No register side effects: the processor fetches 5 bytes per instruction,
+// most of them never used. This runs once per instruction.
+void to7_fetch(int32_t address, uint8_t *buffer)
+{
+    uint32_t at = uint32_t(address) & 0xFFFF;
+    uint32_t offset = at & 0xFFF;
+    if (__builtin_expect(offset <= 0xFFB, 1)) {
+        std::memcpy(buffer, to7_pages.page[at >> 12] + offset, 5);
+        return;
+    }
+    fetch_across_pages(int32_t(at), buffer);
 }
 
 // One unsigned comparison per range test: these run on every operand.
