@@ -32,9 +32,13 @@ void note_context(void)
     seen_operand = mc6809_state.operand;
 }
 
+// The step start as a device saw it during its last read.
+uint64_t seen_step_start;
+
 int32_t bus_read_byte(int32_t address)
 {
     note_context();
+    seen_step_start = mc6809_get_step_start();
     reads.push_back(address & 0xFFFF);
     return ram[address & 0xFFFF];
 }
@@ -597,6 +601,33 @@ TEST_F(Cpu, IrqEntryPushesEClearIAndCosts19Cycles)
     EXPECT_EQ(0x01, ram[0x7FFE]);
     EXPECT_EQ(0x00, ram[0x7FFF]);
     EXPECT_EQ(1, mc6809_irq_line);             // the line is level, not cleared
+}
+
+// A device answering by the time an instruction began (the gate array's
+// beam bits) sees the start of the whole step: before the interrupt entry
+// that the step began with, and before the instruction's own cycles.
+TEST_F(Cpu, StepStartIsTheCounterBeforeTheInterruptEntryAndTheInstruction)
+{
+    ram[0xFFF8] = 0x40;
+    ram[0xFFF9] = 0x00;
+    poke(0x4000, { 0xB6, 0x30, 0x00 });        // LDA $3000
+    poke(CODE, { 0x12, 0xB6, 0x30, 0x00 });    // NOP, LDA $3000
+    set(MC6809_REG_CC, [](Mc6809Regs &r) { r.cc = I; });
+    mc6809_run_instructions(1);
+    EXPECT_EQ(0u, mc6809_get_step_start());
+    mc6809_run_instructions(1);
+    EXPECT_EQ(2u, seen_step_start);            // the LDA began after the NOP's 2 cycles
+    EXPECT_EQ(2u + 5u, mc6809_get_cycles());
+
+    SetUp();
+    poke(0x4000, { 0xB6, 0x30, 0x00 });
+    ram[0xFFF8] = 0x40;
+    ram[0xFFF9] = 0x00;
+    set(MC6809_REG_CYCLES, [](Mc6809Regs &r) { r.cycles = 100; });
+    mc6809_irq_line = 1;
+    mc6809_run_until(101);                     // entry and the handler's LDA: one step
+    EXPECT_EQ(100u, seen_step_start);
+    EXPECT_EQ(100u + 19u + 5u, mc6809_get_cycles());
 }
 
 TEST_F(Cpu, IrqWaitsForIClearAndReentersAfterRti)
