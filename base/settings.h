@@ -3,11 +3,10 @@
 // record alone; reading, writing and the settings menu belong to ui/
 // (ui/settings.h), so the layers below the menus see fields, not menus.
 //
-// Eleven fields are persisted in settings files ("%s/set/%s.set") under
-// their historical key names, the window's two under names of their own
-// (the table in ui/settings_file.cpp; older files without them still
-// load); the rest
-// is run-time state. The active joystick is not here: the machine reads it
+// Twelve fields are persisted in settings files ("%s/set/%s.set") under
+// their historical key names, the window's two and the media writing
+// under names of their own (the table in ui/settings_file.cpp; older files
+// without them still load); the rest is run-time state. The active joystick is not here: the machine reads it
 // on every joystick event, so it lives with the machine (`joystick_player`,
 // machine/to7.h) as the single copy.
 #pragma once
@@ -48,6 +47,7 @@ struct Settings {
     int32_t speed_limit_fps;        // target fps, 0 = unlimited, up to 60
     int32_t window_scale;           // desktop window: whole factor 1 to 4
     int32_t fullscreen;             // desktop window: fullscreen
+    int32_t media_writable;         // 1: the machine may write inserted disks and tapes
 };
 
 extern Settings settings;

@@ -10,6 +10,16 @@
 // little-endian. With 8 RAM banks of 16384 and one ROM of 8192 it is
 // 267544 bytes plus 16384 per cartridge page.
 //
+// After item 19 may come a media record: which tape (and where it stood)
+// and which disks were inserted, by the paths they were inserted with. It
+// is written into state files only, and only when something is inserted,
+// so a machine without media saves the same bytes as always, and states
+// kept in memory (the libretro core's) stay of one size. A content that
+// ends after item 19 (every file made before the record existed) loads as
+// it always did and leaves the media as they are. Loading a record puts
+// back each medium whose file is still there; a medium that cannot be put
+// back stays out of it.
+//
 // Loading never touches the machine before the whole file or buffer has
 // been read and checked: a short, damaged or foreign one is refused and
 // the machine runs on exactly as it was. Saving goes to a temporary file that replaces
@@ -18,6 +28,7 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,12 +59,31 @@ struct SnapshotTail {
     JoystickState joysticks[2];
 };
 
+// The optional media record: "TO7M", version, the tape's byte position,
+// then the paths of the tape and of drives 0-3, each a 32-bit length and
+// its bytes (length 0: nothing inserted).
+constexpr int SNAP_MEDIA_PATHS = 1 + TO7_DISK_DRIVES;
+constexpr int32_t SNAP_MEDIA_VERSION = 1;
+constexpr int32_t SNAP_MEDIA_PATH_MAX = 4095;
+constexpr uint8_t SNAP_MEDIA_MAGIC[4] = { 'T', 'O', '7', 'M' };
+
+struct SnapshotMedia {
+    bool present;
+    uint64_t tape_position;
+    std::string paths[SNAP_MEDIA_PATHS];     // the tape, then drives 0-3
+};
+
+
 constexpr size_t SNAP_HEAD_SIZE = 232;
 constexpr size_t SNAP_TAIL_SIZE = 48;
 constexpr size_t SNAP_PICTURE_SIZE = sizeof(to7_frame_buffer);
 constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
                                  + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
-constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE;
+constexpr size_t SNAP_MEDIA_MAX_SIZE = sizeof SNAP_MEDIA_MAGIC + 4 + 8
+                                     + SNAP_MEDIA_PATHS * (4 + size_t(SNAP_MEDIA_PATH_MAX));
+constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE
+                               + SNAP_MEDIA_MAX_SIZE;
+
 static_assert(SNAP_FIXED_SIZE == 267544);
 
 // ---- Byte order ----------------------------------------------------------
@@ -193,6 +223,59 @@ size_t snap_content_size(int32_t cart_pages)
     return SNAP_FIXED_SIZE + size_t(cart_pages) * TO7_CART_PAGE_SIZE;
 }
 
+// The media record of `n` bytes at `at`; false unless it is whole, of our
+// version, and every path fits and holds no NUL.
+bool snap_media_decode(const uint8_t *at, size_t n, SnapshotMedia *media)
+{
+    const uint8_t *end = at + n;
+    if (n < sizeof SNAP_MEDIA_MAGIC + 4 + 8 || memcmp(at, SNAP_MEDIA_MAGIC, sizeof SNAP_MEDIA_MAGIC) != 0)
+        return false;
+    SnapReader r{ at + sizeof SNAP_MEDIA_MAGIC };
+    int32_t version = 0;
+    r.i32(version);
+    r.u64(media->tape_position);
+    if (version != SNAP_MEDIA_VERSION || media->tape_position > uint64_t(INT32_MAX))
+        return false;
+    for (std::string &path : media->paths) {
+        int32_t length = -1;
+        if (end - r.at < 4)
+            return false;
+        r.i32(length);
+        if (length < 0 || length > SNAP_MEDIA_PATH_MAX || end - r.at < length
+            || memchr(r.at, 0, size_t(length)))
+            return false;
+        path.assign(reinterpret_cast<const char *>(r.at), size_t(length));
+        r.at += length;
+    }
+    media->present = true;
+    return r.at == end;
+}
+
+// The one judge of a file's content: the head, the sizes it announces,
+// the tail and the media record after it when there is one. Nothing is
+// applied here, so a refused file leaves the machine as it was.
+bool snap_check(const uint8_t *content, size_t size, SnapshotHead *h, SnapshotTail *t,
+                SnapshotMedia *media)
+{
+    if (size < SNAP_HEAD_SIZE)
+        return false;
+    SnapReader head{ content };
+    snap_walk_head(head, *h);
+    if (!snap_head_valid(*h))
+        return false;
+    size_t machine_size = snap_content_size(h->cart_pages);
+    if (size < machine_size)
+        return false;
+    SnapReader tail{ content + machine_size - SNAP_TAIL_SIZE };
+    snap_walk_tail(tail, *t);
+    if (!snap_tail_valid(*t))
+        return false;
+    media->present = false;
+    return size == machine_size
+        || snap_media_decode(content + machine_size, size - machine_size, media);
+}
+
+
 // ---- Reading the file ------------------------------------------------------
 
 // The whole uncompressed content, or 0 when the file cannot be opened, is
@@ -289,7 +372,49 @@ void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory
 
 // ---- Writing the file ------------------------------------------------------
 
-size_t snap_encode(uint8_t *into)
+// Puts back each recorded medium whose file is still there, the tape at
+// its place; a medium that fails to go in is left out, as the state
+// itself has loaded.
+void snap_reinsert(const SnapshotMedia &media)
+{
+    struct stat info;
+    const std::string &tape = media.paths[0];
+    if (!tape.empty() && stat(tape.c_str(), &info) == 0 && to7_cassette_load(tape.c_str()) == 0)
+        fseek(to7_cassette.k7_file, long(media.tape_position), SEEK_SET);
+    for (int d = 0; d < TO7_DISK_DRIVES; d++) {
+        const std::string &disk = media.paths[1 + d];
+        if (!disk.empty() && stat(disk.c_str(), &info) == 0)
+            to7_disk_load(d, disk.c_str());
+    }
+}
+
+// The media record, when anything is inserted; a path too long for the
+// record is left out of it.
+void snap_encode_media(SnapWriter &w)
+{
+    const char *paths[SNAP_MEDIA_PATHS] = { to7_cassette_inserted() };
+    bool any = paths[0][0] != '\0';
+    for (int d = 0; d < TO7_DISK_DRIVES; d++) {
+        paths[1 + d] = to7_disk_inserted(d);
+        any = any || paths[1 + d][0] != '\0';
+    }
+    if (!any)
+        return;
+    long position = to7_cassette.k7_file ? ftell(to7_cassette.k7_file) : 0;
+    w.bytes(SNAP_MEDIA_MAGIC, sizeof SNAP_MEDIA_MAGIC);
+    w.i32(SNAP_MEDIA_VERSION);
+    w.u64(uint64_t(position < 0 ? 0 : position));
+    for (const char *path : paths) {
+        size_t length = strlen(path);
+        if (length > size_t(SNAP_MEDIA_PATH_MAX))
+            length = 0;
+        w.i32(int32_t(length));
+        w.bytes(reinterpret_cast<const uint8_t *>(path), length);
+    }
+}
+
+// Items 1-19, and the media record when `with_media` (state files).
+size_t snap_encode(uint8_t *into, bool with_media)
 {
     SnapshotHead h;
     h.mc6846 = to7_mc6846;
@@ -323,6 +448,8 @@ size_t snap_encode(uint8_t *into)
     memcpy(t.kbd_rows, kbd_rows, sizeof t.kbd_rows);
     memcpy(t.joysticks, to7_joysticks, sizeof t.joysticks);
     snap_walk_tail(w, t);
+    if (with_media)
+        snap_encode_media(w);
     return size_t(w.at - into);
 }
 
@@ -348,24 +475,19 @@ bool snap_write(FileReplace *r, const uint8_t *content, size_t size)
 // foreign content is refused and the machine runs on exactly as it was.
 bool snap_load_content(const uint8_t *content, size_t size)
 {
-    if (size < SNAP_HEAD_SIZE)
-        return false;
-
     SnapshotHead h;
-    SnapReader r{ content };
-    snap_walk_head(r, h);
-    if (!snap_head_valid(h) || size != snap_content_size(h.cart_pages))
-        return false;
     SnapshotTail t;
-    SnapReader tail{ content + size - SNAP_TAIL_SIZE };
-    snap_walk_tail(tail, t);
-    if (!snap_tail_valid(t))
+    SnapshotMedia media;
+    if (!snap_check(content, size, &h, &t, &media))
         return false;
 
     uint8_t *fresh[TO7_CART_MAX_PAGES];
     if (!snap_take_cartridge_pages(h.cart_pages, fresh))
         return false;
-    snap_apply(h, t, r, fresh);
+    SnapReader memory{ content + SNAP_HEAD_SIZE };
+    snap_apply(h, t, memory, fresh);
+    if (media.present)
+        snap_reinsert(media);
     return true;
 }
 
@@ -378,7 +500,7 @@ int to7_save_snapshot(const char *path)
     std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE]);
     if (!content)
         return 0;
-    size_t size = snap_encode(content.get());
+    size_t size = snap_encode(content.get(), true);
 
     FileReplace replace;
     if (!file_replace_open(&replace, path))
@@ -410,7 +532,7 @@ int to7_save_snapshot_memory(uint8_t *into, size_t size)
 {
     if (!to7_mem.rom_loaded || !into || size < to7_snapshot_size())
         return 0;
-    snap_encode(into);
+    snap_encode(into, false);
     return 1;
 }
 

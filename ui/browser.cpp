@@ -19,6 +19,7 @@
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "machine/zip_image.h"
 #include "ui/media_load.h"
 #include "ui/settings.h"
 
@@ -30,6 +31,7 @@ struct FileKindName {
 static const FileKindName FILE_KIND_NAMES[] = {
     { ".k7",  FILE_KIND_K7 },
     { ".sap", FILE_KIND_SAP },
+    { ".fd",  FILE_KIND_SAP },
     { ".stz", FILE_KIND_STZ },
     { ".kbd", FILE_KIND_KBD },
     { ".zip", FILE_KIND_ZIP },
@@ -111,11 +113,37 @@ static bool browser_join(char *out, const char *dir, const char *name)
 
 // ---- The list ------------------------------------------------------------
 
-static bool browser_listed(const char *name, int kind)
+// The kinds a zip archive can stand for, and what the archive must hold.
+struct BrowserZipKind {
+    int kind;
+    ZipMediaKind media;
+};
+
+static const BrowserZipKind BROWSER_ZIP_KINDS[] = {
+    { FILE_KIND_K7,  ZIP_MEDIA_TAPE },
+    { FILE_KIND_SAP, ZIP_MEDIA_DISK },
+    { FILE_KIND_STZ, ZIP_MEDIA_STATE },
+};
+
+static const BrowserZipKind *browser_zip_kind(int kind)
+{
+    for (const BrowserZipKind &z : BROWSER_ZIP_KINDS)
+        if (z.kind == kind)
+            return &z;
+    return nullptr;
+}
+
+// A zip is listed where it can be loaded: in the lists of tapes, disks
+// and states, when its directory shows exactly one image of that kind.
+static bool browser_listed(const char *dir, const char *name, int kind)
 {
     int found = file_kind_of(name);
-    if (found == FILE_KIND_ZIP)
-        return kind == FILE_KIND_K7 || kind == FILE_KIND_SET;
+    if (found == FILE_KIND_ZIP) {
+        const BrowserZipKind *zip = browser_zip_kind(kind);
+        char path[BROWSER_PATH_SIZE + NAME_ENTRY_MAX + 1];
+        snprintf(path, sizeof path, "%s%s", dir, name);
+        return zip && zip_image_find(path, zip->media) == ZIP_IMAGE_OK;
+    }
     return found != FILE_KIND_NONE && found == kind;
 }
 
@@ -171,7 +199,7 @@ void browser_scan(const char *directory, int kind)
         if (ent->d_name[0] == '.')
             continue;
         bool is_dir = browser_is_dir(directory, ent);
-        if (!is_dir && !browser_listed(ent->d_name, kind))
+        if (!is_dir && !browser_listed(directory, ent->d_name, kind))
             continue;
         if (browser_entry_count == BROWSER_SCAN_ROOM)
             browser_sort_and_cut(first);
@@ -493,35 +521,84 @@ static char *browser_dir_of(int kind)
     return BROWSER_DIRS[2].path;
 }
 
-static int browser_result(int loader_result)
+static const char BROWSER_CANT_LOAD[] = "Can't load file !";
+static const char *browser_failure_text = BROWSER_CANT_LOAD;
+
+const char *browser_failure(void)
 {
-    return loader_result == 0 ? 1 : -1;
+    return browser_failure_text;
 }
 
-static int browser_load(const char *path, int drive)
+// A refused archive says what is wrong with it; the message fits the
+// menu's line.
+static const char *browser_zip_failure(const char *path, ZipMediaKind media)
+{
+    switch (zip_image_find(path, media)) {
+    case ZIP_IMAGE_UNREADABLE: return "Can't read the zip !";
+    case ZIP_IMAGE_NO_ENTRY:   return "No image of this kind in zip !";
+    case ZIP_IMAGE_SEVERAL:    return "Several images in the zip !";
+    case ZIP_IMAGE_TOO_LARGE:  return "Image in the zip too large !";
+    default:                   return "Damaged zip or image !";
+    }
+}
+
+// How a chosen file goes in: loaded (the machine restarts with it as the
+// game) or inserted into the running machine.
+struct BrowserLoaders {
+    int (*cassette)(const char *path);
+    int (*disk)(const char *path, int drive);
+    int (*state)(const char *path);
+};
+
+static const BrowserLoaders BROWSER_LOAD = { load_cassette_file, load_disk_file, load_state_file };
+static const BrowserLoaders BROWSER_INSERT = { insert_cassette_file, insert_disk_file, nullptr };
+
+// A zip goes in as the kind browsed, which its listing checked it holds.
+static int browser_load(const char *path, int drive, int kind, const BrowserLoaders &use)
 {
     struct stat st;
     if (stat(path, &st) != 0)
         return -1;
-    switch (file_kind_of(path)) {
-    case FILE_KIND_K7:  return browser_result(load_cassette_file(path));
-    case FILE_KIND_SAP: return browser_result(load_disk_file(path, drive));
-    case FILE_KIND_STZ: return browser_result(load_state_file(path));
-    case FILE_KIND_KBD: return browser_result(kbd_load_file(path));
-    case FILE_KIND_SET: return browser_result(settings_read_file(path));
+    int found = file_kind_of(path);
+    const BrowserZipKind *zip = found == FILE_KIND_ZIP ? browser_zip_kind(kind) : nullptr;
+    if (zip)
+        found = kind;
+    int result;
+    switch (found) {
+    case FILE_KIND_K7:  result = use.cassette(path); break;
+    case FILE_KIND_SAP: result = use.disk(path, drive); break;
+    case FILE_KIND_STZ: result = use.state ? use.state(path) : 1; break;
+    case FILE_KIND_KBD: result = kbd_load_file(path); break;
+    case FILE_KIND_SET: result = settings_read_file(path); break;
     case FILE_KIND_ZIP: return -1;
     default:            return 1;
     }
+    if (result == 0)
+        return 1;
+    if (zip)
+        browser_failure_text = browser_zip_failure(path, zip->media);
+    return -1;
+}
+
+static int browser_pick(int kind, int drive, const BrowserLoaders &use)
+{
+    browser_failure_text = BROWSER_CANT_LOAD;
+    char *directory = browser_dir_of(kind);
+    pad_wait_release();
+    char path[BROWSER_PATH_SIZE];
+    int result = browser_run(path, directory, kind) ? browser_load(path, drive, kind, use) : 0;
+    pad_wait_release();
+    return result;
 }
 
 int browser_choose(int kind, int drive)
 {
-    char *directory = browser_dir_of(kind);
-    pad_wait_release();
-    char path[BROWSER_PATH_SIZE];
-    int result = browser_run(path, directory, kind) ? browser_load(path, drive) : 0;
-    pad_wait_release();
-    return result;
+    return browser_pick(kind, drive, BROWSER_LOAD);
+}
+
+int browser_insert(int kind, int drive)
+{
+    return browser_pick(kind, drive, BROWSER_INSERT);
 }
 
 void browser_restart(void)

@@ -14,10 +14,11 @@
 enum {
     FILE_KIND_NONE = 0,         // never listed
     FILE_KIND_K7 = 1,           // ".k7"
-    FILE_KIND_SAP = 2,          // ".sap"
+    FILE_KIND_SAP = 2,          // ".sap" or ".fd": the disk images
     FILE_KIND_STZ = 3,          // ".stz"
     FILE_KIND_KBD = 4,          // ".kbd"
-    FILE_KIND_ZIP = 5,          // ".zip": listed with cassettes and settings, never loadable
+    FILE_KIND_ZIP = 5,          // ".zip": listed with tapes, disks and states when it holds
+                                // exactly one image of that kind, loaded as that image
     FILE_KIND_SET = 6,          // ".set"
     FILE_KIND_COUNT = 7,
 };
@@ -34,10 +35,15 @@ extern int32_t browser_selected;
 
 int file_kind_of(const char *name);
 
-// 1 when a file was chosen and loaded, -1 when the chosen file is gone,
-// is a ".zip" or its loader failed, 0 when the user left without choosing.
-// `drive` (0 or 1) is for disks only.
+// 1 when a file was chosen and loaded, -1 when the chosen file is gone
+// or its loader failed (browser_failure says why), 0 when the user left
+// without choosing. `drive` (0 or 1) is for disks only.
 int browser_choose(int kind, int drive);
+// The same for a tape or a disk put into the running machine, which is
+// neither reset nor renamed (media_load.h).
+int browser_insert(int kind, int drive);
+// Why the last choice answered -1, for the menu's message.
+const char *browser_failure(void);
 
 // Runs the browser screen from `directory` (BROWSER_PATH_SIZE bytes).
 // True when a file was chosen: `path` (BROWSER_PATH_SIZE bytes) receives

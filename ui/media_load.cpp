@@ -8,6 +8,7 @@
 
 #include "controls/controls.h"
 #include "machine/to7.h"
+#include "machine/zip_image.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
@@ -61,14 +62,29 @@ int load_disk_file(const char *path, int drive)
 // once beforehand to make sure it loads: the snapshot loader refuses a bad
 // file without touching the machine, but the reset would already have
 // wiped it.
+static int media_read_state(const char *path)
+{
+    return zip_image_is_zip(path) ? to7_load_snapshot_zip(path) : to7_load_snapshot(path);
+}
+
 int load_state_file(const char *path)
 {
-    if (to7_load_snapshot(path) != 1)
+    if (media_read_state(path) != 1)
         return 1;
     to7_cold_reset();
-    if (to7_load_snapshot(path) != 1)
+    if (media_read_state(path) != 1)
         return 1;
     media_set_game(path);
     media_read_game_files();
     return 0;
+}
+
+int insert_cassette_file(const char *path)
+{
+    return to7_cassette_load(path);
+}
+
+int insert_disk_file(const char *path, int drive)
+{
+    return to7_disk_load(drive, path);
 }

@@ -1,7 +1,9 @@
 // Media loading: puts a chosen cassette, disk or machine state into the
 // machine, makes it the current game (its save slots, mapping and settings
-// files) and restarts the machine under the BASIC the medium needs. Called
-// by the file browser once a file is chosen.
+// files) and restarts the machine under the BASIC the medium needs; or
+// inserts a tape or disk into the running machine alone. Called by the
+// file browser once a file is chosen. Every loader takes a ".zip" holding
+// one image of its kind, read in memory, never unpacked.
 #pragma once
 
 // Each returns 0 on success and non-zero on failure; a failure leaves the
@@ -9,3 +11,9 @@
 int load_cassette_file(const char *path);
 int load_disk_file(const char *path, int drive);
 int load_state_file(const char *path);
+
+// Puts the tape or disk into the deck or drive while the program runs: no
+// reset, the game, its slots and settings stay. The program finds the
+// new disk at its next sector access, the tape at its start.
+int insert_cassette_file(const char *path);
+int insert_disk_file(const char *path, int drive);

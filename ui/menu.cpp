@@ -24,14 +24,14 @@
 enum {
     ITEM_SCREENSHOT, ITEM_VOLUME, ITEM_REWIND, ITEM_COMMAND,
     ITEM_LOAD_SLOT, ITEM_SAVE_SLOT, ITEM_DELETE_SLOT, ITEM_HELP,
-    ITEM_LOAD_DISK0, ITEM_LOAD_DISK1, ITEM_LOAD_K7, ITEM_LOAD_STATE,
+    ITEM_LOAD_DISK0, ITEM_LOAD_DISK1, ITEM_LOAD_K7, ITEM_LOAD_STATE, ITEM_INSERT,
     ITEM_KEYBOARD, ITEM_SETTINGS, ITEM_SOFT_RESET, ITEM_BACK, ITEM_EXIT,
     ITEM_COUNT
 };
 
 struct MainMenuItem {
     const char *text;
-    int y;                  // a blank line follows items 3, 6, 7, 11, 13, 15
+    int y;                  // a blank line follows items 3, 6, 7, 12, 14, 16
     MenuColour idle;        // colour when not selected
 };
 
@@ -49,6 +49,9 @@ static const MainMenuItem MAIN_MENU_ITEMS[ITEM_COUNT] = {
     { "Load Disk 1",         125, MENU_COLOUR_ITEM },
     { "Load K7",             135, MENU_COLOUR_ITEM },
     { "Load State",          145, MENU_COLOUR_ITEM },
+    // In the blank line that closed the media group: every other item
+    // keeps its place.
+    { "Insert          : ",  155, MENU_COLOUR_ITEM },
     { "Keyboard",            165, MENU_COLOUR_ITEM },
     { "Settings",            175, MENU_COLOUR_ITEM },
     { "Soft Reset",          195, MENU_COLOUR_ITEM },
@@ -57,6 +60,22 @@ static const MainMenuItem MAIN_MENU_ITEMS[ITEM_COUNT] = {
 };
 
 static const char *const COMMAND_NAMES[COMMAND_COUNT] = { "RUN", "LOAD", "LOADM", "DIR" };
+
+// Where "Insert" puts the medium chosen.
+struct InsertTarget {
+    const char *name;
+    int kind;
+    int drive;
+    const char *done;
+};
+
+static const InsertTarget INSERT_TARGETS[] = {
+    /* name      kind           drive  message */
+    { "Disk 0", FILE_KIND_SAP, 0, "Disk inserted !" },
+    { "Disk 1", FILE_KIND_SAP, 1, "Disk inserted !" },
+    { "K7",     FILE_KIND_K7,  0, "K7 inserted !" },
+};
+constexpr int INSERT_TARGET_COUNT = sizeof INSERT_TARGETS / sizeof INSERT_TARGETS[0];
 
 constexpr int MENU_FIRST_ITEM = ITEM_LOAD_K7;
 constexpr int MENU_MESSAGE_X = 90;
@@ -69,12 +88,14 @@ constexpr int MENU_THUMB_Y = 40;
 int32_t menu_item = MENU_FIRST_ITEM;
 int32_t menu_slot = 0;
 int32_t menu_command = COMMAND_RUN;
+int32_t menu_insert = 0;
 
 void menu_reset(void)
 {
     menu_item = MENU_FIRST_ITEM;
     menu_slot = 0;
     menu_command = COMMAND_RUN;
+    menu_insert = 0;
 }
 
 // What an action leaves the menu to do next.
@@ -136,6 +157,11 @@ void menu_draw_main(void)
     int name_x = 10 + FONT_W * int(strlen(MAIN_MENU_ITEMS[ITEM_COMMAND].text));
     host_draw_text_glyphs(name_x, MAIN_MENU_ITEMS[ITEM_COMMAND].y, COMMAND_NAMES[menu_command],
                           menu_item_colour(ITEM_COMMAND));
+    char target[8];
+    snprintf(target, sizeof target, "%s", INSERT_TARGETS[menu_insert].name);
+    int target_x = 10 + FONT_W * int(strlen(MAIN_MENU_ITEMS[ITEM_INSERT].text));
+    host_draw_text(target_x, MAIN_MENU_ITEMS[ITEM_INSERT].y, host_pad_text(target, 6),
+                   menu_item_colour(ITEM_INSERT));
     menu_draw_value(ITEM_SCREENSHOT, settings.screenshot_number, 4);
     menu_draw_value(ITEM_VOLUME, host_volume_get(), 4);
     menu_draw_value(ITEM_REWIND, to7_cassette_counter(), 6);
@@ -176,7 +202,20 @@ bool menu_load_file(int kind, int drive)
         menu_main_message(empty ? "File loaded, K7 is empty !" : "File loaded !", MENU_COLOUR_NOTICE);
         return true;
     }
-    if (result == -1) menu_main_message("Can't load file !", MENU_COLOUR_FAILURE);
+    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
+    return false;
+}
+
+// The medium goes into the running machine: back to it once inserted.
+static bool menu_insert_file(void)
+{
+    const InsertTarget &target = INSERT_TARGETS[menu_insert];
+    int result = browser_insert(target.kind, target.drive);
+    if (result == 1) {
+        menu_main_message(target.done, MENU_COLOUR_NOTICE);
+        return true;
+    }
+    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
     return false;
 }
 
@@ -301,6 +340,8 @@ static MenuStep menu_select(void)
         return menu_load_item(FILE_KIND_K7, 0);
     case ITEM_LOAD_STATE:
         return menu_load_item(FILE_KIND_STZ, 0);
+    case ITEM_INSERT:
+        return menu_insert_file() ? MENU_BACK : MENU_AGAIN;
     case ITEM_KEYBOARD:
         kbd_menu_run();
         return MENU_AGAIN;
@@ -332,6 +373,9 @@ static MenuStep menu_step(int direction)
         return MENU_AGAIN;
     case ITEM_COMMAND:
         menu_command = menu_wrap(menu_command, direction, COMMAND_COUNT);
+        return MENU_STAY;
+    case ITEM_INSERT:
+        menu_insert = menu_wrap(menu_insert, direction, INSERT_TARGET_COUNT);
         return MENU_STAY;
     case ITEM_LOAD_SLOT:
     case ITEM_SAVE_SLOT:

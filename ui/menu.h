@@ -9,9 +9,10 @@ struct ControlsFront;
 
 // The menu's choices live for the whole run: a menu opened again shows
 // the same item, slot and command.
-extern int32_t menu_item;       // the selected item, 0 to 16; "Load K7" at start
+extern int32_t menu_item;       // the selected item, 0 to 17; "Load K7" at start
 extern int32_t menu_slot;       // the selected save slot, 0 to 4
 extern int32_t menu_command;    // "RUN", "LOAD", "LOADM" or "DIR" (COMMAND_*)
+extern int32_t menu_insert;     // where "Insert" puts a medium: disk 0, disk 1, the tape
 
 int  menu_main(void);           // returns 1 when the user goes back to the emulation
 void menu_draw_main(void);

@@ -18,7 +18,7 @@ void settings_defaults(void);
 // the clock: a clock out of range is ignored, the previous one kept.
 // Returns 0.
 int  settings_read_file(const char *path);
-// Writes the eleven persisted keys; 0 on success, 1 when nothing could be
+// Writes the twelve persisted keys; 0 on success, 1 when nothing could be
 // written (the previous file is then left as it was).
 int  settings_write_file(const char *path);
 // The same on the current game's file "%s/set/%s.set"; the write makes a
@@ -29,6 +29,8 @@ int  settings_write_current(void);
 // Hands cpu_clock_mhz to the device when it differs from the clock last
 // applied; the device is written only for a real change.
 void settings_apply_clock(void);
+// The clock as above, and the "Write to media" switch to the machine.
+void settings_apply_machine(void);
 
 // Switches to BASIC 128 (1) or BASIC (0): another cartridge means a new
 // cartridge and a cold reset, the same one a soft reset; the cassette is

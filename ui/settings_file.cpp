@@ -1,4 +1,4 @@
-// Settings files and defaults: the eleven persisted keys, their ranges, the
+// Settings files and defaults: the twelve persisted keys, their ranges, the
 // key=value reader and writer, and the BASIC cartridge switch. Called by
 // the start-up, the media loaders, the settings menu and the browser.
 #include "ui/settings.h"
@@ -40,9 +40,11 @@ static const SettingsKey SETTINGS_KEYS[] = {
     { "thom_auto_fire_period", &Settings::autofire_period,              0,  19, false },
     { "desk_window_scale",     &Settings::window_scale,                 1,   4, false },
     { "desk_fullscreen",       &Settings::fullscreen,                   0,   1, false },
+    // Files written before it existed have no line for it: writing stays off.
+    { "thom_write_media",      &Settings::media_writable,               0,   1, false },
 };
 constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
-static_assert(SETTINGS_KEY_COUNT == 11);
+static_assert(SETTINGS_KEY_COUNT == 12);
 
 constexpr int SETTINGS_LINE_SIZE = 512;
 constexpr int SETTINGS_PATH_SIZE = 512;
@@ -53,6 +55,14 @@ void settings_apply_clock(void)
         host_set_clock(settings.cpu_clock_mhz);
         settings.clock_applied = settings.cpu_clock_mhz;
     }
+}
+
+// The machine keeps its own switch; a value read or edited here only
+// counts once handed over.
+void settings_apply_machine(void)
+{
+    settings_apply_clock();
+    to7_set_media_writable(settings.media_writable);
 }
 
 void settings_defaults(void)
@@ -71,7 +81,8 @@ void settings_defaults(void)
     settings.autofire_on = 0;
     settings.autofire_phase = 0;
     settings.screenshot_number = 0;
-    settings_apply_clock();
+    settings.media_writable = 0;
+    settings_apply_machine();
 }
 
 // atoi's reading (leading blanks, optional sign, digits, rest ignored, 0
@@ -116,7 +127,7 @@ int settings_read_file(const char *path)
         settings_read_line(line);
     }
     fclose(file);
-    settings_apply_clock();
+    settings_apply_machine();
     return 0;
 }
 

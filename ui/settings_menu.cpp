@@ -16,19 +16,19 @@
 struct SettingsCopy {
     int32_t snd_enable, joystick, speed_limiter, skip_max_frame, view_fps, render_mode;
     int32_t joystick_cursor, auto_fire_period, display_lr, cpu_clock, basic128;
-    int32_t window_scale, fullscreen;
+    int32_t window_scale, fullscreen, write_media;
 };
 
 enum {
     SET_SOUND, SET_JOYSTICK, SET_SPEED, SET_SKIP, SET_FPS, SET_RENDER,
-    SET_CURSOR, SET_AUTOFIRE, SET_LR, SET_CLOCK, SET_BASIC,
+    SET_CURSOR, SET_AUTOFIRE, SET_LR, SET_CLOCK, SET_BASIC, SET_WRITE,
     SET_LOAD, SET_SAVE, SET_RESET, SET_BACK,
     SET_COUNT
 };
 
 struct SettingsItem {
     const char *text;
-    int y;                  // blank lines after items 10 and 13
+    int y;                  // blank lines after items 11 and 14
     int width;              // of the value at x 140; 0 without a value
 };
 
@@ -45,6 +45,7 @@ static const SettingsItem SETTINGS_ITEMS[SET_COUNT] = {
     { "Display LR led     :",    85,  4 },
     { "Clock frequency    :",    95,  4 },
     { "Basic version      :",   105, 10 },
+    { "Write to media     :",   115,  4 },
     { "Load settings",          125,  0 },
     { "Save settings",          135,  0 },
     { "Reset settings",         145,  0 },
@@ -93,7 +94,7 @@ static void settings_take_copy(void)
         settings.frame_skip, settings.show_fps, settings.render_mode,
         settings.dpad_cursor_keys, settings.autofire_period, settings.show_shift_indicators,
         settings.cpu_clock_mhz, settings.basic128_loaded,
-        settings.window_scale, settings.fullscreen,
+        settings.window_scale, settings.fullscreen, settings.media_writable,
     };
 }
 
@@ -118,11 +119,12 @@ static void settings_apply(void)
     settings.cpu_clock_mhz = menu_copy.cpu_clock;
     settings.window_scale = menu_copy.window_scale;
     settings.fullscreen = menu_copy.fullscreen;
+    settings.media_writable = menu_copy.write_media;
     if (settings_desktop)
         settings_apply_window();
     // A new maximum takes effect at the next frame, not after the old count.
     settings.skip_countdown = 0;
-    settings_apply_clock();
+    settings_apply_machine();
 }
 
 static const char *settings_yes_no(int32_t value)
@@ -152,6 +154,7 @@ static void settings_value_text(int item, char *text, size_t size)
         if (settings_desktop) snprintf(text, size, "%s", settings_yes_no(menu_copy.fullscreen));
         else snprintf(text, size, "%d", menu_copy.cpu_clock);
         break;
+    case SET_WRITE:    snprintf(text, size, "%s", settings_yes_no(menu_copy.write_media)); break;
     default:           snprintf(text, size, "%s", menu_copy.basic128 ? "1.0 128" : "1.0"); break;
     }
 }
@@ -271,6 +274,7 @@ static bool settings_act(int direction)
                                        HOST_CLOCK_MIN_MHZ, HOST_CLOCK_MAX_MHZ);
         break;
     case SET_BASIC:    c.basic128 = settings_toggle(c.basic128); break;
+    case SET_WRITE:    c.write_media = settings_toggle(c.write_media); break;
     case SET_LOAD:     settings_load(); break;
     case SET_SAVE:     settings_save(); break;
     case SET_RESET:    settings_reset(); break;

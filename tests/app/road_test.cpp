@@ -29,7 +29,8 @@ constexpr int STEP_MS = 15000;
 constexpr int SHOWCASE_MS = 40000;      // typing, tape or disk, and the start
 
 // Main-menu rows (the y of item i) and the message place.
-constexpr int ITEM_Y[] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 165, 175, 195, 205, 225 };
+constexpr int ITEM_Y[] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 155, 165, 175, 195,
+                           205, 225 };
 enum { ITEM_COMMAND = 3, ITEM_LOAD_SLOT = 4, ITEM_SAVE_SLOT = 5, ITEM_LOAD_DISK0 = 8, ITEM_LOAD_K7 = 10 };
 constexpr int MESSAGE_X = 90, MESSAGE_Y = 145;
 

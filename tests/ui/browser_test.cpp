@@ -25,6 +25,7 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
+#include "tests/media/media_test_util.h"
 
 namespace fs = std::filesystem;
 
@@ -116,28 +117,35 @@ TEST_F(BrowserTest, ListsDirectoriesFirstThenNamesWithoutCaseAndSkipsHiddenOnes)
 
 struct KindCase {
     int kind;
-    const char *listed_file;    // the one file of the kind in the directory
-    bool zip_listed;
+    std::vector<std::string> listed;    // below "..", in order
 };
 
+// Zips are listed where they load, when their directory shows exactly one
+// image of the kind: never with mappings or settings.
 const KindCase KIND_CASES[] = {
-    { FILE_KIND_K7,  "t.K7",  true },
-    { FILE_KIND_SAP, "d.SaP", false },
-    { FILE_KIND_STZ, "s.stz", false },
-    { FILE_KIND_KBD, "m.kbd", false },
-    { FILE_KIND_SET, "o.set", true },
+    { FILE_KIND_K7,  { "t.K7", "tape.zip", "two.zip" } },   // one tape beside two disks
+    { FILE_KIND_SAP, { "d.SaP", "disk.ZIP", "f.FD" } },
+    { FILE_KIND_STZ, { "s.stz", "state.zip" } },
+    { FILE_KIND_KBD, { "m.kbd" } },
+    { FILE_KIND_SET, { "o.set" } },
 };
 
-TEST_F(BrowserTest, EachKindListsItsOwnFilesAndZipOnlyForTapesAndSettings)
+TEST_F(BrowserTest, EachKindListsItsOwnFilesAndTheZipsThatHoldOne)
 {
-    for (const KindCase &c : KIND_CASES) touch(std::string("k7/") + c.listed_file);
-    touch("k7/z.ZIP");
-    touch("k7/noext");
+    for (const char *name : { "t.K7", "d.SaP", "f.FD", "s.stz", "m.kbd", "o.set", "noext" })
+        touch(std::string("k7/") + name);
+    const std::vector<uint8_t> some = { 1, 2, 3 };
+    zip_put(path("k7/tape.zip"), { { "a/GAME.K7", some }, { "readme.txt", some } });
+    zip_put(path("k7/disk.ZIP"), { { "work.fd", some } });
+    zip_put(path("k7/state.zip"), { { "level.STZ", some } });
+    zip_put(path("k7/none.zip"), { { "readme.txt", some } });
+    zip_put(path("k7/two.zip"), { { "a.k7", some }, { "b.sap", some }, { "c.fd", some } });
+    write_file("k7/junk.zip", "not an archive");
     for (const KindCase &c : KIND_CASES) {
-        SCOPED_TRACE(c.listed_file);
+        SCOPED_TRACE(c.listed[0]);
         browser_scan("./k7/", c.kind);
-        std::vector<std::string> expected = { "..", c.listed_file };
-        if (c.zip_listed) expected.push_back("z.ZIP");
+        std::vector<std::string> expected = { ".." };
+        expected.insert(expected.end(), c.listed.begin(), c.listed.end());
         EXPECT_EQ(listed(), expected);
     }
 }
@@ -145,20 +153,131 @@ TEST_F(BrowserTest, EachKindListsItsOwnFilesAndZipOnlyForTapesAndSettings)
 TEST_F(BrowserTest, FileKindsByTheirLastExtensionWithoutCase)
 {
     const struct { const char *name; int kind; } cases[] = {
-        { "game.k7", 1 }, { "GAME.SAP", 2 }, { "s.Stz", 3 }, { "m.kbd", 4 }, { "a.zip", 5 },
+        { "game.k7", 1 }, { "GAME.SAP", 2 }, { "w.Fd", 2 }, { "s.Stz", 3 }, { "m.kbd", 4 }, { "a.zip", 5 },
         { "o.set", 6 }, { "game.k7.bak", 0 }, { "k7", 0 }, { "", 0 }, { "a.k", 0 },
     };
     for (const auto &c : cases) EXPECT_EQ(file_kind_of(c.name), c.kind) << c.name;
 }
 
-TEST_F(BrowserTest, ChoosingAZipFailsAndTheMenuSaysSo)
+// One good archive of each kind loads through the browser as its image,
+// read in memory: nothing is unpacked beside it.
+TEST_F(BrowserTest, AZipLoadsAsTheImageItHolds)
 {
-    touch("k7/pack.zip");
+    std::string image(size_t(SAP_IMAGE_SIZE), '\0');
+    sap_header_write(reinterpret_cast<uint8_t *>(image.data()));
+    make_dir("disk");
+    make_dir("snap");
+    zip_put(path("k7/Tape.zip"), { { "GAME.K7", { 0xFF, 0x01, 0x3C } } });
+    zip_put(path("disk/Disk.zip"), { { "work.sap", std::vector<uint8_t>(image.begin(), image.end()) } });
+    set_pc(0x2345);
+    ASSERT_EQ(to7_save_snapshot("./snap/level.stz"), 1);
+    std::vector<uint8_t> state;
+    for (char c : read_file("snap/level.stz")) state.push_back(uint8_t(c));
+    fs::remove(path("snap/level.stz"));
+    zip_put(path("snap/Level.zip"), { { "level.stz", state } });
+
+    script.tap(PAD_DOWN).tap(PAD_A);
+    ASSERT_EQ(choose(FILE_KIND_K7), 1);
+    EXPECT_STREQ(to7_cassette_inserted(), "./k7/Tape.zip");
+    EXPECT_STREQ(settings.game_name, "Tape");
+
+    script.tap(PAD_DOWN).tap(PAD_A);
+    ASSERT_EQ(choose(FILE_KIND_SAP, 1), 1);
+    EXPECT_STREQ(to7_disk_inserted(1), "./disk/Disk.zip");
+    EXPECT_STREQ(settings.game_name, "Disk");
+
+    set_pc(0x1234);
+    script.tap(PAD_DOWN).tap(PAD_A);
+    ASSERT_EQ(choose(FILE_KIND_STZ), 1);
+    EXPECT_EQ(pc(), 0x2345);
+    EXPECT_STREQ(settings.game_name, "Level");
+    EXPECT_EQ(fs::directory_iterator(path("k7"))->path().filename(), "Tape.zip");
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("disk")), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("snap")), fs::directory_iterator()), 1);
+}
+
+// A zip whose image fails its CRC is listed (its directory looks sound)
+// but refused when chosen, with the reason; archives with no image or
+// with two are not even listed, and their loaders refuse them. Either
+// way the running machine, its game and the archives stay as they were.
+TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
+{
+    std::vector<uint8_t> tape(3000);
+    for (size_t i = 0; i < tape.size(); i++) tape[i] = uint8_t(i * 7 + i / 251);
+    zip_put(path("k7/Broken.zip"), { { "game.k7", tape, true } });
+    std::string archive = read_file("k7/Broken.zip");
+    size_t at = archive.find(std::string(tape.begin() + 100, tape.begin() + 140));
+    ASSERT_NE(at, std::string::npos);
+    archive[at] ^= 0x01;
+    write_file("k7/Broken.zip", archive);
+    zip_put(path("k7/None.zip"), { { "readme.txt", tape } });
+    zip_put(path("k7/Two.zip"), { { "a.k7", tape }, { "b.k7", tape } });
+    touch("k7/Good.k7");
+    ASSERT_EQ(load_cassette_file("./k7/Good.k7"), 0);
+    set_pc(0x4321);
+    to7_monitor_page()[0x0FF] = 0x77;
+
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "Broken.zip", "Good.k7" }));
     script.tap(PAD_DOWN).tap(PAD_A);
     EXPECT_FALSE(menu_load_file(FILE_KIND_K7, 0));
     EXPECT_EQ(vtime_pending_events(), 0);
-    EXPECT_TRUE(message_shown(90, 145, "Can't load file !", 255, 0, 0));
-    EXPECT_TRUE(exists("k7/pack.zip"));
+    EXPECT_TRUE(message_shown(90, 145, "Damaged zip or image !", 255, 0, 0));
+
+    const struct { const char *what; int (*load)(void); } refused[] = {
+        { "no image",   [] { return load_cassette_file("./k7/None.zip"); } },
+        { "two images", [] { return load_cassette_file("./k7/Two.zip"); } },
+        { "no disk",    [] { return load_disk_file("./k7/Two.zip", 0); } },
+        { "no state",   [] { return load_state_file("./k7/None.zip"); } },
+        { "inserted",   [] { return insert_cassette_file("./k7/Two.zip"); } },
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_NE(c.load(), 0);
+    }
+    EXPECT_STREQ(to7_cassette_inserted(), "./k7/Good.k7");
+    EXPECT_STREQ(settings.game_name, "Good");
+    EXPECT_EQ(pc(), 0x4321);
+    EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+    EXPECT_EQ(read_file("k7/Broken.zip"), archive);
+    EXPECT_EQ(std::distance(fs::directory_iterator(path("k7")), fs::directory_iterator()), 4);
+}
+
+// "Insert" puts a disk or a tape into the running machine: no reset, the
+// game and its slots stay; the menu goes back to the program.
+TEST_F(BrowserTest, InsertKeepsTheProgramRunning)
+{
+    touch("k7/Game.k7");
+    ASSERT_EQ(load_cassette_file("./k7/Game.k7"), 0);
+    write_file("save/sav_Game_1.stz", "state");
+    slot_set_game("Game");
+    make_dir("disk");
+    write_sap("disk/Second.sap");
+    touch("k7/Other.k7");
+    set_pc(0x4321);
+    to7_monitor_page()[0x0FF] = 0x77;
+
+    menu_item = 12;                               // "Insert", on drive 0 at first
+    script.tap(PAD_RIGHT).tap(PAD_A);             // drive 1, into the disk list
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(menu_main(), 1);
+    EXPECT_EQ(vtime_pending_events(), 0);
+    EXPECT_TRUE(message_shown(90, 145, "Disk inserted !", 255, 255, 0));
+    EXPECT_STREQ(to7_disk_inserted(1), "./disk/Second.sap");
+    EXPECT_STREQ(to7_disk_inserted(0), "");
+
+    menu_item = 12;
+    script.tap(PAD_RIGHT).tap(PAD_A);             // the tape
+    script.taps(PAD_DOWN, 2).tap(PAD_A);
+    EXPECT_EQ(menu_main(), 1);
+    EXPECT_TRUE(message_shown(90, 145, "K7 inserted !", 255, 255, 0));
+    EXPECT_STREQ(to7_cassette_inserted(), "./k7/Other.k7");
+
+    EXPECT_EQ(pc(), 0x4321);
+    EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+    EXPECT_STREQ(settings.game_name, "Game");
+    EXPECT_EQ(settings.slots[1].used, 1);
+    menu_reset();
 }
 
 // An empty tape loads (it may be written to later), but the menu says it

@@ -19,21 +19,25 @@
 
 namespace {
 
-const int ITEM_Y[17] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 165, 175, 195, 205, 225 };
-const char *const ITEM_TEXT[17] = {
+constexpr int ITEM_COUNT = 18;
+const int ITEM_Y[ITEM_COUNT] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 155, 165, 175,
+                                 195, 205, 225 };
+const char *const ITEM_TEXT[ITEM_COUNT] = {
     "Save Screenshot :", "Volume          :", "Rewind K7       :", "Command         : ",
     "Load Slot", "Save Slot", "Delete Slot", "Help", "Load Disk 0", "Load Disk 1",
-    "Load K7", "Load State", "Keyboard", "Settings", "Soft Reset", "Back to TO7-70", "Exit",
+    "Load K7", "Load State", "Insert          : Disk 0", "Keyboard", "Settings", "Soft Reset",
+    "Back to TO7-70", "Exit",
 };
 constexpr int ITEM_VOLUME = 1, ITEM_REWIND = 2, ITEM_COMMAND = 3, ITEM_LOAD_SLOT = 4,
-              ITEM_SAVE_SLOT = 5, ITEM_DELETE_SLOT = 6, ITEM_K7 = 10, ITEM_BACK = 15, ITEM_EXIT = 16;
+              ITEM_SAVE_SLOT = 5, ITEM_DELETE_SLOT = 6, ITEM_K7 = 10, ITEM_INSERT = 12,
+              ITEM_SOFT_RESET = 15, ITEM_BACK = 16, ITEM_EXIT = 17;
 
 class MainMenuTest : public UiTest {
 protected:
     // Moves from "Load K7", where every test starts, to `item` with UP.
     void go_to(int item)
     {
-        script.taps(PAD_UP, (ITEM_K7 - item + 17) % 17);
+        script.taps(PAD_UP, (ITEM_K7 - item + ITEM_COUNT) % ITEM_COUNT);
     }
     // Runs the menu over the script, ending it with Y unless told not to.
     void run(bool leave_with_y = true)
@@ -57,7 +61,7 @@ TEST_F(MainMenuTest, FirstOpeningSelectsLoadK7InItsColours)
     run();
     const ShownScreen &screen = seen_at_last_press();
     EXPECT_TRUE(selected_is(screen, ITEM_K7));
-    for (int item = 0; item < 17; item++) {
+    for (int item = 0; item < ITEM_COUNT; item++) {
         if (item == ITEM_K7 || item == ITEM_COMMAND) continue;
         SCOPED_TRACE(ITEM_TEXT[item]);
         uint8_t r = 0, g = 176, b = 176;
@@ -80,7 +84,7 @@ struct MoveCase {
 const MoveCase MOVE_CASES[] = {
     { "up to the first",         PAD_UP,   10, 0 },
     { "up from 0 to Exit",       PAD_UP,   11, ITEM_EXIT },
-    { "down from Exit to 0",     PAD_DOWN,  7, 0 },
+    { "down from Exit to 0",     PAD_DOWN,  8, 0 },
     { "down",                    PAD_DOWN,  1, 11 },
     { "X does nothing",          PAD_X,     1, ITEM_K7 },
     { "START does nothing",      PAD_START, 1, ITEM_K7 },
@@ -114,7 +118,7 @@ TEST_F(MainMenuTest, ChoicesSurviveClosingTheMenu)
     script.taps(PAD_DOWN, 2);
     run();
     run();
-    EXPECT_TRUE(selected_is(seen_at_last_press(), 12));
+    EXPECT_TRUE(selected_is(seen_at_last_press(), ITEM_K7 + 2));
 }
 
 struct SlotCase {
@@ -281,7 +285,7 @@ TEST_F(MainMenuTest, TheConfirmationsNameTheButtonThatConfirms)
 
 TEST_F(MainMenuTest, SoftResetWarnsResetsAndCloses)
 {
-    menu_item = 14;
+    menu_item = ITEM_SOFT_RESET;
     set_pc(0x1234);
     script.tap(PAD_A);
     run(false);

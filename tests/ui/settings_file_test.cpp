@@ -1,5 +1,5 @@
 // Settings files: the line rules of the reader, the clamping of values
-// the menu cannot reach, the nine written lines, defaults, and saves that
+// the menu cannot reach, the twelve written lines, defaults, and saves that
 // fail without touching the file already there.
 #include "ui_test_env.h"
 
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
     EXPECT_EQ(hw_clock_mhz, 200);
 }
 
-TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
+TEST_F(SettingsFileTest, WritesTheTwelveLinesAndReadsThemBack)
 {
     settings.cpu_clock_mhz = 250;
     settings.dpad_cursor_keys = 1;
@@ -144,6 +144,7 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
     settings.autofire_period = 12;
     settings.window_scale = 2;
     settings.fullscreen = 1;
+    settings.media_writable = 1;
     joystick_player = 1;
     ASSERT_EQ(settings_write_current(), 0);
     EXPECT_EQ(read_file("set/default.set"),
@@ -157,7 +158,8 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
               "thom_view_fps=1\n"
               "thom_auto_fire_period=12\n"
               "desk_window_scale=2\n"
-              "desk_fullscreen=1\n");
+              "desk_fullscreen=1\n"
+              "thom_write_media=1\n");
     Settings written = settings;
     settings_defaults();
     settings.frame_skip = 0;
@@ -168,7 +170,25 @@ TEST_F(SettingsFileTest, WritesTheNineLinesAndReadsThemBack)
     EXPECT_EQ(settings.fullscreen, 1);
     EXPECT_EQ(settings.frame_skip, 3);
     EXPECT_EQ(settings.speed_limit_fps, 0);
+    EXPECT_EQ(settings.media_writable, 1);
+    EXPECT_EQ(to7_media_writable(), 1) << "a file read switches the machine's writing";
     EXPECT_EQ(joystick_player, 0) << "the active joystick is not a file setting";
+}
+
+// Files written before "Write to media" existed have no line for it: they
+// read as before, and writing stays off.
+TEST_F(SettingsFileTest, AnOldFileLeavesWritingOff)
+{
+    write_file("set/default.set", "psp_cpu_clock=250\nthom_auto_fire_period=12\n");
+    settings_read_current();
+    EXPECT_EQ(settings.autofire_period, 12);
+    EXPECT_EQ(settings.media_writable, 0);
+    EXPECT_EQ(to7_media_writable(), 0);
+    write_file("set/default.set", "thom_write_media=7\n");
+    settings_read_current();
+    EXPECT_EQ(settings.media_writable, 1) << "clamped as every flag";
+    settings_defaults();
+    EXPECT_EQ(to7_media_writable(), 0);
 }
 
 TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)

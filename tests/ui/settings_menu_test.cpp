@@ -17,13 +17,13 @@
 
 namespace {
 
-constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 9, SET_BASIC = 10, SET_SAVE = 12,
-              SET_RESET = 13, SET_FIRST = 11;
+constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 9, SET_BASIC = 10, SET_WRITE = 11,
+              SET_SAVE = 13, SET_RESET = 14, SET_FIRST = 12, SET_COUNT = 16;
 
 class SettingsMenuTest : public UiTest {
 protected:
     // From "Load settings", where the menu first opens, to `item`.
-    void go_to(int item) { script.taps(PAD_UP, (SET_FIRST - item + 15) % 15); }
+    void go_to(int item) { script.taps(PAD_UP, (SET_FIRST - item + SET_COUNT) % SET_COUNT); }
     void run(uint32_t leave = PAD_SELECT)
     {
         script.tap(leave);
@@ -75,6 +75,7 @@ const StepCase STEP_CASES[] = {
     { "sound toggles",            0, &Settings::sound_on,          1, PAD_RIGHT, 1, 0,   "no  " },
     { "fps toggles back",         4, &Settings::show_fps,          0, PAD_A,     2, 0,   "no  " },
     { "render mode stays normal", 5, &Settings::render_mode,       0, PAD_RIGHT, 1, 0,   "normal       " },
+    { "write to media toggles",   SET_WRITE, &Settings::media_writable, 0, PAD_A, 1, 1,  "yes " },
 };
 
 TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
@@ -90,6 +91,21 @@ TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
         EXPECT_TRUE(value_shows(c.item, c.shown));
     }
     EXPECT_EQ(hw_clock_mhz, 160) << "the clock reaches the device when applied";
+}
+
+// Off at start; the menu's switch reaches the machine when applied, and
+// going back to the defaults turns writing off again.
+TEST_F(SettingsMenuTest, WriteToMediaDrivesTheMachine)
+{
+    EXPECT_EQ(to7_media_writable(), 0);
+    go_to(SET_WRITE);
+    script.tap(PAD_RIGHT);
+    run();
+    EXPECT_TRUE(value_shows(SET_WRITE, "yes "));
+    EXPECT_EQ(settings.media_writable, 1);
+    EXPECT_EQ(to7_media_writable(), 1);
+    settings_defaults();
+    EXPECT_EQ(to7_media_writable(), 0);
 }
 
 TEST_F(SettingsMenuTest, YLeavesWithoutApplying)
@@ -195,7 +211,7 @@ TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
     EXPECT_EQ(joystick_player, 1);
     std::string file = read_file("set/default.set");
     EXPECT_EQ(file.find("joystick_player"), std::string::npos);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 11);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 12);
 
     // Neither reading a file nor leaving the menu puts player 1 back.
     settings_read_current();
