@@ -436,6 +436,40 @@ TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
     EXPECT_EQ(peek(0x9000), 2);
 }
 
+// A state saved after a disk went into drive 1 under the program brings
+// back both drives: the program's next read sees the inserted disk.
+TEST_F(Disk, AStateSavedAfterAnInsertPutsBothDrivesBack)
+{
+    std::vector<uint8_t> other = image_of(DISK_IMAGE_FD, 40);
+    for (uint8_t &b : other)
+        b ^= 0x5A;
+    file_put(dir_.file("other.fd"), other);
+    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    boot("        ORG $E000\n"
+         "START   LDS #$9F00\n"
+         "        LDA #1\n"
+         "        STA $6049\n"
+         "        CLR $604B\n"
+         "        STA $604C\n"
+         "        LDD #$A000\n"
+         "        STD $604F\n"
+         "LOOP    JSR $E202\n"
+         "READ    BRA LOOP\n"
+         "        ORG $E202\n"
+         "        FCB $02,$39\n");
+    ASSERT_TRUE(step_to("LOOP", 1000));
+    ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
+    ASSERT_EQ(to7_save_snapshot(dir_.file("state.stz").c_str()), 1);
+
+    to7_disks_empty();
+    ASSERT_EQ(to7_load_snapshot(dir_.file("state.stz").c_str()), 1);
+    EXPECT_EQ(to7_disk_inserted(0), path_);
+    EXPECT_EQ(to7_disk_inserted(1), dir_.file("other.fd"));
+    ASSERT_TRUE(step_to("READ", 1000));
+    std::vector<uint8_t> expect(other.begin(), other.begin() + 256);
+    EXPECT_EQ(memory(0xA000, 256), expect);
+}
+
 // ---- Writing ------------------------------------------------------------------
 
 namespace {

@@ -12,6 +12,8 @@
 
 #include "tests/machine/machine_fixture.h"
 #include "tests/media/media_test_util.h"
+#include "machine/sap.h"
+#include "tests/media/media_requests.h"
 
 namespace {
 
@@ -146,6 +148,8 @@ protected:
     void SetUp() override
     {
         MachineTest::SetUp();
+        to7_disks_empty();
+        to7_cassette_empty();
         boot(PROGRAM);
         path_ = dir_.file("state.stz");
     }
@@ -433,4 +437,129 @@ TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(to7_save_snapshot(path_.c_str()), 1);
     EXPECT_NE(file_bytes(path_), earlier);
+}
+
+// ---- The media record --------------------------------------------------------
+
+namespace {
+
+// The record as the saver writes it: "TO7M", version 1, the tape's byte
+// position, then the tape's and drives 0-3's paths with their lengths.
+std::vector<uint8_t> media_record(uint64_t position, const std::vector<std::string> &paths,
+                                  uint32_t version = 1)
+{
+    std::vector<uint8_t> r = { 'T', 'O', '7', 'M' };
+    r.resize(16);
+    put32(r, 4, version);
+    put32(r, 8, uint32_t(position));
+    put32(r, 12, uint32_t(position >> 32));
+    for (const std::string &p : paths) {
+        size_t at = r.size();
+        r.resize(at + 4);
+        put32(r, at, uint32_t(p.size()));
+        r.insert(r.end(), p.begin(), p.end());
+    }
+    return r;
+}
+
+std::vector<uint8_t> sap_image()
+{
+    std::vector<uint8_t> image(size_t(SAP_IMAGE_SIZE), 0);
+    sap_header_write(image.data());
+    return image;
+}
+
+}  // namespace
+
+// What was inserted goes into the state and comes back with it: the tape
+// at its byte, both drives; a file gone since stays out, the rest goes in.
+TEST_F(Snapshot, AStatePutsBackTheMediaThatWereIn)
+{
+    file_put(dir_.file("tape.k7"), pattern_bytes(1000, 3));
+    file_put(dir_.file("a.sap"), sap_image());
+    file_put(dir_.file("b.sap"), sap_image());
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    for (int i = 0; i < 250; i++)
+        ASSERT_NE(tape_read_byte(), -1);
+    ASSERT_EQ(to7_disk_load(0, dir_.file("a.sap").c_str()), 0);
+    ASSERT_EQ(to7_disk_load(1, dir_.file("b.sap").c_str()), 0);
+    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    std::vector<uint8_t> content = gunzip(path_);
+    ASSERT_EQ(content.size(), CONTENT_SIZE + media_record(250, { dir_.file("tape.k7"), dir_.file("a.sap"),
+                                                                 dir_.file("b.sap"), "", "" }).size());
+
+    to7_disks_empty();
+    to7_cassette_empty();
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_EQ(to7_cassette_inserted(), dir_.file("tape.k7"));
+    EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
+    EXPECT_EQ(to7_disk_inserted(1), dir_.file("b.sap"));
+    EXPECT_EQ(tape_read_byte(), pattern_bytes(1000, 3)[250]);
+
+    std::filesystem::remove(dir_.file("b.sap"));
+    to7_disks_empty();
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1) << "a medium gone costs the state nothing";
+    EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
+    EXPECT_STREQ(to7_disk_inserted(1), "");
+}
+
+// A file that ends after the joysticks, as every state did before the
+// record: it loads, and the media in the machine stay where they are.
+TEST_F(Snapshot, AnOldStateWithoutRecordLeavesTheMediaAlone)
+{
+    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_EQ(gunzip(path_).size(), CONTENT_SIZE) << "no record without media";
+    file_put(dir_.file("a.sap"), sap_image());
+    ASSERT_EQ(to7_disk_load(1, dir_.file("a.sap").c_str()), 0);
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_EQ(to7_disk_inserted(1), dir_.file("a.sap"));
+}
+
+// A record that is not exactly ours refuses the whole file before the
+// machine or its media change.
+TEST_F(Snapshot, ABadMediaRecordIsRefusedWithTheMachineUnchanged)
+{
+    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    const std::vector<uint8_t> content = gunzip(path_);
+    file_put(dir_.file("a.sap"), sap_image());
+    file_put(dir_.file("b.sap"), sap_image());
+    ASSERT_EQ(to7_disk_load(0, dir_.file("b.sap").c_str()), 0);
+    run_frames(2);
+    const std::vector<uint8_t> before = machine_state();
+
+    const std::vector<std::string> paths = { "", dir_.file("a.sap"), "", "", "" };
+    std::vector<uint8_t> good = media_record(0, paths);
+    std::vector<uint8_t> magic = good;
+    magic[0] = 'X';
+    std::vector<uint8_t> cut(good.begin(), good.end() - 1);
+    std::vector<uint8_t> longer = good;
+    longer.push_back(0);
+    std::vector<uint8_t> huge = good;
+    put32(huge, 20, 0x7FFFFFFF);                   // drive 0's length
+    std::vector<uint8_t> nul = good;
+    nul[24] = 0;                                   // inside drive 0's path
+    const struct { const char *why; std::vector<uint8_t> record; } cases[] = {
+        { "bad magic",           magic },
+        { "version 2",           media_record(0, paths, 2) },
+        { "cut short",           cut },
+        { "a byte after it",     longer },
+        { "four paths",          media_record(0, { "", "", "", "" }) },
+        { "length past the end", huge },
+        { "NUL in a path",       nul },
+        { "tape far beyond",     media_record(uint64_t(1) << 40, paths) },
+        { "half a header",       { 'T', 'O' } },
+    };
+    for (const auto &c : cases) {
+        std::vector<uint8_t> bad = content;
+        bad.insert(bad.end(), c.record.begin(), c.record.end());
+        gzip_to(dir_.file("bad.stz"), bad);
+        EXPECT_EQ(to7_load_snapshot(dir_.file("bad.stz").c_str()), 0) << c.why;
+        ASSERT_TRUE(machine_state() == before) << c.why;
+        EXPECT_EQ(to7_disk_inserted(0), dir_.file("b.sap")) << c.why;
+    }
+    std::vector<uint8_t> sound = content;
+    sound.insert(sound.end(), good.begin(), good.end());
+    gzip_to(dir_.file("good.stz"), sound);
+    EXPECT_EQ(to7_load_snapshot(dir_.file("good.stz").c_str()), 1);
+    EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
 }
