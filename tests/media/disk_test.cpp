@@ -393,6 +393,25 @@ TEST_F(Disk, EveryFormAndSizeThroughInsertionAndSectorReads)
     }
 }
 
+// Reads track 0 sector 1 of drive 1 into 0xA000 over and over, counting
+// its rounds at 0x9000.
+const char DRIVE1_READER[] =
+    "        ORG $E000\n"
+    "START   LDS #$9F00\n"
+    "        LDA #1\n"
+    "        STA $6049\n"
+    "        CLR $604B\n"
+    "        STA $604C\n"
+    "        LDD #$A000\n"
+    "        STD $604F\n"
+    "LOOP    INC $9000\n"
+    "        JSR $E202\n"
+    "READ    LDA $A002\n"
+    "        STA $9001\n"
+    "        BRA LOOP\n"
+    "        ORG $E202\n"
+    "        FCB $02,$39\n";
+
 // Insertion changes the drive and nothing else: a program running on
 // finds the new disk at its next sector read, with its registers, cycle
 // count and memory as they were.
@@ -403,21 +422,7 @@ TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
         b ^= 0x5A;
     file_put(dir_.file("other.fd"), other);
     ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);
-    boot("        ORG $E000\n"
-         "START   LDS #$9F00\n"
-         "        LDA #1\n"
-         "        STA $6049\n"
-         "        CLR $604B\n"
-         "        STA $604C\n"
-         "        LDD #$A000\n"
-         "        STD $604F\n"
-         "LOOP    INC $9000\n"
-         "        JSR $E202\n"
-         "READ    LDA $A002\n"
-         "        STA $9001\n"
-         "        BRA LOOP\n"
-         "        ORG $E202\n"
-         "        FCB $02,$39\n");
+    boot(DRIVE1_READER);
     ASSERT_TRUE(step_to("READ", 1000));
     EXPECT_EQ(memory(0xA000, 256), sector_data(0, 1));
     ASSERT_TRUE(step_to("LOOP", 1000));
@@ -445,18 +450,7 @@ TEST_F(Disk, AStateSavedAfterAnInsertPutsBothDrivesBack)
         b ^= 0x5A;
     file_put(dir_.file("other.fd"), other);
     ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
-    boot("        ORG $E000\n"
-         "START   LDS #$9F00\n"
-         "        LDA #1\n"
-         "        STA $6049\n"
-         "        CLR $604B\n"
-         "        STA $604C\n"
-         "        LDD #$A000\n"
-         "        STD $604F\n"
-         "LOOP    JSR $E202\n"
-         "READ    BRA LOOP\n"
-         "        ORG $E202\n"
-         "        FCB $02,$39\n");
+    boot(DRIVE1_READER);
     ASSERT_TRUE(step_to("LOOP", 1000));
     ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
     ASSERT_EQ(to7_save_snapshot(dir_.file("state.stz").c_str()), 1);
