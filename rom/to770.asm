@@ -975,6 +975,57 @@ BLKSKIP TST     BLKLEFT
         BRA     BLKSKIP
 BLKSKP1 JMP     K7RD
 
+* ---- Tape, writing (SAVEM) ---------------------------------------------
+
+* One block of type A from SAVBUF's SAVN bytes: leader, sync, type,
+* length, the bytes, their sum. SAVN ends at 0.
+SAVBLK  PSHS    A
+        CLR     K7STAT          ; a leader for every block
+        LDB     #$FF
+        LDA     #4
+        STA     K7OP
+        JSR     K7SVC
+        BCS     SAVPROT
+        LDA     #$01
+        BSR     SAVOUT
+        LDA     #$3C
+        BSR     SAVOUT
+        PULS    A
+        STA     SAVSUM
+        BSR     SAVOUT
+        LDA     SAVN
+        BSR     SAVOUT
+        ADDA    SAVSUM
+        STA     SAVSUM
+        LDX     #SAVBUF
+        LDB     SAVN
+        BEQ     SAVBL2
+SAVBL1  LDA     ,X+
+        BSR     SAVOUT
+        ADDA    SAVSUM
+        STA     SAVSUM
+        DECB
+        BNE     SAVBL1
+SAVBL2  LDA     SAVSUM
+        BSR     SAVOUT
+        CLR     SAVN
+        RTS
+
+* A onto the tape (K7CO $08); every register kept.
+SAVOUT  PSHS    D
+        TFR     A,B
+        LDA     #8
+        STA     K7OP
+        JSR     K7SVC
+        BCS     SAVPROT
+        PULS    D,PC
+SAVPROT LDX     #MK7PROT
+        JMP     ERROR
+
+MK7PROT FCC     "Tape write-protected"
+        FCB     0
+
+
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
 * is held. The machine's trap at $F1F2 fixes the shifted symbols and
@@ -1126,7 +1177,29 @@ C_RUN   LDA     #1
         STA     RUNFLAG
         JMP     LOADF
 
-PARSEFN CLR     RUNFLAG
+* The file name and its ,,R or ,R.
+PARSEFN BSR     PARSENM
+        JSR     SKIPSP
+        CMPA    #','
+        BNE     PAREND
+        LEAX    1,X
+        JSR     SKIPSP
+        CMPA    #'R'
+        BEQ     PARF9
+        CMPA    #','            ; a load offset is not supported
+        LBNE    SYNERR
+        LEAX    1,X
+        JSR     SKIPSP
+        CMPA    #'R'
+        LBNE    SYNERR
+PARF9   LEAX    1,X
+        LDA     #1
+        STA     RUNFLAG
+PAREND  JMP     ENDLINE
+
+* The quoted file name into WANTNAM/WANTEXT and DEVICE; X ends past the
+* closing quote, or on the end of the line ("" or none: WANTANY).
+PARSENM CLR     RUNFLAG
         CLR     DEVICE
         CLR     WANTEXG
         LDA     #1
@@ -1138,7 +1211,7 @@ PARF1   STD     ,Y++
         BLO     PARF1
         JSR     SKIPSP
         TST     ,X
-        LBEQ    PAREND
+        LBEQ    PARNX
         CMPA    #$22
         LBNE    SYNERR
         LEAX    1,X
@@ -1164,7 +1237,7 @@ PARF2   LDA     ,Y+
 PARF4   LDY     #WANTNAM
         CLRB
 PARF5   LDA     ,X
-        BEQ     PAREND          ; an unclosed quote ends with the line
+        BEQ     PARNX           ; an unclosed quote ends with the line
         CMPA    #$22
         BEQ     PARF8
         CMPA    #'.'
@@ -1183,7 +1256,7 @@ PARF6   LEAX    1,X
         STA     WANTEXG
         CLR     WANTANY
 PARF7   LDA     ,X
-        BEQ     PAREND
+        BEQ     PARNX
         CMPA    #$22
         BEQ     PARF8
         CMPB    #3
@@ -1193,23 +1266,7 @@ PARF7   LDA     ,X
         LEAX    1,X
         BRA     PARF7
 PARF8   LEAX    1,X
-        JSR     SKIPSP
-        CMPA    #','
-        BNE     PAREND
-        LEAX    1,X
-        JSR     SKIPSP
-        CMPA    #'R'
-        BEQ     PARF9
-        CMPA    #','            ; a load offset is not supported
-        LBNE    SYNERR
-        LEAX    1,X
-        JSR     SKIPSP
-        CMPA    #'R'
-        LBNE    SYNERR
-PARF9   LEAX    1,X
-        LDA     #1
-        STA     RUNFLAG
-PAREND  JMP     ENDLINE
+PARNX   RTS
 
 BADNAME LDX     #MBADNAM
         JMP     ERROR
@@ -1615,6 +1672,9 @@ CMDTAB  FCC     "LOADM"
         FCC     "RUN"
         FCB     0
         FDB     C_RUN
+        FCC     "SAVEM"
+        FCB     0
+        FDB     C_SAVEM
         FCC     "DIR"
         FCB     0
         FDB     C_DIR
@@ -1662,6 +1722,14 @@ MHELP   FCC     "LOADM"
         FCC     ",,R  RUN"
         FCB     $22,$22
         FCC     "  the next one on tape"
+        FCB     K_ENTER
+        FCC     "SAVEM"
+        FCB     $22
+        FCC     "NAME"
+        FCB     $22
+        FCC     ",start,end[,exec]"
+        FCB     K_ENTER
+        FCC     "                 save memory to a file"
         FCB     K_ENTER
         FCC     "DUMP addr        show memory in hex"
         FCB     K_ENTER
@@ -1965,10 +2033,11 @@ LPIN    ANDCC   #$FE
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
 * the block: $02 reads the sector into DK.BUF through the disk ROM's
 * service, $01 resets the controller, the head moves and density
-* settings ($04, $10, $20, $40, $80) have nothing to do. $08 (write) is
-* refused as write-protected (DK.STA $01) for now: writes belong in
-* DKCOWR. Without the disk ROM: drive not ready ($10). Carry set on any
-* failure, with DK.STA saying why.
+* settings ($04, $10, $20, $40, $80) have nothing to do. $08 writes DK.BUF
+* into the sector through the disk ROM's write service: the drive decides,
+* and a write-protected one (every drive while the machine's media are not
+* writable) answers DK.STA $01. Without the disk ROM: drive not ready
+* ($10). Carry set on any failure, with DK.STA saying why.
 DKCO    PSHS    A
         JSR     DKSIGN
         BNE     DKCO8
@@ -1987,8 +2056,8 @@ DKCORD  PULS    A
         JMP     DK_READ
 DKCOIN  PULS    A
         JMP     DK_RESET
-DKCOWR  LDA     #$01
-        BRA     DKCOERR
+DKCOWR  PULS    A
+        JMP     DK_WRITE
 DKCO8   LDA     #$10
 DKCOERR STA     DKSTA
         PULS    A
@@ -2319,6 +2388,125 @@ CARTG1  ADDB    ,X+
 CARTG2  LDS     #STACK
         JMP     [,X]
 CARTG3  RTS
+
+* ---- SAVEM -------------------------------------------------------------
+* SAVEM "NAME",start,end[,exec]: the bytes start-end as a machine-code
+* file (one record, then the end record with exec, the start when not
+* given) on the tape, in the blocks the loader reads: a header of 20
+* bytes, data blocks of up to 128, the end block. Each block starts with
+* the cassette service's leader (K7CO $04) and goes out byte by byte
+* ($08); a tape the machine keeps read-only refuses the first write and
+* the command ends with "Tape write-protected". The blocks are put
+* together in SAVBUF, past the picture in the form plane.
+SAVBUF  EQU     $5F80           ; 128 bytes, up to $5FFF
+SAVMAX  EQU     128
+SAVN    EQU     BLKLEFT         ; bytes in SAVBUF
+SAVSUM  EQU     BLKSUM
+SAVEX   EQU     NUMBER          ; the start address, as GETHEX left it
+
+C_SAVEM JSR     PARSENM
+        TST     WANTANY
+        LBNE    BADNAME
+        LBSR    SAVARG
+        STD     STARTAD
+        LBSR    SAVARG
+        STD     RECEND
+        SUBD    STARTAD
+        LBLO    SYNERR
+        ADDD    #1
+        STD     RECLEN
+        LDD     STARTAD
+        STD     SAVEX
+        JSR     SKIPSP
+        CMPA    #','
+        BNE     SAVEM1
+        LBSR    SAVARG          ; leaves it in SAVEX
+SAVEM1  JSR     ENDLINE
+        LDA     DEVICE
+        CMPA    #1
+        BEQ     SAVETP
+        JSR     DKREADY
+        LBCC    SAVEDK
+        LDA     DEVICE
+        LBNE    DKNONE
+SAVETP  LDX     #WANTNAM        ; the header: name, extension, type 2, mode 0
+        LDY     #SAVBUF
+        LDB     #11
+SAVH1   LDA     ,X+
+        STA     ,Y+
+        DECB
+        BNE     SAVH1
+        LDD     #$0200
+        STD     ,Y++
+        LDB     #7
+SAVH2   CLR     ,Y+
+        DECB
+        BNE     SAVH2
+        LDA     #20
+        STA     SAVN
+        CLRA
+        LBSR    SAVBLK
+        CLRA                    ; the record: $00, length, address, bytes
+        BSR     SAVBYTE
+        LDD     RECLEN
+        BSR     SAVWORD
+        LDD     STARTAD
+        BSR     SAVWORD
+        LDX     STARTAD
+        LDY     RECLEN
+SAVD1   LDA     ,X+
+        BSR     SAVBYTE
+        LEAY    -1,Y
+        BNE     SAVD1
+        LDA     #$FF            ; the end record: $FF, $0000, exec
+        BSR     SAVBYTE
+        LDD     #0
+        BSR     SAVWORD
+        LDD     SAVEX
+        BSR     SAVWORD
+        LDA     #1
+        TST     SAVN
+        BEQ     SAVD2
+        LBSR    SAVBLK
+SAVD2   LDA     #$FF
+        LBSR    SAVBLK
+SAVDONE LDX     #MSAVED
+        JMP     PUTS
+
+* Comma, then a hex number into D (and NUMBER); a syntax error otherwise.
+SAVARG  JSR     SKIPSP
+        CMPA    #','
+        LBNE    SYNERR
+        LEAX    1,X
+        JSR     GETHEX
+        LBCS    SYNERR
+        RTS
+
+SAVWORD PSHS    B
+        BSR     SAVBYTE
+        PULS    A
+* A into the file's next byte; a full SAVBUF goes out as a data block.
+* B, X, Y kept.
+SAVBYTE PSHS    B,X
+        LDX     #SAVBUF
+        LDB     SAVN
+        STA     B,X
+        INCB
+        STB     SAVN
+        CMPB    #SAVMAX
+        BNE     SAVB1
+        LDA     #1
+        LBSR    SAVBLK
+SAVB1   PULS    B,X,PC
+
+* The disk: not written by this ROM yet.
+SAVEDK  LDX     #MDKNOSV
+        JMP     ERROR
+
+MSAVED  FCC     "Saved"
+        FCB     K_ENTER,0
+MDKNOSV FCC     "Disk saving not supported"
+        FCB     0
 
 * ======================================================================
 * Our own entry points, listed at the top of this file; the free disk ROM

@@ -406,8 +406,9 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
 // The system ROM's DKCO ($E82A), as a program calls it with the request
 // in DK.*: a sector read comes through the disk ROM's service into
 // DK.BUF; a write is refused as write-protected and leaves the disk as
-// it was; a drive without a disk answers "not ready".
-TEST_F(DiskRomTest, DkcoReadsASectorAndRefusesToWrite)
+// it was while the machine's media are not writable, and stores DK.BUF
+// in the sector once they are.
+TEST_F(DiskRomTest, DkcoReadsASectorAndWritesOnlyWhenWritable)
 {
     SapDisk disk = sapfs_format();
     uint8_t sector[SAP_SECTOR_SIZE];
@@ -446,6 +447,15 @@ TEST_F(DiskRomTest, DkcoReadsASectorAndRefusesToWrite)
     uint8_t back[SAP_SECTOR_SIZE];
     ASSERT_EQ(sapfs_read_sector(after, 5, 7, back), SAP_RECORD_OK);
     EXPECT_EQ(std::vector<uint8_t>(back, back + SAP_SECTOR_SIZE), std::vector<uint8_t>(sector, sector + SAP_SECTOR_SIZE));
+
+    to7_set_media_writable(1);
+    run_program(request + "        LDA     #$08\n        STA     $6048\n" + answer);
+    to7_set_media_writable(0);
+    EXPECT_EQ(peek(0x9000) & MC6809_CC_C, 0);
+    EXPECT_EQ(peek(0x9001), 0x00);
+    ASSERT_EQ(sapfs_load(path.c_str(), &after), "");
+    ASSERT_EQ(sapfs_read_sector(after, 5, 7, back), SAP_RECORD_OK);
+    EXPECT_EQ(std::vector<uint8_t>(back, back + SAP_SECTOR_SIZE), std::vector<uint8_t>(SAP_SECTOR_SIZE, 0xAA));
 }
 
 }  // namespace

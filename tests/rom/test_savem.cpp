@@ -1,0 +1,105 @@
+// SAVEM: memory saved as a machine-code file on the tape, in the blocks of
+// every TO tape, loads back with LOADM into a fresh machine byte for byte;
+// a tape the machine keeps read-only answers write-protected and its file
+// is not touched; wrong arguments are refused before anything is written.
+#include "tests/rom/rom_fixture.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+#include "tools/to7-k7/k7.h"
+
+namespace {
+
+constexpr int32_t FIRST = 0x7000, LAST = 0x72FF;   // 768 bytes: six data blocks and a bit
+
+std::vector<uint8_t> file_of(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+class RomSavemTest : public RomTest {
+protected:
+    void TearDown() override { to7_set_media_writable(0); }
+    void insert(const std::vector<uint8_t> &tape) {
+        dir_.write("tape.k7", tape);
+        ASSERT_EQ(to7_cassette_load(dir_.path("tape.k7").c_str()), 0) << to7_error_text;
+    }
+    std::vector<uint8_t> memory(int32_t from, int32_t to) const {
+        std::vector<uint8_t> bytes;
+        for (int32_t a = from; a <= to; a++) bytes.push_back(peek(a));
+        return bytes;
+    }
+    void fill_pattern() {
+        for (int32_t a = FIRST; a <= LAST; a++) poke(a, uint8_t(a * 13 + (a >> 8)));
+    }
+    RomTempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(RomSavemTest, ATapeFileSavedLoadsBackInAFreshMachine) {
+    to7_set_media_writable(1);
+    insert({});
+    fill_pattern();
+    const std::vector<uint8_t> saved = memory(FIRST, LAST);
+    std::string screen = run_command("SAVEM\"PATTERN.BIN\",7000,72FF,7010");
+    EXPECT_NE(screen.find("Saved"), std::string::npos) << screen;
+
+    // The tape holds what the tape tool reads as that very file.
+    std::vector<std::string> problems;
+    std::vector<K7Block> blocks = k7_scan(file_of(dir_.path("tape.k7")), problems);
+    EXPECT_TRUE(problems.empty()) << problems.front();
+    ASSERT_EQ(blocks.size(), 9u);                           // header, 7 data, end
+    for (const K7Block &b : blocks) EXPECT_TRUE(b.checksum_ok);
+    EXPECT_EQ(std::string(blocks[0].data.begin(), blocks[0].data.begin() + 11), "PATTERN BIN");
+    EXPECT_EQ(blocks[0].data.size(), 20u);
+    EXPECT_EQ(blocks[0].data[11], 2) << "machine code";
+    EXPECT_EQ(blocks[1].data.size(), 128u);
+    EXPECT_EQ(blocks[8].type, 0xFF);
+
+    // A fresh machine, the memory wiped: LOADM brings every byte back.
+    to7_set_media_writable(0);
+    SetUp();
+    for (int32_t a = FIRST; a <= LAST; a++) poke(a, 0);
+    insert(file_of(dir_.path("tape.k7")));
+    screen = run_command("LOADM\"PATTERN\"");
+    EXPECT_NE(screen.find("Loaded, start $7010"), std::string::npos) << screen;
+    EXPECT_EQ(memory(FIRST, LAST), saved);
+}
+
+TEST_F(RomSavemTest, AReadOnlyTapeAnswersWriteProtectedAndStaysAsItWas) {
+    insert({ 0xFF, 0xFF, 0x01, 0x3C, 0x10 });
+    struct stat before {};
+    ASSERT_EQ(stat(dir_.path("tape.k7").c_str(), &before), 0);
+    fill_pattern();
+    std::string screen = run_command("SAVEM\"PATTERN\",7000,72FF");
+    EXPECT_NE(screen.find("Tape write-protected"), std::string::npos) << screen;
+    struct stat after {};
+    ASSERT_EQ(stat(dir_.path("tape.k7").c_str(), &after), 0);
+    EXPECT_EQ(file_of(dir_.path("tape.k7")), (std::vector<uint8_t>{ 0xFF, 0xFF, 0x01, 0x3C, 0x10 }));
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST_F(RomSavemTest, WrongArgumentsAreRefusedBeforeAnythingIsWritten) {
+    to7_set_media_writable(1);
+    insert({});
+    const struct { const char *line, *answer; } cases[] = {
+        { "SAVEM\"\",7000,7010",       "Bad file name" },
+        { "SAVEM",                     "Bad file name" },
+        { "SAVEM\"A\",7000",           "Syntax error" },
+        { "SAVEM\"A\",7010,7000",      "Syntax error" },
+        { "SAVEM\"A\",7000,7010,",     "Syntax error" },
+        { "SAVEM\"A\",7000,7010 X",    "Syntax error" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        std::string screen = run_command(c.line);
+        EXPECT_NE(screen.find(c.answer), std::string::npos) << screen;
+    }
+    EXPECT_TRUE(file_of(dir_.path("tape.k7")).empty());
+}
