@@ -8,12 +8,19 @@
 #include <cstdint>
 
 // Frame pacing kept between passes of the loop (the frame-skip counter
-// and the fps shown live in the Settings record).
+// and the fps shown live in the Settings record). The limiter's whole
+// schedule is `frame_deadline`: each frame end waits for it (sleeping,
+// then reading the clock for the last moment) and moves it on by
+// 1000 / speed_limit_fps ms, or to now plus that when the loop fell
+// behind, so a pause of any length (a menu, a file load, a paused
+// emulation) resumes at the normal rate without racing. With the limit
+// at 0 nothing waits and the deadline keeps its value.
 struct AppPacing {
     uint32_t frame_deadline;    // tick before which the next frame may not start
     int32_t fps_frames;         // frames counted in the current second
     uint32_t fps_window_end;    // tick at which that second ends
 };
+constexpr uint32_t APP_FPS_WINDOW_MS = 1000;
 extern AppPacing app_pacing;
 
 // ---- Command line (command_line.cpp) --------------------------------------
@@ -50,8 +57,8 @@ void app_medium_frame(void);
 // Exit hook: closes standard output, then standard error.
 void app_close_streams(void);
 
-// Frame skip and presentation, the busy-wait speed limiter and the fps
-// count, after every emulated frame.
+// Frame skip and presentation, the speed limiter and the fps count,
+// after every emulated frame.
 void app_frame_end(void);
 // Puts the pacing back to its start-up values (tests).
 void app_pacing_reset(void);

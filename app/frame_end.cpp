@@ -1,7 +1,12 @@
 // Frame end: decides whether the frame is shown, holds the loop to the
-// chosen frame rate and counts frames per second. The limiter busy-waits
-// on the millisecond tick rather than sleeping: a sleep on the handheld
-// overshoots by a whole scheduler slice, which costs frames. Time comes
+// chosen frame rate and counts frames per second. The limiter sleeps
+// until shortly before each frame's deadline and reads the clock for the
+// rest (platform_wait_until), on absolute deadlines 1000 / L ms apart, so
+// 50 frames take exactly a second however long each sleep overran. It
+// paces on the clock rather than on the audio device: the device is
+// silent or absent in menus, with sound off or on a machine without one,
+// and the limiter may be set to rates the sound was never made for; the
+// audio ring absorbs the small drift between the two clocks. Time comes
 // through the host seam, so the tests run it on a virtual clock.
 #include "app/app.h"
 
@@ -40,34 +45,40 @@ static void frame_skip_or_present(void)
 // new schedule from now instead of racing to make up the lost frames.
 static uint32_t frame_limit_speed(void)
 {
-    uint32_t now = platform_ticks_ms();
     int32_t limit = settings.speed_limit_fps;
     if (limit == 0)
-        return now;
+        return platform_ticks_ms();
     if (desk_fast_forward()) {
+        uint32_t now = platform_ticks_ms();
         app_pacing.frame_deadline = now;    // back to real time at once on release
         return now;
     }
-    while (now < app_pacing.frame_deadline)
-        now = platform_ticks_ms();
+    uint32_t now = platform_wait_until(app_pacing.frame_deadline);
     uint32_t step = uint32_t(1000 / limit);
-    if (app_pacing.frame_deadline + step < now)
+    if (int32_t(app_pacing.frame_deadline + step - now) < 0)
         app_pacing.frame_deadline = now + step;
     else
         app_pacing.frame_deadline += step;
     return now;
 }
 
+// The shown value is the number of frames that ended within the last
+// whole second: a frame ending at or after the window's end closes it
+// and counts in the next one. Windows follow each other exactly, unless
+// the loop stood still for longer than a window (a menu), after which
+// the next one starts with the frame that ends the wait.
 static void frame_count_fps(uint32_t now)
 {
     if (!settings.show_fps)
         return;
-    app_pacing.fps_frames++;
-    if (app_pacing.fps_window_end < now) {
-        app_pacing.fps_window_end = now + 1000;
+    if (app_pacing.fps_frames == 0 || int32_t(now - app_pacing.fps_window_end) >= 0) {
         settings.fps_measured = app_pacing.fps_frames;
         app_pacing.fps_frames = 0;
+        app_pacing.fps_window_end += APP_FPS_WINDOW_MS;
+        if (int32_t(now - app_pacing.fps_window_end) >= 0)
+            app_pacing.fps_window_end = now + APP_FPS_WINDOW_MS;
     }
+    app_pacing.fps_frames++;
 }
 
 void app_frame_end(void)

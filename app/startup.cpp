@@ -118,7 +118,10 @@ static void app_start(const AppCommandLine &line)
     to7_load_cartridge(settings.basic128_loaded ? "./memo7/basic128.m7" : "./memo7/basic.m7");
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
-    host_audio_open();
+    // Without a sound device the desktop program plays on in silence; the
+    // handheld always has one, and not finding it means a broken setup.
+    if (!host_audio_open() && platform_is_handheld())
+        exit(1);
     to7_cold_reset();
     host_clear_screen();
     app_desktop_start();

@@ -1,6 +1,6 @@
 // Typed start commands: chooses the command the main menu's "Command"
-// item types and types it into the running machine, one key about every
-// 0.2 s, as if by hand. The main menu queues the text; the dispatch runs
+// item types and types it into the running machine, one key every 12
+// frames (about 0.24 s), as if by hand. The main menu queues the text; the dispatch runs
 // a typing step every frame while one is queued, ahead of the virtual
 // keyboard and play.
 #include <cstring>
@@ -10,10 +10,6 @@
 #include "controls/pad.h"
 #include "base/settings.h"
 #include "machine/to7.h"
-
-// Long enough for the ROM's keyboard scan to see the key, short enough
-// that a start command types in a few seconds.
-static constexpr uint32_t AUTOTYPE_HOLD_US = 100000;
 
 struct Autotype {
     char text[AUTOTYPE_MAX];
@@ -67,21 +63,23 @@ void autotype_start(const char *text)
     autotype_active = true;
 }
 
+// The poll only drains the buttons: they do nothing while a command types.
 void autotype_step(void)
 {
     PadState pad;
     pad_poll(pad);
+    uint32_t frames = kbd_frame_count - kbd_key_timer_frame;
     if (autotype.key_down) {
-        if (pad.time_us - kbd_key_timer_us > AUTOTYPE_HOLD_US) {
-            kbd_key_timer_us = pad.time_us;
+        if (frames >= AUTOTYPE_HOLD_FRAMES) {
+            kbd_key_timer_frame = kbd_frame_count;
             autotype.key_down = false;
             kbd_key_event(autotype.key, false);
         }
         return;
     }
-    if (pad.time_us - kbd_key_timer_us <= AUTOTYPE_HOLD_US)
+    if (frames < AUTOTYPE_HOLD_FRAMES)
         return;
-    kbd_key_timer_us = pad.time_us;
+    kbd_key_timer_frame = kbd_frame_count;
     if (autotype.pos < autotype.len) {
         int key = to7_char_key((signed char)autotype.text[autotype.pos++]);
         if (key >= 0) {

@@ -105,6 +105,12 @@ void kbd_set_front(const ControlsFront *front);
 
 constexpr uint32_t KBD_STARTUP_WAIT_US = 800000;
 
+// The controls' emulated time: every input step is one emulated frame,
+// and the virtual keyboard's holds and gaps and the typed commands' keys
+// are counted in these frames rather than on the clock, so a command or
+// a pick types the same keys at any speed, limiter off included.
+extern uint32_t kbd_frame_count;        // input steps run so far
+
 void kbd_frame_step(void);
 // Play begins at once, without the main menu the start opens by itself
 // (a file named on the command line is already in).
@@ -135,11 +141,15 @@ extern char *vkbd_skin_names[VKBD_MAX_SKINS];   // sorted, each ending in '/'
 extern int32_t vkbd_skin_max;           // number of names minus one
 extern int32_t vkbd_skin_index;         // chosen skin, -1 before the first load
 
-// Play state.
+// Play state. A picked key is held VKBD_HOLD_FRAMES (300 ms at 50 fps);
+// the buttons are sampled every VKBD_GAP_FRAMES (a little over 150 ms)
+// while no key is held, and presses quicker than that wait their turn.
+constexpr uint32_t VKBD_HOLD_FRAMES = 15;
+constexpr uint32_t VKBD_GAP_FRAMES = 8;
 extern bool vkbd_active;
 extern bool vkbd_key_down;
 extern int32_t vkbd_key;
-extern uint32_t kbd_key_timer_us;       // last keyboard or typing action
+extern uint32_t kbd_key_timer_frame;    // frame of the last keyboard or typing action
 
 // The polled buttons in; a character code (3 and up, or 0 for a blank
 // position) when a face button picked one, VKBD_SELECT, VKBD_START or
@@ -194,6 +204,10 @@ void desk_restart(void);                // program-start state (tests)
 // ---- Typed start commands (runtxt.cpp, autotype.cpp) --------------------
 
 constexpr int AUTOTYPE_MAX = 128;
+// Each typed key is held this many frames and followed by as many more
+// (a little over 100 ms each at 50 fps): long enough for the ROM's
+// keyboard scan, short enough that a command types in a few seconds.
+constexpr uint32_t AUTOTYPE_HOLD_FRAMES = 6;
 
 // Values of the main menu's "Command" item.
 enum { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM, COMMAND_DIR, COMMAND_COUNT };

@@ -76,6 +76,7 @@ static Dispatch dispatch = DISPATCH_AT_START;
 void dispatch_restart(void)
 {
     dispatch = DISPATCH_AT_START;
+    kbd_frame_count = 0;
 }
 
 static bool (*play_sink)(const HostEvent &event);
@@ -194,8 +195,11 @@ static void step_play(void)
     }
 }
 
+uint32_t kbd_frame_count;
+
 void kbd_frame_step(void)
 {
+    kbd_frame_count++;
     if (dispatch.startup_pending)
         step_startup();
     else if (autotype_active)

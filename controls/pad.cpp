@@ -29,6 +29,7 @@ struct PadReader {
     uint32_t volume_held;       // PAD_VOLUME_UP or _DOWN being repeated, or 0
     uint32_t volume_time_us;    // time of the last volume action
     int volume_actions;
+    bool took_event;            // the last poll took an event from the host
 };
 
 static PadReader pad;
@@ -91,6 +92,7 @@ bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event))
     bool taken = platform_poll_event(&event);
     while (taken && sink && sink(event))
         taken = platform_poll_event(&event);
+    pad.took_event = taken;
     if (taken) {
         uint32_t mask = event.type == HOST_EVENT_OTHER ? 0 : pad_key_mask(event.code);
         if (event.type == HOST_EVENT_KEY_DOWN)
@@ -111,12 +113,17 @@ int pad_wait_press(PadState &state)
     return 1;
 }
 
+void pad_idle(void)
+{
+    if (!pad.took_event)
+        platform_sleep_ms(PAD_POLL_SLEEP_MS);
+}
+
 void pad_wait_release(void)
 {
     PadState state;
-    do
-        pad_poll(state);
-    while (state.buttons & PAD_MASK);
+    while (pad_poll(state) && (state.buttons & PAD_MASK))
+        pad_idle();
 }
 
 bool pad_splash_skip(void)

@@ -59,8 +59,15 @@ bool pad_poll(PadState &state);
 bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event));
 // Polls until a button is down, sleeping 100 ms after each empty poll.
 int  pad_wait_press(PadState &state);
-// Polls without sleeping until no button is down.
+// Polls until no button is down, sleeping PAD_POLL_SLEEP_MS after each
+// poll that brought no event.
 void pad_wait_release(void);
+// What a wait does after a poll that did not give it what it waits for:
+// sleeps PAD_POLL_SLEEP_MS unless that poll took an event, so a burst of
+// queued events drains at once and a wait on a held or idle pad costs
+// next to no processor time. 10 ms is well under what a hand notices.
+constexpr uint32_t PAD_POLL_SLEEP_MS = 10;
+void pad_idle(void);
 // One poll; true when B or START is down (what ends the splash's wait).
 bool pad_splash_skip(void);
 

@@ -1,6 +1,7 @@
 // Virtual keyboard: the selection shared by play, the mapping menu and
 // the file browser, its drawing, and the keyboard's step in play, where
-// the chosen character holds its TO7/70 key down for 300 ms. Play enters
+// the chosen character holds its TO7/70 key down for 15 frames (300 ms at
+// 50 fps) and quick taps wait their turn in a queue. Play enters
 // it with START (kbd_button_event) and the dispatch runs its step every
 // frame while it is active; the frame presentation draws it through the
 // overlay hook installed by vkbd_set_screen.
@@ -13,8 +14,6 @@
 // Bits that are not "a new action": the d-pad and RTRIGGER only choose
 // the cell and the page, and may stay held between picks.
 static constexpr uint32_t VKBD_HOLD_MASK = PAD_UP | PAD_RIGHT | PAD_DOWN | PAD_LEFT | PAD_RTRIGGER;
-static constexpr uint32_t VKBD_HOLD_US = 300000;
-static constexpr uint32_t VKBD_GAP_US = 150000;
 static constexpr int VKBD_PLAY_DX = -10, VKBD_PLAY_DY = -65;
 
 int32_t vkbd_page;
@@ -25,7 +24,7 @@ uint32_t vkbd_prev_buttons;
 bool vkbd_active;
 bool vkbd_key_down;
 int32_t vkbd_key;
-uint32_t kbd_key_timer_us;
+uint32_t kbd_key_timer_frame;
 
 static SDL_Surface *vkbd_screen;
 static int32_t vkbd_origin_x, vkbd_origin_y;
@@ -118,70 +117,72 @@ static void press_key(int key, uint32_t now_us)
         kbd_try_command(key, now_us);
 }
 
+static void vkbd_forget_taps(uint32_t held);
+
 static void leave_keyboard(void)
 {
     vkbd_active = false;
     vkbd_key_down = false;
     vkbd_key = 0;
+    vkbd_forget_taps(0);
 }
 
-// In play the buttons are only sampled every 150 ms or more, and a quick
-// tap of a face button falls between two samples; so every step notes the
-// first new press since the last sample, with the d-pad as it was then,
-// and a sample that finds the face buttons up takes that press instead.
-struct VkbdTap {
+// In play the buttons are only sampled every few frames, and taps come
+// quicker than that (a tap lasts a frame or two, a quick hand taps four a
+// second while a pick takes 23 frames); so every step queues each new
+// press of a face button, SELECT, START or LTRIGGER with the whole button
+// set of that moment, d-pad included, and the samples type them in turn.
+constexpr int VKBD_QUEUE_SIZE = 32;
+struct VkbdTaps {
     uint32_t seen;          // face buttons, SELECT, START and L at the last step
-    uint32_t pressed;       // whole button set of the first new press, or 0
+    uint32_t presses[VKBD_QUEUE_SIZE];
+    int head;
+    int count;
 };
-static VkbdTap vkbd_tap;
+static VkbdTaps vkbd_taps;
 
 static void vkbd_note_press(uint32_t buttons)
 {
     uint32_t action = buttons & ~VKBD_HOLD_MASK;
-    if ((action & ~vkbd_tap.seen) != 0 && vkbd_tap.pressed == 0)
-        vkbd_tap.pressed = buttons;
-    vkbd_tap.seen = action;
+    if ((action & ~vkbd_taps.seen) != 0 && vkbd_taps.count < VKBD_QUEUE_SIZE) {
+        vkbd_taps.presses[(vkbd_taps.head + vkbd_taps.count) % VKBD_QUEUE_SIZE] = buttons;
+        vkbd_taps.count++;
+    }
+    vkbd_taps.seen = action;
 }
 
-static uint32_t vkbd_take_sample(uint32_t buttons)
+// The oldest waiting press, as a fresh action for vkbd_select; the last
+// one, when it is still held, with the d-pad as it is now.
+static bool vkbd_take_press(uint32_t live, uint32_t *buttons)
 {
-    if ((buttons & ~VKBD_HOLD_MASK) == 0 && vkbd_tap.pressed != 0)
-        buttons = vkbd_tap.pressed;
-    vkbd_tap.pressed = 0;
-    return buttons;
+    if (vkbd_taps.count == 0)
+        return false;
+    uint32_t press = vkbd_taps.presses[vkbd_taps.head];
+    vkbd_taps.head = (vkbd_taps.head + 1) % VKBD_QUEUE_SIZE;
+    vkbd_taps.count--;
+    if (vkbd_taps.count == 0 && (live & ~VKBD_HOLD_MASK) == (press & ~VKBD_HOLD_MASK))
+        press = live;
+    *buttons = press;
+    vkbd_prev_buttons = 0;
+    return true;
 }
 
-void vkbd_play_step(void)
+static void vkbd_forget_taps(uint32_t held)
+{
+    vkbd_taps = VkbdTaps{};
+    vkbd_taps.seen = held & ~VKBD_HOLD_MASK;
+}
+
+// Without a waiting press the live buttons only move the cursor: a
+// button still held from its pick was taken already.
+static void vkbd_sample(void)
 {
     PadState pad;
-    if (!vkbd_active) {
-        kbd_release_all();
-        vkbd_active = true;
-        pad_poll(pad);
-        // The START that opened the keyboard is still down; without this
-        // the first pick would read it as a START and close it again.
-        vkbd_hold_buttons(pad.buttons);
-        vkbd_tap = VkbdTap{ pad.buttons & ~VKBD_HOLD_MASK, 0 };
-    } else {
-        pad_poll(pad);
-        vkbd_note_press(pad.buttons);
-    }
-
-    if (vkbd_key_down) {
-        if (pad.time_us - kbd_key_timer_us > VKBD_HOLD_US) {
-            kbd_key_timer_us = pad.time_us;
-            vkbd_key_down = false;
-            if (vkbd_key <= KEY_MACHINE_LAST)
-                to7_key_event(vkbd_key, 0);
-        }
-        return;
-    }
-    if (pad.time_us - kbd_key_timer_us <= VKBD_GAP_US)
-        return;
-    kbd_key_timer_us = pad.time_us;
     pad_poll(pad);
     vkbd_note_press(pad.buttons);
-    int code = vkbd_select(vkbd_take_sample(pad.buttons));
+    uint32_t buttons = pad.buttons;
+    vkbd_take_press(pad.buttons, &buttons);
+    int code = vkbd_select(buttons);
     if (code >= 3) {
         int key = to7_char_key(code);
         if (key < 0)
@@ -200,6 +201,38 @@ void vkbd_play_step(void)
     }
 }
 
+void vkbd_play_step(void)
+{
+    PadState pad;
+    if (!vkbd_active) {
+        kbd_release_all();
+        vkbd_active = true;
+        pad_poll(pad);
+        // The START that opened the keyboard is still down; without this
+        // the first pick would read it as a START and close it again.
+        vkbd_hold_buttons(pad.buttons);
+        vkbd_forget_taps(pad.buttons);
+    } else {
+        pad_poll(pad);
+        vkbd_note_press(pad.buttons);
+    }
+
+    uint32_t frames = kbd_frame_count - kbd_key_timer_frame;
+    if (vkbd_key_down) {
+        if (frames >= VKBD_HOLD_FRAMES) {
+            kbd_key_timer_frame = kbd_frame_count;
+            vkbd_key_down = false;
+            if (vkbd_key <= KEY_MACHINE_LAST)
+                to7_key_event(vkbd_key, 0);
+        }
+        return;
+    }
+    if (frames < VKBD_GAP_FRAMES)
+        return;
+    kbd_key_timer_frame = kbd_frame_count;
+    vkbd_sample();
+}
+
 void vkbd_restart(void)
 {
     vkbd_page = 0;
@@ -207,8 +240,7 @@ void vkbd_restart(void)
     vkbd_cursor_x = 1;
     vkbd_cursor_y = 1;
     vkbd_prev_buttons = 0;
-    vkbd_tap = VkbdTap{};
     leave_keyboard();
-    kbd_key_timer_us = 0;
+    kbd_key_timer_frame = 0;
     vkbd_skin_restart();
 }

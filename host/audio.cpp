@@ -1,8 +1,21 @@
-// Audio output: turns the machine's 512 sound levels of each frame into
-// 1024 stereo frames for a 44.1 kHz device, and hands the last converted
-// frame to SDL's audio thread. The frame loop converts after every frame;
-// the callback copies without a lock, so a device read may straddle two
-// frames, which is inaudible and keeps the loop free of waits.
+// Audio output: turns each emulated frame's 441 sound levels (22,050 Hz,
+// 50 frames a second) into samples at the device's rate and queues them
+// in a small ring that SDL's audio thread drains. Called by the frame
+// loop after every frame (shown or skipped), by the main menu for the
+// mute, and by SDL's audio thread for the callback.
+//
+// Resampling holds each level for its 1/22,050 s at the device's rate (a
+// zero-order hold, with its phase carried from frame to frame): that is
+// what the machine's own output does, it is exact at the 44,100 Hz the
+// device is asked for (each level twice), and it needs no library. SDL
+// 1.2's converter would do only the power-of-two ratios (it leaves 48 kHz
+// devices at the wrong pitch), and a band-limited resampler would add
+// ringing to the square waves and a package to every build.
+//
+// The ring is shared with the audio thread under SDL's audio lock, taken
+// for the few microseconds a frame's copy lasts. The callback alone
+// decides what is played: queued samples, or the last level held and
+// faded when there are none to play or the sound must be silent.
 #include "host/host.h"
 
 #include "host/device.h"
@@ -14,62 +27,226 @@
 #include <cstdlib>
 #include <cstring>
 
-int16_t host_audio_buffer[HOST_AUDIO_FRAMES * 2];
+// Levels the machine writes per frame: 19968 cycles of 22050 / 998400.
+constexpr int AUDIO_FRAME_LEVELS = TO7_SOUND_RATE / 50;
+constexpr int AUDIO_MAX_CHANNELS = 2;
+constexpr int AUDIO_MAX_RATE = 96000;
+constexpr int AUDIO_MAX_REQUEST = 8192;
+constexpr int AUDIO_FRAME_MAX = AUDIO_MAX_RATE / 50 + 1;     // sample frames of one emulated frame
+constexpr int AUDIO_RING_FRAMES = 2 * (AUDIO_MAX_REQUEST + AUDIO_FRAME_MAX);
+constexpr int AUDIO_FADE_PER_SECOND = 200;      // fades last 5 ms
 
-constexpr int HOST_AUDIO_RATE = 44100;
+struct AudioOutput {
+    HostAudioDevice device;
+    bool ready;                                 // a device was set
+    uint64_t step;                              // levels per device frame, 32.32 fixed point
+    uint64_t phase;                             // position in the frame's levels, 32.32
+    int16_t levels[AUDIO_FRAME_LEVELS];
+    int16_t converted[AUDIO_FRAME_MAX * AUDIO_MAX_CHANNELS];
+    int last_frames;                            // sample frames of the last frame's conversion
+    // Owned by the callback, written by the frame loop only under the lock.
+    int16_t ring[AUDIO_RING_FRAMES * AUDIO_MAX_CHANNELS];
+    int read;                                   // first queued sample frame
+    int count;                                  // sample frames queued
+    int prime_frames;                           // queued before playing (re)starts
+    int capacity_frames;                        // beyond this the oldest go
+    bool playing;
+    int16_t held[AUDIO_MAX_CHANNELS];           // last level put out
+    int envelope;                               // 0 (silent) to fade_steps (full)
+    int fade_steps;
+};
 
-void host_audio_open(void)
+static AudioOutput audio;
+
+static const HostAudioDevice AUDIO_ASKED = { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES };
+
+static void audio_lock(void) { SDL_LockAudio(); }
+static void audio_unlock(void) { SDL_UnlockAudio(); }
+
+bool host_audio_use_device(const HostAudioDevice &device)
 {
-    SDL_AudioSpec wanted = {};
-    SDL_AudioSpec obtained = {};
-    wanted.freq = HOST_AUDIO_RATE;
-    wanted.format = AUDIO_S16LSB;
-    wanted.channels = 2;
-    wanted.samples = HOST_AUDIO_FRAMES;
-    wanted.callback = host_audio_callback;
-    if (SDL_OpenAudio(&wanted, &obtained) < 0) {
-        fprintf(stderr, "Could not open audio: %s\n", SDL_GetError());
-        exit(1);
-    }
-    memset(host_audio_buffer, 0, sizeof host_audio_buffer);
-    SDL_PauseAudio(0);
-    settings.audio_muted = 0;
+    if (device.channels < 1 || device.channels > AUDIO_MAX_CHANNELS || device.rate < TO7_SOUND_RATE / 2
+        || device.rate > AUDIO_MAX_RATE || device.request_frames < 1 || device.request_frames > AUDIO_MAX_REQUEST)
+        return false;
+    int prime = device.request_frames + device.rate / 50;
+    audio_lock();
+    audio.device = device;
+    audio.ready = true;
+    audio.step = (uint64_t(TO7_SOUND_RATE) << 32) / uint64_t(device.rate);
+    audio.phase = 0;
+    audio.read = 0;
+    audio.count = 0;
+    audio.prime_frames = prime;
+    audio.capacity_frames = 2 * prime;
+    audio.playing = false;
+    memset(audio.held, 0, sizeof audio.held);
+    audio.envelope = 0;
+    audio.fade_steps = device.rate / AUDIO_FADE_PER_SECOND;
+    audio_unlock();
+    return true;
 }
 
-// Each level becomes the high byte of a signed sample, played twice: 512
-// levels at 22050 Hz fill 1024 frames at 44100 Hz. Without a mixer the
-// master volume scales the samples here instead.
-void host_audio_convert_frame(void)
+static void audio_report(void)
 {
-    if (to7_sound_index < TO7_SOUND_BUFFER_SIZE)
-        memset(to7_sound_buffer + to7_sound_index, 0, size_t(TO7_SOUND_BUFFER_SIZE - to7_sound_index));
+    const char *why = SDL_GetError();
+    fprintf(stderr, "Could not open audio: %s\n", why[0] ? why : "no audio device");
+}
+
+// The message is SDL's own reason: the audio subsystem is brought up on
+// its own first, since a failure there is otherwise reported by whatever
+// SDL call failed last (a joystick scan, as it happens).
+bool host_audio_open(void)
+{
+    SDL_ClearError();
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0) {
+        audio_report();
+        return false;
+    }
+    SDL_AudioSpec wanted = {};
+    SDL_AudioSpec obtained = {};
+    wanted.freq = AUDIO_ASKED.rate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = uint8_t(AUDIO_ASKED.channels);
+    wanted.samples = uint16_t(AUDIO_ASKED.request_frames);
+    wanted.callback = host_audio_callback;
+    SDL_ClearError();
+    if (SDL_OpenAudio(&wanted, &obtained) < 0) {
+        audio_report();
+        return false;
+    }
+    HostAudioDevice device = { obtained.freq, obtained.channels, obtained.samples };
+    if (obtained.format != AUDIO_S16SYS || !host_audio_use_device(device)) {
+        // A format of the device's own: SDL converts to it when given no
+        // spec to fill, and hands the callback exactly what was asked.
+        SDL_CloseAudio();
+        if (SDL_OpenAudio(&wanted, nullptr) < 0) {
+            audio_report();
+            return false;
+        }
+        host_audio_use_device(AUDIO_ASKED);
+    }
+    settings.audio_muted = 0;
+    SDL_PauseAudio(0);
+    return true;
+}
+
+// Each device frame takes the level that holds at its moment; the phase
+// left past the frame's end carries into the next frame.
+static int audio_resample(const int16_t *levels, int16_t *out)
+{
+    constexpr uint64_t END = uint64_t(AUDIO_FRAME_LEVELS) << 32;
+    int channels = audio.device.channels;
+    int frames = 0;
+    for (; audio.phase < END && frames < AUDIO_FRAME_MAX; frames++, audio.phase += audio.step)
+        for (int c = 0; c < channels; c++)
+            out[frames * channels + c] = levels[audio.phase >> 32];
+    audio.phase -= END;
+    return frames;
+}
+
+// The frame's levels end with the level in force: a frame in which the
+// sound did not change is that level all through, not silence. Each level
+// is the high byte of a signed sample; without a mixer the master volume
+// scales the samples here.
+static void audio_take_frame(int16_t *mono)
+{
+    int written = to7_sound_index < 0 ? 0 : to7_sound_index;
+    if (written < AUDIO_FRAME_LEVELS)
+        memset(to7_sound_buffer + written, to7_sound_level & 0xFF, size_t(AUDIO_FRAME_LEVELS - written));
     to7_sound_index = 0;
     int gain = host_audio_gain();
-    for (int i = 0; i < HOST_AUDIO_FRAMES; i++) {
-        int sample = int16_t(uint16_t(to7_sound_buffer[i / 2] << 8));
-        if (gain != 100)
-            sample = sample * gain / 100;
-        host_audio_buffer[2 * i] = int16_t(sample);
-        host_audio_buffer[2 * i + 1] = int16_t(sample);
+    for (int i = 0; i < AUDIO_FRAME_LEVELS; i++) {
+        int sample = int16_t(uint16_t(to7_sound_buffer[i] << 8));
+        mono[i] = int16_t(gain == 100 ? sample : sample * gain / 100);
     }
     memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
 }
 
-// A request longer than one converted frame gets silence after it rather
-// than whatever the audio layer left in the stream.
+// Past the capacity the ring falls back to its priming level at once,
+// dropping the oldest samples: one jump every few seconds when the device
+// runs a little slow, rather than a small one in every frame.
+static void audio_push(const int16_t *samples, int frames)
+{
+    int channels = audio.device.channels;
+    audio_lock();
+    if (audio.count + frames > audio.capacity_frames) {
+        int drop = audio.count + frames - audio.prime_frames;
+        if (drop > audio.count)
+            drop = audio.count;
+        audio.read = (audio.read + drop) % AUDIO_RING_FRAMES;
+        audio.count -= drop;
+    }
+    int write = (audio.read + audio.count) % AUDIO_RING_FRAMES;
+    for (int f = 0; f < frames; f++) {
+        memcpy(&audio.ring[write * channels], &samples[f * channels], size_t(channels) * sizeof(int16_t));
+        write = (write + 1) % AUDIO_RING_FRAMES;
+    }
+    audio.count += frames;
+    audio_unlock();
+}
+
+void host_audio_convert_frame(void)
+{
+    if (!audio.ready)
+        host_audio_use_device(AUDIO_ASKED);
+    audio_take_frame(audio.levels);
+    audio.last_frames = audio_resample(audio.levels, audio.converted);
+    audio_push(audio.converted, audio.last_frames);
+}
+
+// One sample frame: the next queued one when playing, else the held
+// level; the envelope steps towards full for a played frame that may be
+// heard and towards silence otherwise, so every start and stop is a 5 ms
+// fade instead of a click.
+static void audio_put_frame(int16_t *out, bool silent)
+{
+    int channels = audio.device.channels;
+    bool take = audio.playing && audio.count > 0;
+    if (take) {
+        memcpy(audio.held, &audio.ring[audio.read * channels], size_t(channels) * sizeof(int16_t));
+        audio.read = (audio.read + 1) % AUDIO_RING_FRAMES;
+        audio.count--;
+    } else {
+        audio.playing = false;
+    }
+    if (take && !silent) {
+        if (audio.envelope < audio.fade_steps)
+            audio.envelope++;
+    } else if (audio.envelope > 0) {
+        audio.envelope--;
+    }
+    for (int c = 0; c < channels; c++)
+        out[c] = int16_t(audio.held[c] * audio.envelope / (audio.fade_steps ? audio.fade_steps : 1));
+}
+
 void host_audio_callback(void *, uint8_t *stream, int length)
 {
     if (length <= 0)
         return;
-    if (settings.audio_muted || !settings.sound_on) {
+    if (!audio.ready) {
         memset(stream, 0, size_t(length));
         return;
     }
-    int copied = length < HOST_AUDIO_BYTES ? length : HOST_AUDIO_BYTES;
-    memcpy(stream, host_audio_buffer, size_t(copied));
-    if (length > copied)
-        memset(stream + copied, 0, size_t(length - copied));
+    bool silent = settings.audio_muted || !settings.sound_on;
+    if (!audio.playing && audio.count >= audio.prime_frames)
+        audio.playing = true;
+    int channels = audio.device.channels;
+    int frames = length / int(channels * sizeof(int16_t));
+    int16_t *out = reinterpret_cast<int16_t *>(stream);
+    for (int f = 0; f < frames; f++)
+        audio_put_frame(out + f * channels, silent);
+    int used = frames * channels * int(sizeof(int16_t));
+    if (length > used)
+        memset(stream + used, 0, size_t(length - used));
 }
 
 void host_audio_mute(void) { settings.audio_muted = 1; }
 void host_audio_unmute(void) { settings.audio_muted = 0; }
+
+const int16_t *host_audio_last_frame(int *frames)
+{
+    *frames = audio.last_frames;
+    return audio.converted;
+}
+
+int host_audio_queued_frames(void) { return audio.count; }

@@ -120,19 +120,47 @@ void host_fill_box(int x, int y, int w, int h, uint16_t colour);
 char *host_pad_text(char *text, int width);
 
 // ---- Audio ---------------------------------------------------------------
+//
+// Every emulated frame's sound levels, held level included, go into a
+// ring of device samples that the SDL callback drains: no sample is
+// dropped or played twice while the machine keeps pace with the device.
+// The ring starts playing once it holds one device request plus one
+// frame, so the frame loop's 20 ms rhythm and the device's own rhythm
+// never starve each other; past twice that it drops its oldest samples.
+// When it runs dry, or while muted or with sound off, the output holds
+// its last level and fades to silence, and fades in again on resuming.
 
-constexpr int HOST_AUDIO_FRAMES = 1024;                 // stereo frames per frame of sound
-constexpr int HOST_AUDIO_BYTES = HOST_AUDIO_FRAMES * 4;
+constexpr int HOST_AUDIO_RATE = 44100;                  // asked of the device
+constexpr int HOST_AUDIO_REQUEST_FRAMES = 1024;         // sample frames per request asked
+constexpr int HOST_AUDIO_REQUEST_BYTES = HOST_AUDIO_REQUEST_FRAMES * 4;
 
-extern int16_t host_audio_buffer[HOST_AUDIO_FRAMES * 2];
+// The device format the output feeds: signed 16-bit samples in host byte
+// order, `channels` (1 or 2) interleaved, `request_frames` per callback.
+struct HostAudioDevice {
+    int rate;
+    int channels;
+    int request_frames;
+};
 
-// Opens the device; prints "Could not open audio: ..." and exits with
-// status 1 when it cannot.
-void host_audio_open(void);
+// Opens the device and starts playback. Without one it prints "Could not
+// open audio: " and SDL's reason on standard error and returns false: the
+// program then runs silent (the handheld build exits with status 1).
+bool host_audio_open(void);
+// Sets the conversion for `device` and empties the ring; false for a
+// device outside 11,025 to 96,000 Hz, 1 or 2 channels, requests of 1 to
+// 8192 frames. host_audio_open calls it with what SDL gave;
+// tests call it to drive the callback themselves.
+bool host_audio_use_device(const HostAudioDevice &device);
+// Takes the machine's sound buffer after a frame (empties it) and queues
+// it, resampled to the device's rate, for the callback.
 void host_audio_convert_frame(void);
 void host_audio_callback(void *userdata, uint8_t *stream, int length);
 void host_audio_mute(void);
 void host_audio_unmute(void);
+// The device samples the last frame gave (frames of `channels` samples),
+// and how many sample frames wait in the ring (tests and benchmarks).
+const int16_t *host_audio_last_frame(int *frames);
+int host_audio_queued_frames(void);
 
 // ---- PNG -----------------------------------------------------------------
 

@@ -12,6 +12,27 @@ void platform_set(const HostPlatform *platform)
 uint32_t platform_ticks_ms(void) { return platform_current->ticks_ms(); }
 void platform_sleep_ms(uint32_t ms) { platform_current->sleep_ms(ms); }
 bool platform_poll_event(HostEvent *event) { return platform_current->poll_event(event); }
+
+#ifdef TO7_HANDHELD
+const uint32_t PLATFORM_WAIT_SPIN_MS = 10;
+bool platform_is_handheld(void) { return true; }
+#else
+const uint32_t PLATFORM_WAIT_SPIN_MS = 1;
+bool platform_is_handheld(void) { return false; }
+#endif
+
+uint32_t platform_wait_until(uint32_t deadline_ms)
+{
+    uint32_t now = platform_ticks_ms();
+    int32_t left = int32_t(deadline_ms - now);
+    if (left > int32_t(PLATFORM_WAIT_SPIN_MS)) {
+        platform_sleep_ms(uint32_t(left) - PLATFORM_WAIT_SPIN_MS);
+        now = platform_ticks_ms();
+    }
+    while (int32_t(deadline_ms - now) > 0)
+        now = platform_ticks_ms();
+    return now;
+}
 static bool platform_quit;
 static void (*platform_quit_handler)(void);
 

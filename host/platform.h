@@ -63,6 +63,19 @@ void platform_set(const HostPlatform *platform);
 uint32_t platform_ticks_ms(void);
 void platform_sleep_ms(uint32_t ms);
 bool platform_poll_event(HostEvent *event);
+
+// Waits until the clock reads `deadline_ms` or later (compared as a
+// signed difference, so the wrap after 49 days does not matter): sleeps
+// through all but the last PLATFORM_WAIT_SPIN_MS, then reads the clock
+// until the deadline. Returns the last tick read. On the desktop a sleep
+// ends within a fraction of a millisecond of its time, so the clock is
+// read for at most a millisecond; the handheld's kernel wakes sleepers
+// only on its 10 ms scheduler tick, so there the last 10 ms are read off
+// the clock instead, which costs battery but never a frame.
+uint32_t platform_wait_until(uint32_t deadline_ms);
+extern const uint32_t PLATFORM_WAIT_SPIN_MS;
+// True in the handheld build (-DTO7_HANDHELD=ON).
+bool platform_is_handheld(void);
 // True once the desktop asked the program to end (its window closed, or
 // SIGINT / SIGTERM, which SDL turns into the same request). The frame
 // loop then leaves through the normal exit path, so the exit hooks run.

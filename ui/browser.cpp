@@ -233,16 +233,7 @@ static bool browser_is_parent(const NameEntry *entry)
 
 uint32_t browser_next_buttons(MenuGate *gate)
 {
-    for (;;) {
-        PadState pad;
-        pad_poll(pad);
-        uint32_t buttons = pad.buttons & PAD_MASK;
-        if (buttons != gate->buttons || pad.time_us - gate->time_us >= MENU_REPEAT_US) {
-            gate->buttons = buttons;
-            gate->time_us = pad.time_us;
-            return buttons;
-        }
-    }
+    return menu_wait_buttons(gate, true);
 }
 
 static void browser_paint(void)
@@ -493,7 +484,7 @@ bool browser_run(char *path, char *directory, int kind)
     if (browser_selected >= browser_entry_count || browser_selected < 0)
         browser_selected = 0;
     browser_keep_in_view();
-    MenuGate gate = { 0, platform_ticks_ms() * 1000u };
+    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false };
     for (;;) {
         browser_draw();
         uint32_t buttons = browser_next_buttons(&gate);

@@ -59,10 +59,9 @@ int  browser_count(void);
 bool browser_was_cut(void);
 const NameEntry *browser_entry(int i);
 
-// Polls without waiting until a set passes the gate: a set other than the
-// last accepted one at once (no button at all included), the same set
-// again MENU_REPEAT_US after it was accepted. Idle screens thus redraw
-// every 150 ms. Shared with the mapping menu, which polls the same way.
+// Waits, sleeping between polls, until a set passes the gate, releases
+// included (the virtual keyboard's one pick per press needs to see them);
+// a held set repeats at the menus' rhythm. Shared with the mapping menu.
 uint32_t browser_next_buttons(MenuGate *gate);
 
 // Back to the state of a fresh start: browser directories not yet made,

@@ -1,8 +1,8 @@
 // Keyboard mapping menu: the skin choice, the 15 button items of the
 // normal, L and R maps edited on a copy, key picking on the virtual
 // keyboard, and loading, saving and restoring mappings. Opened by the
-// main menu; polls without waiting as the file browser does, so a held
-// button steps a value every 150 ms.
+// main menu; waits on the buttons as the file browser does, seeing
+// releases, so a held button steps a value at the menus' repeat rhythm.
 #include "ui/kbd_menu.h"
 
 #include <cstdio>
@@ -316,7 +316,7 @@ int kbd_menu_run(void)
     pad_wait_release();
     kbd_menu_edit = kbd_keymap;
     kbd_menu_picking = false;
-    MenuGate gate = { 0, platform_ticks_ms() * 1000u };
+    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false };
     kbd_menu_draw();
     for (;;) {
         host_flip();

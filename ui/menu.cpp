@@ -101,10 +101,12 @@ void menu_reset(void)
 // What an action leaves the menu to do next.
 enum MenuStep {
     MENU_STAY,              // redraw and wait
-    // The same, accepting the same button again at once: a held volume
-    // button keeps stepping, and after a sub-screen or a message the next
-    // press is never taken for a repeat of the one before.
+    // The same, accepting the same button again at once: after a
+    // sub-screen or a message the next press is never taken for a repeat
+    // of the one before.
     MENU_AGAIN,
+    // The same, the held button repeating quickly: the volume.
+    MENU_QUICK,
     MENU_BACK,              // back to the emulation
 };
 
@@ -370,7 +372,7 @@ static MenuStep menu_step(int direction)
     switch (menu_item) {
     case ITEM_VOLUME:
         if (direction < 0) host_volume_down(); else host_volume_up();
-        return MENU_AGAIN;
+        return MENU_QUICK;
     case ITEM_COMMAND:
         menu_command = menu_wrap(menu_command, direction, COMMAND_COUNT);
         return MENU_STAY;
@@ -423,6 +425,7 @@ int menu_main(void)
         MenuStep step = menu_handle(menu_next_buttons(&gate, menu_draw_main));
         if (step == MENU_BACK) break;
         if (step == MENU_AGAIN) menu_forget(&gate);
+        if (step == MENU_QUICK) menu_repeat_quickly(&gate);
     }
     menu_leave();
     host_audio_unmute();

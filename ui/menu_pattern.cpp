@@ -37,25 +37,49 @@ void menu_enter(MenuGate *gate)
 
 void menu_forget(MenuGate *gate)
 {
-    gate->buttons = 0;
-    gate->time_us = 0;
+    *gate = MenuGate{};
+}
+
+void menu_repeat_quickly(MenuGate *gate)
+{
+    gate->quick = true;
+}
+
+// Time stamps wrap, so only their unsigned difference means anything.
+static bool menu_gate_pass(MenuGate *gate, uint32_t buttons, uint32_t now_us)
+{
+    if (buttons != gate->buttons) {
+        *gate = MenuGate{ buttons, now_us, 0, false };
+        return true;
+    }
+    if (buttons == 0)
+        return false;
+    uint32_t wait = gate->quick ? MENU_QUICK_REPEAT_US
+                  : gate->repeats == 0 ? MENU_REPEAT_FIRST_US : MENU_REPEAT_US;
+    if (now_us - gate->time_us < wait)
+        return false;
+    gate->time_us = now_us;
+    gate->repeats++;
+    return true;
+}
+
+uint32_t menu_wait_buttons(MenuGate *gate, bool releases)
+{
+    for (;;) {
+        PadState pad;
+        pad_poll(pad);
+        uint32_t buttons = pad.buttons & PAD_MASK;
+        if (menu_gate_pass(gate, buttons, pad.time_us) && (buttons != 0 || releases))
+            return buttons;
+        pad_idle();
+    }
 }
 
 uint32_t menu_next_buttons(MenuGate *gate, void (*draw)(void))
 {
-    for (;;) {
-        draw();
-        host_flip();
-        PadState pad;
-        pad_wait_press(pad);
-        uint32_t buttons = pad.buttons & PAD_MASK;
-        // Time stamps wrap, so only their unsigned difference means anything.
-        if (buttons == gate->buttons && pad.time_us - gate->time_us < MENU_REPEAT_US)
-            continue;
-        gate->buttons = buttons;
-        gate->time_us = pad.time_us;
-        return buttons;
-    }
+    draw();
+    host_flip();
+    return menu_wait_buttons(gate, false);
 }
 
 void menu_show_text(void (*draw)(void), int x, int y, const char *text, MenuColour colour)

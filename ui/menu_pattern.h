@@ -19,14 +19,24 @@ enum MenuColour {
 
 uint16_t menu_colour(MenuColour colour);
 
-// A held button repeats only after this long; a different set at once.
-constexpr uint32_t MENU_REPEAT_US = 150001;
+// The repeat rhythm of a held button set: accepted when pressed, again
+// after the first delay, then at every repeat period, the way a keyboard
+// repeats; so a tap moves exactly one row and a held direction walks on.
+// A different set, or the same one pressed again, is accepted at once.
+constexpr uint32_t MENU_REPEAT_FIRST_US = 400000;
+constexpr uint32_t MENU_REPEAT_US = 150000;
+// A value stepped through a long range (the volume: 50 steps) repeats at
+// once and quickly, so that the whole range takes two seconds.
+constexpr uint32_t MENU_QUICK_REPEAT_US = 40000;
 constexpr uint32_t MENU_MESSAGE_MS = 1000;
 
-// The last accepted button set and when it came.
+// The last button set seen (0 once all are up), when it was last
+// accepted and how often it was repeated since it was pressed.
 struct MenuGate {
     uint32_t buttons;
     uint32_t time_us;
+    int repeats;
+    bool quick;                 // repeating at MENU_QUICK_REPEAT_US
 };
 
 // Waits until no button is down (the one that opened the menu must not
@@ -35,8 +45,15 @@ void menu_enter(MenuGate *gate);
 // Redraws with `draw`, flips, and waits until a press passes the gate;
 // returns the accepted set (masked to the reader's bits).
 uint32_t menu_next_buttons(MenuGate *gate, void (*draw)(void));
+// Polls until a set passes the gate, sleeping between polls that bring
+// nothing (pad_idle); with `releases` the letting go of every button is
+// returned too (as 0), for screens that need to see it (the virtual
+// keyboard's one pick per press).
+uint32_t menu_wait_buttons(MenuGate *gate, bool releases);
 // Forgets the last accepted set, so a held button acts again at once.
 void menu_forget(MenuGate *gate);
+// The set just accepted, while held, repeats every MENU_QUICK_REPEAT_US.
+void menu_repeat_quickly(MenuGate *gate);
 
 // Redraws with `draw`, writes `text` at (x, y) and flips; no pause.
 void menu_show_text(void (*draw)(void), int x, int y, const char *text, MenuColour colour);

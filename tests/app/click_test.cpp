@@ -21,8 +21,10 @@ constexpr int KEY_RETURN = 67;
 
 bool frame_has_sound(void)
 {
-    for (int16_t sample : host_audio_buffer)
-        if (sample != 0)
+    int frames = 0;
+    const int16_t *samples = host_audio_last_frame(&frames);
+    for (int i = 0; i < 2 * frames; i++)
+        if (samples[i] != 0)
             return true;
     return false;
 }
@@ -49,7 +51,7 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
     host_set_mixer_path("/nonexistent/mixer");
     master_volume = 100;
     settings.sound_on = 1;
-    host_audio_open();
+    ASSERT_TRUE(host_audio_open());
     to7_cold_reset();
 
     bool boot_sound = false;
@@ -72,10 +74,13 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
         before = file_size(app_test_audio_file());
     }
     ASSERT_TRUE(clicked) << "no click in the converted sound";
-    // Hold the click frame until the device has taken two more requests.
-    for (int waited = 0; waited < 5000 && file_size(app_test_audio_file()) < before + 2 * HOST_AUDIO_BYTES;
-         waited += 5)
-        usleep(5000);
+    // The loop goes on as the program's does, a frame every 20 ms, until
+    // the device has played past the ring's latency.
+    for (int frame = 0; frame < 25; frame++) {
+        to7_run_frame();
+        host_audio_convert_frame();
+        usleep(20000);
+    }
     SDL_CloseAudio();
     ASSERT_EQ(chdir(home), 0);
     std::ifstream in(app_test_audio_file(), std::ios::binary);

@@ -101,6 +101,76 @@ TEST_F(PacingTest, LimiterSpacesFramesByOneFiftieth)
     EXPECT_EQ(app_pacing.frame_deadline, 1120u);
 }
 
+// A clock for the limiter's accounting: reading it twice in a row costs
+// a millisecond (the time a spin on the tick takes to see it move), a
+// sleep moves it by exactly what was asked, and the frame's own work by
+// what the test says.
+struct CountingClock {
+    uint32_t now = 1000;
+    bool reading = false;
+    uint64_t slept_ms = 0;
+    uint64_t spun_ms = 0;
+};
+CountingClock counting;
+
+uint32_t counting_ticks(void)
+{
+    if (counting.reading) {
+        counting.now++;
+        counting.spun_ms++;
+    }
+    counting.reading = true;
+    return counting.now;
+}
+void counting_sleep(uint32_t ms)
+{
+    counting.now += ms;
+    counting.slept_ms += ms;
+    counting.reading = false;
+}
+bool counting_poll(HostEvent *) { return false; }
+const HostPlatform COUNTING_PLATFORM = { counting_ticks, counting_sleep, counting_poll };
+
+// 3000 frames (a minute) at 50 fps, each taking 7 ms of work: every frame
+// ends on its 20 ms slot with no drift, the idle time is slept except at
+// most a millisecond per frame read off the clock, and a pause is
+// followed by the normal rate at once, never by a race.
+TEST_F(PacingTest, LimiterSleepsThroughTheIdleTimeOfAMinute)
+{
+    counting = CountingClock{};
+    platform_set(&COUNTING_PLATFORM);
+    settings.speed_limit_fps = 50;
+    constexpr uint32_t WORK_MS = 7;
+    constexpr int FRAMES = 3000;
+    std::vector<uint32_t> ends;
+    for (int i = 0; i < FRAMES; i++) {
+        counting.now += WORK_MS;
+        counting.reading = false;
+        app_frame_end();
+        ends.push_back(counting.now);
+    }
+    for (int i = 1; i < FRAMES; i++)
+        ASSERT_EQ(ends[size_t(i)] - ends[0], uint32_t(20 * i)) << "frame " << i;
+    uint64_t idle = uint64_t(ends.back() - 1000) - uint64_t(WORK_MS) * FRAMES;
+    EXPECT_EQ(counting.slept_ms + counting.spun_ms, idle);
+    EXPECT_LE(counting.spun_ms, uint64_t(FRAMES) * PLATFORM_WAIT_SPIN_MS);
+    EXPECT_GE(counting.slept_ms, idle * 9 / 10);
+
+    counting.now += 5000;               // a menu, five seconds
+    counting.reading = false;
+    uint64_t slept = counting.slept_ms;
+    app_frame_end();
+    uint32_t resumed = counting.now;
+    EXPECT_EQ(counting.slept_ms, slept) << "the frame after a pause does not wait";
+    for (int i = 1; i <= 50; i++) {
+        counting.now += WORK_MS;
+        counting.reading = false;
+        app_frame_end();
+        ASSERT_EQ(counting.now - resumed, uint32_t(20 * i)) << "no catching up, frame " << i;
+    }
+    platform_set(nullptr);
+}
+
 TEST_F(PacingTest, LimiterStepIsAWholeNumberOfMilliseconds)
 {
     struct Case { int limit; uint32_t step; };
@@ -140,25 +210,47 @@ TEST_F(PacingTest, AfterALongPauseTheScheduleRestartsWithoutRacing)
     EXPECT_EQ(t[3] - t[2], 20u);
 }
 
-TEST_F(PacingTest, FpsCountsEveryEmulatedFrameShownOrNot)
+// The value shown is the number of frames that ended in the last whole
+// second: 50 at a steady 50, every emulated frame counted, shown or not.
+TEST_F(PacingTest, FpsCountsTheFramesOfTheLastWholeSecond)
 {
     settings.speed_limit_fps = 50;
     settings.show_fps = 1;
     settings.frame_skip = 2;    // only a third of the frames shown
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_measured, 1) << "the first frame opens the first window";
-    // Frames end at 1001 + 20k: the window closes at the first frame past
-    // 2001, frame 52, after 51 frames were counted in it.
-    frame_end_times(50);
-    EXPECT_EQ(settings.fps_measured, 1);
+    EXPECT_EQ(settings.fps_measured, 0) << "no whole second yet";
+    // Frames end at 1000 + 20k: the first second holds frames 1 to 50.
+    frame_end_times(49);
+    EXPECT_EQ(settings.fps_measured, 0);
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_measured, 51);
-    // The next window ends 1000 ms after frame 52, at frame 103.
-    frame_end_times(50);
-    EXPECT_EQ(settings.fps_measured, 51);
-    EXPECT_EQ(app_pacing.fps_frames, 50);
+    EXPECT_EQ(settings.fps_measured, 50);
+    EXPECT_EQ(app_pacing.fps_frames, 1) << "the frame that closed it opens the next";
+    for (int second = 0; second < 5; second++) {
+        frame_end_times(50);
+        EXPECT_EQ(settings.fps_measured, 50) << second;
+    }
+
+    struct Case { int limit; int shown; };
+    const Case cases[] = { { 25, 25 }, { 10, 10 }, { 60, 62 } };     // 60: 16 ms frames
+    for (const Case &c : cases) {
+        settings.speed_limit_fps = c.limit;
+        frame_end_times(3 * c.shown);
+        EXPECT_EQ(settings.fps_measured, c.shown) << c.limit;
+    }
+}
+
+// A menu held the loop for seconds: the window that was open then shows
+// what it counted, and counting starts afresh from the first frame after.
+TEST_F(PacingTest, FpsStartsAFreshSecondAfterAPause)
+{
+    settings.speed_limit_fps = 50;
+    settings.show_fps = 1;
+    frame_end_times(75);
+    vtime_advance(5000);
     frame_end_times(1);
-    EXPECT_EQ(app_pacing.fps_frames, 0);
+    EXPECT_EQ(settings.fps_measured, 25);
+    frame_end_times(50);
+    EXPECT_EQ(settings.fps_measured, 50);
 }
 
 TEST_F(PacingTest, FpsIsNotCountedWhileItsDisplayIsOff)

@@ -41,8 +41,9 @@ void to7_set_lightpen_button(bool pressed) { fakes.pen_button = pressed; }
 // ---- Test seam -----------------------------------------------------------
 
 // The virtual backend, plus a user who lets go of every button when the
-// program spins on an empty queue without time moving: that is
-// pad_wait_release waiting, which would otherwise wait for ever.
+// program spins on an empty queue with no time passing but its own
+// sleeps: that is pad_wait_release waiting, which would otherwise wait
+// for ever (frames move the clock by themselves, sleeps do not count).
 static constexpr int SPIN_POLLS = 100;
 static uint32_t held_buttons;
 static uint32_t spin_time;
@@ -69,7 +70,12 @@ static bool test_poll_event(HostEvent *event)
 }
 
 static uint32_t test_ticks_ms(void) { return PLATFORM_VIRTUAL.ticks_ms(); }
-static void test_sleep_ms(uint32_t ms) { PLATFORM_VIRTUAL.sleep_ms(ms); }
+static void test_sleep_ms(uint32_t ms)
+{
+    if (vtime_now() == spin_time)
+        spin_time += ms;
+    PLATFORM_VIRTUAL.sleep_ms(ms);
+}
 
 static const HostPlatform PLATFORM_TEST = { test_ticks_ms, test_sleep_ms, test_poll_event };
 

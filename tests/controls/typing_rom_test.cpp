@@ -46,11 +46,12 @@ protected:
         to7_cassette_empty();
     }
 
-    // One pass of the program's loop: a frame, then the input step.
-    void frame()
+    // One pass of the program's loop: a frame, then the input step; the
+    // clock moves `ms` (20 at the machine's own speed).
+    void frame(uint32_t ms = 20)
     {
         run_frames(1);
-        vtime_advance(20);
+        vtime_advance(ms);
         kbd_frame_step();
     }
 
@@ -119,6 +120,32 @@ TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)
         frame();
     EXPECT_EQ(peek(MARK), MARK_VALUE) << screen_text();
     EXPECT_TRUE(screen_has("Found DEMO.BIN")) << screen_text();
+}
+
+// With the limiter off the frames come as fast as the host runs them and
+// the clock hardly moves between two; the keys are held and spaced in
+// frames all the same, so the ROM sees each one once and does not repeat
+// it.
+TEST_F(TypingRomTest, WithTheLimiterOffACommandTypesExactlyItsText)
+{
+    ASSERT_TRUE(wait_prompt());
+    for (int i = 0; i < 50 && fakes.menu_main == 0; i++)
+        frame();
+    ASSERT_EQ(fakes.menu_main, 1);
+    autotype_start("LOADM");
+    for (int frames = 0; autotype_active && frames < 50 * 20; frames++)
+        frame(1);
+    ASSERT_FALSE(autotype_active);
+    for (int i = 0; i < 50; i++)
+        frame(1);                               // the ROM's repeat would show by now
+    std::string text = screen_text();
+    size_t at = text.find("LOADM");
+    ASSERT_NE(at, std::string::npos) << text;
+    EXPECT_EQ(text.find("LOADM", at + 1), std::string::npos) << text;
+    size_t line_end = text.find('\n', at);
+    std::string rest = text.substr(at + 5, line_end - at - 5);
+    EXPECT_EQ(rest.find_first_not_of(' '), std::string::npos) << "typed past LOADM: " << text;
+    EXPECT_EQ(text.find("LL"), std::string::npos) << text;
 }
 
 // The shipped tape itself: the queued command reaches the free monitor

@@ -182,9 +182,9 @@ TEST_F(VkbdTest, DrawBlitsThePictureAndTheHighlightTile)
     }
 }
 
-// In play a picked letter is held 300 ms; the next selection is read at
-// the earliest 150 ms after the release (seen by the cursor following the
-// d-pad, which only a selection does).
+// In play a picked letter is held 15 frames (300 ms); the next selection
+// is read 8 frames (160 ms) after the release (seen by the cursor
+// following the d-pad, which only a selection does).
 TEST_F(VkbdTest, PlayHoldsAKeyThenWaits)
 {
     make_skin("default");
@@ -213,10 +213,10 @@ TEST_F(VkbdTest, PlayHoldsAKeyThenWaits)
     button(PAD_LEFT, true);
     ASSERT_TRUE(frames_until([] { return events_of(53).size() == 2; }, 30));
     uint32_t released = vtime_now();
-    EXPECT_EQ(released - pressed, 320u);        // first 20 ms step over 300 ms
+    EXPECT_EQ(released - pressed, 300u);        // 15 frames of 20 ms
     EXPECT_EQ(events_of(53)[1].pressed, 0);
     ASSERT_TRUE(frames_until([] { return vkbd_cursor_x == 0; }, 30));
-    EXPECT_EQ(vtime_now() - released, 160u);    // first step over 150 ms
+    EXPECT_EQ(vtime_now() - released, 160u);    // 8 frames
 
     button(PAD_A, true);                        // left cell, A: 'L'
     ASSERT_TRUE(frames_until([] { return events_of(51).size() == 1; }, 30));
@@ -241,8 +241,8 @@ TEST_F(VkbdTest, PlayTypesATapShorterThanTheSamplingGap)
     for (const auto &tap : taps) {
         SCOPED_TRACE(tap.key);
         frames(20);                             // past the hold and the gap
-        uint32_t sampled = kbd_key_timer_us;
-        ASSERT_TRUE(frames_until([sampled] { return kbd_key_timer_us != sampled; }, 20));
+        uint32_t sampled = kbd_key_timer_frame;
+        ASSERT_TRUE(frames_until([sampled] { return kbd_key_timer_frame != sampled; }, 20));
         if (tap.dpad) button(tap.dpad, true);
         button(tap.face, true);
         frames(1);
@@ -254,6 +254,51 @@ TEST_F(VkbdTest, PlayTypesATapShorterThanTheSamplingGap)
         EXPECT_EQ(events_of(tap.key)[1].pressed, 0);
     }
     EXPECT_EQ(fakes.keys.size(), 4u) << "each tap typed once";
+}
+
+// Ten taps of A at four a second come faster than picks are typed (23
+// frames each): they wait their turn and all ten are typed, in order.
+TEST_F(VkbdTest, PlayTypesEveryQueuedTap)
+{
+    leave_startup();
+    button(PAD_START, true);
+    button(PAD_START, false);
+    frames(12);
+    ASSERT_TRUE(vkbd_active);
+    for (int tap = 0; tap < 10; tap++) {
+        button(PAD_A, true);
+        frames(1);
+        button(PAD_A, false);
+        frames(tap % 2 ? 12 : 11);              // 12.5 frames apart: 250 ms
+    }
+    ASSERT_TRUE(frames_until([] { return events_of(53).size() == 20; }, 400));
+    std::vector<KeyEventRecord> n = events_of(53);
+    for (size_t i = 0; i < n.size(); i++)
+        EXPECT_EQ(n[i].pressed, i % 2 == 0 ? 1 : 0) << i;
+    EXPECT_EQ(fakes.keys.size(), 20u) << "ten N, nothing else";
+    frames(100);
+    EXPECT_EQ(fakes.keys.size(), 20u) << "and no eleventh";
+}
+
+// Holds and gaps are counted in frames, so a pick made with the clock
+// standing still (the limiter off on a fast machine) is held 15 frames
+// and typed once.
+TEST_F(VkbdTest, PlayHoldsAreCountedInFramesNotOnTheClock)
+{
+    leave_startup();
+    button(PAD_START, true);
+    button(PAD_START, false);
+    frames(12);
+    ASSERT_TRUE(vkbd_active);
+    button(PAD_A, true);
+    button(PAD_A, false);
+    for (int i = 0; i < 100; i++) {
+        fakes.frame++;
+        kbd_frame_step();                       // no time passes at all
+    }
+    std::vector<KeyEventRecord> n = events_of(53);
+    ASSERT_EQ(n.size(), 2u);
+    EXPECT_EQ(n[1].frame - n[0].frame, int(VKBD_HOLD_FRAMES));
 }
 
 TEST_F(VkbdTest, PlayTypesNothingForACodeWithoutKey)

@@ -1,7 +1,9 @@
-// Audio output: how sound levels become samples, the silence after a
-// partly written frame, what the device receives when muted, with sound
-// off or for requests of every size, the volume scaling used without a
-// mixer, and opening the device through SDL's disk driver.
+// Audio output: how sound levels become samples (held level included),
+// the device stream in virtual time (frames every 20 ms, device requests
+// every 1024 / 44100 s) with nothing dropped, repeated or silent, the
+// fades of a dry ring, mute and sound off, the overfilled ring, another
+// device rate, the volume scaling used without a mixer, and opening the
+// device through SDL's disk driver.
 #include "host/host.h"
 
 #include "host/device.h"
@@ -12,10 +14,72 @@
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 namespace {
+
+constexpr int LEVELS = TO7_SOUND_RATE / 50;     // 441 per frame
+constexpr uint8_t LOW = 0x10, HIGH = 0x30;      // 4096 and 12288: never silence
+constexpr int HALF_PERIOD = 10;                 // levels: a 1.1 kHz tone, as BEEP
+constexpr int WAVE_STEP = (HIGH - LOW) << 8;
+
+int16_t sample_of(uint8_t level) { return int16_t(uint16_t(level << 8)); }
+
+// A steady square wave across frames, the way the machine leaves it.
+struct SquareWave {
+    long next = 0;
+    std::vector<int16_t> levels;                // every level written, as samples
+    void frame(void)
+    {
+        for (int i = 0; i < LEVELS; i++, next++) {
+            uint8_t level = (next / HALF_PERIOD) % 2 ? HIGH : LOW;
+            to7_sound_buffer[i] = level;
+            levels.push_back(sample_of(level));
+        }
+        to7_sound_index = LEVELS;
+        to7_sound_level = to7_sound_buffer[LEVELS - 1];
+        host_audio_convert_frame();
+    }
+};
+
+// The device side: what the callback put out, one channel of it.
+struct Device {
+    int channels = 2;
+    std::vector<int16_t> left;
+    void request(int frames)
+    {
+        std::vector<int16_t> stream(size_t(frames * channels), 0x5555);
+        host_audio_callback(nullptr, reinterpret_cast<uint8_t *>(stream.data()),
+                            int(stream.size() * sizeof(int16_t)));
+        for (int f = 0; f < frames; f++)
+            left.push_back(stream[size_t(f * channels)]);
+    }
+    int largest_step(size_t from = 1) const
+    {
+        int most = 0;
+        for (size_t i = std::max<size_t>(from, 1); i < left.size(); i++)
+            most = std::max(most, std::abs(left[i] - left[i - 1]));
+        return most;
+    }
+};
+
+// Frames every 20 ms and device requests every 1024 frames at 44.1 kHz,
+// in time order, for `ms` milliseconds from `start_ms`.
+void run_virtual(SquareWave &wave, Device &device, int start_ms, int ms, bool frames_run = true)
+{
+    double next_request = start_ms;
+    for (int t = start_ms; t < start_ms + ms; t += 20) {
+        while (next_request < t) {
+            device.request(HOST_AUDIO_REQUEST_FRAMES);
+            next_request += 1000.0 * HOST_AUDIO_REQUEST_FRAMES / HOST_AUDIO_RATE;
+        }
+        if (frames_run)
+            wave.frame();
+    }
+}
 
 class AudioTest : public ::testing::Test {
 protected:
@@ -28,13 +92,16 @@ protected:
         settings.sound_on = 1;
         memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
         to7_sound_index = 0;
+        to7_sound_level = 0;
+        ASSERT_TRUE(host_audio_use_device({ HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES }));
     }
     void TearDown() override { master_volume = 50; }
-    static std::vector<uint8_t> request(int length)
+
+    static std::vector<int16_t> last_frame(void)
     {
-        std::vector<uint8_t> stream(size_t(length), 0xAA);
-        host_audio_callback(nullptr, stream.data(), length);
-        return stream;
+        int frames = 0;
+        const int16_t *samples = host_audio_last_frame(&frames);
+        return std::vector<int16_t>(samples, samples + 2 * frames);
     }
 };
 
@@ -46,64 +113,176 @@ TEST_F(AudioTest, EachLevelBecomesTheHighByteOfTwoStereoFrames)
     };
     for (size_t i = 0; i < std::size(cases); i++)
         to7_sound_buffer[100 + i] = cases[i].level;
-    to7_sound_index = TO7_SOUND_BUFFER_SIZE;
+    to7_sound_index = LEVELS;
     host_audio_convert_frame();
+    std::vector<int16_t> got = last_frame();
+    ASSERT_EQ(got.size(), size_t(4 * LEVELS)) << "441 levels at 22,050 Hz are 882 frames at 44,100 Hz";
     for (size_t i = 0; i < std::size(cases); i++) {
         size_t frame = 2 * (100 + i);
         for (size_t j = 0; j < 4; j++)
-            EXPECT_EQ(host_audio_buffer[2 * frame + j], cases[i].sample) << "level " << int(cases[i].level);
+            EXPECT_EQ(got[2 * frame + j], cases[i].sample) << "level " << int(cases[i].level);
     }
-    EXPECT_EQ(host_audio_buffer[2 * 199], 0);
-    EXPECT_EQ(host_audio_buffer[2 * 212], 0);
+    EXPECT_EQ(got[2 * 199], 0);
+    EXPECT_EQ(got[2 * 212], 0);
 }
 
-TEST_F(AudioTest, PartlyWrittenFrameEndsInSilenceAndTheBufferStartsAgain)
+// The machine writes levels only up to its last change; the level then in
+// force holds to the end of the frame, and a frame without any change is
+// that level all through.
+TEST_F(AudioTest, TheLevelInForceFillsTheFrameAfterItsLastChange)
 {
     memset(to7_sound_buffer, 0x7F, sizeof to7_sound_buffer);
     to7_sound_index = 3;
+    to7_sound_level = 0x40;
     host_audio_convert_frame();
-    for (int i = 0; i < HOST_AUDIO_FRAMES * 2; i++)
-        ASSERT_EQ(host_audio_buffer[i], i < 12 ? 32512 : 0) << "sample " << i;
+    std::vector<int16_t> got = last_frame();
+    for (size_t i = 0; i < got.size(); i++)
+        ASSERT_EQ(got[i], i < 12 ? 32512 : 16384) << "sample " << i;
     EXPECT_EQ(to7_sound_index, 0);
     for (uint8_t level : to7_sound_buffer)
         ASSERT_EQ(level, 0);
+
+    host_audio_convert_frame();     // no change at all in this frame
+    got = last_frame();
+    EXPECT_TRUE(std::all_of(got.begin(), got.end(), [](int16_t s) { return s == 16384; }));
 }
 
-TEST_F(AudioTest, DeviceRequestsOfEverySizeGetTheFrameThenSilence)
+// 100 frames of a steady tone reach the device whole: after its fade-in
+// the stream is the frames' samples in order, each level twice, with no
+// gap, nothing dropped and nothing repeated, then the last level fades.
+TEST_F(AudioTest, ASteadyToneReachesTheDeviceWithoutGapsOrLosses)
 {
-    for (int i = 0; i < TO7_SOUND_BUFFER_SIZE; i++)
-        to7_sound_buffer[i] = uint8_t(i * 3 + 1);
-    to7_sound_index = TO7_SOUND_BUFFER_SIZE;
-    host_audio_convert_frame();
-    const uint8_t *frame = reinterpret_cast<const uint8_t *>(host_audio_buffer);
-    const int lengths[] = { 4096, 100, 1, 6000, 8192 };
-    for (int length : lengths) {
-        std::vector<uint8_t> got = request(length);
-        int copied = length < 4096 ? length : 4096;
-        EXPECT_EQ(0, memcmp(got.data(), frame, size_t(copied))) << length;
-        for (int i = copied; i < length; i++)
-            ASSERT_EQ(got[size_t(i)], 0) << length << " byte " << i;
+    SquareWave wave;
+    Device device;
+    run_virtual(wave, device, 0, 100 * 20);
+    while (host_audio_queued_frames() > 0)
+        device.request(HOST_AUDIO_REQUEST_FRAMES);
+    device.request(HOST_AUDIO_REQUEST_FRAMES);
+
+    auto first = std::find_if(device.left.begin(), device.left.end(), [](int16_t s) { return s != 0; });
+    ASSERT_NE(first, device.left.end());
+    size_t start = size_t(first - device.left.begin());
+    size_t fade = HOST_AUDIO_RATE / 200;
+    ASSERT_GE(device.left.size(), start + 2 * wave.levels.size());
+    for (size_t n = 0; n < 2 * wave.levels.size(); n++) {
+        int16_t expected = wave.levels[n / 2];
+        int16_t got = device.left[start + n];
+        if (n < fade) {
+            ASSERT_LE(std::abs(got), std::abs(expected)) << n;
+            ASSERT_GT(got, 0) << "silence in the fade-in at " << n;
+        } else {
+            ASSERT_EQ(got, expected) << "device frame " << n;
+        }
     }
+    size_t sounding = size_t(std::count_if(device.left.begin(), device.left.end(),
+                                           [](int16_t s) { return s != 0; }));
+    EXPECT_NEAR(double(sounding), 2.0 * LEVELS * 100, HOST_AUDIO_REQUEST_FRAMES);
+    EXPECT_LE(device.largest_step(start + 1), WAVE_STEP + sample_of(HIGH) / (HOST_AUDIO_RATE / 200) + 1)
+        << "no click at either end";
 }
 
-TEST_F(AudioTest, MutedOrSoundOffFeedsOnlyZeros)
+TEST_F(AudioTest, ADryRingHoldsTheLastLevelAndFadesIt)
 {
-    memset(to7_sound_buffer, 0x55, sizeof to7_sound_buffer);
-    to7_sound_index = TO7_SOUND_BUFFER_SIZE;
-    host_audio_convert_frame();
+    SquareWave wave;
+    Device device;
+    for (int i = 0; i < 5; i++)
+        wave.frame();
+    while (host_audio_queued_frames() > 0)
+        device.request(256);
+    size_t dry = device.left.size();
+    device.request(HOST_AUDIO_REQUEST_FRAMES);
+    int16_t last = wave.levels.back();
+    for (size_t i = dry; i < device.left.size(); i++) {
+        ASSERT_GE(device.left[i], 0);
+        ASSERT_LE(device.left[i], device.left[i - 1]) << "the held level only falls";
+        ASSERT_LE(device.left[i - 1] - device.left[i], last / int(HOST_AUDIO_RATE / 200) + 1);
+    }
+    EXPECT_EQ(device.left.back(), 0);
+}
+
+// A menu stops the frames and mutes; when it closes, the sound comes back
+// without a step larger than the tone's own, at both ends of the pause.
+TEST_F(AudioTest, AMenuPauseAndResumeMakeNoClick)
+{
+    SquareWave wave;
+    Device device;
+    run_virtual(wave, device, 0, 400);
+    size_t sounding = device.left.size();
+    host_audio_mute();
+    run_virtual(wave, device, 400, 1000, false);
+    EXPECT_EQ(device.left.back(), 0);
+    host_audio_unmute();
+    run_virtual(wave, device, 1400, 400);
+    EXPECT_NE(device.left.back(), 0) << "sound again after the menu";
+    // The fade adds at most one of its steps to the tone's own.
+    EXPECT_LE(device.largest_step(sounding), WAVE_STEP + sample_of(HIGH) / (HOST_AUDIO_RATE / 200) + 1);
+}
+
+TEST_F(AudioTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
+{
     struct Case { int muted; int enabled; bool silent; };
     const Case cases[] = { { 1, 1, true }, { 0, 0, true }, { 1, 0, true }, { 0, 1, false } };
     for (const Case &c : cases) {
+        ASSERT_TRUE(host_audio_use_device({ HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES }));
         settings.audio_muted = c.muted;
         settings.sound_on = c.enabled;
-        std::vector<uint8_t> got = request(5000);
-        bool all_zero = std::all_of(got.begin(), got.end(), [](uint8_t b) { return b == 0; });
+        SquareWave wave;
+        Device device;
+        run_virtual(wave, device, 0, 500);
+        bool all_zero = std::all_of(device.left.begin(), device.left.end(), [](int16_t s) { return s == 0; });
         EXPECT_EQ(all_zero, c.silent) << "muted " << c.muted << " enabled " << c.enabled;
     }
     host_audio_mute();
     EXPECT_EQ(settings.audio_muted, 1);
     host_audio_unmute();
     EXPECT_EQ(settings.audio_muted, 0);
+}
+
+// Frames that come while the device takes nothing (a stalled device)
+// keep the ring from growing: the newest sound is what plays next.
+TEST_F(AudioTest, AnOverfilledRingDropsItsOldestSamples)
+{
+    SquareWave wave;
+    for (int i = 0; i < 50; i++)
+        wave.frame();
+    int queued = host_audio_queued_frames();
+    EXPECT_LE(queued, 2 * (HOST_AUDIO_REQUEST_FRAMES + 2 * LEVELS + 1));
+    EXPECT_GE(queued, HOST_AUDIO_REQUEST_FRAMES + 2 * LEVELS);
+    Device device;
+    device.request(queued);
+    size_t oldest_kept = 2 * wave.levels.size() - size_t(queued);   // in device frames
+    for (size_t n = HOST_AUDIO_RATE / 200; n < size_t(queued); n++)
+        ASSERT_EQ(device.left[n], wave.levels[(oldest_kept + n) / 2]) << n;
+}
+
+// Requests that are not whole sample frames get silence in the rest.
+TEST_F(AudioTest, OddRequestLengthsEndInZeros)
+{
+    SquareWave wave;
+    for (int i = 0; i < 5; i++)
+        wave.frame();
+    for (int length : { 4094, 7, 1 }) {
+        std::vector<uint8_t> stream(size_t(length), 0xAA);
+        host_audio_callback(nullptr, stream.data(), length);
+        for (int i = length / 4 * 4; i < length; i++)
+            ASSERT_EQ(stream[size_t(i)], 0) << length << " byte " << i;
+    }
+}
+
+TEST_F(AudioTest, OtherDeviceRatesAndChannelsGetAFrameInTheirOwnTime)
+{
+    struct Case { int rate; int channels; int frames; };
+    const Case cases[] = { { 48000, 2, 960 }, { 22050, 1, 441 }, { 44100, 1, 882 } };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(host_audio_use_device({ c.rate, c.channels, 1024 })) << c.rate;
+        SquareWave wave;
+        wave.frame();
+        int frames = 0;
+        const int16_t *samples = host_audio_last_frame(&frames);
+        EXPECT_NEAR(frames, c.frames, 1) << c.rate;
+        EXPECT_EQ(samples[0], sample_of(LOW));
+        EXPECT_EQ(samples[(frames - 1) * c.channels], wave.levels.back());
+    }
 }
 
 TEST_F(AudioTest, WithoutAMixerTheMasterVolumeScalesTheSamples)
@@ -115,17 +294,19 @@ TEST_F(AudioTest, WithoutAMixerTheMasterVolumeScalesTheSamples)
         to7_sound_buffer[0] = 0x7F;
         to7_sound_index = 1;
         host_audio_convert_frame();
-        EXPECT_EQ(host_audio_buffer[0], c.sample) << c.volume;
-        EXPECT_EQ(host_audio_buffer[1], c.sample) << c.volume;
+        std::vector<int16_t> got = last_frame();
+        EXPECT_EQ(got[0], c.sample) << c.volume;
+        EXPECT_EQ(got[1], c.sample) << c.volume;
     }
 }
 
-TEST_F(AudioTest, OpeningClearsTheBufferAndTheMuteFlag)
+TEST_F(AudioTest, OpeningStartsPlaybackAndClearsTheMuteFlag)
 {
-    host_audio_buffer[7] = 1234;
+    SquareWave wave;
+    wave.frame();
     settings.audio_muted = 1;
-    host_audio_open();
-    EXPECT_EQ(host_audio_buffer[7], 0);
+    ASSERT_TRUE(host_audio_open());
+    EXPECT_EQ(host_audio_queued_frames(), 0) << "a fresh device starts from an empty ring";
     EXPECT_EQ(settings.audio_muted, 0);
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     SDL_CloseAudio();

@@ -265,11 +265,11 @@ struct HoldCase {
     int steps;
 };
 
-// Accepted at once, then again whenever 150001 us have passed: at 0, 151,
-// 302 ... ms.
-const HoldCase HOLD_CASES[] = { { 100, 1 }, { 200, 2 }, { 500, 4 }, { 1000, 7 } };
+// Accepted at once, again 400 ms later, then every 150 ms: at 0, 400,
+// 550, 700, 850 ... ms.
+const HoldCase HOLD_CASES[] = { { 100, 1 }, { 200, 1 }, { 500, 2 }, { 1000, 5 } };
 
-TEST_F(KbdMenuTest, AHeldRightStepsEvery150Milliseconds)
+TEST_F(KbdMenuTest, AHeldRightRepeatsAtTheMenuRhythm)
 {
     for (const HoldCase &c : HOLD_CASES) {
         SCOPED_TRACE(c.hold_ms);

@@ -102,6 +102,37 @@ TEST_F(MainMenuTest, ItemsWrapBothWays)
     }
 }
 
+constexpr int32_t KEY_DOWN_CODE = 108;     // the d-pad's DOWN
+
+// A held direction moves at once, again after 400 ms, then every 150 ms:
+// held a second it moves 1 + 4 rows; a tap, however long up to 400 ms,
+// moves one, and quick taps one each.
+TEST_F(MainMenuTest, HeldDirectionRepeatsAfterAFirstDelay)
+{
+    struct Case { const char *what; uint32_t hold_ms; int taps; int rows; };
+    const Case cases[] = {
+        { "held a second",      1000, 1, 5 },
+        { "a short tap",          30, 1, 1 },
+        { "a slow tap",          390, 1, 1 },
+        { "four quick taps",      20, 4, 4 },
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        menu_reset();
+        menu_item = 0;
+        // Taps 100 ms apart, quicker than the first repeat delay.
+        uint32_t due = vtime_now() + 50;
+        for (int i = 0; i < c.taps; i++, due += c.hold_ms + 80) {
+            vtime_push_event_at(due, HOST_EVENT_KEY_DOWN, KEY_DOWN_CODE);
+            vtime_push_event_at(due + c.hold_ms, HOST_EVENT_KEY_UP, KEY_DOWN_CODE);
+        }
+        script.start(due);
+        run();
+        EXPECT_EQ(menu_item, c.rows);
+        EXPECT_TRUE(selected_is(seen_at_last_press(), c.rows));
+    }
+}
+
 TEST_F(MainMenuTest, RepeatGateHoldsAcrossTheTimeStampWrap)
 {
     // Time stamps are ticks x 1000 modulo 2^32: they wrap 4294967 ms in.
@@ -345,18 +376,21 @@ TEST_F(MainMenuTest, ExitConfirmationCancelsOnAnyButtonButB)
     EXPECT_EQ(count_colour(screen_now(), 0, 0, 320, 240, 0), 320 * 240);
 }
 
-TEST_F(MainMenuTest, HeldVolumeButtonStepsAtEveryRedraw)
+// The volume's 50 steps repeat at once and every 40 ms while held, so
+// the whole range takes two seconds.
+TEST_F(MainMenuTest, HeldVolumeButtonStepsQuickly)
 {
     menu_item = ITEM_VOLUME;
-    script.tap(PAD_RIGHT, 100);
+    script.tap(PAD_RIGHT, 1100);
     run();
     EXPECT_EQ(host_volume_get(), 100);
     EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 15, "100 ", 255, 255, 255));
-    script.tap(PAD_LEFT, 30);
+    script.tap(PAD_LEFT, 500);
     run();
     EXPECT_LT(host_volume_get(), 100 - 2 * 10);
+    EXPECT_GT(host_volume_get(), 100 - 2 * 15);
 
-    // Elsewhere a held button moves once per 150 ms only.
+    // Elsewhere a held button waits 400 ms before it repeats.
     menu_item = ITEM_COMMAND;
     menu_command = COMMAND_RUN;
     script.tap(PAD_RIGHT, 100);
