@@ -26,6 +26,7 @@ int main(int argc, char **argv)
 {
     int frames = argc > 1 ? atoi(argv[1]) : 3000;
     setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
     platform_set(&PLATFORM_VIRTUAL);        // no one-second splash
     if (!host_video_init(nullptr)) {
         fprintf(stderr, "no screen\n");
@@ -35,13 +36,19 @@ int main(int argc, char **argv)
     settings.speed_limit_fps = 50;
     app_pacing_reset();
     app_frame_end();                        // the schedule starts here
+    uint32_t ticks_start = platform_ticks_ms();
     auto start = std::chrono::steady_clock::now();
     double cpu_start = cpu_seconds();
     for (int i = 0; i < frames; i++)
         app_frame_end();
     double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     double cpu = cpu_seconds() - cpu_start;
-    printf("limiter: %d frames in %.4f s = %.4f fps, drift %+.1f ms from %d s; cpu %.2f %% of a core\n",
-           frames, wall, frames / wall, (wall - frames / 50.0) * 1000.0, frames / 50, 100.0 * cpu / wall);
+    uint32_t ticks = platform_ticks_ms() - ticks_start;
+    // SDL's tick is the clock the limiter keeps to; the monotonic clock
+    // shows how far that tick itself strays from real time.
+    printf("limiter: %d frames in %u ticks (ms) of SDL's clock, %.4f s monotonic = %.4f fps, "
+           "drift %+.1f ms from %d s; cpu %.2f %% of a core\n",
+           frames, ticks, wall, frames / wall, (wall - frames / 50.0) * 1000.0, frames / 50,
+           100.0 * cpu / wall);
     return 0;
 }
