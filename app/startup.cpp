@@ -128,8 +128,9 @@ static void app_start(const AppCommandLine &line)
     app_start_medium(line);
 }
 
-// While paused no frame runs and no sound is made, but the picture with
-// its message is still shown and the keys are read, so the pause can end.
+// While paused no frame runs and no sound is made (the audio output,
+// given no frames, fades its last level out), but the picture with its
+// message is still shown and the keys are read, so the pause can end.
 void app_main(const AppCommandLine &line)
 {
     app_start(line);
@@ -144,7 +145,5 @@ void app_main(const AppCommandLine &line)
         desk_frame(run);
         if (run)
             host_audio_convert_frame();
-        else
-            memset(host_audio_buffer, 0, sizeof host_audio_buffer);
     }
 }
