@@ -9,6 +9,8 @@
 // write operations record the bytes at the current position of the image,
 // each write all or nothing. A zipped tape is read into memory and played
 // from there, never written.
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -129,17 +131,31 @@ int k7_load_zip(const char *path)
     return 0;
 }
 
+// A medium that fails (an image that vanished, a read error) sets the
+// stream's error indicator, which stays until a rewind: every read until
+// then fails, rather than passing off fgetc's EOF as a byte read.
+bool k7_readable(void)
+{
+    FILE *file = to7_cassette.k7_file;
+    return file && !feof(file) && !ferror(file);
+}
+
 void k7_read_byte(Mc6809Regs *regs, uint8_t *monitor)
 {
-    if (!to7_cassette.k7_file || feof(to7_cassette.k7_file)) {
+    if (!k7_readable()) {
         k7_fail(regs, monitor);
         return;
     }
     k7_switch_to_writing(false);
     // At the end fgetc gives EOF, i.e. 0xFF in B, and sets the end-of-file
     // indicator: the ROM sees one 0xFF, then failures until a rewind.
-    regs->b = fgetc(to7_cassette.k7_file) & 0xFF;
+    int c = fgetc(to7_cassette.k7_file);
     to7_cassette.k7_counter = -1;
+    if (c == EOF && ferror(to7_cassette.k7_file)) {
+        k7_fail(regs, monitor);
+        return;
+    }
+    regs->b = c & 0xFF;
     k7_succeed(regs);
 }
 
@@ -195,6 +211,13 @@ int to7_cassette_load(const char *path)
         return k7_load_zip(path);
     int32_t mode;
     FILE *file = k7_open(path, &mode);
+    // A directory opens for reading but every read of it fails: it is no
+    // tape, and the one in the deck stays.
+    struct stat st;
+    if (file && (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode))) {
+        fclose(file);
+        file = nullptr;
+    }
     if (!file) {
         to7_error(TO7_ERR_OPEN, nullptr);
         return 1;
@@ -240,7 +263,9 @@ void to7_cassette_seek(int counter)
     if (!to7_cassette.k7_file)
         return;
     // fseek also clears the end-of-file indicator, so a rewound tape reads
-    // again, and it separates a write from the next read.
+    // again, and it separates a write from the next read; a rewind is also
+    // how the user tries a failed medium again.
+    clearerr(to7_cassette.k7_file);
     fseek(to7_cassette.k7_file, long(counter) * K7_BYTES_PER_COUNT, SEEK_SET);
     to7_cassette.k7_counter = counter;
 }

@@ -243,10 +243,14 @@ int to7_load_cartridge(const char *path)
         std::memset(to7_mem.cart[i] + got, 0, TO7_CART_PAGE_SIZE - got);
     }
     std::fclose(file);
-    // Only a window left on a page that was just given back must move now;
-    // every other page shows the new contents through the kept buffers.
-    if (to7_pages.cart_page >= pages)
+    // Only a window left on a page that was just given back must move now,
+    // to the first page as a reset would put it: a selector past the count
+    // would be saved into machine states that then never load back. Every
+    // other page shows the new contents through the kept buffers.
+    if (to7_pages.cart_page >= pages) {
+        to7_pages.cart_page = 0;
         to7_map_cartridge();
+    }
     return 2;
 }
 

@@ -164,7 +164,8 @@ void snap_walk_tail(Codec &c, Tail &t)
 
 // ---- Checks ----------------------------------------------------------------
 // Values the machine would trust blindly: geometry sizes the copies,
-// selectors index buffers, the prescaler divides the timer counter.
+// selectors index buffers, the prescaler divides the timer counter, the
+// frame target and the event deadline decide when the processor stops.
 
 bool snap_byte(int32_t v) { return v >= 0 && v <= 0xFF; }
 bool snap_word(int32_t v) { return v >= 0 && v <= 0xFFFF; }
@@ -181,6 +182,8 @@ bool snap_pia_valid(const Pia6821State &p)
 {
     return snap_bytes_valid({ p.cr_a, p.ddr_a, p.out_a, p.in_a, p.cr_b, p.ddr_b, p.out_b, p.in_b });
 }
+
+uint64_t snap_distance(uint64_t a, uint64_t b) { return a > b ? a - b : b - a; }
 
 bool snap_head_valid(const SnapshotHead &h)
 {
@@ -204,7 +207,18 @@ bool snap_head_valid(const SnapshotHead &h)
     bool processor = snap_bytes_valid({ r.cc, r.dp, r.a, r.b })
                   && snap_word(r.x) && snap_word(r.y) && snap_word(r.u) && snap_word(r.s)
                   && snap_word(r.pc) && (h.irq_line == 0 || h.irq_line == 1);
-    return geometry && selectors && chips && processor;
+    // A state is saved between frames, the counter past the frame target by
+    // the last instruction's overshoot. A target far above the counter would
+    // run the next frame's first slice for hours, one far below would leave
+    // the processor idle for as many frames. The event slot serves only the
+    // timer: armed, it holds the timer's own deadline, at most one full
+    // period ahead (or past: an expired one-shot stays due).
+    bool timing = snap_distance(h.frame_target, r.cycles) <= uint64_t(TO7_CYCLES_PER_FRAME)
+               && (r.event_deadline == MC6809_NEVER
+                   || (r.event_deadline == t.deadline
+                       && (r.event_deadline <= r.cycles
+                           || r.event_deadline - r.cycles <= uint64_t(t.prescaler) * 0xFFFF)));
+    return geometry && selectors && chips && processor && timing;
 }
 
 bool snap_tail_valid(const SnapshotTail &t)

@@ -207,7 +207,11 @@ TEST_F(CartridgeLoad, ShorterCartridgeNeverLeavesTheWindowOnAFreedPage)
     ASSERT_TRUE(step_to("DONE"));
     ASSERT_EQ(peek(0x0000), 0x12);                 // page 2
     ASSERT_EQ(to7_load_cartridge(dir.path("one.m7").c_str()), 2);
-    EXPECT_EQ(peek(0x0000), 0x00);                 // empty until the reset maps page 0
+    EXPECT_EQ(to7_pages.cart_page, 0);             // back in range, at the first page
+    EXPECT_EQ(peek(0x0000), 0x10);
+    // So the machine's state saves and loads back before any reset.
+    ASSERT_EQ(to7_save_snapshot(dir.path("state.stz").c_str()), 1);
+    EXPECT_EQ(to7_load_snapshot(dir.path("state.stz").c_str()), 1);
     to7_cold_reset();
     EXPECT_EQ(peek(0x0000), 0x10);
 }

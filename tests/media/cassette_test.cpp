@@ -1,7 +1,11 @@
 // Cassette deck: the byte service behind the trap at 0xF07C driven both
 // directly and by a 6809 program, the end of the tape, the counter and
-// rewinding, the refusal of every write on a read-only tape, and the
-// writes of a writable one, each all or nothing.
+// rewinding, the refusal of every write on a read-only tape, the writes
+// of a writable one, each all or nothing, and a medium that fails or is
+// no tape at all.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "tests/machine/machine_fixture.h"
 #include "tests/support/full_disk.h"
 #include "tests/media/media_requests.h"
@@ -174,8 +178,12 @@ TEST_F(Cassette, FailedLoadKeepsThePreviousTape)
     ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
     for (int i = 0; i < 10; i++)
         read_byte();
-    EXPECT_EQ(to7_cassette_load(dir_.file("missing.k7").c_str()), 1);
-    EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.");
+    std::filesystem::create_directory(dir_.file("folder.k7"));
+    for (const char *name : { "missing.k7", "folder.k7" }) {
+        to7_error_text[0] = 0;
+        EXPECT_EQ(to7_cassette_load(dir_.file(name).c_str()), 1) << name;
+        EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << name;
+    }
     EXPECT_EQ(read_byte(), tape_[10]);
 }
 
@@ -245,4 +253,31 @@ TEST_F(Cassette, AZippedTapeIsNeverWritten)
     to7_cassette_empty();
     to7_set_media_writable(0);
     EXPECT_EQ(file_bytes(dir_.file("tape.zip")), archive);
+}
+
+TEST_F(Cassette, FailingMediumAnswersEveryReadWithTheCarry)
+{
+    // The medium fails under a tape being read: the image's descriptor now
+    // leads to a directory, so the next read from the device fails.
+    const std::vector<uint8_t> tape = pattern_bytes(20000, 7);
+    file_put(dir_.file("long.k7"), tape);
+    ASSERT_EQ(to7_cassette_load(dir_.file("long.k7").c_str()), 0);
+    for (int i = 0; i < 10; i++)
+        ASSERT_EQ(read_byte(), tape[size_t(i)]);
+    int folder = open(dir_.path.c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_GE(dup2(folder, fileno(to7_cassette.k7_file)), 0);
+    close(folder);
+
+    size_t read = 10;
+    while (read < tape.size() && read_byte() == tape[read])   // what was buffered before
+        read++;
+    ASSERT_LT(read, tape.size()) << "the failure shows before the tape's end";
+    for (int i = 0; i < 3; i++) {
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_EQ(read_byte(), -1) << i;
+        EXPECT_EQ(peek(STATUS_BYTE), 0x80) << i;
+    }
+    to7_cassette_seek(0);                         // tried again: still no medium
+    EXPECT_EQ(read_byte(), -1);
 }

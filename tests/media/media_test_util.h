@@ -46,7 +46,9 @@ inline void file_put(const std::string &path, const std::vector<uint8_t> &bytes)
     FILE *file = fopen(path.c_str(), "wb");
     if (!file)
         abort();
-    fwrite(bytes.data(), 1, bytes.size(), file);
+    // An empty vector's data() may be null, which fwrite must never get.
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), file);
     fclose(file);
 }
 

@@ -77,6 +77,11 @@ void put32(std::vector<uint8_t> &c, size_t at, uint32_t v)
     for (int i = 0; i < 4; i++)
         c[at + i] = uint8_t(v >> (8 * i));
 }
+void put64(std::vector<uint8_t> &c, size_t at, uint64_t v)
+{
+    put32(c, at, uint32_t(v));
+    put32(c, at + 4, uint32_t(v >> 32));
+}
 
 void gzip_to(const std::string &path, const std::vector<uint8_t> &content)
 {
@@ -359,6 +364,28 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
         put32(c, f.at, f.value);
         cases.push_back({ f.why, c, true });
     }
+    // Times that would stall the frame loop or the timer: the counter and
+    // the frame target more than a frame apart either way, an armed event
+    // that is not the timer's deadline or lies beyond its longest period.
+    const uint64_t cycles = get64(content, AT_CYCLES), frame = TO7_CYCLES_PER_FRAME;
+    const uint64_t far = uint64_t(1) << 40;
+    ASSERT_EQ(get64(content, AT_EVENT), get64(content, AT_DEADLINE)) << "the timer runs";
+    struct { const char *why; std::vector<std::pair<size_t, uint64_t>> puts; } times[] = {
+        { "frame target 2^40 ahead",          { { AT_FRAME_TARGET, cycles + far } } },
+        { "frame target a frame + 1 ahead",   { { AT_FRAME_TARGET, cycles + frame + 1 } } },
+        { "frame target a frame + 1 behind",  { { AT_FRAME_TARGET, cycles - frame - 1 } } },
+        { "counter 2^40 ahead of the target", { { AT_CYCLES, cycles + far } } },
+        { "event 2^40 ahead",                 { { AT_EVENT, cycles + far }, { AT_DEADLINE, cycles + far } } },
+        { "event past the longest period",    { { AT_EVENT, cycles + 0xFFFF * 8 + 1 },
+                                                { AT_DEADLINE, cycles + 0xFFFF * 8 + 1 } } },
+        { "event not the timer's deadline",   { { AT_EVENT, get64(content, AT_DEADLINE) + 1 } } },
+    };
+    for (auto &t : times) {
+        std::vector<uint8_t> c = content;
+        for (auto &[at, value] : t.puts)
+            put64(c, at, value);
+        cases.push_back({ t.why, c, true });
+    }
     // A cartridge page selected beyond the stored pages.
     std::vector<uint8_t> two_pages = content;
     two_pages.insert(two_pages.begin() + AT_MEMORY, 2 * 16384, 0x33);
@@ -390,6 +417,12 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
     gzip_to(dir_.file("two.stz"), two_pages);
     EXPECT_EQ(to7_load_snapshot(dir_.file("two.stz").c_str()), 1);
     EXPECT_EQ(peek(0x0000), 0x33);
+    std::vector<uint8_t> edge = content;               // a frame ahead, timer held
+    put64(edge, AT_FRAME_TARGET, cycles + frame);
+    put64(edge, AT_EVENT, MC6809_NEVER);
+    gzip_to(dir_.file("edge.stz"), edge);
+    EXPECT_EQ(to7_load_snapshot(dir_.file("edge.stz").c_str()), 1);
+    EXPECT_EQ(frame_target, cycles + frame);
     EXPECT_EQ(to7_load_snapshot(path_.c_str()), 1);
 }
 
