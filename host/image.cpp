@@ -1,13 +1,18 @@
-// PNG images: the shipped pictures through SDL_image, slot thumbnails read
-// with libpng into existing 16-bit surfaces, and screenshots and
-// thumbnails written as 8-bit RGB. Called by the screen (backgrounds,
-// screenshot countdown), the save slots and the virtual keyboard's skins.
+// PNG images: every picture the program shows (splash, backgrounds, the
+// empty-slot thumbnail, the virtual keyboard's skins) and the slot
+// thumbnails read with libpng, and screenshots and thumbnails written as
+// 8-bit RGB. Called by the screen (backgrounds, screenshot countdown), the
+// save slots and the virtual keyboard's skins.
 //
-// libpng reports a damaged file by jumping back to the operation that
-// called it; each libpng call runs inside a helper that owns the jump
-// buffer, so a failure returns through the caller that closes the file and
-// frees the structures. Files are written beside their final name and
-// renamed over it only once complete, so a failed write loses nothing.
+// One reader serves every picture: it refuses a declared size beyond what
+// the caller can use while reading the header, before a row is allocated,
+// and a damaged file fails at its first fault with libpng's reason, which
+// image_load prints with the file's name. libpng reports a fault by
+// jumping back to the operation that called it; each libpng call runs
+// inside a helper that owns the jump buffer, so a failure returns through
+// the caller that closes the file and frees the structures. Files are
+// written beside their final name and renamed over it only once complete,
+// so a failed write loses nothing.
 #include "base/file_replace.h"
 #include "host/host.h"
 
@@ -15,20 +20,124 @@
 #include "base/settings.h"
 
 #include <SDL/SDL.h>
-#include <SDL/SDL_image.h>
 #include <png.h>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
+#include <vector>
 
 constexpr int PNG_ROW_PIXELS = 512;     // widest surface image_write_png takes
+constexpr int IMAGE_MAX_SIDE = 2048;    // far beyond the screen and any skin
+constexpr size_t PNG_REASON_SIZE = 160;
 
-SDL_Surface *image_load(const char *path) { return IMG_Load(path); }
-
-// Damaged files fail quietly: callers decide what to show.
-static void png_quiet_error(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// libpng's reason for a fault goes into the error pointer's buffer when
+// there is one; warnings (a bad ancillary chunk libpng skips) say nothing.
+static void png_fail(png_structp png, png_const_charp message)
+{
+    if (char *reason = static_cast<char *>(png_get_error_ptr(png)))
+        snprintf(reason, PNG_REASON_SIZE, "%s", message);
+    png_longjmp(png, 1);
+}
 static void png_quiet_warning(png_structp, png_const_charp) {}
+
+// A picture decoded to 8-bit RGB or RGBA rows.
+struct PngPicture {
+    int w = 0, h = 0, channels = 0;
+    std::vector<png_byte> pixels;
+    std::vector<png_bytep> rows;
+    char reason[PNG_REASON_SIZE] = "";   // why it failed; empty for a missing file
+};
+
+// The buffers belong to the caller's picture, so the jump back skips no
+// destructor.
+static bool png_decode(png_structp png, png_infop info, FILE *file, int max_w, int max_h,
+                       PngPicture *picture)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_init_io(png, file);
+    png_set_sig_bytes(png, 8);
+    png_set_user_limits(png, png_uint_32(max_w), png_uint_32(max_h));
+    png_read_info(png, info);
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    picture->w = int(png_get_image_width(png, info));
+    picture->h = int(png_get_image_height(png, info));
+    picture->channels = png_get_channels(png, info);
+    size_t stride = png_get_rowbytes(png, info);
+    try {
+        picture->pixels.resize(stride * size_t(picture->h));
+        picture->rows.resize(size_t(picture->h));
+    } catch (const std::bad_alloc &) {
+        snprintf(picture->reason, PNG_REASON_SIZE, "out of memory");
+        return false;
+    }
+    for (int y = 0; y < picture->h; y++)
+        picture->rows[size_t(y)] = picture->pixels.data() + stride * size_t(y);
+    png_read_image(png, picture->rows.data());
+    png_read_end(png, nullptr);
+    return true;
+}
+
+static bool png_read_file(const char *path, int max_w, int max_h, PngPicture *picture)
+{
+    FILE *file = fopen(path, "rb");
+    if (!file) {
+        if (errno != ENOENT)
+            snprintf(picture->reason, PNG_REASON_SIZE, "%s", strerror(errno));
+        return false;
+    }
+    png_byte signature[8];
+    if (fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
+        snprintf(picture->reason, PNG_REASON_SIZE, "not a PNG file");
+        fclose(file);
+        return false;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, picture->reason,
+                                             png_fail, png_quiet_warning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    bool ok = info && png_decode(png, info, file, max_w, max_h, picture);
+    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
+    fclose(file);
+    return ok;
+}
+
+// The rows lie in memory as R, G, B (and A): the masks say so in either
+// byte order. With an alpha mask SDL blends the picture when it is drawn.
+static SDL_Surface *surface_from_picture(const PngPicture &picture)
+{
+    bool alpha = picture.channels == 4;
+    bool little = SDL_BYTEORDER == SDL_LIL_ENDIAN;
+    int shift = alpha ? 0 : 8;
+    Uint32 r = little ? 0x000000FF : 0xFF000000 >> shift;
+    Uint32 g = little ? 0x0000FF00 : 0x00FF0000 >> shift;
+    Uint32 b = little ? 0x00FF0000 : 0x0000FF00 >> shift;
+    Uint32 a = !alpha ? 0 : little ? 0xFF000000 : 0x000000FF;
+    SDL_Surface *surface = SDL_CreateRGBSurface(SDL_SWSURFACE, picture.w, picture.h,
+                                                8 * picture.channels, r, g, b, a);
+    if (!surface)
+        return nullptr;
+    for (int y = 0; y < picture.h; y++)
+        memcpy(static_cast<uint8_t *>(surface->pixels) + y * surface->pitch,
+               picture.rows[size_t(y)], size_t(picture.w * picture.channels));
+    return surface;
+}
+
+SDL_Surface *image_load(const char *path)
+{
+    PngPicture picture;
+    SDL_Surface *surface = png_read_file(path, IMAGE_MAX_SIDE, IMAGE_MAX_SIDE, &picture)
+                         ? surface_from_picture(picture) : nullptr;
+    if (!surface && picture.reason[0])
+        fprintf(stderr, "can't load picture %s: %s\n", path, picture.reason);
+    return surface;
+}
 
 static uint16_t *surface_row(SDL_Surface *s, int y)
 {
@@ -42,60 +151,22 @@ static uint16_t pixel_from_rgb(const SDL_PixelFormat *f, uint8_t r, uint8_t g, u
                   | (((b >> f->Bloss) << f->Bshift) & f->Bmask));
 }
 
-// The decoded image is copied only when it fits, so a refused or damaged
-// file leaves the surface as it was.
-static bool png_read_into(png_structp png, png_infop info, FILE *file, SDL_Surface *surface)
-{
-    if (setjmp(png_jmpbuf(png)))
-        return false;
-    png_init_io(png, file);
-    png_set_sig_bytes(png, 8);
-    png_read_png(png, info, PNG_TRANSFORM_STRIP_16 | PNG_TRANSFORM_PACKING
-                 | PNG_TRANSFORM_EXPAND | PNG_TRANSFORM_BGR, nullptr);
-    int width = int(png_get_image_width(png, info));
-    int height = int(png_get_image_height(png, info));
-    if (width > surface->w || height > surface->h)
-        return false;
-    int type = png_get_color_type(png, info);
-    png_bytepp rows = png_get_rows(png, info);
-    const SDL_PixelFormat *f = surface->format;
-    for (int y = 0; y < height; y++) {
-        const png_byte *p = rows[y];
-        uint16_t *out = surface_row(surface, y);
-        for (int x = 0; x < width; x++) {
-            uint8_t r = 0, g = 0, b = 0;
-            switch (type) {
-            case PNG_COLOR_TYPE_GRAY:       r = g = b = p[x]; break;
-            case PNG_COLOR_TYPE_GRAY_ALPHA: r = g = b = p[2 * x]; break;
-            case PNG_COLOR_TYPE_RGB:        b = p[3 * x]; g = p[3 * x + 1]; r = p[3 * x + 2]; break;
-            case PNG_COLOR_TYPE_RGB_ALPHA:  b = p[4 * x]; g = p[4 * x + 1]; r = p[4 * x + 2]; break;
-            default: break;
-            }
-            out[x] = pixel_from_rgb(f, r, g, b);
-        }
-    }
-    return true;
-}
-
+// The reader refuses a picture larger than the surface before decoding,
+// so a refused or damaged file leaves the surface as it was.
 bool image_read_png(SDL_Surface *surface, const char *path)
 {
     if (!surface || surface->format->BytesPerPixel != 2)
         return false;
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    PngPicture picture;
+    if (!png_read_file(path, surface->w, surface->h, &picture))
         return false;
-    png_byte signature[8];
-    if (fread(signature, 1, 8, file) != 8 || png_sig_cmp(signature, 0, 8) != 0) {
-        fclose(file);
-        return false;
+    for (int y = 0; y < picture.h; y++) {
+        const png_byte *p = picture.rows[size_t(y)];
+        uint16_t *out = surface_row(surface, y);
+        for (int x = 0; x < picture.w; x++, p += picture.channels)
+            out[x] = pixel_from_rgb(surface->format, p[0], p[1], p[2]);
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                             png_quiet_error, png_quiet_warning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = info && png_read_into(png, info, file, surface);
-    png_destroy_read_struct(png ? &png : nullptr, info ? &info : nullptr, nullptr);
-    fclose(file);
-    return ok;
+    return true;
 }
 
 static void rgb_from_pixel(const SDL_PixelFormat *f, uint16_t pixel, png_byte *out)
@@ -133,7 +204,7 @@ bool image_write_png(SDL_Surface *surface, const char *path)
     if (!file_replace_open(&replace, path))
         return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr,
-                                              png_quiet_error, png_quiet_warning);
+                                              png_fail, png_quiet_warning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     bool ok = info && png_write_from(png, info, replace.file, surface);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);

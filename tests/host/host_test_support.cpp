@@ -6,7 +6,11 @@
 #include "host/platform.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
@@ -143,6 +147,43 @@ int open_descriptor_count(void)
         count++;
     }
     return count;
+}
+
+// The child's standard error may not grow past 1 MB, and the parent ends
+// a child past its time with SIGKILL: SDL's handlers take the other
+// signals.
+int run_in_child(const std::function<int()> &body, const std::string &error_path, int seconds)
+{
+    fflush(stderr);
+    pid_t child = fork();
+    if (child == 0) {
+        int error = open(error_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        struct rlimit size = { 1 << 20, 1 << 20 };
+        if (error < 0 || dup2(error, 2) < 0 || setrlimit(RLIMIT_FSIZE, &size) != 0)
+            _exit(100);
+        int status = body();
+        fflush(stderr);
+        _exit(status);
+    }
+    if (child < 0)
+        return -1;
+    int status = 0;
+    pid_t done;
+    for (int waited_ms = 0; (done = waitpid(child, &status, WNOHANG)) == 0; waited_ms += 10) {
+        if (waited_ms >= seconds * 1000) {
+            kill(child, SIGKILL);
+            waitpid(child, &status, 0);
+            return -1;
+        }
+        usleep(10000);
+    }
+    return done == child && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+long peak_memory_kb(void)
+{
+    struct rusage usage;
+    return getrusage(RUSAGE_SELF, &usage) == 0 ? usage.ru_maxrss : 0;
 }
 
 SDL_Surface *make_screen_format_surface(int w, int h)

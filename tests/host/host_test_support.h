@@ -5,6 +5,7 @@
 
 #include <SDL/SDL.h>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,13 @@ bool read_png_rgb(const std::string &path, RgbImage *out);
 std::vector<uint8_t> read_file(const std::string &path);
 void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
 int open_descriptor_count(void);
+// Runs `body` in a forked child whose standard error goes to `error_path`
+// (1 MB at the most) and which is stopped after `seconds`: its exit status
+// (body's result), or -1 when it had to be stopped or crashed. The child
+// ends with _exit, so the test process is left as it was.
+int run_in_child(const std::function<int()> &body, const std::string &error_path, int seconds);
+// The process's peak resident memory so far, in KB.
+long peak_memory_kb(void);
 
 // A 16-bit surface in the screen's format.
 SDL_Surface *make_screen_format_surface(int w, int h);

@@ -1,7 +1,8 @@
-// PNG: reading into 16-bit surfaces for every colour type libpng can
-// hand over, size limits, damaged files that must fail with the surface,
-// the file descriptors and the old files untouched, writing and its
-// temporary file, and the half-size thumbnail of the current picture.
+// PNG: reading into 16-bit surfaces and loading as pictures for every
+// colour type libpng can hand over, size limits checked from the header,
+// damaged files that must fail (quickly, named, with the surface, the file
+// descriptors and the old files untouched), writing and its temporary
+// file, and the half-size thumbnail of the current picture.
 #include "host/host.h"
 
 #include "machine/to7.h"
@@ -11,12 +12,57 @@
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr uint16_t MARK = 0x1234;
+
+// The colour and alpha of a pixel of a loaded picture, whatever its format.
+struct Rgba { uint8_t r, g, b, a; };
+Rgba picture_pixel(SDL_Surface *s, int x, int y)
+{
+    const uint8_t *p = static_cast<const uint8_t *>(s->pixels) + y * s->pitch
+                     + x * s->format->BytesPerPixel;
+    Uint32 value = 0;
+    memcpy(&value, p, s->format->BytesPerPixel);   // little-endian host
+    Rgba c;
+    SDL_GetRGBA(value, s->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+std::vector<uint8_t> png_chunk(const char *type, const std::vector<uint8_t> &data)
+{
+    std::vector<uint8_t> out;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(data.size() >> shift));
+    out.insert(out.end(), type, type + 4);
+    out.insert(out.end(), data.begin(), data.end());
+    uLong crc = crc32(crc32(0, reinterpret_cast<const Bytef *>(type), 4),
+                      data.data(), uInt(data.size()));
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back(uint8_t(crc >> shift));
+    return out;
+}
+
+// 62 bytes: a 32 x 32 RGB header, a pixel-size chunk, then an sRGB chunk
+// cut after its type, where the file ends.
+std::vector<uint8_t> cut_srgb_png()
+{
+    std::vector<uint8_t> file = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    for (const auto &chunk : { png_chunk("IHDR", { 0, 0, 0, 32, 0, 0, 0, 32, 8, 2, 0, 0, 0 }),
+                               png_chunk("pHYs", { 0, 0, 11, 19, 0, 0, 11, 19, 1 }) })
+        file.insert(file.end(), chunk.begin(), chunk.end());
+    std::vector<uint8_t> srgb = png_chunk("sRGB", { 0 });
+    file.insert(file.end(), srgb.begin(), srgb.begin() + 8);
+    return file;
+}
 
 class ImageTest : public ::testing::Test {
 protected:
@@ -130,6 +176,23 @@ TEST_F(ImageTest, EveryColourTypeReadsAsItsColours)
         for (int x = 0; x < 2; x++)
             EXPECT_EQ(surface_pixel(thumb, x, 0), expect_pixel(c.rgb[x][0], c.rgb[x][1], c.rgb[x][2])) << x;
         EXPECT_EQ(surface_pixel(thumb, 2, 0), MARK);
+
+        // As a picture: the full colours, and the alpha where there is one.
+        SDL_Surface *picture = image_load(dir.file("c.png").c_str());
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->w, 2);
+        EXPECT_EQ(picture->h, 1);
+        bool alpha = c.type & PNG_COLOR_MASK_ALPHA;
+        EXPECT_EQ(picture->format->Amask != 0, alpha);
+        for (int x = 0; x < 2; x++) {
+            Rgba got = picture_pixel(picture, x, 0);
+            EXPECT_EQ(got.r, c.rgb[x][0]) << x;
+            EXPECT_EQ(got.g, c.rgb[x][1]) << x;
+            EXPECT_EQ(got.b, c.rgb[x][2]) << x;
+            int channels = c.type == PNG_COLOR_TYPE_GRAY_ALPHA ? 2 : 4;
+            EXPECT_EQ(got.a, alpha ? c.row[size_t(channels * x + channels - 1)] : 255) << x;
+        }
+        host_free_image(picture);
     }
 }
 
@@ -206,11 +269,92 @@ TEST_F(ImageTest, ImageLoadGivesNoSurfaceForMissingOrBadFiles)
     EXPECT_EQ(image_load(dir.file("none.png").c_str()), nullptr);
     write_file(dir.file("junk.png"), std::vector<uint8_t>(50, 7));
     EXPECT_EQ(image_load(dir.file("junk.png").c_str()), nullptr);
-    ASSERT_TRUE(write_png_rgb(dir.file("ok.png"), make_pattern(12, 7, 9)));
+    RgbImage pattern = make_pattern(12, 7, 9);
+    ASSERT_TRUE(write_png_rgb(dir.file("ok.png"), pattern));
     SDL_Surface *s = image_load(dir.file("ok.png").c_str());
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->w, 12);
+    EXPECT_EQ(s->h, 7);
+    Rgba last = picture_pixel(s, 11, 6);
+    EXPECT_EQ(last.r, pattern.at(11, 6)[0]);
+    EXPECT_EQ(last.g, pattern.at(11, 6)[1]);
+    EXPECT_EQ(last.b, pattern.at(11, 6)[2]);
     host_free_image(s);
+}
+
+// Each damaged picture is loaded in a child that must finish within
+// seconds: a reader that loops on a damaged file fails the test instead
+// of hanging it. The failure names the file in one short message.
+TEST_F(ImageTest, DamagedPicturesFailQuicklyWithTheirName)
+{
+    ASSERT_TRUE(write_png_rgb(dir.file("good.png"), make_pattern(100, 80, 4)));
+    std::vector<uint8_t> good = read_file(dir.file("good.png"));
+    std::vector<uint8_t> flipped = good;
+    for (size_t i = 60; i < good.size() - 20; i += 7)
+        flipped[i] ^= 0x5A;
+    struct Case { const char *name; std::vector<uint8_t> bytes; };
+    const Case cases[] = {
+        { "cut sRGB chunk", cut_srgb_png() },
+        { "truncated in the data", std::vector<uint8_t>(good.begin(), good.begin() + long(good.size() / 2)) },
+        { "corrupted data", flipped },
+        { "not a PNG", std::vector<uint8_t>(300, 'x') },
+        { "empty", {} },
+    };
+    ASSERT_EQ(cases[0].bytes.size(), 62u);
+    std::string errors = dir.file("errors.txt");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = dir.file("skin.png");
+        write_file(path, c.bytes);
+        int status = run_in_child([&] {
+            SDL_Surface *s = image_load(path.c_str());
+            return s ? 1 : 0;
+        }, errors, 5);
+        EXPECT_EQ(status, 0) << "1: loaded, -1: stopped or crashed";
+        ASSERT_LT(std::filesystem::file_size(errors), 200u);
+        std::vector<uint8_t> said = read_file(errors);
+        std::string text(said.begin(), said.end());
+        EXPECT_NE(text.find(path), std::string::npos) << text;
+        EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+    }
+    // A missing picture is no fault: nothing is said.
+    int status = run_in_child([&] { return image_load(dir.file("none.png").c_str()) ? 1 : 0; }, errors, 5);
+    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(read_file(errors).empty());
+}
+
+// 16000 x 16000 one-bit grey pixels compress into a small file; decoding
+// them would take 256 MB. Both readers refuse the size in the header,
+// before a row is allocated.
+TEST_F(ImageTest, HugeDeclaredSizeIsRefusedFromTheHeader)
+{
+    constexpr int SIDE = 16000;
+    std::string path = dir.file("huge.png");
+    {
+        std::vector<uint8_t> rows(size_t(SIDE / 8) * SIDE, 0);
+        ASSERT_TRUE(write_png_raw(path, SIDE, SIDE, PNG_COLOR_TYPE_GRAY, 1, rows));
+    }
+    ASSERT_LT(std::filesystem::file_size(path), 1024u * 1024u);
+    std::string errors = dir.file("errors.txt");
+    const struct { const char *name; std::function<bool()> read; } readers[] = {
+        { "picture", [&] {
+              SDL_Surface *s = image_load(path.c_str());
+              host_free_image(s);
+              return s != nullptr;
+          } },
+        { "thumbnail", [&] { return image_read_png(thumb, path.c_str()); } },
+    };
+    for (const auto &reader : readers) {
+        SCOPED_TRACE(reader.name);
+        int status = run_in_child([&] {
+            long before = peak_memory_kb();
+            if (reader.read())
+                return 1;
+            return peak_memory_kb() - before > 16 * 1024 ? 2 : 0;
+        }, errors, 10);
+        EXPECT_EQ(status, 0) << "1: read, 2: memory taken, -1: stopped or crashed";
+        EXPECT_TRUE(surface_all(MARK));
+    }
 }
 
 }  // namespace
