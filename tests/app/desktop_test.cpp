@@ -3,8 +3,9 @@
 // the machine, whose picture must then fill the band below the black
 // strip; with the free ROM, RETURN (the A button, left Ctrl, once F1 has
 // put the PC keyboard in joystick mode) makes the ROM's key click, which
-// must reach the audio output. Skipped when Xvfb
-// or the X tools are not installed.
+// must reach the audio output. On an X server of its own, answering
+// before the program starts; skipped when Xvfb or the X tools are not
+// installed.
 #include "program_dir.h"
 
 #include <gtest/gtest.h>
@@ -44,9 +45,12 @@ std::vector<char> read_bytes(const std::string &path)
 
 TEST(Desktop, MenuThenMachinePictureInAWindow)
 {
-    for (const char *tool : { "xvfb-run", "xdotool", "import" })
+    for (const char *tool : { "Xvfb", "xdotool", "import" })
         if (!tool_available(tool))
             GTEST_SKIP() << tool << " is not installed";
+    XServer x;
+    std::string why;
+    ASSERT_TRUE(x.start(&why)) << why;
     ProgramDir dir(ProgramDirOptions{ true, true, true });
     bool free_rom = std::filesystem::exists(std::string(TO7_DIST_DIR) + "/to770.rom");
     std::string script = dir.file("run.sh");
@@ -69,7 +73,7 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
             << "sleep 1.5\n"
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
-    std::string command = "timeout 60 xvfb-run -a -s '-screen 0 640x480x24' bash '" + script + "' >/dev/null 2>&1";
+    std::string command = x.env() + "timeout 60 bash '" + script + "' >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
     EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <filesystem>
 #include <fstream>
 #include <sys/wait.h>
@@ -189,6 +190,58 @@ bool wait_for_file(const std::string &path, int ms)
         usleep(20000);
     }
     return false;
+}
+
+// Xvfb writes the display's number and a newline to the descriptor once
+// it accepts connections; the X client then proves it answers.
+bool XServer::start(std::string *why)
+{
+    constexpr int WAIT_MS = 15000;
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *why = "no pipe";
+        return false;
+    }
+    server_.pid = fork();
+    if (server_.pid == 0) {
+        close(fds[0]);
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        std::string fd = std::to_string(fds[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+               "-nolisten", "tcp", static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    close(fds[1]);
+    std::string number;
+    struct pollfd wait = { fds[0], POLLIN, 0 };
+    char c = 0;
+    while (c != '\n' && poll(&wait, 1, WAIT_MS) == 1 && read(fds[0], &c, 1) == 1)
+        if (c >= '0' && c <= '9')
+            number += c;
+    close(fds[0]);
+    if (server_.pid < 0 || number.empty() || c != '\n') {
+        *why = "Xvfb named no display";
+        stop();
+        return false;
+    }
+    display_ = ":" + number;
+    for (int waited = 0; waited <= WAIT_MS; waited += 50) {
+        if (system((env() + "xdotool getdisplaygeometry >/dev/null 2>&1").c_str()) == 0)
+            return true;
+        usleep(50000);
+    }
+    *why = "display " + display_ + " does not answer";
+    stop();
+    return false;
+}
+
+void XServer::stop()
+{
+    if (server_.pid > 0)
+        child_stop(server_, SIGTERM);
+    display_.clear();
 }
 
 const std::string &app_test_audio_file(void)

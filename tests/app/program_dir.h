@@ -67,3 +67,24 @@ bool read_shot(const std::string &path, Shot *shot);
 
 // Waits up to `ms` for a file to appear.
 bool wait_for_file(const std::string &path, int ms);
+
+// A virtual X server of the test's own. Xvfb takes a display that no
+// other server holds (parallel tests, other builds on the machine) and
+// names it once it listens; start then waits until an X client is
+// answered there, so the program never meets a display still coming up.
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer &) = delete;
+    XServer &operator=(const XServer &) = delete;
+    ~XServer() { stop(); }
+    // False, with the reason in `why`, when no server answers in time.
+    bool start(std::string *why);
+    void stop();
+    // "DISPLAY=:N " to put before a shell command, and the bare ":N".
+    std::string env() const { return "DISPLAY=" + display_ + " "; }
+    const std::string &display() const { return display_; }
+private:
+    ChildRun server_;
+    std::string display_;
+};

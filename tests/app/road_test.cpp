@@ -1,5 +1,5 @@
-// The whole road a person takes, in the real program in a window under
-// Xvfb, driven by key presses: a medium chosen in the browser (the demo
+// The whole road a person takes, in the real program in a window on an
+// Xvfb of its own, driven by key presses: a medium chosen in the browser (the demo
 // tape, or the demo disk in drive 0), the start command typed by the
 // menu, the show-case running, a save slot written, a cold reset, and the
 // slot loaded back onto the same picture. Every step waits for its screen
@@ -130,7 +130,7 @@ class RoadTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char *tool : { "xvfb-run", "xdotool", "import" })
+        for (const char *tool : { "Xvfb", "xdotool", "import" })
             if (!tool_available(tool))
                 GTEST_SKIP() << tool << " is not installed";
         if (!fs::exists(std::string(TO7_DIST_DIR) + "/k7/demo.k7"))
@@ -171,34 +171,29 @@ protected:
 
     void set_run_txt(const std::string &text) { std::ofstream(dir_.file("run.txt")) << text; }
 
-    // Starts the program under its own Xvfb, and gives the X tools its
-    // display once its window is there.
+    // Starts the program on an X server of its own, once that answers, and
+    // gives the X tools the same display.
     void start()
     {
+        std::string why;
+        ASSERT_TRUE(x_.start(&why)) << why;
+        x_env_ = x_.env();
         std::string script = dir_.file(".run.sh");
         std::ofstream(script)
-            << "echo \"$XAUTHORITY\" > .xauth\n"
-            << "echo $$ > .pid\n"
-            << "echo \"$DISPLAY\" > .display.new && mv .display.new .display\n"
+            << "echo $$ > .pid.new && mv .pid.new .pid\n"
             << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=20\n"
             << "unset SDL_VIDEODRIVER\n"
             << "exec '" << TO7EMU_PATH << "' >.stdout 2>.stderr\n";
-        xvfb_.pid = fork();
-        if (xvfb_.pid == 0) {
-            if (chdir(dir_.path().c_str()) != 0)
+        program_.pid = fork();
+        if (program_.pid == 0) {
+            if (chdir(dir_.path().c_str()) != 0 || setenv("DISPLAY", x_.display().c_str(), 1) != 0)
                 _exit(126);
-            execlp("timeout", "timeout", "120", "xvfb-run", "-a", "-s", "-screen 0 640x480x24",
-                   "bash", ".run.sh", static_cast<char *>(nullptr));
+            execlp("timeout", "timeout", "120", "bash", ".run.sh", static_cast<char *>(nullptr));
             _exit(127);
         }
-        ASSERT_GT(xvfb_.pid, 0);
-        ASSERT_TRUE(wait_for_file(dir_.file(".display"), 15000)) << "Xvfb did not start";
-        std::string display = read_text(dir_.file(".display"));
-        std::string xauth = read_text(dir_.file(".xauth"));
+        ASSERT_GT(program_.pid, 0);
+        ASSERT_TRUE(wait_for_file(dir_.file(".pid"), 15000)) << "the program did not start";
         emu_pid_ = std::atoi(read_text(dir_.file(".pid")).c_str());
-        display.erase(display.find_last_not_of('\n') + 1);
-        xauth.erase(xauth.find_last_not_of('\n') + 1);
-        x_env_ = "DISPLAY='" + display + "' XAUTHORITY='" + xauth + "' ";
         std::string win;
         for (int i = 0; i < 100 && win.empty(); i++) {
             win = run_output(x_env_ + "xdotool search --name 'TO7/70' 2>/dev/null | head -1");
@@ -225,8 +220,9 @@ protected:
         if (emu_pid_ > 0)
             kill(emu_pid_, SIGTERM);
         emu_pid_ = -1;
-        if (xvfb_.pid > 0)
-            child_stop(xvfb_, SIGTERM);
+        if (program_.pid > 0)
+            child_stop(program_, SIGTERM);
+        x_.stop();
     }
 
     // One key, held for 0.1 s, then 0.15 s of rest: the button reader
@@ -439,7 +435,8 @@ protected:
     }
 
     ProgramDir dir_{ ProgramDirOptions{ false, false, false } };
-    ChildRun xvfb_;
+    XServer x_;
+    ChildRun program_;
     pid_t emu_pid_ = -1;
     int win_x_ = 0, win_y_ = 0, shot_count_ = 0;
     std::string shots_dir_, x_env_;
