@@ -193,7 +193,9 @@ bool wait_for_file(const std::string &path, int ms)
 }
 
 // Xvfb writes the display's number and a newline to the descriptor once
-// it accepts connections; the X client then proves it answers.
+// it accepts connections; the X client then proves it answers. Without
+// -noreset the server would start over when that client leaves, and a
+// program connecting just then would find no display.
 bool XServer::start(std::string *why)
 {
     constexpr int WAIT_MS = 15000;
@@ -210,7 +212,7 @@ bool XServer::start(std::string *why)
         dup2(quiet, 2);
         std::string fd = std::to_string(fds[1]);
         execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-               "-nolisten", "tcp", static_cast<char *>(nullptr));
+               "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }
     close(fds[1]);

@@ -71,7 +71,8 @@ bool wait_for_file(const std::string &path, int ms);
 // A virtual X server of the test's own. Xvfb takes a display that no
 // other server holds (parallel tests, other builds on the machine) and
 // names it once it listens; start then waits until an X client is
-// answered there, so the program never meets a display still coming up.
+// answered there, so the program never meets a display still coming up
+// (nor one starting over after that client).
 class XServer {
 public:
     XServer() = default;
