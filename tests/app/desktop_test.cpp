@@ -70,7 +70,13 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
             << "import -window root play.png\n"
             << "stat -c %s audio.raw > before_key\n"
             << "xdotool key F1; sleep 0.3; xdotool key Control_L\n"
-            << "sleep 1.5\n"
+            // The click reaches the audio file some frames later; on a
+            // loaded machine that may take seconds.
+            << (free_rom ? "for i in $(seq 100); do\n"
+                           "  [ \"$(tail -c +$(($(cat before_key) + 1)) audio.raw | tr -d '\\000' | head -c 1 | wc -c)\" = 1 ] && break\n"
+                           "  sleep 0.1\n"
+                           "done\n"
+                         : "sleep 1.5\n")
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
     std::string command = x.env() + "timeout 60 bash '" + script + "' >/dev/null 2>&1";
