@@ -211,7 +211,7 @@ bool XServer::start(std::string *why)
         dup2(quiet, 1);
         dup2(quiet, 2);
         std::string fd = std::to_string(fds[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen_,
                "-nolisten", "tcp", "-noreset", static_cast<char *>(nullptr));
         _exit(127);
     }

@@ -75,7 +75,8 @@ bool wait_for_file(const std::string &path, int ms);
 // (nor one starting over after that client).
 class XServer {
 public:
-    XServer() = default;
+    // `screen`: Xvfb's WIDTHxHEIGHTxDEPTH.
+    explicit XServer(const char *screen = "640x480x24") : screen_(screen) {}
     XServer(const XServer &) = delete;
     XServer &operator=(const XServer &) = delete;
     ~XServer() { stop(); }
@@ -86,6 +87,7 @@ public:
     std::string env() const { return "DISPLAY=" + display_ + " "; }
     const std::string &display() const { return display_; }
 private:
+    const char *screen_;
     ChildRun server_;
     std::string display_;
 };

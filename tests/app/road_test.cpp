@@ -1,11 +1,11 @@
 // The whole road a person takes, in the real program in a window on an
-// Xvfb of its own, driven by key presses: a medium chosen in the browser (the demo
-// tape, or the demo disk in drive 0), the start command typed by the
-// menu, the show-case running, a save slot written, a cold reset, and the
-// slot loaded back onto the same picture. Every step waits for its screen
-// by polling screenshots; the screenshots stay in a directory of their
-// own, kept and named in the failure messages when a step fails. Skipped
-// when Xvfb or the X tools are not installed.
+// Xvfb of its own, driven by key presses: a medium chosen in the browser
+// (the demo tape, or the demo disk in drive 0), the start command typed
+// by the menu, the show-case running, a save slot written, a cold reset,
+// and the slot loaded back onto the same picture. Every step waits for its
+// screen by polling screenshots; the screenshots stay in a directory of
+// their own, kept and named in the failure messages when a step fails.
+// Skipped when Xvfb or the X tools are not installed.
 #include "program_dir.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-// The desktop window of the real program under Xvfb (a 1280 x 1024
-// 24-bit screen): the default 3x window with every picture pixel a 3 x 3
-// block, the PC keyboard typing HELP and Return into the free monitor,
-// which prints its help text, and F11 making it fullscreen at 4x, centred.
-// Skipped when Xvfb or the X tools are not installed.
+// The desktop window of the real program on an Xvfb of its own (a
+// 1280 x 1024 24-bit screen, answering before the program starts): the
+// default 3x window with every picture pixel a 3 x 3 block, the PC
+// keyboard typing HELP and Return into the free monitor, which prints its
+// help text, and F11 making it fullscreen at 4x, centred. Skipped when
+// Xvfb or the X tools are not installed.
 #include "program_dir.h"
 
 #include <gtest/gtest.h>
@@ -43,11 +44,14 @@ int broken_blocks(const Shot &s, int scale, int left, int top)
 
 TEST(Window, ScaledWindowTypingHelpAndFullscreen)
 {
-    for (const char *tool : { "xvfb-run", "xdotool", "import" })
+    for (const char *tool : { "Xvfb", "xdotool", "import" })
         if (!tool_available(tool))
             GTEST_SKIP() << tool << " is not installed";
     if (!std::filesystem::exists(std::string(TO7_DIST_DIR) + "/to770.rom"))
         GTEST_SKIP() << "no free ROM in the build";
+    XServer x("1280x1024x24");
+    std::string why;
+    ASSERT_TRUE(x.start(&why)) << why;
     ProgramDir dir(ProgramDirOptions{ true, false, true });
     std::string script = dir.file("run.sh");
     {
@@ -72,8 +76,7 @@ TEST(Window, ScaledWindowTypingHelpAndFullscreen)
             << "import -window root full.png\n"
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
-    std::string command = "timeout 60 xvfb-run -a -s '-screen 0 1280x1024x24' bash '" + script
-                        + "' >/dev/null 2>&1";
+    std::string command = x.env() + "timeout 60 bash '" + script + "' >/dev/null 2>&1";
     ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
     EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
     EXPECT_EQ(read_text(dir.file("size")), "960x720\n");
