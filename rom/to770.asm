@@ -238,8 +238,8 @@ ENTRY   JMP     RESET           ; $E800
         JMP     PLOT            ; $E80F point X, Y in FORME
         JMP     RSCO            ; $E812 serial line: none here
         JMP     K7CO            ; $E815 cassette, operation in K7.OPC
-        JMP     GETL            ; $E818 light-pen position: no pen
-        JMP     LPIN            ; $E81B light-pen switch: never pressed
+        JMP     GETL            ; $E818 light-pen position: X, Y; carry: no pen
+        JMP     LPIN            ; $E81B light-pen switch: carry while pressed
         JMP     NOTE            ; $E81E B: note $30-$3D
         JMP     GETP            ; $E821 B: colour of the point X, Y
         JMP     GETS            ; $E824 B: character under the cursor
@@ -2023,12 +2023,16 @@ RSCO    PSHS    A
         ORCC    #$01
         RTS
 
-* GETL: no light pen answers: carry set, X and Y kept. LPIN: its switch
-* is never pressed: carry clear, A and X kept.
-GETL    ORCC    #$01
-        RTS
-LPIN    ANDCC   #$FE
-        RTS
+* GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
+* pen on the picture carry set, X and Y kept. The machine serves the read
+* at LPEN, so GETL is only the documented way in. LPIN: carry set while
+* the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
+GETL    JMP     LPEN
+LPIN    PSHS    A
+        LDA     PRT6846
+        LSRA
+        LSRA                    ; bit 1 into the carry
+        PULS    A,PC
 
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
 * the block: $02 reads the sector into DK.BUF through the disk ROM's

@@ -495,8 +495,8 @@ TEST_F(EntryTest, NotePlaysOnTheBuzzerForItsDuration) {
     EXPECT_TRUE(wait_prompt());
 }
 
-// No serial line, no light pen and (in this ROM set) no disk controller
-// answer; MENU goes back to the prompt.
+// No serial line, no light pen on the picture and (in this ROM set) no
+// disk controller answer; MENU goes back to the prompt.
 TEST_F(EntryTest, DevicesThatAreNotThereAnswerCleanly) {
     run(
         "        JSR     RSCO\n"
@@ -538,6 +538,50 @@ TEST_F(EntryTest, DevicesThatAreNotThereAnswerCleanly) {
     EXPECT_EQ(peek(RESULT + 9) & 1, 1);
     EXPECT_EQ(peek(RESULT + 10), 0x10);           // drive not ready
     EXPECT_NE(run_command("HELP").find("DUMP addr"), std::string::npos);
+}
+
+// GETL reads the pen through the machine's pen service and LPIN its
+// switch, so a program sees where the pen (the desktop's mouse) points.
+TEST_F(EntryTest, PenEntryPointsReadThePenAndItsSwitch) {
+    struct Case { const char *name; bool on; int x, y; bool pressed; };
+    const Case CASES[] = {
+        { "off the picture, switch up", false, 0, 0, false },
+        { "off the picture, pressed",   false, 0, 0, true },
+        { "on a cell, switch up",       true, 123, 45, false },
+        { "bottom-right corner, pressed", true, 319, 199, true },
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        to7_set_lightpen(c.x, c.y, c.on);
+        to7_set_lightpen_button(c.pressed);
+        run(
+            "        LDX     #$1234\n"
+            "        LDY     #$5678\n"
+            "        JSR     GETL\n"
+            "        PSHS    CC\n"
+            "        PULS    A\n"
+            "        STA     RESULT\n"
+            "        STX     RESULT+1\n"
+            "        STY     RESULT+3\n"
+            "        LDA     #$A5\n"
+            "        LDX     #$4321\n"
+            "        JSR     LPIN\n"
+            "        PSHS    CC\n"
+            "        STA     RESULT+5\n"
+            "        PULS    A\n"
+            "        STA     RESULT+6\n"
+            "        STX     RESULT+7\n"
+            "        RTS\n");
+        EXPECT_EQ(peek(RESULT) & 1, c.on ? 0 : 1) << "GETL's carry";
+        EXPECT_EQ(result16(1), c.on ? c.x : 0x1234);
+        EXPECT_EQ(result16(3), c.on ? c.y : 0x5678);
+        EXPECT_EQ(peek(RESULT + 6) & 1, c.pressed ? 1 : 0) << "LPIN's carry";
+        EXPECT_EQ(peek(RESULT + 5), 0xA5) << "LPIN keeps A";
+        EXPECT_EQ(result16(7), 0x4321) << "LPIN keeps X";
+    }
+    to7_set_lightpen(0, 0, false);
+    to7_set_lightpen_button(false);
 }
 
 // With STATUS bit 5 set, the timer interrupt runs the routine at TIMEPT,
