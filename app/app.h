@@ -32,7 +32,8 @@ enum AppMedium {
 
 struct AppCommandLine {
     const char *file;           // the file named, or null
-    AppMedium medium;
+    AppMedium medium;           // by the file's extension
+    AppMedium inner;            // an archive's content once checked: tape, disk or state
 };
 
 // The kind of a file by its extension, without regard to case.
@@ -41,9 +42,13 @@ AppMedium app_medium_of(const char *path);
 // option, a second file, an unreadable file or an unknown kind (a
 // message on standard error, status 2).
 AppCommandLine app_parse_command_line(int argc, char **argv);
-// Runs the machine's loader on the named file; a damaged file exits with
-// status 2. Needs the ROMs loaded, not the screen.
-void app_check_medium(const AppCommandLine &line);
+// Runs the machine's loader on the named file (for an archive, on what it
+// holds, noted in `inner`); a damaged file exits with status 2. Needs the
+// ROMs loaded, not the screen.
+void app_check_medium(AppCommandLine &line);
+// The medium the file puts in the machine: an archive's content, else
+// the file's own kind.
+AppMedium app_inner_medium(const AppCommandLine &line);
 // After start-up: inserts the file, says so on screen, skips the start-up
 // menu and, for a tape or a disk, types its start command a second later.
 void app_start_medium(const AppCommandLine &line);
@@ -51,7 +56,7 @@ void app_start_medium(const AppCommandLine &line);
 void app_medium_frame(void);
 
 // Start-up, then the frame loop; never returns.
-[[noreturn]] void app_main(const AppCommandLine &line);
+[[noreturn]] void app_main(AppCommandLine line);
 // Closes audio, shuts SDL down and exits with `status` (exit hooks run).
 [[noreturn]] void app_exit(int status);
 // Exit hook: closes standard output, then standard error.

@@ -9,6 +9,7 @@
 #include "controls/controls.h"
 #include "host/host.h"
 #include "machine/to7.h"
+#include "machine/zip_image.h"
 #include "ui/media_load.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -26,7 +27,7 @@ static const char APP_USAGE[] =
     "FILE, by its kind, is put in the machine and started:\n"
     "  .k7             cassette: the tape's start command is typed\n"
     "  .sap .fd        disk in drive 0: the disk's start command is typed\n"
-    "  .zip            an archive holding a disk or a tape\n"
+    "  .zip            an archive holding one tape, disk or machine state\n"
     "  .stz            machine state: the machine goes on from it\n"
     "  .m7 .rom        cartridge: the machine starts it cold\n"
     "\n"
@@ -97,60 +98,116 @@ AppCommandLine app_parse_command_line(int argc, char **argv)
     return line;
 }
 
+// An archive is what it holds, read from its directory alone; one with
+// none of the three, or with two candidates of a kind, is refused with
+// the reader's reason for the first kind that is not simply absent.
+struct AppZipKind { ZipMediaKind zip; AppMedium medium; };
+static const AppZipKind APP_ZIP_KINDS[] = {
+    { ZIP_MEDIA_TAPE,  APP_MEDIUM_TAPE },
+    { ZIP_MEDIA_DISK,  APP_MEDIUM_DISK },
+    { ZIP_MEDIA_STATE, APP_MEDIUM_STATE },
+};
+
+static void app_resolve_archive(AppCommandLine &line)
+{
+    ZipImageResult why = ZIP_IMAGE_NO_ENTRY;
+    for (const AppZipKind &kind : APP_ZIP_KINDS) {
+        ZipImageResult found = zip_image_find(line.file, kind.zip);
+        if (found == ZIP_IMAGE_OK) {
+            line.inner = kind.medium;
+            return;
+        }
+        if (why == ZIP_IMAGE_NO_ENTRY)
+            why = found;
+    }
+    app_refuse(line.file, why == ZIP_IMAGE_NO_ENTRY ? "no tape, disk or machine state inside"
+                                                    : zip_image_explain(why));
+}
+
+// A state in an archive goes through the zipped reader; every other
+// medium's loader takes the archive itself.
+static int app_load_state(const char *path, AppMedium medium)
+{
+    return medium == APP_MEDIUM_ARCHIVE ? to7_load_snapshot_zip(path) : to7_load_snapshot(path);
+}
+
 // The machine's loader on the file, before the window: the ROMs are in
 // (a state needs the machine's memory), the screen is not.
 static bool app_medium_loads(const AppCommandLine &line)
 {
-    switch (line.medium) {
+    switch (app_inner_medium(line)) {
     case APP_MEDIUM_TAPE:      return to7_cassette_load(line.file) == 0;
     case APP_MEDIUM_DISK:      return to7_disk_load(0, line.file) == 0;
-    case APP_MEDIUM_ARCHIVE:   return to7_disk_load(0, line.file) == 0 || to7_cassette_load(line.file) == 0;
-    case APP_MEDIUM_STATE:     return to7_load_snapshot(line.file) == 1;
+    case APP_MEDIUM_STATE:     return app_load_state(line.file, line.medium) == 1;
     case APP_MEDIUM_CARTRIDGE: return to7_load_cartridge(line.file) == 2;
     default:                   return false;
     }
 }
 
-void app_check_medium(const AppCommandLine &line)
+void app_check_medium(AppCommandLine &line)
 {
-    if (line.file && !app_medium_loads(line))
+    if (!line.file)
+        return;
+    if (line.medium == APP_MEDIUM_ARCHIVE)
+        app_resolve_archive(line);
+    if (!app_medium_loads(line))
         app_refuse(line.file, to7_error_text[0] ? to7_error_text : "damaged or not a TO7/70 file");
 }
 
-// The cartridge's game is its file name, as for the other media.
-static int app_insert_cartridge(const char *path)
+AppMedium app_inner_medium(const AppCommandLine &line)
 {
-    if (to7_load_cartridge(path) != 2)
-        return 1;
-    to7_cold_reset();
+    return line.medium == APP_MEDIUM_ARCHIVE ? line.inner : line.medium;
+}
+
+// The game is the file's name, as for the media the Load items insert.
+static void app_set_game(const char *path)
+{
     const char *slash = strrchr(path, '/');
     char name[256];
     snprintf(name, sizeof name, "%s", slash ? slash + 1 : path);
     if (char *dot = strrchr(name, '.'))
         *dot = '\0';
     slot_set_game(name);
+}
+
+static int app_insert_cartridge(const char *path)
+{
+    if (to7_load_cartridge(path) != 2)
+        return 1;
+    to7_cold_reset();
+    app_set_game(path);
+    return 0;
+}
+
+// As the Load item's state: from a cold-reset machine, so nothing the
+// state does not hold survives, then the game's own mapping and settings.
+static int app_insert_zipped_state(const char *path)
+{
+    to7_cold_reset();
+    if (to7_load_snapshot_zip(path) != 1)
+        return 1;
+    app_set_game(path);
+    kbd_load_current();
+    settings_read_current();
     return 0;
 }
 
 // What the matching Load item does; true when a command is to be typed.
 static bool app_insert(const AppCommandLine &line, const char **message)
 {
-    switch (line.medium) {
+    switch (app_inner_medium(line)) {
     case APP_MEDIUM_TAPE:
         *message = "Tape inserted";
         return load_cassette_file(line.file) == 0;
     case APP_MEDIUM_DISK:
         *message = "Disk inserted";
         return load_disk_file(line.file, 0) == 0;
-    case APP_MEDIUM_ARCHIVE:
-        *message = "Disk inserted";
-        if (load_disk_file(line.file, 0) == 0)
-            return true;
-        *message = "Tape inserted";
-        return load_cassette_file(line.file) == 0;
     case APP_MEDIUM_STATE:
         *message = "State loaded";
-        load_state_file(line.file);
+        if (line.medium == APP_MEDIUM_ARCHIVE)
+            app_insert_zipped_state(line.file);
+        else
+            load_state_file(line.file);
         return false;
     case APP_MEDIUM_CARTRIDGE:
         *message = "Cartridge inserted";

@@ -85,7 +85,7 @@ static void app_desktop_start(void)
 #endif
 }
 
-static void app_start(const AppCommandLine &line)
+static void app_start(AppCommandLine &line)
 {
     platform_set_quit_handler(app_quit_now);
     kbd_set_front(&MENU_FRONT);
@@ -131,7 +131,7 @@ static void app_start(const AppCommandLine &line)
 // While paused no frame runs and no sound is made (the audio output,
 // given no frames, fades its last level out), but the picture with its
 // message is still shown and the keys are read, so the pause can end.
-void app_main(const AppCommandLine &line)
+void app_main(AppCommandLine line)
 {
     app_start(line);
     for (;;) {

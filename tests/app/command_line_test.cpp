@@ -2,6 +2,7 @@
 // file it cannot use refused with a message and status 2 before anything
 // opens (no splash, which lasts a second, and no audio device).
 #include "program_dir.h"
+#include "tests/media/media_test_util.h"
 
 #include <gtest/gtest.h>
 #include <chrono>
@@ -78,6 +79,61 @@ TEST(CommandLine, FilesItCannotUseEndWithStatusTwoBeforeAnyWindow)
     // The refused files are as they were.
     EXPECT_EQ(std::filesystem::file_size(dir.file("short.sap")), 1000u);
     EXPECT_EQ(std::filesystem::file_size(dir.file("broken.stz")), 26u);
+}
+
+// An archive is judged by what it holds, through the machine's zip reader.
+TEST(CommandLine, ArchivesThatHoldNothingUsableEndWithStatusTwo)
+{
+    ProgramDir dir;
+    const std::vector<uint8_t> junk(1000, 'x');
+    write_file(dir.file("plain.zip"), "this is no archive");
+    zip_put(dir.file("readme.zip"), { { "readme.txt", { 'h', 'i' } } });
+    zip_put(dir.file("two.zip"), { { "a.sap", junk }, { "b.sap", junk } });
+    zip_put(dir.file("bad-disk.zip"), { { "game.sap", junk } });
+    zip_put(dir.file("bad-state.zip"), { { "game.stz", junk } });
+    struct Case { const char *file; const char *message; };
+    const Case CASES[] = {
+        { "plain.zip",     "to7emu: plain.zip: " },
+        { "readme.zip",    "to7emu: readme.zip: no tape, disk or machine state inside" },
+        { "two.zip",       "to7emu: two.zip: " },
+        { "bad-disk.zip",  "to7emu: bad-disk.zip: " },
+        { "bad-state.zip", "to7emu: bad-state.zip: " },
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.file);
+        auto before = std::filesystem::file_size(dir.file(c.file));
+        Outcome r = run_program(dir, { c.file });
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_GT(r.err.find('\n'), std::string(c.file).size() + 10) << "no reason given: " << r.err;
+        EXPECT_FALSE(r.audio) << "the audio device was opened";
+        EXPECT_EQ(std::filesystem::file_size(dir.file(c.file)), before);
+    }
+}
+
+// A good archive of each kind starts the program: it is still running,
+// with its audio open, when the test ends it.
+TEST(CommandLine, ArchivesOfATapeADiskOrAStateStart)
+{
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    const std::string dist = TO7_DIST_DIR;
+    if (!std::filesystem::exists(dist + "/k7/demo.k7") || !std::filesystem::exists(dist + "/disk/demo.sap"))
+        GTEST_SKIP() << "the demo media are not built";
+    std::string make_state = std::string("'") + TO7_HEADLESS_PATH + "' --rom-dir '" + dir.path()
+                           + "' --frames 20 --save-state 10:'" + dir.file("game.stz") + "' >/dev/null";
+    ASSERT_EQ(system(make_state.c_str()), 0);
+    zip_put(dir.file("tape.zip"), { { "readme.txt", { 'h', 'i' } }, { "demo.k7", file_bytes(dist + "/k7/demo.k7") } });
+    zip_put(dir.file("disk.zip"), { { "demo.sap", file_bytes(dist + "/disk/demo.sap") } });
+    zip_put(dir.file("state.zip"), { { "game.stz", file_bytes(dir.file("game.stz")) } });
+    for (const char *name : { "tape.zip", "disk.zip", "state.zip" }) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(dir.file("audio.raw"));
+        ChildRun child = child_start(dir.path(), headless_env(dir), { name });
+        EXPECT_EQ(child_wait(child, 1500), -1) << read_program_errors(child);
+        EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), 15000));
+        EXPECT_EQ(child_stop(child, SIGTERM), 0);
+        EXPECT_EQ(read_program_errors(child), "");
+    }
 }
 
 }  // namespace
