@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "base/vkbd_layout.h"
+#include "controls/pad.h"
 
 struct SDL_Surface;
 struct HostEvent;
@@ -55,10 +56,14 @@ extern const char *const BUTTON_NAMES[BUTTON_NAME_COUNT];   // file order
 
 // ---- Mappings (keymap.cpp, keymap_file.cpp) ----------------------------
 
+// A mapping also says which gamepad input makes each handheld button
+// (PadGamepadMap, controls/pad.h); the button reader reads the one in
+// force, kbd_keymap.gamepad.
 struct KeyMapping {
     int32_t normal[BUTTON_COUNT];
     int32_t l_map[BUTTON_COUNT];
     int32_t r_map[BUTTON_COUNT];
+    PadGamepadMap gamepad;
 };
 
 extern const KeyMapping KEYMAP_DEFAULTS;

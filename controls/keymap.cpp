@@ -44,9 +44,12 @@ const KeyMapping KEYMAP_DEFAULTS = {
     {   73,  74,  75,  72,   0, 67, 80, 66, -1, -1, -2, -3, 80,  76, 79, 77, 78 },
     {   76,  79,  77,  78,  84, 82, 85, 81, -1, -1, -2, -3, 80,  73, 74, 75, 72 },
     {   76,  79,  77,  78,  69, 67, 87, 35, -1, -1, -2, -3, 80,  73, 88, 75, 89 },
+    PAD_GAMEPAD_DEFAULTS,
 };
 
 KeyMapping kbd_keymap = KEYMAP_DEFAULTS;
+// The reader follows whichever mapping is in force, defaults and files alike.
+static bool gamepad_map_installed = (pad_set_gamepad_map(&kbd_keymap.gamepad), true);
 bool kbd_l_active;
 bool kbd_r_active;
 // Unassigned until a press: letting go of a button pressed before play

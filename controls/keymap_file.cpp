@@ -1,4 +1,5 @@
-// Mapping files (".kbd"): lines of a button name, "=" and a key index.
+// Mapping files (".kbd"): lines of a button name, "=" and a key index,
+// and of a GAMEPAD_ name, "=" and the gamepad input that makes the button.
 // Read by the loaders after a medium is chosen, by the start-up steps of
 // the dispatch and by the mapping menu's "Load Keyboard"; written only by
 // its "Save Keyboard".
@@ -59,6 +60,10 @@ int kbd_load_file(const char *path)
             if (strcasecmp(line, BUTTON_NAMES[n]) == 0)
                 *kbd_map_entry(&loaded, n) = value;
         }
+        for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++) {
+            if (strcasecmp(line, GAMEPAD_NAMES[n]) == 0)
+                loaded.gamepad.entry[n] = value;
+        }
     }
     fclose(f);
     kbd_keymap = loaded;
@@ -77,6 +82,8 @@ int kbd_save_file(const char *path)
         return 1;
     for (int n = 0; n < BUTTON_NAME_COUNT; n++)
         fprintf(replace.file, "%s=%d\n", BUTTON_NAMES[n], *kbd_map_entry(&kbd_keymap, n));
+    for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++)
+        fprintf(replace.file, "%s=%d\n", GAMEPAD_NAMES[n], kbd_keymap.gamepad.entry[n]);
     return file_replace_commit(&replace) ? 0 : 1;
 }
 

@@ -23,8 +23,25 @@ const PadKey PAD_KEYS[PAD_KEY_COUNT] = {
     { PAD_RTRIGGER,  "RTRIGGER",   14 },   // KEY_BACKSPACE
 };
 
+const char *const GAMEPAD_NAMES[GAMEPAD_ENTRY_COUNT] = {
+    "GAMEPAD_UP", "GAMEPAD_RIGHT", "GAMEPAD_DOWN", "GAMEPAD_LEFT",
+    "GAMEPAD_X", "GAMEPAD_A", "GAMEPAD_B", "GAMEPAD_Y",
+    "GAMEPAD_SELECT", "GAMEPAD_START", "GAMEPAD_LTRIGGER", "GAMEPAD_RTRIGGER",
+    "GAMEPAD_AXIS_X", "GAMEPAD_AXIS_Y",
+};
+
+static const PadGamepadMap *gamepad_map = &PAD_GAMEPAD_DEFAULTS;
+
+void pad_set_gamepad_map(const PadGamepadMap *map)
+{
+    gamepad_map = map ? map : &PAD_GAMEPAD_DEFAULTS;
+}
+
 struct PadReader {
     uint32_t raw;               // host keys held, plus the diagonal bits
+    uint32_t gamepad;           // buttons held on the gamepad
+    uint32_t stick_x, stick_y;  // d-pad bits of the stick's two axes
+    uint32_t hat;               // d-pad bits of the first hat
     uint32_t last;              // buttons of the last poll that took an event
     uint32_t volume_held;       // PAD_VOLUME_UP or _DOWN being repeated, or 0
     uint32_t volume_time_us;    // time of the last volume action
@@ -42,6 +59,60 @@ static uint32_t pad_key_mask(int32_t code)
         if (key.linux_code == code)
             return key.mask;
     return 0;
+}
+
+// Every button whose gamepad entry names this gamepad button.
+static uint32_t pad_gamepad_mask(int32_t number)
+{
+    uint32_t mask = 0;
+    for (int i = 0; i < PAD_KEY_COUNT; i++)
+        if (number >= 0 && gamepad_map->entry[i] == number)
+            mask |= PAD_KEYS[i].mask;
+    return mask;
+}
+
+static uint32_t pad_stick_bits(int32_t value, uint32_t negative, uint32_t positive)
+{
+    return value < -PAD_STICK_THRESHOLD ? negative : value > PAD_STICK_THRESHOLD ? positive : 0;
+}
+
+struct PadHatBit { int32_t hat; uint32_t mask; };
+static const PadHatBit PAD_HAT_BITS[] = {
+    { HOST_HAT_UP, PAD_UP }, { HOST_HAT_RIGHT, PAD_RIGHT },
+    { HOST_HAT_DOWN, PAD_DOWN }, { HOST_HAT_LEFT, PAD_LEFT },
+};
+
+static uint32_t pad_hat_bits(int32_t hat)
+{
+    uint32_t mask = 0;
+    for (const PadHatBit &bit : PAD_HAT_BITS)
+        if (hat & bit.hat)
+            mask |= bit.mask;
+    return mask;
+}
+
+// A gamepad event into the reader's gamepad state.
+static void pad_gamepad_event(const HostEvent &event)
+{
+    switch (event.type) {
+    case HOST_EVENT_PAD_DOWN:
+        pad.gamepad |= pad_gamepad_mask(event.code);
+        break;
+    case HOST_EVENT_PAD_UP:
+        pad.gamepad &= ~pad_gamepad_mask(event.code);
+        break;
+    case HOST_EVENT_PAD_AXIS:
+        if (event.code == gamepad_map->entry[GAMEPAD_AXIS_X])
+            pad.stick_x = pad_stick_bits(event.value, PAD_LEFT, PAD_RIGHT);
+        if (event.code == gamepad_map->entry[GAMEPAD_AXIS_Y])
+            pad.stick_y = pad_stick_bits(event.value, PAD_UP, PAD_DOWN);
+        break;
+    case HOST_EVENT_PAD_HAT:
+        pad.hat = pad_hat_bits(event.value);
+        break;
+    default:
+        break;
+    }
 }
 
 static uint32_t pad_buttons_from_raw(uint32_t raw)
@@ -94,12 +165,13 @@ bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event))
         taken = platform_poll_event(&event);
     pad.took_event = taken;
     if (taken) {
-        uint32_t mask = event.type == HOST_EVENT_OTHER ? 0 : pad_key_mask(event.code);
         if (event.type == HOST_EVENT_KEY_DOWN)
-            pad.raw |= mask;
+            pad.raw |= pad_key_mask(event.code);
         else if (event.type == HOST_EVENT_KEY_UP)
-            pad.raw &= ~mask;
-        pad.last = pad_buttons_from_raw(pad.raw);
+            pad.raw &= ~pad_key_mask(event.code);
+        else
+            pad_gamepad_event(event);
+        pad.last = pad_buttons_from_raw(pad.raw) | pad.gamepad | pad.stick_x | pad.stick_y | pad.hat;
     }
     state.buttons = pad.last;
     pad_volume_step(state);

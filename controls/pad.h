@@ -1,6 +1,8 @@
-// Button reader: turns the host's key events into the handheld's button
-// bits (PadState) and time stamps, one event per poll. The only place
-// where input is read; every screen polls it (play dispatch, virtual
+// Button reader: turns the host's key and gamepad events into the
+// handheld's button bits (PadState) and time stamps, one event per poll.
+// The gamepad goes through the mapping's gamepad row (GAMEPAD_NAMES in
+// controls/controls.h): its buttons by number, its first hat and one
+// stick as the d-pad. The only place where input is read; every screen polls it (play dispatch, virtual
 // keyboard, menus, file browser, splash). Events and time come through
 // the host seam (host/platform.h), so tests drive it on a virtual clock.
 #pragma once
@@ -51,6 +53,34 @@ constexpr int PAD_KEY_COUNT = 12;
 extern const PadKey PAD_KEYS[PAD_KEY_COUNT];
 
 struct HostEvent;
+
+// ---- Gamepad ----------------------------------------------------------
+
+// Which gamepad input makes each handheld button. Entries 0-11 hold the
+// gamepad button number for the button of that bit (PAD_KEYS order),
+// GAMEPAD_AXIS_X and _Y the axes of the stick that moves like the d-pad;
+// -1 is none. The first hat always is the d-pad. The names are the ones
+// the mapping files use (GAMEPAD_A=0).
+enum { GAMEPAD_AXIS_X = 12, GAMEPAD_AXIS_Y = 13, GAMEPAD_ENTRY_COUNT = 14 };
+extern const char *const GAMEPAD_NAMES[GAMEPAD_ENTRY_COUNT];
+
+struct PadGamepadMap { int32_t entry[GAMEPAD_ENTRY_COUNT]; };
+
+// The layout most pads share under Linux (the Xbox pad's driver and the
+// many pads that copy it): buttons 0-3 A, B, X, Y by their labels, 4 and
+// 5 the shoulders, 6 BACK as SELECT, 7 START; the d-pad a hat, the left
+// stick axes 0 and 1.
+inline constexpr PadGamepadMap PAD_GAMEPAD_DEFAULTS = { {
+    //  UP  RIGHT DOWN LEFT   X   A   B   Y  SEL STA  LT  RT AXIS_X AXIS_Y
+        -1,  -1,  -1,  -1,   2,  0,  1,  3,  6,  7,  4,  5,    0,     1,
+} };
+
+// The map the reader follows (the mapping in force installs its own);
+// nullptr: the defaults.
+void pad_set_gamepad_map(const PadGamepadMap *map);
+
+// A stick counts as pushed beyond this much of its travel either way.
+constexpr int32_t PAD_STICK_THRESHOLD = 16384;
 
 // Takes at most one event; returns true when a button is down.
 bool pad_poll(PadState &state);

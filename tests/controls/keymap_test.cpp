@@ -37,6 +37,8 @@ protected:
         KeyMapping map;
         for (int n = 0; n < BUTTON_NAME_COUNT; n++)
             *kbd_map_entry(&map, n) = (n * 7) % 91;
+        for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++)
+            map.gamepad.entry[n] = 20 + n;
         return map;
     }
     static bool same(const KeyMapping &a, const KeyMapping &b)
@@ -105,11 +107,53 @@ TEST_F(KeymapTest, SavedDefaultsHaveTheWrittenForm)
     size_t start = 0;
     for (size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
         lines.push_back(text.substr(start, nl - start));
-    ASSERT_EQ(lines.size(), 51u);
+    ASSERT_EQ(lines.size(), 51u + GAMEPAD_ENTRY_COUNT);
     EXPECT_EQ(start, text.size());
     EXPECT_EQ(lines[10], "LTRIGGER=-2");
     EXPECT_EQ(lines[17], "L_UP=76");
     EXPECT_EQ(lines[50], "R_JOY_LEFT=89");
+    EXPECT_EQ(lines[51], "GAMEPAD_UP=-1");
+    EXPECT_EQ(lines[56], "GAMEPAD_A=0");
+    EXPECT_EQ(lines[64], "GAMEPAD_AXIS_Y=1");
+}
+
+// The gamepad lines: a file written before they existed loads with the
+// default gamepad, and a remapped gamepad reaches the button reader.
+TEST_F(KeymapTest, GamepadLinesRemapThePadAndOldFilesKeepTheDefaults)
+{
+    write_file("old.kbd", "A=5\nL_X=84\n");
+    kbd_keymap = scrambled();
+    ASSERT_EQ(kbd_load_file("old.kbd"), 0);
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_A], 5);
+    EXPECT_EQ(memcmp(&kbd_keymap.gamepad, &PAD_GAMEPAD_DEFAULTS, sizeof kbd_keymap.gamepad), 0);
+
+    write_file("pad.kbd", "gamepad_a=9\nGAMEPAD_B=-1\nGAMEPAD_AXIS_X=3\n");
+    ASSERT_EQ(kbd_load_file("pad.kbd"), 0);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_A], 9);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_B], -1);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[GAMEPAD_AXIS_X], 3);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_X], PAD_GAMEPAD_DEFAULTS.entry[BUTTON_X]);
+
+    struct Step { HostEventType type; int32_t code, value; uint32_t buttons; };
+    const Step STEPS[] = {
+        { HOST_EVENT_PAD_DOWN, 0, 0, 0 },               // A's old button: nothing now
+        { HOST_EVENT_PAD_DOWN, 9, 0, PAD_A },
+        { HOST_EVENT_PAD_DOWN, 1, 0, PAD_A },           // B unmapped
+        { HOST_EVENT_PAD_AXIS, 0, -32768, PAD_A },      // the old stick axis
+        { HOST_EVENT_PAD_AXIS, 3, 32767, PAD_A | PAD_RIGHT },
+        { HOST_EVENT_PAD_UP, 9, 0, PAD_RIGHT },
+    };
+    pad_reset();
+    for (const Step &s : STEPS) {
+        HostEvent e{};
+        e.type = s.type;
+        e.code = s.code;
+        e.value = s.value;
+        vtime_push(e);
+        PadState state;
+        pad_poll(state);
+        EXPECT_EQ(state.buttons, s.buttons) << "event " << s.type << " code " << s.code;
+    }
 }
 
 TEST_F(KeymapTest, SaveReadBackAndAnyLineOrder)

@@ -205,6 +205,90 @@ TEST_F(PadTest, VolumeRhythmHoldsAcrossTheClockWrap)
     EXPECT_EQ(host_volume_get(), 46);
 }
 
+// ---- Gamepad ------------------------------------------------------------
+
+HostEvent pad_event(HostEventType type, int32_t code, int32_t value = 0)
+{
+    HostEvent e{};
+    e.type = type;
+    e.code = code;
+    e.value = value;
+    return e;
+}
+
+// The default table: a common pad's buttons by number, its hat and its
+// left stick as the d-pad.
+struct GamepadCase { const char *what; HostEvent press, release; uint32_t buttons; };
+const GamepadCase GAMEPAD_CASES[] = {
+    { "button 0 is A",       pad_event(HOST_EVENT_PAD_DOWN, 0), pad_event(HOST_EVENT_PAD_UP, 0), PAD_A },
+    { "button 1 is B",       pad_event(HOST_EVENT_PAD_DOWN, 1), pad_event(HOST_EVENT_PAD_UP, 1), PAD_B },
+    { "button 2 is X",       pad_event(HOST_EVENT_PAD_DOWN, 2), pad_event(HOST_EVENT_PAD_UP, 2), PAD_X },
+    { "button 3 is Y",       pad_event(HOST_EVENT_PAD_DOWN, 3), pad_event(HOST_EVENT_PAD_UP, 3), PAD_Y },
+    { "button 4 is L",       pad_event(HOST_EVENT_PAD_DOWN, 4), pad_event(HOST_EVENT_PAD_UP, 4), PAD_LTRIGGER },
+    { "button 5 is R",       pad_event(HOST_EVENT_PAD_DOWN, 5), pad_event(HOST_EVENT_PAD_UP, 5), PAD_RTRIGGER },
+    { "button 6 is SELECT",  pad_event(HOST_EVENT_PAD_DOWN, 6), pad_event(HOST_EVENT_PAD_UP, 6), PAD_SELECT },
+    { "button 7 is START",   pad_event(HOST_EVENT_PAD_DOWN, 7), pad_event(HOST_EVENT_PAD_UP, 7), PAD_START },
+    { "hat up",              pad_event(HOST_EVENT_PAD_HAT, 0, HOST_HAT_UP), pad_event(HOST_EVENT_PAD_HAT, 0, 0), PAD_UP },
+    { "hat down-left",       pad_event(HOST_EVENT_PAD_HAT, 0, HOST_HAT_DOWN | HOST_HAT_LEFT),
+                             pad_event(HOST_EVENT_PAD_HAT, 0, 0), PAD_DOWN | PAD_LEFT },
+    { "hat right",           pad_event(HOST_EVENT_PAD_HAT, 0, HOST_HAT_RIGHT), pad_event(HOST_EVENT_PAD_HAT, 0, 0), PAD_RIGHT },
+    { "stick left",          pad_event(HOST_EVENT_PAD_AXIS, 0, -32768), pad_event(HOST_EVENT_PAD_AXIS, 0, 0), PAD_LEFT },
+    { "stick right",         pad_event(HOST_EVENT_PAD_AXIS, 0, 32767), pad_event(HOST_EVENT_PAD_AXIS, 0, 100), PAD_RIGHT },
+    { "stick up",            pad_event(HOST_EVENT_PAD_AXIS, 1, -20000), pad_event(HOST_EVENT_PAD_AXIS, 1, -16000), PAD_UP },
+    { "stick down",          pad_event(HOST_EVENT_PAD_AXIS, 1, 30000), pad_event(HOST_EVENT_PAD_AXIS, 1, 0), PAD_DOWN },
+    { "small stick moves",   pad_event(HOST_EVENT_PAD_AXIS, 0, 16000), pad_event(HOST_EVENT_PAD_AXIS, 0, 0), 0 },
+    { "other sticks",        pad_event(HOST_EVENT_PAD_AXIS, 2, 32767), pad_event(HOST_EVENT_PAD_AXIS, 2, 0), 0 },
+    { "the guide button",    pad_event(HOST_EVENT_PAD_DOWN, 8), pad_event(HOST_EVENT_PAD_UP, 8), 0 },
+};
+
+TEST_F(PadTest, GamepadDefaultsDriveTheHandheldButtons)
+{
+    for (const GamepadCase &c : GAMEPAD_CASES) {
+        SCOPED_TRACE(c.what);
+        vtime_push(c.press);
+        EXPECT_EQ(poll(), c.buttons);
+        vtime_push(c.release);
+        EXPECT_EQ(poll(), 0u);
+    }
+}
+
+// Keys, gamepad buttons, hat and stick are held apart: letting go of one
+// never releases what another still holds.
+TEST_F(PadTest, GamepadAndKeysHoldTheirButtonsApart)
+{
+    down(KEY_LEFT);
+    vtime_push(pad_event(HOST_EVENT_PAD_HAT, 0, HOST_HAT_LEFT));
+    vtime_push(pad_event(HOST_EVENT_PAD_AXIS, 0, -32768));
+    vtime_push(pad_event(HOST_EVENT_PAD_DOWN, 0));
+    vtime_push(pad_event(HOST_EVENT_PAD_HAT, 0, 0));
+    vtime_push(pad_event(HOST_EVENT_PAD_AXIS, 0, 0));
+    up(KEY_LEFT);
+    vtime_push(pad_event(HOST_EVENT_PAD_UP, 0));
+    std::vector<uint32_t> seen;
+    for (int i = 0; i < 8; i++)
+        seen.push_back(poll());
+    uint32_t la = PAD_LEFT | PAD_A;
+    EXPECT_EQ(seen, (std::vector<uint32_t>{ PAD_LEFT, PAD_LEFT, PAD_LEFT, la, la, la, PAD_A, 0 }));
+}
+
+TEST_F(PadTest, GamepadFollowsTheMapInstalled)
+{
+    PadGamepadMap map = PAD_GAMEPAD_DEFAULTS;
+    map.entry[5] = 2;                       // A on button 2, with X
+    map.entry[GAMEPAD_AXIS_Y] = -1;         // no vertical stick
+    map.entry[0] = 11;                      // a pad whose d-pad is buttons
+    pad_set_gamepad_map(&map);
+    vtime_push(pad_event(HOST_EVENT_PAD_DOWN, 2));
+    EXPECT_EQ(poll(), PAD_A | PAD_X);
+    vtime_push(pad_event(HOST_EVENT_PAD_DOWN, 0));
+    EXPECT_EQ(poll(), PAD_A | PAD_X) << "button 0 no longer makes A";
+    vtime_push(pad_event(HOST_EVENT_PAD_AXIS, 1, 32767));
+    EXPECT_EQ(poll(), PAD_A | PAD_X);
+    vtime_push(pad_event(HOST_EVENT_PAD_DOWN, 11));
+    EXPECT_EQ(poll(), PAD_A | PAD_X | PAD_UP);
+    pad_set_gamepad_map(nullptr);
+}
+
 // The desktop window's keys reach the reader as the handheld's codes.
 struct SymCase { int32_t sym; uint32_t mask; };
 const SymCase SYM_CASES[] = {
