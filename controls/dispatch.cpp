@@ -26,16 +26,21 @@ void kbd_ask_menu(void)
         front->open_menu();
 }
 
+// A command key acts without a menu on screen, so its outcome is said
+// over the picture: the user otherwise cannot tell a load from a miss.
 static void ask_load_slot(void)
 {
-    if (front && front->load_slot)
-        front->load_slot();
+    if (!front || !front->load_slot)
+        return;
+    int result = front->load_slot();
+    host_show_message(result == 0 ? "Slot loaded" : result < 0 ? "Slot empty" : "Slot not loaded");
 }
 
 static void ask_save_slot(void)
 {
-    if (front && front->save_slot)
-        front->save_slot();
+    if (!front || !front->save_slot)
+        return;
+    host_show_message(front->save_slot() == 0 ? "Slot saved" : "Slot not saved");
 }
 
 static void ask_set_game(const char *name)

@@ -455,14 +455,20 @@ static void present_overlays(void)
     }
 }
 
+// The screenshot is taken before the message goes on: it keeps what the
+// user sees of the machine, not what we tell them about it.
 void host_present_frame(void)
 {
     present_copy_frame();
     present_overlays();
+    if (screenshot_countdown != 0 && --screenshot_countdown <= 0) {
+        screenshot_countdown = 0;
+        if (image_save_screenshot()) {
+            char text[32];
+            snprintf(text, sizeof text, "Screenshot %d saved", int(settings.screenshot_number) - 1);
+            host_show_message(text);
+        }
+    }
     present_message();
     host_flip();
-    if (screenshot_countdown != 0 && --screenshot_countdown <= 0) {
-        image_save_screenshot();
-        screenshot_countdown = 0;
-    }
 }

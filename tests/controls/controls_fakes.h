@@ -36,6 +36,8 @@ struct Fakes {
     int menu_main = 0;
     int slot_load = 0;
     int slot_save = 0;
+    int slot_load_result = 0;   // what the fake slots answer
+    int slot_save_result = 0;
     std::vector<std::string> set_game;
     std::vector<std::string> loaded_images;
     int live_images = 0;

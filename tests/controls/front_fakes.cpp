@@ -26,8 +26,8 @@ int fake_menu_main(void)
     return 1;
 }
 
-int fake_slot_load(void) { fakes.slot_load++; return 0; }
-int fake_slot_save(void) { fakes.slot_save++; return 0; }
+int fake_slot_load(void) { fakes.slot_load++; return fakes.slot_load_result; }
+int fake_slot_save(void) { fakes.slot_save++; return fakes.slot_save_result; }
 void fake_set_game(const char *name) { fakes.set_game.push_back(name); }
 
 const ControlsFront FAKE_FRONT = {

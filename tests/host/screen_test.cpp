@@ -276,6 +276,27 @@ TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
     EXPECT_EQ(files_in_scr(), 1) << "one screenshot per request";
 }
 
+// A screenshot says so over the picture, and a message on show is never
+// in the file: the second screenshot, taken under the first one's
+// message, is the same picture as the first.
+TEST_F(ScreenshotTest, SaysItWasSavedAndLeavesMessagesOutOfTheFile)
+{
+    host_show_message("");
+    screenshot_countdown = 1;
+    host_present_frame();
+    EXPECT_STREQ(host_message_text(), "Screenshot 0 saved");
+    screenshot_countdown = 1;
+    host_present_frame();
+    EXPECT_STREQ(host_message_text(), "Screenshot 1 saved");
+    EXPECT_NE(count_pixels(0, FRAME_TOP, SCREEN_W - 1, FRAME_TOP + TO7_SCREEN_H - 1, 0), 0)
+        << "no message box on the screen";
+    RgbImage first, second;
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_0.png"), &first));
+    ASSERT_TRUE(read_png_rgb(home.file("scr/screenshot_1.png"), &second));
+    EXPECT_TRUE(first.rgb == second.rgb) << "the message went into the screenshot";
+    host_show_message("");
+}
+
 // Numbered past the highest file already in scr/, from any run, with no
 // wrap: nothing earlier is ever overwritten.
 TEST_F(ScreenshotTest, NumbersFollowTheHighestExistingFileAndNeverWrap)
