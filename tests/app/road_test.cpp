@@ -2,14 +2,22 @@
 // Xvfb of its own, driven by key presses: a medium chosen in the browser
 // (the demo tape, or the demo disk in drive 0), the start command typed
 // by the menu, the show-case running, a save slot written, a cold reset,
-// and the slot loaded back onto the same picture. Every step waits for its
-// screen by polling screenshots; the screenshots stay in a directory of
-// their own, kept and named in the failure messages when a step fails.
-// Skipped when Xvfb or the X tools are not installed.
+// and the slot loaded back onto the same picture; and the desktop's own
+// ways in: a tape named on the command line starting the show-case by
+// itself, the pause key freezing picture and sound, a held fast-forward
+// key running the show-case's frame counter faster than real time, and a
+// mouse click read through the monitor's pen entry points. Every step
+// waits for its screen by polling screenshots; the screenshots stay in a
+// directory of their own, kept and named in the failure messages when a
+// step fails. Skipped when Xvfb or the X tools are not installed.
 #include "program_dir.h"
+
+#include "tools/asm6809/asm6809.h"
+#include "tools/to7-k7/k7.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -171,9 +179,10 @@ protected:
 
     void set_run_txt(const std::string &text) { std::ofstream(dir_.file("run.txt")) << text; }
 
-    // Starts the program on an X server of its own, once that answers, and
-    // gives the X tools the same display.
-    void start()
+    // Starts the program on an X server of its own, once that answers (with
+    // `file` on its command line, its sound into `audio`), and gives the X
+    // tools the same display.
+    void start(const std::string &file = "", const std::string &audio = "/dev/null")
     {
         std::string why;
         ASSERT_TRUE(x_.start(&why)) << why;
@@ -181,9 +190,10 @@ protected:
         std::string script = dir_.file(".run.sh");
         std::ofstream(script)
             << "echo $$ > .pid.new && mv .pid.new .pid\n"
-            << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null SDL_DISKAUDIODELAY=20\n"
+            << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << audio << "' SDL_DISKAUDIODELAY=20\n"
             << "unset SDL_VIDEODRIVER\n"
-            << "exec '" << TO7EMU_PATH << "' >.stdout 2>.stderr\n";
+            << "exec '" << TO7EMU_PATH << "' " << (file.empty() ? "" : "'" + file + "'")
+            << " >.stdout 2>.stderr\n";
         program_.pid = fork();
         if (program_.pid == 0) {
             if (chdir(dir_.path().c_str()) != 0 || setenv("DISPLAY", x_.display().c_str(), 1) != 0)
@@ -203,7 +213,10 @@ protected:
         ASSERT_FALSE(win.empty()) << "no window; " << read_text(dir_.file(".stderr"));
         win.erase(win.find_last_not_of('\n') + 1);
         x_run("xdotool windowfocus --sync " + win + " >/dev/null 2>&1");
+        win_ = win;
         std::string geometry = run_output(x_env_ + "xdotool getwindowgeometry --shell " + win);
+        size_t width_at = geometry.find("\nWIDTH=");
+        scale_ = width_at == std::string::npos ? 1 : std::max(1, std::atoi(geometry.c_str() + width_at + 7) / 320);
         for (const char *field : { "X=", "Y=" }) {
             size_t at = geometry.find(std::string("\n") + field);
             int value = at == std::string::npos ? 0 : std::atoi(geometry.c_str() + at + 3);
@@ -434,11 +447,70 @@ protected:
             << "the show-case is not back as it was saved: " << s.path << " against " << before.path;
     }
 
+    // The show-case's frame counter, read back from its five digits (in
+    // glyphs of its own, taken from the program); -1 when unreadable.
+    long showcase_counter(const Shot &s) const
+    {
+        long value = 0;
+        for (int col = 8; col < 13; col++) {
+            int digit = -1;
+            for (int d = 0; d < 10 && digit < 0; d++)
+                if (cell_shows(s, 1, col, &digits_[size_t(d * 8)]))
+                    digit = d;
+            if (digit < 0)
+                return -1;
+            value = value * 10 + digit;
+        }
+        return value;
+    }
+    // Every pixel of the cell with its glyph bit set is one colour, every
+    // other pixel another.
+    static bool cell_shows(const Shot &s, int row, int col, const uint8_t *glyph)
+    {
+        const uint8_t *ink = nullptr, *paper = nullptr;
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++) {
+                const uint8_t *p = s.at(col * 8 + x, PICTURE_TOP + row * 8 + y);
+                const uint8_t *&same = glyph[y] & (0x80 >> x) ? ink : paper;
+                if (same == nullptr)
+                    same = p;
+                else if (!std::equal(p, p + 3, same))
+                    return false;
+            }
+        return ink && paper && !std::equal(ink, ink + 3, paper);
+    }
+    // The digits' glyphs from the show-case's own file and symbols.
+    void load_digits()
+    {
+        std::string demo = std::string(TO7_DIST_DIR) + "/../rom/demo/";
+        std::ifstream bin(demo + "SHOWCASE.BIN", std::ios::binary);
+        std::vector<uint8_t> image((std::istreambuf_iterator<char>(bin)), {});
+        std::ifstream symbols(demo + "showcase.sym");
+        std::string name, equ, value;
+        long at = -1;
+        while (symbols >> name >> equ >> value)
+            if (name == "DIGITS" && value.size() > 1)
+                at = std::strtol(value.c_str() + 1, nullptr, 16) - 0x8000 + 5;   // past the record header
+        if (at >= 0 && image.size() >= size_t(at) + 80)
+            digits_.assign(image.begin() + at, image.begin() + at + 80);
+    }
+    static double seconds_now()
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    }
+    // A window pixel of the machine's picture pixel (x, y), for the mouse.
+    std::string window_point(int x, int y) const
+    {
+        return std::to_string(x * scale_ + scale_ / 2) + " " + std::to_string((PICTURE_TOP + y) * scale_ + scale_ / 2);
+    }
+
     ProgramDir dir_{ ProgramDirOptions{ false, false, false } };
     XServer x_;
     ChildRun program_;
     pid_t emu_pid_ = -1;
-    int win_x_ = 0, win_y_ = 0, shot_count_ = 0;
+    int win_x_ = 0, win_y_ = 0, shot_count_ = 0, scale_ = 1;
+    std::string win_;
+    std::vector<uint8_t> digits_;
     std::string shots_dir_, x_env_;
     std::vector<uint8_t> font_;
 };
@@ -494,6 +566,141 @@ TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
                 && showcase(s))
         << "the show-case did not start from disk: " << s.path << "\n" << picture_text(s);
     ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
+}
+
+// With the tape on the command line the show-case starts by itself (the
+// menu's Command is typed for it), no key pressed. The pause key then
+// freezes picture and sound, and a held F4 runs the frame counter ahead
+// of real time.
+TEST_F(RoadTest, TapeOnTheCommandLinePauseAndFastForward)
+{
+    load_digits();
+    ASSERT_EQ(digits_.size(), 80u) << "no digits in the show-case";
+    const std::string audio = dir_.file("audio.raw");
+    ASSERT_NO_FATAL_FAILURE(start("k7/demo.k7", audio));
+    Shot s;
+    ASSERT_TRUE(wait_screen("showcase", [this](const Shot &x) { return showcase(x) && showcase_counter(x) >= 0; },
+                            SHOWCASE_MS, &s))
+        << "the show-case did not start by itself: " << s.path << "\n" << picture_text(s);
+
+    press("F3");
+    usleep(500000);
+    Shot a = take("paused");
+    uintmax_t audio_a = fs::file_size(audio);
+    usleep(1000000);
+    Shot b = take("paused-later");
+    uintmax_t audio_b = fs::file_size(audio);
+    ASSERT_FALSE(a.rgb.empty() || b.rgb.empty());
+    EXPECT_TRUE(a.rgb == b.rgb) << "the picture moved while paused: " << a.path << " " << b.path;
+    std::ifstream sound(audio, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(sound)), {});
+    ASSERT_GE(bytes.size(), audio_b);
+    EXPECT_GT(audio_b, audio_a) << "the audio device stopped being fed";
+    EXPECT_TRUE(std::all_of(bytes.begin() + long(audio_a), bytes.begin() + long(audio_b), [](char c) { return c == 0; }))
+        << "sound while paused";
+    press("F3");
+
+    ASSERT_TRUE(wait_screen("resumed", [&](const Shot &x) { return showcase_counter(x) > showcase_counter(a); },
+                            STEP_MS, &s)) << s.path;
+    long before = showcase_counter(s);
+    double t0 = seconds_now();
+    x_run("xdotool keydown F4 >/dev/null 2>&1");
+    usleep(2000000);
+    x_run("xdotool keyup F4 >/dev/null 2>&1");
+    usleep(300000);
+    Shot after = take("fast-forward");
+    double elapsed = seconds_now() - t0;
+    long counted = showcase_counter(after) - before;
+    ASSERT_GE(showcase_counter(after), 0) << after.path;
+    EXPECT_GT(double(counted), 1.5 * 50 * elapsed)
+        << counted << " frames in " << elapsed << " s: " << s.path << " " << after.path;
+}
+
+// A program polling the pen through the monitor (LPIN for the switch,
+// GETL for the place) puts a block in the cell the mouse clicks; moving
+// over a cell without the button does nothing.
+TEST_F(RoadTest, AMouseClickOnACellIsReadByAProgramPollingThePen)
+{
+    AsmResult program = asm6809_assemble(
+        "GETL    EQU     $E818\n"
+        "LPIN    EQU     $E81B\n"
+        "PUTC    EQU     $E803\n"
+        "        ORG     $8000\n"
+        "LOOP    JSR     LPIN\n"
+        "        BCC     LOOP            ; the switch up\n"
+        "        JSR     GETL\n"
+        "        BCS     LOOP            ; no pen on the picture\n"
+        "        TFR     Y,D\n"
+        "        LSRB\n"
+        "        LSRB\n"
+        "        LSRB\n"
+        "        PSHS    B               ; the row\n"
+        "        TFR     X,D\n"
+        "        LSRA\n"
+        "        RORB\n"
+        "        LSRA\n"
+        "        RORB\n"
+        "        LSRA\n"
+        "        RORB\n"
+        "        PSHS    B               ; the column\n"
+        "        LDB     #$1F\n"
+        "        JSR     PUTC\n"
+        "        LDB     1,S\n"
+        "        ADDB    #$40\n"
+        "        JSR     PUTC\n"
+        "        PULS    B\n"
+        "        ADDB    #$40\n"
+        "        JSR     PUTC\n"
+        "        LEAS    1,S\n"
+        "        LDB     #$7F            ; a solid block\n"
+        "        JSR     PUTC\n"
+        "        BRA     LOOP\n");
+    ASSERT_TRUE(program.ok) << (program.errors.empty() ? "" : program.errors.front());
+    K7File file;
+    file.name = "PEN";
+    file.ext = "BIN";
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { 0x8000, program.bytes } }, 0x8000, file.data, error)) << error;
+    std::vector<uint8_t> tape;
+    ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+    std::ofstream(dir_.file("k7/pen.k7"), std::ios::binary).write(reinterpret_cast<const char *>(tape.data()),
+                                                                   std::streamsize(tape.size()));
+    ASSERT_NO_FATAL_FAILURE(start("k7/pen.k7"));
+
+    // Cell (row 12, column 10) is clicked; (row 14, column 20) only passed over.
+    constexpr int ROW = 12, COL = 10, OVER_ROW = 14, OVER_COL = 20;
+    auto uniform = [](const Shot &x, int row, int col) {
+        const uint8_t *first = x.at(col * 8, PICTURE_TOP + row * 8);
+        for (int y = 0; y < 8; y++)
+            for (int i = 0; i < 8; i++)
+                if (!std::equal(first, first + 3, x.at(col * 8 + i, PICTURE_TOP + row * 8 + y)))
+                    return false;
+        return true;
+    };
+    Shot blank;
+    ASSERT_TRUE(wait_screen("before", [](const Shot &x) { return in_play(x); }, STEP_MS, &blank)) << blank.path;
+    ASSERT_TRUE(uniform(blank, ROW, COL) && uniform(blank, OVER_ROW, OVER_COL)) << blank.path;
+    std::vector<uint8_t> paper(blank.at(COL * 8, PICTURE_TOP + ROW * 8), blank.at(COL * 8, PICTURE_TOP + ROW * 8) + 3);
+    auto block_at = [&](const Shot &x, int row, int col) {
+        return uniform(x, row, col) && !std::equal(paper.begin(), paper.end(), x.at(col * 8, PICTURE_TOP + row * 8));
+    };
+    // The program is up once the typed RUN has loaded it: clicks until then
+    // find nobody listening, so the test clicks until the block shows.
+    Shot s;
+    bool drawn = false;
+    for (int waited = 0; waited < SHOWCASE_MS && !drawn; waited += 500) {
+        x_run("xdotool mousemove --window " + win_ + " " + window_point(OVER_COL * 8 + 4, OVER_ROW * 8 + 4)
+              + " >/dev/null 2>&1");
+        usleep(100000);
+        x_run("xdotool mousemove --window " + win_ + " " + window_point(COL * 8 + 4, ROW * 8 + 4)
+              + " mousedown 1 sleep 0.15 mouseup 1 >/dev/null 2>&1");
+        s = take("clicked");
+        drawn = !s.rgb.empty() && block_at(s, ROW, COL);
+        if (!drawn)
+            usleep(300000);
+    }
+    EXPECT_TRUE(drawn) << "no block where the pen was clicked: " << s.path << "\n" << picture_text(s);
+    EXPECT_FALSE(block_at(s, OVER_ROW, OVER_COL)) << "a block where the pen only passed: " << s.path;
 }
 
 }  // namespace
