@@ -166,12 +166,14 @@ static void desk_toggle_mode(void)
     host_show_message(desk.joystick_mode ? "Joystick mode" : "Keyboard mode");
 }
 
-// Pause and fast-forward both silence the machine and say so until they end.
-static void desk_hold_state(bool on, const char *text)
+// Pause and fast-forward both silence the machine and say so until they
+// end; the pause wins while both are on, so letting go of F4 during a
+// pause neither brings the sound back nor takes "Paused" away.
+static void desk_show_hold_state(void)
 {
-    if (on) {
+    if (desk.paused || desk.fast_forward) {
         host_audio_mute();
-        host_show_message_held(text);
+        host_show_message_held(desk.paused ? "Paused" : "Fast forward");
     } else {
         host_audio_unmute();
         host_show_message("");
@@ -181,7 +183,7 @@ static void desk_hold_state(bool on, const char *text)
 void desk_set_paused(bool paused)
 {
     desk.paused = paused;
-    desk_hold_state(paused, "Paused");
+    desk_show_hold_state();
 }
 
 static void desk_update_fast_forward(void)
@@ -190,7 +192,7 @@ static void desk_update_fast_forward(void)
     if (on == desk.fast_forward)
         return;
     desk.fast_forward = on;
-    desk_hold_state(on, "Fast forward");
+    desk_show_hold_state();
 }
 
 void desk_fast_forward_buttons(bool held)

@@ -186,6 +186,24 @@ TEST_F(DeskTest, FastForwardLastsWhileF4OrLAndRAreHeld)
     EXPECT_FALSE(desk_fast_forward());
 }
 
+// Fast-forward begun or ended during a pause leaves the pause as it is:
+// silent, and saying so.
+TEST_F(DeskTest, FastForwardDuringAPauseKeepsThePause)
+{
+    desk_set_paused(true);
+    desk_event(key(HOST_EVENT_KEY_DOWN, HOST_KEY_F4, 0, 70));
+    EXPECT_EQ(fakes.messages.back(), "Paused");
+    desk_event(key(HOST_EVENT_KEY_UP, HOST_KEY_F4, 0, 70));
+    EXPECT_EQ(fakes.messages.back(), "Paused");
+    EXPECT_EQ(fakes.audio_muted, 1);
+    desk_event(key(HOST_EVENT_KEY_DOWN, HOST_KEY_F4, 0, 70));
+    desk_set_paused(false);
+    EXPECT_EQ(fakes.messages.back(), "Fast forward") << "F4 still held";
+    EXPECT_EQ(fakes.audio_muted, 1);
+    desk_event(key(HOST_EVENT_KEY_UP, HOST_KEY_F4, 0, 70));
+    EXPECT_EQ(fakes.audio_muted, 0);
+}
+
 // The fake window is 2x at (0, 0): the picture starts at window row 40.
 TEST_F(DeskTest, MouseIsThePenInMachinePixelsAndOffThePictureNoPen)
 {
