@@ -677,8 +677,12 @@ TEST_F(RoadTest, AMouseClickOnACellIsReadByAProgramPollingThePen)
                     return false;
         return true;
     };
+    // The monitor's screen, once the typed RUN is on it (the splash before
+    // it also has black strips).
     Shot blank;
-    ASSERT_TRUE(wait_screen("before", [](const Shot &x) { return in_play(x); }, STEP_MS, &blank)) << blank.path;
+    ASSERT_TRUE(wait_screen("before", [this](const Shot &x) { return in_play(x) && picture_has(x, "RUN\"\""); },
+                            SHOWCASE_MS, &blank))
+        << blank.path << "\n" << picture_text(blank);
     ASSERT_TRUE(uniform(blank, ROW, COL) && uniform(blank, OVER_ROW, OVER_COL)) << blank.path;
     std::vector<uint8_t> paper(blank.at(COL * 8, PICTURE_TOP + ROW * 8), blank.at(COL * 8, PICTURE_TOP + ROW * 8) + 3);
     auto block_at = [&](const Shot &x, int row, int col) {
