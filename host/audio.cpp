@@ -117,7 +117,7 @@ bool host_audio_open(void)
     HostAudioDevice device = { obtained.freq, obtained.channels, obtained.samples };
     if (obtained.format != AUDIO_S16SYS || !host_audio_use_device(device)) {
         // A format of the device's own: SDL converts to it when given no
-        // spec to fill, and hands the callback exactly what was asked.
+        // obtained SDL_AudioSpec to fill, and hands the callback exactly what was asked.
         SDL_CloseAudio();
         if (SDL_OpenAudio(&wanted, nullptr) < 0) {
             audio_report();
