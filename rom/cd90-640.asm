@@ -1,20 +1,21 @@
 * TO7/70 free disk controller ROM, written from scratch for the emulator
 * and assembled at build time into "cd90-640.rom" (2048 bytes for
 * $E000-$E7FF). It carries the sector services, which the machine
-* replaces by its traps, and on top of them a small file system reader
-* for the Thomson DOS layout that to7-sap writes: the directory and the
+* replaces by its traps, and on top of them a small file system for the
+* Thomson DOS layout that to7-sap writes: the directory and the
 * allocation table of track 20, files found by name and read block by
-* block, on disks of 40 or 80 tracks (80 or 160 blocks of 8 sectors). The free system ROM ($E800-$FFFF) reaches it through the table
-* below and prints what it returns. The original controller ROM can
-* take this one's place only together with the original system ROM: the
-* free system ROM looks for our table and offers no disk commands
-* without it.
+* block, machine-code files written into free blocks, on disks of 40 or
+* 80 tracks (80 or 160 blocks of 8 sectors). The free system ROM
+* ($E800-$FFFF) reaches it through the table below and prints what it
+* returns. The original controller ROM can take this one's place only
+* together with the original system ROM: the free system ROM looks for
+* our table and offers no disk commands without it.
 *
 * ---- The link with the system ROM -------------------------------------
 *
 *   $E000  "FDOS"  signature: the system ROM looks for it before it
 *                  offers any disk command (romset 4 leaves zeros here)
-*   $E004  1       version of this table
+*   $E004  2       version of this table (1 had no DKSAVE)
 *   $E005  JMP DKDIR    list drive 0 on the screen
 *   $E008  JMP DKLOADN  load the machine-code file named by the 11 bytes
 *                       at X (name, then extension, blank padded), of
@@ -22,19 +23,44 @@
 *   $E00B  JMP DKLOADF  load the first machine-code file of the disk
 *   $E00E  JMP DKCHECK  carry clear when drive 0 holds a disk
 *   $E011  JMP DKMSG    X := the message of the status in A
+*   $E014  JMP DKSAVE   write a machine-code file (version 2 on): X at
+*                       its 11-byte name, Y at four words: first
+*                       address, byte count (1-$E000), last address,
+*                       start address; a name already on the disk is
+*                       refused, never replaced
 *
-* The three that read the disk want U = a 256-byte sector buffer lent by
-* the caller for the length of the call. They print through the system
-* ROM's PUTCH and PUTS ($FFD0, $FFD3) and return:
+* DIR, the loads and SAVE print through the system ROM's PUTCH and PUTS
+* ($FFD0, $FFD3), want the caller's stack below $A000 (the monitor's is
+* in page zero) and return:
 *   carry clear  done; a load leaves the start address in D and X
 *   carry set    A = status, X = its message (0-terminated), for the
 *                caller to show; nothing was run, the stack is as it was
 * Status: $01 write-protected, $04 sector unreadable or missing, $08 CRC
 * error, $10 no disk in the drive (all four from the sector services),
 * and ours: $20 file not found, $21 not machine code, $22 damaged file,
-* $23 load address not allowed, $24 no machine-code file on the disk.
-* A load keeps off the monitor's RAM ($6000-$67FF, which holds the lent
-* buffer) and off $E000-$FFFF, as the tape loader does.
+* $23 load address not allowed, $24 no machine-code file on the disk,
+* $25 the name is already on the disk, $26 disk full.
+* A load keeps off page zero ($6000-$60FF) and off $E000-$FFFF, as the
+* tape loader does: anything from $6100 to the end of RAM may be loaded.
+*
+* ---- Where we work ------------------------------------------------------
+*
+* Our variables, the allocation table and the sector buffer live in RAM
+* bank 7, at the top of the $A000-$DFFF window ($DD00-$DFFF), which a
+* program sees only if it switches that bank in itself: the monitor keeps
+* bank 2 there, as every program finds it at its start. So no load and no
+* saved range can touch them, and page zero keeps every documented
+* variable and the stack to the monitor. Each entry masks the interrupts
+* (the 50 Hz keyboard scan rewrites the bank bits of the system PIA's
+* port B), brings bank 7 in, and on leaving puts back the caller's port
+* B and interrupt masks. A file's bytes bound for the window, or saved
+* from it, pass one at a time with the caller's bank switched in for that
+* byte (UPUT, UGET); below $A000 the bank does not matter, so no bounce
+* area is needed (the picture's unseen tails would have held little: the
+* monitor keeps its line and SAVEM buffers in the form plane's). The
+* price is a few cycles a byte for files in the window, and 768 bytes of
+* bank 7 that a program using that bank must not expect to keep across a
+* disk command.
 *
 * ---- Fixed addresses --------------------------------------------------
 *
@@ -44,16 +70,13 @@
 * format entry is followed by its own BRA at $E348 (offset $21) over the
 * rest of the routine, to $E36B. The image already holds the very bytes
 * the machine writes there, so the patches change nothing in it.
-* Everything else fills the gaps; $E7C0-$E7FF is the register window and
-* stays empty.
+* Everything else fills the gaps, routines placed by the room there is
+* rather than by topic; $E7C0-$E7FF is the register window and stays
+* empty.
 *
 * Requests go in $6048-$6050 (the machine reads them there): control,
-* drive, track, sector, status, buffer address. Our own variables live
-* in $6051-$6095, below the system ROM's (from $6100) and clear of the
-* bytes that the cold reset zeroes ($60D1, $60FE, $60FF). The allocation
-* table is not copied: with 160 blocks it would not fit there, so it is
-* read into the lent buffer whenever it is wanted (a trapped sector read
-* costs nothing), and a bit per block remembers the blocks a load took.
+* drive, track, sector, status, buffer address, the documented DK.*
+* bytes that DKCO callers set themselves.
 
 * ---- Request block and system ROM entries -----------------------------
 
@@ -66,6 +89,12 @@ DKBUFA  EQU     $604F           ; high byte first
 PUTCH   EQU     $FFD0
 PUTS    EQU     $FFD3
 K_ENTER EQU     $0D
+
+* ---- The bank we work in ------------------------------------------------
+
+SYSPB   EQU     $E7C9           ; system PIA port B: bits 3-7 pick the bank at $A000
+DKBANK  EQU     $D8             ; bank 7, row select 0
+WINDOW  EQU     $A000           ; the banked window, to $DFFF
 
 * ---- File system layout ------------------------------------------------
 
@@ -87,56 +116,75 @@ E_TYPE  EQU     11
 E_MODE  EQU     12
 E_FIRST EQU     13
 E_LASTB EQU     14
+E_USED  EQU     16              ; bytes we fill; the rest of an entry is 0
 
 ST_NOTF EQU     $20
 ST_NOTM EQU     $21
 ST_BADF EQU     $22
 ST_BADA EQU     $23
 ST_NOMC EQU     $24
+ST_EXIST EQU    $25
+ST_FULL EQU     $26
 
 PROTLO  EQU     $6000
-PROTHI  EQU     $67FF
+PROTHI  EQU     $60FF
 
-* ---- Variables ---------------------------------------------------------
+* ---- Variables, in bank 7 ------------------------------------------------
 
-DKSP    EQU     $6051           ; caller's stack: every failure unwinds to it
-DKBUF   EQU     $6053           ; the lent sector buffer
-DKPTR   EQU     $6055           ; next byte of the sector in the buffer
-DKLEFT  EQU     $6057           ; bytes of it not yet taken
-DKBLK   EQU     $6059           ; block being read
-DKNEXT  EQU     $605A           ; the block after it
-DKSIDX  EQU     $605B           ; sectors of the block read so far
-DKSCNT  EQU     $605C           ; sectors the file uses in the block
-DKISLST EQU     $605D           ; non-zero: the block is the file's last
-DKLASTB EQU     $605E           ; bytes used in the file's last sector
-DKGUARD EQU     $6060           ; blocks a size count may still follow: a loop ends
-DKMODE  EQU     $6061           ; 0 find by name, 1 the first machine code
-DKNLEN  EQU     $6062           ; name bytes compared
-DKNAME  EQU     $6063           ; 11 bytes
-DKSECN  EQU     $606E           ; directory sector being scanned
-DKECNT  EQU     $606F           ; entries left in it
-DKHAND  EQU     $6070           ; called for each entry in use
-DKFILES EQU     $6072
-DKSTART EQU     $6073
-DKRLEN  EQU     $6075
-DKNUM   EQU     $6077           ; 24-bit number being printed
-DKPAD   EQU     $607A           ; non-zero: leading zeros print as blanks
-DKZERO  EQU     $607B           ; non-zero once a digit has been printed
-DKSEEN  EQU     $6080           ; 20 bytes, a bit per block a load has taken
+DKVARS  EQU     $DD00
+DKSP    EQU     DKVARS          ; the stack at entry: every failure unwinds to it
+DKUPB   EQU     DKVARS+$02      ; the caller's port B: its bank
+DKPTR   EQU     DKVARS+$03      ; next byte of the sector in the buffer
+DKLEFT  EQU     DKVARS+$05      ; bytes of it not yet taken
+DKBLK   EQU     DKVARS+$07      ; block being read or written
+DKNEXT  EQU     DKVARS+$08      ; the block after it
+DKSIDX  EQU     DKVARS+$09      ; sectors of the block read or written so far
+DKSCNT  EQU     DKVARS+$0A      ; sectors the file uses in the block
+DKISLST EQU     DKVARS+$0B      ; non-zero: the block is the file's last
+DKGUARD EQU     DKVARS+$0C      ; blocks a size count may still follow: a loop ends
+DKMODE  EQU     DKVARS+$0D      ; 0 find by name, 1 the first machine code
+DKNLEN  EQU     DKVARS+$0E      ; name bytes compared
+DKSECN  EQU     DKVARS+$0F      ; directory sector being scanned
+DKECNT  EQU     DKVARS+$10      ; entries left in it
+DKHAND  EQU     DKVARS+$11      ; called for each entry the scan wants
+DKFILES EQU     DKVARS+$13
+DKSTART EQU     DKVARS+$14
+DKRLEN  EQU     DKVARS+$16
+DKNUM   EQU     DKVARS+$18      ; 24-bit number being printed
+DKPAD   EQU     DKVARS+$1B      ; non-zero: leading zeros print as blanks
+DKZERO  EQU     DKVARS+$1C      ; non-zero once a digit has been printed
+DKNBLK  EQU     DKVARS+$1D      ; blocks of the disk in drive 0: 80 or 160
+DKFREE  EQU     DKVARS+$1E      ; free blocks, counted by DIR and SAVE
+DKSCANF EQU     DKVARS+$1F      ; 1: the scan wants the entries not in use
+DKENTP  EQU     DKVARS+$20      ; SAVE: the free entry in the buffer
+DKENTS  EQU     DKVARS+$22      ; and its directory sector
+DKCAND  EQU     DKVARS+$23      ; SAVE: the next block to try
+DKEXEC  EQU     DKVARS+$24      ; SAVE: the start address
+* The name, then the rest of the entry SAVE writes: type, mode, first
+* block, bytes in the last sector; a load keeps the last two here too.
+DKNAME  EQU     DKVARS+$30
+DKFIRST EQU     DKNAME+E_FIRST
+DKLASTB EQU     DKNAME+E_LASTB
+DKSEEN  EQU     DKVARS+$40      ; 20 bytes, a bit per block a load has taken
 DKSEEND EQU     DKSEEN+NBLOCKS/8
-DKNBLK  EQU     $6094           ; blocks of the disk in drive 0: 80 or 160
-DKFREE  EQU     $6095           ; free blocks, counted by DIR
-DKVAREND EQU    DKFREE          ; the last byte we use
+DKVAREND EQU    DKSEEND-1       ; the last byte we use
+SECBUF  EQU     $DE00           ; the sector buffer
+FATBUF  EQU     $DF00           ; the allocation table: byte 1 + b is block b's
+
+* During a call the direct page is our variables' (DKOPEN sets it): every
+* access to them is a byte shorter and a cycle quicker.
+        SETDP   DKVARS/256
 
 * ======================================================================
         ORG     $E000
         FCC     "FDOS"
-        FCB     1
+        FCB     2
         JMP     DKDIR
         JMP     DKLOADN
         JMP     DKLOADF
         JMP     DKCHECK
         JMP     DKMSG
+        JMP     DKSAVE
 
 * ---- Messages, status by status -----------------------------------------
 
@@ -158,6 +206,10 @@ MSGTAB  FCB     $01
         FDB     MBADADR
         FCB     ST_NOMC
         FDB     MNOMC
+        FCB     ST_EXIST
+        FDB     MEXIST
+        FCB     ST_FULL
+        FDB     MFULL
         FCB     0
         FDB     MDISKER
 
@@ -197,9 +249,11 @@ MFREE   FCC     " bytes free"
         FCB     K_ENTER,0
 MFOUND  FCC     "Found "
         FCB     0
+MFULL   FCC     "Disk full"
+        FCB     0
 
 * ======================================================================
-* Write a sector: refused by the machine, every disk is write-protected.
+* Write a sector: the machine's trap writes it when the drive is writable.
         ORG     $E17D
 DKWRITE FCB     $02,$39
 
@@ -217,51 +271,143 @@ POW10   FCB     $01,$86,$A0     ; 100000
 POW10L  FCB     $00,$00,$01     ; 1
 POW10E
 
+MEXIST  FCC     "File already on the disk"
+        FCB     0
+
+* ---- Entering and leaving --------------------------------------------------
+
+* Every entry that works in our variables starts with JSR DKOPEN, and the
+* rest of the entry runs as its subroutine: interrupts masked, our bank
+* in, our direct page, the caller's stack remembered for DKFAIL. DKSHUT
+* puts the caller's bank, direct page and interrupt masks back; A, B, X
+* and the carry are the entry's.
+DKOPEN  PULS    U               ; the rest of the entry
+        PSHS    CC,DP
+        ORCC    #$50            ; the keyboard scan would put bank 2 back
+        LDA     SYSPB
+        PSHS    A
+        LDA     #DKBANK
+        STA     SYSPB
+        LDA     #DKVARS/256
+        TFR     A,DP
+        PULS    A
+        STA     DKUPB
+        STS     DKSP
+        JSR     ,U
+DKSHUT  PSHS    A
+        LDA     DKUPB
+        STA     SYSPB
+        LDA     1,S             ; the caller's CC, our carry
+        ANDA    #$FE
+        ADCA    #0
+        STA     1,S
+        PULS    A
+        PULS    CC,DP,PC
+
 * ======================================================================
 * Read a sector: the request block names drive, track, sector, buffer.
         ORG     $E202
 DKREAD  FCB     $02,$39
+
+* A into the byte at X, or that byte into A, then X on by one, in the
+* bank the caller sees; B and Y kept. In the window the caller's bank
+* comes in for that byte alone (the stack is below the window).
+UPUT    CMPX    #WINDOW
+        BLO     UPUT1
+        BSR     USERBK
+        STA     ,X+
+        BRA     OURBK
+UPUT1   STA     ,X+
+        RTS
+
+UGET    CMPX    #WINDOW
+        BLO     UGET1
+        BSR     USERBK
+        LDA     ,X+
+        BRA     OURBK
+UGET1   LDA     ,X+
+        RTS
+
+USERBK  PSHS    A
+        LDA     DKUPB
+        BRA     OURBK1
+OURBK   PSHS    A
+        LDA     #DKBANK
+OURBK1  STA     SYSPB
+        PULS    A,PC
+
+* Failure from any depth: back to the caller with the carry set.
+DKFAIL  LDS     DKSP
+        JSR     DKMSG
+        ORCC    #$01
+        BRA     DKSHUT
 
 * ======================================================================
 * Drive check, two entries: carry clear when the drive holds a disk.
         ORG     $E23F
 DKDRCHK FCB     $02,$39
 
-* The allocation table into the lent buffer: byte 1 + b is block b's.
+* The 11 bytes at X into DKNAME.
+GETNAM  LDY     #DKNAME
+        LDB     #11
+GETNAM1 BSR     UGET
+        STA     ,Y+
+        DECB
+        BNE     GETNAM1
+        RTS
+
+* ---- Sectors ---------------------------------------------------------------
+
+* Track A, sector B of drive 0 into the sector buffer (RDSEC) or the one
+* at X (RDSECX), or out of it (WRSEC, WRSECX). A failure ends the call
+* with the service's status.
+RDSEC   LDX     #SECBUF
+RDSECX  BSR     SECSET
+        JSR     DKREAD
+        BRA     SECDONE
+WRSEC   LDX     #SECBUF
+WRSECX  BSR     SECSET
+        JSR     DKWRITE
+SECDONE BCS     SECFAIL
+        RTS
+SECFAIL LDA     DKSTAT
+        BRA     DKFAIL
+SECSET  CLR     DKDRV
+        STA     DKTRK
+        STB     DKSEC
+        STX     DKBUFA
+        RTS
+
+* The allocation table into FATBUF.
 RDFAT   LDA     #DIRTRK
         LDB     #FATSEC
-        JMP     RDSEC
+        LDX     #FATBUF
+        BRA     RDSECX
 
-* DKNBLK := the blocks of the disk (a 40-track disk answers $10 for its
-* track 40, as for any track past its end); DKFREE := those of them the
-* table marks free, so blocks past a 40-track disk never count, whatever
-* the table says of them.
-FREECNT CLR     DKDRV
-        LDA     #TRK40
-        STA     DKTRK
-        LDA     #1
-        STA     DKSEC
-        LDX     DKBUF
-        STX     DKBUFA
-        JSR     DKREAD
-        LDB     #NBLOCKS
-        LDA     DKSTAT
-        CMPA    #$10
-        BNE     FREEC1
-        LDB     #NBLK40
-FREEC1  STB     DKNBLK
-        BSR     RDFAT
-        LDX     DKBUF
-        LEAX    1,X
-        CLR     DKFREE
-        LDB     DKNBLK
-FREEC2  LDA     ,X+
-        CMPA    #BLKFREE
-        BNE     FREEC3
-        INC     DKFREE
-FREEC3  DECB
-        BNE     FREEC2
+* Track A, sector B of sector DKSIDX of block DKBLK: block b lies on
+* track b / 2, sectors 1-8 or 9-16.
+BLKPOS  LDB     DKBLK
+        ANDB    #1
+        LSLB
+        LSLB
+        LSLB
+        ADDB    DKSIDX
+        INCB
+        LDA     DKBLK
+        LSRA
         RTS
+
+* Carry set when block B may take a file: the table marks it free and it
+* is not on the directory track, whatever the table says. B kept.
+ISFREE  TFR     B,A
+        LSRA
+        CMPA    #DIRTRK
+        BEQ     ISFREE1         ; the carry is clear
+        LDX     #FATBUF
+        ABX
+        LDA     1,X
+        ADDA    #1              ; a carry out of $FF alone
+ISFREE1 RTS
 
 * Marks block B taken in DKSEEN; carry set when it already was.
 TAKEBLK TFR     B,A
@@ -285,10 +431,65 @@ TAKEB2  BITA    ,X
 TAKEB3  ORCC    #$01
         RTS
 
+* X := the message of status A; the table ends on the catch-all.
+DKMSG   PSHS    B
+        LDX     #MSGTAB
+DKMSG1  LDB     ,X
+        BEQ     DKMSG2
+        PSHS    A
+        CMPB    ,S+
+        BEQ     DKMSG2
+        LEAX    3,X
+        BRA     DKMSG1
+DKMSG2  LDX     1,X
+        PULS    B,PC
+
+* Starts the chain at block DKBLK, no block taken yet.
+FOPEN   LDD     #0
+        STD     DKLEFT
+        LDX     #DKSEEN
+FOPEN1  STA     ,X+
+        CMPX    #DKSEEND
+        BNE     FOPEN1
+        JMP     FBLOCK
+
+
+
 
 * ======================================================================
         ORG     $E30C
 DKDRCH2 FCB     $02,$39
+
+* DKNBLK := the blocks of the disk (a 40-track disk answers $10 for its
+* track 40, as for any track past its end); DKFREE := those of them free
+* for a file (ISFREE), so blocks past a 40-track disk never count,
+* whatever the table says of them. The table stays in FATBUF.
+FREECNT LDA     #TRK40
+        LDB     #1
+        LDX     #SECBUF
+        JSR     SECSET
+        JSR     DKREAD
+        LDB     #NBLOCKS
+        LDA     DKSTAT
+        CMPA    #$10
+        BNE     FREEC1
+        LDB     #NBLK40
+FREEC1  STB     DKNBLK
+        JSR     RDFAT
+        CLR     DKFREE
+        LDB     DKNBLK
+FREEC2  DECB
+        JSR     ISFREE
+        BCC     FREEC3
+        INC     DKFREE
+FREEC3  TSTB
+        BNE     FREEC2
+        RTS
+
+DKCHECK CLR     DKDRV
+        JSR     DKDRCHK
+        LDA     DKSTAT
+        RTS
 
 * ======================================================================
 * Format: the trap, then the branch over the rest of the routine.
@@ -302,15 +503,14 @@ DKFMTX  RTS
 * ---- Entry points ----------------------------------------------------------
 
 * DIR: header, a line per file in use, the count and the free bytes.
-DKDIR   STS     DKSP
-        STU     DKBUF
+DKDIR   JSR     DKOPEN
         JSR     DKRESET
         JSR     FREECNT
         LDX     #MDIRHD
         JSR     PUTS
         CLR     DKFILES
         LDX     #DIRLINE
-        STX     DKHAND
+        CLRB
         JSR     DIRSCAN
         CLR     DKNUM
         CLR     DKNUM+1
@@ -331,20 +531,13 @@ DKDIR   STS     DKSP
         ANDCC   #$FE
         RTS
 
-DKLOADN STS     DKSP
-        STU     DKBUF
+DKLOADN JSR     DKOPEN
         STB     DKNLEN
-        LDY     #DKNAME
-        LDB     #11
-DKLN1   LDA     ,X+
-        STA     ,Y+
-        DECB
-        BNE     DKLN1
+        JSR     GETNAM
         CLR     DKMODE
         BRA     DKLOAD
 
-DKLOADF STS     DKSP
-        STU     DKBUF
+DKLOADF JSR     DKOPEN
         LDA     #1
         STA     DKMODE
 
@@ -352,7 +545,7 @@ DKLOADF STS     DKSP
 DKLOAD  JSR     DKRESET
         JSR     RDFAT
         LDX     #FINDENT
-        STX     DKHAND
+        CLRB
         JSR     DIRSCAN
         BCS     DKLD1
         LDA     #ST_NOTF
@@ -365,19 +558,19 @@ DKLD1   JSR     SHOWNAM
         CMPA    #TYPEMC
         BEQ     DKLD2
         LDA     #ST_NOTM
-        JMP     DKFAIL
+        BRA     DKLD0
 DKLD2   LDA     E_FIRST,Y
         STA     DKBLK
         LDD     E_LASTB,Y
         CMPD    #256
-        LBHI    BADFILE
+        BHI     BADFILE
         STD     DKLASTB
         JSR     FOPEN
 DKLD3   JSR     DKBYTE
         TSTA
         BEQ     DKREC
         CMPA    #$FF
-        LBNE    BADFILE
+        BNE     BADFILE
         JSR     DKWORD
         JSR     DKWORD
         STD     DKSTART
@@ -404,70 +597,37 @@ DKREC   JSR     DKWORD
         BHS     BADADDR
 DKREC1  LDY     DKRLEN
 DKREC2  JSR     DKBYTE
-        STA     ,X+
+        JSR     UPUT
         LEAY    -1,Y
         BNE     DKREC2
         BRA     DKLD3
 
 BADADDR LDA     #ST_BADA
-        BRA     DKFAIL
+        BRA     DKLD0
 BADFILE LDA     #ST_BADF
-        BRA     DKFAIL
+        BRA     DKLD0
 
-DKCHECK CLR     DKDRV
-        JSR     DKDRCHK
-        LDA     DKSTAT
-        RTS
-
-* X := the message of status A; the table ends on the catch-all.
-DKMSG   PSHS    B
-        LDX     #MSGTAB
-DKMSG1  LDB     ,X
-        BEQ     DKMSG2
-        PSHS    A
-        CMPB    ,S+
-        BEQ     DKMSG2
-        LEAX    3,X
-        BRA     DKMSG1
-DKMSG2  LDX     1,X
-        PULS    B,PC
-
-* Failure from any depth: back to the caller with the carry set.
-DKFAIL  LDS     DKSP
-        BSR     DKMSG
-        ORCC    #$01
-        RTS
-
-* ---- Sectors ---------------------------------------------------------------
-
-* Reads track A, sector B of drive 0 into the lent buffer.
-RDSEC   CLR     DKDRV
-        STA     DKTRK
-        STB     DKSEC
-        PSHS    X
-        LDX     DKBUF
-        STX     DKBUFA
-        PULS    X
-        JSR     DKREAD
-        BCS     RDSEC1
-        RTS
-RDSEC1  LDA     DKSTAT
-        BRA     DKFAIL
-
-* Calls [DKHAND] with Y at each directory entry in use, sector by sector,
-* until it returns the carry set (then so do we, Y still at the entry).
-DIRSCAN LDA     #DIRSEC1
+* Calls the handler at X with Y at each directory entry in use (B = 0)
+* or not in use (B = 1), sector by sector, until it returns the carry
+* set; then so do we, Y still at the entry and DKSECN its sector.
+DIRSCAN STX     DKHAND
+        STB     DKSCANF
+        LDA     #DIRSEC1
         STA     DKSECN
 DIRS1   LDA     #DIRTRK
         LDB     DKSECN
-        BSR     RDSEC
-        LDY     DKBUF
+        JSR     RDSEC
+        LDY     #SECBUF
         LDA     #8
         STA     DKECNT
-DIRS2   LDA     ,Y
-        BEQ     DIRS3           ; deleted
-        CMPA    #$FF
-        BEQ     DIRS3           ; never used
+DIRS2   LDB     DKSCANF
+        LDA     ,Y
+        BEQ     DIRS2F          ; deleted
+        INCA
+        BNE     DIRS2U          ; $FF: never used
+DIRS2F  EORB    #1
+DIRS2U  TSTB
+        BNE     DIRS3
         JSR     [DKHAND]
         BCS     DIRS9
 DIRS3   LEAY    ENTSIZE,Y
@@ -480,8 +640,8 @@ DIRS3   LEAY    ENTSIZE,Y
         ANDCC   #$FE
 DIRS9   RTS
 
-* Directory handler of the loads: the wanted name, or the first file of
-* machine code.
+* Directory handler of the loads and SAVE: the wanted name, or the first
+* file of machine code; FINDOK alone takes any entry.
 FINDENT TST     DKMODE
         BEQ     FINDE1
         LDA     E_TYPE,Y
@@ -505,28 +665,17 @@ FINDNO  ANDCC   #$FE
 
 * ---- File bytes --------------------------------------------------------
 
-* Starts the chain at block DKBLK, no block taken yet.
-FOPEN   LDD     #0
-        STD     DKLEFT
-        LDX     #DKSEEN
-FOPEN1  STA     ,X+
-        CMPX    #DKSEEND
-        BNE     FOPEN1
-        BRA     FBLOCK
-
 * Reads the table entry of block DKBLK: how many of its sectors the file
 * uses and which block follows. Anything else is a damaged file, and so
 * is a chain that comes back to a block it has taken: it ends at once
-* instead of going round. The buffer's sector has been all taken when
-* this runs, so the table may be read into it.
+* instead of going round.
 FBLOCK  LDB     DKBLK
         CMPB    #NBLOCKS
         BHS     FBLBAD
         JSR     TAKEBLK
         BCS     FBLBAD
-        JSR     RDFAT
         LDB     DKBLK
-        LDX     DKBUF
+        LDX     #FATBUF
         ABX
         LDA     1,X
         CLR     DKSIDX
@@ -561,17 +710,9 @@ DKB1    LDD     DKLEFT
         STA     DKBLK
         BSR     FBLOCK
         BRA     DKB1
-DKB2    LDB     DKBLK           ; block b: track b / 2, sectors 1-8 or 9-16
-        ANDB    #1
-        LSLB
-        LSLB
-        LSLB
-        ADDB    DKSIDX
-        INCB
-        LDA     DKBLK
-        LSRA
+DKB2    JSR     BLKPOS
         JSR     RDSEC
-        LDX     DKBUF
+        LDX     #SECBUF
         STX     DKPTR
         INC     DKSIDX
         LDD     #256
@@ -597,6 +738,166 @@ DKWORD  BSR     DKBYTE
         TFR     A,B
         BSR     DKBYTE
         EXG     A,B
+        RTS
+
+* ---- Writing a file ----------------------------------------------------
+
+* SAVE: the bytes from the first address on as a machine-code file (one
+* record, then the end record with the start address) in the lowest free
+* blocks, as to7-sap writes files. All that can refuse it is checked
+* before the first write: the name not on the disk yet (a file is never
+* replaced), an entry not in use, enough free blocks. Then the data
+* sectors go out, then the table, then the entry, so a write that fails
+* (on a write-protected drive, the first) leaves the directory as it was;
+* failing between the last two would only leave blocks that no file owns.
+DKSAVE  JSR     DKOPEN
+        LDD     ,Y
+        STD     DKSTART
+        LDD     2,Y
+        STD     DKRLEN
+        LDD     6,Y
+        STD     DKEXEC
+        JSR     GETNAM
+        LDD     #TYPEMC*256     ; type, mode 0 (binary)
+        STD     DKNAME+E_TYPE
+        LDA     #11
+        STA     DKNLEN
+        CLR     DKMODE
+        JSR     DKRESET
+        JSR     FREECNT
+        LDX     #FINDENT
+        CLRB
+        JSR     DIRSCAN
+        LDA     #ST_EXIST
+        BCS     SVFAIL
+        LDX     #FINDOK         ; the first entry not in use
+        LDB     #1
+        JSR     DIRSCAN
+        BCC     SVFULL
+        STY     DKENTP
+        LDA     DKSECN
+        STA     DKENTS
+        LDD     DKRLEN          ; (bytes + 10 + 255) / 256 sectors, 8 a block
+        ADDD    #10+255
+        ADDA    #7
+        LSRA
+        LSRA
+        LSRA
+        CMPA    DKFREE
+        BLS     SV1
+SVFULL  LDA     #ST_FULL
+SVFAIL  JMP     DKFAIL
+SV1     LDD     DKRLEN          ; bytes in the last sector, 1-256
+        ADDD    #10
+        CLRA
+        TSTB
+        BNE     SV2
+        INCA
+SV2     STD     DKLASTB
+        LDX     #SECBUF
+        STX     DKPTR
+        LDA     #$FF            ; no block yet, as if a full one were open
+        STA     DKBLK
+        LDA     #8
+        STA     DKSIDX
+        CLR     DKCAND
+        CLRA                    ; the record: $00, count, address, bytes
+        BSR     SVBYTE
+        LDD     DKRLEN
+        BSR     SVWORD
+        LDD     DKSTART
+        BSR     SVWORD
+        LDX     DKSTART
+        LDY     DKRLEN
+SV3     JSR     UGET
+        BSR     SVBYTE
+        LEAY    -1,Y
+        BNE     SV3
+        LDA     #$FF            ; the end record: $FF, 0, start address
+        BSR     SVBYTE
+        CLRA
+        CLRB
+        BSR     SVWORD
+        LDD     DKEXEC
+        BSR     SVWORD
+        LDX     DKPTR           ; the last sector, its tail 0
+        CMPX    #SECBUF
+        BEQ     SV5
+SV4     CLR     ,X+
+        CMPX    #SECBUF+256
+        BNE     SV4
+        BSR     SVFLUSH
+SV5     LDB     DKBLK           ; the last block: $C0 + its sectors used
+        LDX     #FATBUF
+        ABX
+        LDA     DKSIDX
+        ADDA    #$C0
+        STA     1,X
+        LDA     #DIRTRK
+        LDB     #FATSEC
+        LDX     #FATBUF
+        JSR     WRSECX
+        LDA     #DIRTRK         ; the entry: DKNAME's 16 bytes, then 0
+        LDB     DKENTS
+        JSR     RDSEC
+        LDX     #DKNAME
+        LDY     DKENTP
+        LDB     #ENTSIZE
+SV6     LDA     ,X+
+        CMPB    #ENTSIZE-E_USED
+        BHI     SV7
+        CLRA
+SV7     STA     ,Y+
+        DECB
+        BNE     SV6
+        LDA     #DIRTRK
+        LDB     DKENTS
+        JSR     WRSEC
+        ANDCC   #$FE
+        RTS
+
+* A, or D high byte first, into the file; a full sector goes out. X and
+* Y kept.
+SVWORD  PSHS    B
+        BSR     SVBYTE
+        PULS    A
+SVBYTE  PSHS    X
+        LDX     DKPTR
+        STA     ,X+
+        STX     DKPTR
+        CMPX    #SECBUF+256
+        BNE     SVB1
+        BSR     SVFLUSH
+SVB1    PULS    X,PC
+
+* The buffer into the file's next sector; after every eight a new block,
+* the lowest free one past the last, linked after it in the table. SAVE
+* counted the free blocks first, so the search finds one on the disk.
+SVFLUSH LDA     DKSIDX
+        CMPA    #8
+        BLO     SVF3
+        LDB     DKCAND
+SVF1    JSR     ISFREE
+        INCB                    ; the carry stays ISFREE's
+        BCC     SVF1
+        STB     DKCAND
+        DECB
+        LDA     DKBLK           ; the block before
+        STB     DKBLK
+        CLR     DKSIDX
+        CMPA    #$FF
+        BNE     SVF2
+        STB     DKFIRST
+        BRA     SVF3
+SVF2    EXG     A,B
+        LDX     #FATBUF
+        ABX
+        STA     1,X
+SVF3    JSR     BLKPOS
+        JSR     WRSEC
+        INC     DKSIDX
+        LDX     #SECBUF
+        STX     DKPTR
         RTS
 
 * ---- Listing -----------------------------------------------------------
@@ -628,11 +929,10 @@ DIRL1   LDA     #5
 DIRL2   LDB     #4
         BSR     PCHARS
         BSR     PSPACE
-        LDA     E_FIRST,Y       ; the size wants the table in the buffer:
-        STA     DKBLK           ; keep what it needs of the entry, then
-        LDD     E_LASTB,Y       ; read the directory sector back after
+        LDA     E_FIRST,Y
+        STA     DKBLK
+        LDD     E_LASTB,Y
         STD     DKLASTB
-        JSR     RDFAT
         JSR     FSIZE
         BCS     DIRL3
         LDA     #1
@@ -643,9 +943,6 @@ DIRL3   LDX     #MUNKSZ
         JSR     PUTS
 DIRL4   LDA     #K_ENTER
         JSR     PUTCH
-        LDA     #DIRTRK
-        LDB     DKSECN
-        JSR     RDSEC
         ANDCC   #$FE
         RTS
 
@@ -670,7 +967,7 @@ PCHAR2  JSR     PUTCH
 
 * DKNUM := the size in bytes of the file starting at block DKBLK with
 * DKLASTB bytes in its last sector, following its chain in the table in
-* the buffer: (sectors - 1) x 256 + bytes of the last sector. Carry set
+* FATBUF: (sectors - 1) x 256 + bytes of the last sector. Carry set
 * when the chain or the last-sector count is damaged.
 FSIZE   LDD     #0
         STD     DKRLEN          ; sectors
@@ -681,7 +978,7 @@ FSIZE1  DEC     DKGUARD
         BEQ     FSZBAD
         CMPB    #NBLOCKS
         BHS     FSZBAD
-        LDX     DKBUF
+        LDX     #FATBUF
         ABX
         LDA     1,X
         CMPA    #NBLOCKS
@@ -798,3 +1095,4 @@ PTRIM3  PULS    X,PC
         ORG     $E7BF
         FCB     $FF
         END
+

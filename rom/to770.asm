@@ -120,9 +120,10 @@ STACK   EQU     $60CC
 
 * ---- Page zero: our own variables ------------------------------------
 * Two blocks that no documented variable uses. $60D3-$60FD is the timer
-* interrupt's and the entry points' (the free disk ROM works in
-* $6051-$60D0 during its calls, so nothing here may live there);
-* $6000-$6018 belongs to the command line and the tape loader.
+* interrupt's and the entry points'; $6000-$6018 belongs to the command
+* line and the tape loader. (The free disk ROM keeps its own variables
+* and sector buffer in RAM bank 7, out of page zero and out of every
+* program's sight.)
 
 LINLEN  EQU     $6000
 LINPOS  EQU     $6001
@@ -133,7 +134,7 @@ WANTANY EQU     $6006           ; 1: take the next file, whatever its name
 WANTEXG EQU     $6007           ; 1: the extension must match too
 RUNFLAG EQU     $6008           ; 1: run the program once loaded
 CMDKIND EQU     $6009           ; 0 LOADM, 1 LOAD or RUN
-STARTAD EQU     $600A
+STARTAD EQU     $600A           ; with the next three, the words SAVEM hands the disk ROM
 RECLEN  EQU     $600C
 RECEND  EQU     $600E
 NUMBER  EQU     $6010
@@ -160,7 +161,6 @@ STARTK  EQU     $60E0           ; 1 cold start, 0 warm start
 US1     EQU     $60E1           ; row of a cursor positioning (US r c)
 SWI3HK  EQU     $60E2           ; JMP: where SWI3 goes, so its vector stays in RAM
 KBUF    EQU     $60E5           ; 16-byte key ring
-DKRET   EQU     $60F5           ; where a disk ROM call returns (see DKRUN)
 
 * The command line's buffers sit past the picture in the form plane
 * ($5F40-$5FFF shows nothing): only the prompt uses them, always with
@@ -171,12 +171,6 @@ WANTNAM EQU     $5F66           ; 8 bytes, space padded, then the extension
 WANTEXT EQU     WANTNAM+8       ; 3 bytes (12 with a pad byte)
 HDRBUF  EQU     $5F72           ; the first 13 bytes of the last tape header
 HDRMIN  EQU     13
-
-* The free disk ROM fills $6080-$60D0 with its tables while it reads a
-* disk, where our stack lives: its calls run on a stack of their own and
-* lend it a sector buffer, both below $6800, where it never loads.
-DKSTACK EQU     $6800
-DKSECBF EQU     $6600
 
 * A program may not load over page zero or into ROM and I/O.
 PROTLO  EQU     $6000
@@ -209,16 +203,20 @@ K_TOP   EQU     $1E
 K7SVC   EQU     $F07C
 
 * The free disk ROM's entry table ($E000, see rom/cd90-640.asm): its
-* signature, then DIR, load by name (X: 11 bytes, B: bytes compared),
-* load the first machine-code file, drive 0 check, status message. They
-* borrow a 256-byte sector buffer in U and answer with the carry set and
-* the message in X, or for a load the start address in D.
+* signature and version, then DIR, load by name (X: 11 bytes, B: bytes
+* compared), load the first machine-code file, drive 0 check, status
+* message and, from version 2, save (X: the name, Y: first address,
+* count, last address, start address). They answer with the carry set
+* and the message in X, or for a load the start address in D; they work
+* in a RAM bank of their own and leave our stack and page zero alone.
 DK_SIG  EQU     $E000           ; "FDOS"
+DK_VER  EQU     $E004
 DK_DIR  EQU     $E005
 DK_LOADN EQU    $E008
 DK_LOADF EQU    $E00B
 DK_CHECK EQU    $E00E
 DK_MSG  EQU     $E011
+DK_SAVE EQU     $E014
 * Its sector services, where every controller ROM has them (the machine
 * traps them): reset, read and write one sector of the request block.
 DK_RESET EQU    $E12E
@@ -844,6 +842,15 @@ GETLEND LDA     LINLEN
         ADDA    LINLEN
         STA     CURX
         JMP     NEWLN
+
+* SAVEM's answers (its code sits at the end of the ROM, where there is
+* no room for them).
+MSAVED  FCC     "Saved"
+        FCB     K_ENTER,0
+MDKNOSV FCC     "Disk saving not supported"
+        FCB     0
+MSAVRNG FCC     "Address range not allowed"
+        FCB     0
 
 * ======================================================================
 * Cassette byte service. The machine overwrites the first two bytes with
@@ -1589,29 +1596,9 @@ NOINT   RTI
 
 C_DIR   JSR     ENDLINE
         BSR     DKHERE
-        LDY     #DK_DIR
-        BSR     DKRUN
+        JSR     DK_DIR
         BCS     DKFAIL
         RTS
-
-* Runs the disk ROM's routine at Y on its own stack with its sector
-* buffer in U (see DKSTACK); D, X and the carry come back. Its tables
-* have overwritten the command's frames on our stack meanwhile, so the
-* stack starts afresh with the prompt as the command's return: an RTS
-* (the command's, or that of a program it loaded and ran) goes there.
-* The routine works in the bytes of SEQUCE: no escape sequence is left
-* half read.
-DKRUN   PULS    U
-        STU     DKRET
-        LDS     #DKSTACK
-        LDU     #DKSECBF
-        JSR     ,Y
-        LDS     #STACK
-        LDU     #PROMPT
-        PSHS    U,CC
-        CLR     SEQUCE
-        PULS    CC
-        JMP     [DKRET]
 
 DSKFILE LDA     #2
         STA     DEVICE
@@ -1628,7 +1615,7 @@ LOADDK  LDY     #DK_LOADF
         TST     WANTEXG
         BEQ     LOADDK3
         LDB     #11
-LOADDK3 BSR     DKRUN
+LOADDK3 JSR     ,Y
         BCS     DKFAIL
         STD     STARTAD
         JMP     LOADEND
@@ -2396,12 +2383,16 @@ CARTG3  RTS
 * ---- SAVEM -------------------------------------------------------------
 * SAVEM "NAME",start,end[,exec]: the bytes start-end as a machine-code
 * file (one record, then the end record with exec, the start when not
-* given) on the tape, in the blocks the loader reads: a header of 20
-* bytes, data blocks of up to 128, the end block. Each block starts with
-* the cassette service's leader (K7CO $04) and goes out byte by byte
-* ($08); a tape the machine keeps read-only refuses the first write and
-* the command ends with "Tape write-protected". The blocks are put
-* together in SAVBUF, past the picture in the form plane.
+* given) on the current device, as LOADM picks it: the disk in drive 0
+* when there is one (the free disk ROM writes it into the disk's file
+* system), else the tape. An end below the start or at $E000 and above
+* (registers and ROM) is refused before anything is written. On tape
+* it goes in the blocks the loader reads: a header of 20 bytes, data
+* blocks of up to 128, the end block. Each block starts with the
+* cassette service's leader (K7CO $04) and goes out byte by byte ($08);
+* a tape the machine keeps read-only refuses the first write and the
+* command ends with "Tape write-protected". The blocks are put together
+* in SAVBUF, past the picture in the form plane.
 SAVBUF  EQU     $5F80           ; 128 bytes, up to $5FFF
 SAVMAX  EQU     128
 SAVN    EQU     BLKLEFT         ; bytes in SAVBUF
@@ -2415,8 +2406,10 @@ C_SAVEM JSR     PARSENM
         STD     STARTAD
         LBSR    SAVARG
         STD     RECEND
+        CMPD    #$E000
+        LBHS    SAVRNG
         SUBD    STARTAD
-        LBLO    SYNERR
+        LBLO    SAVRNG
         ADDD    #1
         STD     RECLEN
         LDD     STARTAD
@@ -2503,14 +2496,20 @@ SAVBYTE PSHS    B,X
         LBSR    SAVBLK
 SAVB1   PULS    B,X,PC
 
-* The disk: not written by this ROM yet.
+* The disk: the disk ROM writes the file from the name and the four
+* words at STARTAD (start, count, end, exec); a disk ROM older than
+* version 2 cannot.
 SAVEDK  LDX     #MDKNOSV
-        JMP     ERROR
-
-MSAVED  FCC     "Saved"
-        FCB     K_ENTER,0
-MDKNOSV FCC     "Disk saving not supported"
-        FCB     0
+        LDA     DK_VER
+        CMPA    #2
+        BLO     SAVEDK1
+        LDX     #WANTNAM
+        LDY     #STARTAD
+        JSR     DK_SAVE
+        BCC     SAVDONE
+SAVEDK1 JMP     ERROR
+SAVRNG  LDX     #MSAVRNG
+        BRA     SAVEDK1
 
 * ======================================================================
 * Our own entry points, listed at the top of this file; the free disk ROM

@@ -1,7 +1,8 @@
 // SAVEM: memory saved as a machine-code file on the tape, in the blocks of
 // every TO tape, loads back with LOADM into a fresh machine byte for byte;
 // a tape the machine keeps read-only answers write-protected and its file
-// is not touched; wrong arguments are refused before anything is written.
+// is not touched; wrong arguments and ranges are refused before anything
+// is written.
 #include "tests/rom/rom_fixture.h"
 
 #include <sys/stat.h>
@@ -92,12 +93,18 @@ TEST_F(RomSavemTest, WrongArgumentsAreRefusedBeforeAnythingIsWritten) {
         { "SAVEM\"\",7000,7010",       "Bad file name" },
         { "SAVEM",                     "Bad file name" },
         { "SAVEM\"A\",7000",           "Syntax error" },
-        { "SAVEM\"A\",7010,7000",      "Syntax error" },
         { "SAVEM\"A\",7000,7010,",     "Syntax error" },
         { "SAVEM\"A\",7000,7010 X",    "Syntax error" },
+        // The end below the start, or the range into registers and ROM
+        // (0000-FFFF would wrap its length and go round 64 KB).
+        { "SAVEM\"A\",7010,7000",      "Address range not allowed" },
+        { "SAVEM\"A\",0000,FFFF",      "Address range not allowed" },
+        { "SAVEM\"A\",DFF0,E000",      "Address range not allowed" },
+        { "SAVEM\"A\",E7C0,E7C8",      "Address range not allowed" },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
+        run_command("CLS");
         std::string screen = run_command(c.line);
         EXPECT_NE(screen.find(c.answer), std::string::npos) << screen;
     }

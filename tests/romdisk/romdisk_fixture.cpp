@@ -215,8 +215,8 @@ void RomDiskTest::run_program(const std::string &source)
     run_command(command);
 }
 
-// The disk ROM's tables fill $6080-$60D0, where the monitor's stack
-// lives, so the calling program brings a stack of its own.
+// The calling program brings a stack of its own, below $A000 as the disk
+// ROM wants it, away from the monitor's.
 void RomDiskTest::call_disk_rom(int32_t entry, const std::string &setup)
 {
     for (int i = 0; i < 4; i++) poke(ROMDISK_RESULT + i, 0xEE);
@@ -225,7 +225,6 @@ void RomDiskTest::call_disk_rom(int32_t entry, const std::string &setup)
                   "        ORG     $%04X\n"
                   "        LDS     #$7F00\n"
                   "%s"
-                  "        LDU     #$%04X\n"
                   "        JSR     $%04X\n"
                   "        PSHS    CC\n"
                   "        STA     $%04X\n"
@@ -237,9 +236,8 @@ void RomDiskTest::call_disk_rom(int32_t entry, const std::string &setup)
                   "        JSR     $FFD3\n"
                   "DONE    JMP     $FFE5\n"
                   "NAME    FCC     \"SHOWCASEBIN\"\n",
-                  unsigned(ROMDISK_PROGRAM), setup.c_str(), unsigned(ROMDISK_BUFFER),
-                  unsigned(entry), unsigned(ROMDISK_RESULT + 1), unsigned(ROMDISK_RESULT + 2),
-                  unsigned(ROMDISK_RESULT));
+                  unsigned(ROMDISK_PROGRAM), setup.c_str(), unsigned(entry), unsigned(ROMDISK_RESULT + 1),
+                  unsigned(ROMDISK_RESULT + 2), unsigned(ROMDISK_RESULT));
     run_program(body);
 }
 

@@ -19,7 +19,6 @@
 // Where the test programs sit and leave their results.
 constexpr int32_t ROMDISK_PROGRAM = 0x8000;
 constexpr int32_t ROMDISK_RESULT = 0x9000;     // CC, A, X as the call returned
-constexpr int32_t ROMDISK_BUFFER = 0x6600;     // the sector buffer lent to the ROM
 
 // A scratch directory removed with everything in it.
 class DiskTempDir {
@@ -60,8 +59,8 @@ protected:
     // Assembles `source` (it must ORG at ROMDISK_PROGRAM), copies it into
     // RAM and types GO to start it; returns once the prompt is back.
     void run_program(const std::string &source);
-    // A program that calls the disk ROM's entry at `entry` with U at the
-    // lent buffer, stores CC, A and X at ROMDISK_RESULT, prints the
+    // A program that calls the disk ROM's entry at `entry` on a stack of
+    // its own, stores CC, A and X at ROMDISK_RESULT, prints the
     // message on failure and goes back to the monitor. `setup` runs first.
     void call_disk_rom(int32_t entry, const std::string &setup = "");
     bool call_failed() const { return peek(ROMDISK_RESULT) & MC6809_CC_C; }

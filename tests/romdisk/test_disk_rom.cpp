@@ -16,6 +16,7 @@ constexpr int32_t ENTRY_LOAD_NAME = 0xE008;
 constexpr int32_t ENTRY_LOAD_FIRST = 0xE00B;
 constexpr int32_t ENTRY_CHECK = 0xE00E;
 constexpr int32_t ENTRY_MESSAGE = 0xE011;
+constexpr int32_t ENTRY_SAVE = 0xE014;
 
 constexpr uint32_t PROG_ADDRESS = 0xA000;
 constexpr uint32_t PROG_START = 0xA010;
@@ -85,12 +86,13 @@ TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
     std::vector<uint8_t> file = romdisk_read_file(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
     ASSERT_EQ(file.size(), 2048u);
     const struct { int32_t address; std::vector<uint8_t> bytes; const char *what; } CASES[] = {
-        { 0xE000, { 'F', 'D', 'O', 'S', 1 }, "signature and version" },
+        { 0xE000, { 'F', 'D', 'O', 'S', 2 }, "signature and version" },
         { 0xE005, { 0x7E },                  "JMP DIR" },
         { 0xE008, { 0x7E },                  "JMP load by name" },
         { 0xE00B, { 0x7E },                  "JMP load first" },
         { 0xE00E, { 0x7E },                  "JMP check" },
         { 0xE011, { 0x7E },                  "JMP message" },
+        { ENTRY_SAVE, { 0x7E },              "JMP save" },
         { 0xE12E, { 0x02, 0x39 },            "controller reset" },
         { 0xE17D, { 0x02, 0x39 },            "write a sector" },
         { 0xE202, { 0x02, 0x39 },            "read a sector" },
@@ -106,9 +108,59 @@ TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
         }
     for (int32_t a = 0xE7C0; a < 0xE800; a++)
         ASSERT_EQ(file[a - 0xE000], 0xFF) << "register window byte " << std::hex << a;
-    // Our variables keep clear of the request block and of what the cold reset zeroes.
-    EXPECT_GT(dsym("DKSP"), 0x6050);
-    EXPECT_LE(dsym("DKVAREND"), 0x60D0);
+    // Variables, sector buffer and table lie in the banked window, in
+    // that order, one apart from the other.
+    EXPECT_GE(dsym("DKVARS"), 0xA000);
+    EXPECT_LT(dsym("DKVAREND"), dsym("SECBUF"));
+    EXPECT_LE(dsym("SECBUF") + SAP_SECTOR_SIZE, dsym("FATBUF"));
+    EXPECT_LE(dsym("FATBUF") + SAP_SECTOR_SIZE, 0xE000);
+}
+
+// ---- Where the ROM works ------------------------------------------------
+
+// Every call works in RAM bank 7: the documented page-zero bytes past the
+// request block, the RAM a program sees from $6100 to the end (bank 2 in
+// the window) and the picture tails keep every byte but the ones the file
+// loads, even a file lying where bank 7 holds the sector buffer; the
+// caller gets bank 2 and its interrupt mask back.
+TEST_F(DiskRomTest, CallsWorkInABankOfTheirOwnAndTouchNoProgramByte)
+{
+    const struct { uint32_t address; size_t size; } CASES[] = {
+        { 0x6100, 700 },                              // the lowest load address
+        { uint32_t(dsym("DKVARS")), size_t(0xE000 - dsym("DKVARS")) },   // where bank 7 holds our work
+        { 0x9F80, 400 },                              // across the window's edge
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.address);
+        std::vector<uint8_t> bytes(c.size);
+        for (size_t i = 0; i < bytes.size(); i++) bytes[i] = uint8_t(i * 11 + 5);
+        insert_disk(disk_with({ { "PROG.BIN", romdisk_program_file(c.address, bytes, c.address) } }));
+        // The caller's program and results sit at $8000-$9003, its stack
+        // below $7F00; SEQUCE is PUTC's own, which "Found" goes through.
+        const int32_t SEQUCE = sym("SEQUCE");
+        auto untouched = [&](int32_t a) {
+            bool loaded = uint32_t(a) >= c.address && uint32_t(a) < c.address + c.size;
+            bool caller = (a >= ROMDISK_PROGRAM && a < ROMDISK_PROGRAM + 0x100) || (a >= 0x7E00 && a < 0x7F00)
+                       || (a >= ROMDISK_RESULT && a < ROMDISK_RESULT + 4);
+            return !loaded && !caller;
+        };
+        for (int32_t a = 0x6051; a < 0x6081; a++)
+            if (a != SEQUCE) poke(a, uint8_t(a ^ 0x5A));
+        for (int32_t a = 0x6100; a < 0xE000; a++)
+            if (untouched(a)) poke(a, uint8_t(a ^ (a >> 8)));
+        call_disk_rom(ENTRY_LOAD_NAME, name_setup("PROG    BIN", 11));
+        ASSERT_FALSE(call_failed()) << screen_text();
+        EXPECT_EQ(to7_pages.bank_a000, 2);
+        int wrong = 0;
+        for (int32_t a = 0x6051; a < 0x6081; a++) wrong += a != SEQUCE && peek(a) != uint8_t(a ^ 0x5A);
+        for (int32_t a = 0x6100; a < 0xE000; a++)
+            if (untouched(a)) wrong += peek(a) != uint8_t(a ^ (a >> 8));
+        EXPECT_EQ(wrong, 0) << "bytes changed outside the file";
+        std::vector<uint8_t> loaded;
+        for (size_t i = 0; i < c.size; i++) loaded.push_back(peek(int32_t(c.address + i)));
+        EXPECT_EQ(loaded, bytes);
+        EXPECT_EQ(to7_mem.ram[7][dsym("DKNAME") - 0xA000], 'P') << "the work was done in bank 7";
+    }
 }
 
 // ---- Listing ------------------------------------------------------------
@@ -309,6 +361,8 @@ TEST_F(DiskRomTest, EveryStatusHasItsOwnMessage)
         { 0x22, "Damaged disk file" },
         { 0x23, "Load address not allowed" },
         { 0x24, "No machine-code file on the disk" },
+        { 0x25, "File already on the disk" },
+        { 0x26, "Disk full" },
         { 0x55, "Disk error" },
     };
     for (const auto &c : CASES) {
@@ -334,7 +388,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         { "chain loops",          Damage::CHAIN_LOOP,           ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
         { "no end record",        Damage::NO_END_RECORD,        ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
         { "bad first block",      Damage::BAD_FIRST_BLOCK,      ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
-        { "loads over monitor",   Damage::LOADS_OVER_MONITOR,   ENTRY_LOAD_NAME,  0x23, "Load address not allowed" },
+        { "loads into page zero", Damage::LOADS_OVER_MONITOR,   ENTRY_LOAD_NAME,  0x23, "Load address not allowed" },
         { "BASIC by name",        Damage::BASIC_FILE,           ENTRY_LOAD_NAME,  0x21, "Not a machine-code file" },
         { "no machine code",      Damage::BASIC_FILE,           ENTRY_LOAD_FIRST, 0x24, "No machine-code file on the disk" },
     };
@@ -365,7 +419,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
             sapfs_write_sector(&disk, 20, 3, sector);
             break;
         case Damage::LOADS_OVER_MONITOR:
-            disk = disk_with({ { "PROG.BIN", romdisk_program_file(0x6700, { 1, 2, 3 }, 0x6700) } });
+            disk = disk_with({ { "PROG.BIN", romdisk_program_file(0x6000, { 1, 2, 3 }, 0x6100) } });
             break;
         case Damage::BASIC_FILE:
             disk = disk_with({ { "PROG.BIN", std::vector<uint8_t>(50, 0) } }, SAPFS_TYPE_BASIC);
