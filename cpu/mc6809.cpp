@@ -9,6 +9,7 @@
 // Everything else an instruction needs is done by its handler.
 #include "cpu/mc6809_internal.h"
 
+uint8_t *const mc6809_no_pages[16] = {};
 constinit Mc6809State mc6809_state {};
 int32_t mc6809_irq_line;
 
@@ -38,14 +39,14 @@ void mc6809_unpack_cc(int32_t v)
 void mc6809_push_all(void)
 {
     int32_t s = cpu.s;
-    s = (s - 2) & 0xFFFF; cpu.bus.write_word(s, cpu.pc);
-    s = (s - 2) & 0xFFFF; cpu.bus.write_word(s, cpu.u);
-    s = (s - 2) & 0xFFFF; cpu.bus.write_word(s, cpu.y);
-    s = (s - 2) & 0xFFFF; cpu.bus.write_word(s, cpu.x);
-    s = (s - 1) & 0xFFFF; cpu.bus.write_byte(s, cpu.dp);
-    s = (s - 1) & 0xFFFF; cpu.bus.write_byte(s, cpu.b);
-    s = (s - 1) & 0xFFFF; cpu.bus.write_byte(s, cpu.a);
-    s = (s - 1) & 0xFFFF; cpu.bus.write_byte(s, mc6809_pack_cc());
+    s = (s - 2) & 0xFFFF; mc6809_write16(s, cpu.pc);
+    s = (s - 2) & 0xFFFF; mc6809_write16(s, cpu.u);
+    s = (s - 2) & 0xFFFF; mc6809_write16(s, cpu.y);
+    s = (s - 2) & 0xFFFF; mc6809_write16(s, cpu.x);
+    s = (s - 1) & 0xFFFF; mc6809_write8(s, cpu.dp);
+    s = (s - 1) & 0xFFFF; mc6809_write8(s, cpu.b);
+    s = (s - 1) & 0xFFFF; mc6809_write8(s, cpu.a);
+    s = (s - 1) & 0xFFFF; mc6809_write8(s, mc6809_pack_cc());
     cpu.s = s;
     cpu.cycles += 12;
 }
@@ -58,7 +59,7 @@ static void mc6809_enter_irq(void)
     mc6809_push_all();
     cpu.flag_efi |= MC6809_CC_I;
     cpu.cycles += 7;
-    cpu.pc = cpu.bus.read_word(0xFFF8) & 0xFFFF;
+    cpu.pc = mc6809_read16(0xFFF8) & 0xFFFF;
 }
 
 // A deadline restored from a snapshot may be due before the machine has
@@ -75,7 +76,7 @@ static inline void mc6809_step_body(void)
 {
     if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
         mc6809_enter_irq();
-    cpu.bus.fetch(cpu.pc, cpu.fetch_buffer);
+    mc6809_fetch(cpu.pc);
     int32_t op = cpu.fetch_buffer[0];
     cpu.cycles += mc6809_cycles[op];
     cpu.pc = (cpu.pc + mc6809_lengths[op]) & 0xFFFF;
@@ -101,11 +102,23 @@ void mc6809_init(const Mc6809Bus *bus)
     cpu.event_deadline = MC6809_NEVER;
 }
 
+void mc6809_set_pages(uint8_t *const *read_pages, uint8_t *const *write_pages)
+{
+    cpu.read_pages = read_pages ? read_pages : mc6809_no_pages;
+    cpu.write_pages = write_pages ? write_pages : mc6809_no_pages;
+    cpu.fetch_pages = cpu.read_pages;
+}
+
+void mc6809_set_fetch_pages(uint8_t *const *fetch_pages)
+{
+    cpu.fetch_pages = fetch_pages ? fetch_pages : cpu.read_pages;
+}
+
 void mc6809_reset(void)
 {
     cpu.flag_efi |= MC6809_CC_F | MC6809_CC_I;
     cpu.dp = 0;
-    cpu.pc = cpu.bus.read_word(0xFFFE) & 0xFFFF;
+    cpu.pc = mc6809_read16(0xFFFE) & 0xFFFF;
     mc6809_irq_line = 0;
 }
 

@@ -3,9 +3,11 @@
 // A cycle-counted emulation of the Motorola MC6809 with lazy condition
 // codes and table-driven dispatch over three opcode pages. It knows nothing
 // of the machine around it: every memory access goes through the six bus
-// operations handed to mc6809_init, interrupts arrive on one level-sensitive
-// IRQ line, devices get one cycle-timed event slot, and the trap opcode 0x02
-// calls back into the machine so it can replace ROM routines with its own.
+// operations handed to mc6809_init, or for plain memory straight through
+// the page pointers the machine gives it; interrupts arrive on one
+// level-sensitive IRQ line, devices get one cycle-timed event slot, and
+// the trap opcode 0x02 calls back into the machine so it can replace ROM
+// routines with its own.
 // There is one processor; its state is module-global.
 #pragma once
 
@@ -60,8 +62,21 @@ constexpr int32_t MC6809_TRAP_OPCODE = 0x02;      // page-1 code that calls bus-
 // ---- Operation ---------------------------------------------------------
 
 // Copies the bus, zeroes the cycle counter and disarms the event slot.
-// Registers, event callback and argument are left as they are.
+// Registers, event callback and argument and the pages are left as they are.
 void     mc6809_init(const Mc6809Bus *bus);
+// Direct memory: two arrays of 16 pointers, one per 4 KiB page (address
+// bits 15-12). A non-null entry lets the processor fetch and read (or
+// write) that page's bytes itself; a null entry, or a null array, goes
+// through the bus operations exactly as with no pages at all. The
+// processor keeps the array pointers, so the owner changes entries in
+// place when it remaps. Only plain memory belongs there: a page with
+// device registers, or whose writes must be seen, stays null. Setting
+// pages also makes the read array the fetch array.
+void     mc6809_set_pages(uint8_t *const *read_pages, uint8_t *const *write_pages);
+// Fetches have no side effects, so a page whose reads must go through the
+// bus for a few device registers may still be fetched from directly: a
+// separate array of 16 for the fetch of each step (null: the read array).
+void     mc6809_set_fetch_pages(uint8_t *const *fetch_pages);
 // Sets F and I, DP = 0, PC = word at 0xFFFE, releases the IRQ line.
 void     mc6809_reset(void);
 // Runs whole steps while the counter is below the absolute target;

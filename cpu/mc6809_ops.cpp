@@ -31,10 +31,10 @@ constexpr Mc6809State &cpu = mc6809_state;
 #define ALWAYS_INLINE [[gnu::always_inline]] inline
 typedef int32_t Mc6809State::*Reg;
 
-inline int32_t rd8(int32_t address)  { return cpu.bus.read_byte(address); }
-inline int32_t rd16(int32_t address) { return cpu.bus.read_word(address); }
-inline void wr8(int32_t address, int32_t v)  { cpu.bus.write_byte(address, v); }
-inline void wr16(int32_t address, int32_t v) { cpu.bus.write_word(address, v); }
+inline int32_t rd8(int32_t address)  { return mc6809_read8(address); }
+inline int32_t rd16(int32_t address) { return mc6809_read16(address); }
+inline void wr8(int32_t address, int32_t v)  { mc6809_write8(address, v); }
+inline void wr16(int32_t address, int32_t v) { mc6809_write16(address, v); }
 
 inline int32_t reg_d(void) { return (cpu.a << 8 | cpu.b) & 0xFFFF; }
 inline void set_d(int32_t v) { cpu.a = (v >> 8) & 0xFF; cpu.b = v & 0xFF; }

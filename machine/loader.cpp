@@ -73,6 +73,9 @@ static void memory_release(void)
     }
     to7_mem.cart_pages = 0;
     std::memset(to7_pages.page, 0, sizeof to7_pages.page);
+    std::memset(to7_pages.fetch, 0, sizeof to7_pages.fetch);
+    std::memset(to7_pages.read, 0, sizeof to7_pages.read);
+    std::memset(to7_pages.write, 0, sizeof to7_pages.write);
 }
 
 void to7_free_memory(void)
@@ -117,6 +120,7 @@ static int rom_load_set(int romset, const RomImage &disk, const RomImage &system
         return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
 
     mc6809_init(&TO7_BUS);
+    to7_give_pages();
     to7_mem.cart_pages = 0;
     to7_mem.cart_page_size = TO7_CART_PAGE_SIZE;
     to7_mem.ram_banks = TO7_RAM_BANKS;

@@ -31,10 +31,33 @@ enum : int32_t {
 
 // ---- Remap operations --------------------------------------------------
 
+enum : int32_t { IO_PAGE = IO_FIRST >> 12, RAM_FIRST_PAGE = 6, RAM_END_PAGE = 14 };
+
+// Sets one page and the processor's view of it. Reads skip the page of the
+// registers (its fetches see the ROM under them, as the bus's fetch does);
+// writes go direct only into the RAM banks, and never into bank 0, the
+// video memory, whose writes must reach the picture.
+static void map_page(int index, uint8_t *base)
+{
+    to7_pages.page[index] = base;
+    to7_pages.fetch[index] = base;
+    to7_pages.read[index] = index == IO_PAGE ? nullptr : base;
+    uintptr_t video = uintptr_t(to7_mem.ram[0]);
+    bool plain_ram = index >= RAM_FIRST_PAGE && index < RAM_END_PAGE
+                     && uintptr_t(base) - video >= uintptr_t(TO7_RAM_BANK_SIZE);
+    to7_pages.write[index] = plain_ram ? base : nullptr;
+}
+
 static void map_quarters(int first, uint8_t *base, int count)
 {
     for (int i = 0; i < count; i++)
-        to7_pages.page[first + i] = base + i * 4096;
+        map_page(first + i, base + i * 4096);
+}
+
+void to7_give_pages(void)
+{
+    mc6809_set_pages(to7_pages.read, to7_pages.write);
+    mc6809_set_fetch_pages(to7_pages.fetch);
 }
 
 // A selector past the loaded pages (a cartridge replaced by a shorter one
@@ -48,7 +71,7 @@ void to7_map_cartridge(void)
         return;
     }
     for (int i = 0; i < 4; i++)
-        to7_pages.page[i] = EMPTY_PAGE;
+        map_page(i, EMPTY_PAGE);
 }
 
 void to7_map_video(void)

@@ -33,6 +33,10 @@ struct MemoryBanks {
 struct PageMap {
     int32_t cart_page, video_plane, bank_6000, bank_a000, rom_bank;
     uint8_t *page[16];          // 4 KB pages, address bits 15-12
+    // The processor's direct pages, kept beside `page` by every remap:
+    // fetches see every page, reads all but the one with the registers,
+    // writes only the RAM banks outside video memory. Null: the bus.
+    uint8_t *fetch[16], *read[16], *write[16];
 };
 
 extern MemoryBanks to7_mem;
@@ -44,6 +48,9 @@ void to7_map_video(void);
 void to7_map_bank_6000(void);
 void to7_map_bank_a000(void);
 void to7_map_rom(void);
+// Hands the processor the direct pages above (once: the remaps keep the
+// entries current in place).
+void to7_give_pages(void);
 
 // The page at 0x6000-0x6FFF, where the ROM keeps the work variables the
 // trap handlers read and write.

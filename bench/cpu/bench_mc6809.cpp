@@ -138,6 +138,11 @@ int main(int argc, char **argv)
     std::memcpy(ram + 0x10000, ram, 4);
 
     mc6809_init(&BENCH_BUS);
+    // The machine gives its plain memory as pages; so does the bench.
+    static uint8_t *pages[16];
+    for (int i = 0; i < 16; i++)
+        pages[i] = ram + i * 4096;
+    mc6809_set_pages(pages, pages);
     Mc6809Regs regs = {};
     regs.cc = MC6809_CC_F | MC6809_CC_I;
     regs.pc = program.entry;

@@ -79,9 +79,26 @@ constexpr int32_t CODE = 0x0100;
 constexpr int32_t C = MC6809_CC_C, V = MC6809_CC_V, Z = MC6809_CC_Z, N = MC6809_CC_N;
 constexpr int32_t I = MC6809_CC_I, H = MC6809_CC_H, F = MC6809_CC_F, E = MC6809_CC_E;
 
-struct Cpu : testing::Test {
+// The two ways to memory: every access through the bus, or the same RAM
+// handed over as pages for reads, writes and fetches, which the processor
+// then reads and writes itself; page 0x3000 stays on the bus, as a page
+// with a device on it would. Every test of registers, memory and cycles
+// runs on both.
+enum class Path { Bus, Pages };
+
+uint8_t *const RAM_PAGES[16] = {
+    ram + 0x0000, ram + 0x1000, ram + 0x2000, nullptr,      ram + 0x4000, ram + 0x5000,
+    ram + 0x6000, ram + 0x7000, ram + 0x8000, ram + 0x9000, ram + 0xA000, ram + 0xB000,
+    ram + 0xC000, ram + 0xD000, ram + 0xE000, ram + 0xF000,
+};
+
+struct Cpu : testing::TestWithParam<Path> {
     void SetUp() override
     {
+        if (GetParam() == Path::Pages)
+            mc6809_set_pages(RAM_PAGES, RAM_PAGES);
+        else
+            mc6809_set_pages(nullptr, nullptr);
         std::memset(ram, 0x12, sizeof ram);   // NOP everywhere
         reads.clear();
         trap_answer = 0x12;
@@ -114,6 +131,9 @@ struct Cpu : testing::Test {
         mc6809_set_regs(&r, mask);
     }
 };
+
+// Tests of what the bus itself sees, on the bus path only.
+struct BusCpu : Cpu {};
 
 // ---- Row format --------------------------------------------------------
 // Registers and memory as "KEY=hex" words: CC DP A B X Y U S PC, Maaaa=bb
@@ -216,7 +236,7 @@ protected:
 
 // ---- Instruction families ---------------------------------------------
 
-TEST_F(Rows, EightBitAccumulatorInstructions)
+TEST_P(Rows, EightBitAccumulatorInstructions)
 {
     run_rows({
         { "LDA imm zero keeps C",   "86 00",    "CC=01 A=55",        "CC=05 A=00", 2 },
@@ -244,7 +264,7 @@ TEST_F(Rows, EightBitAccumulatorInstructions)
     });
 }
 
-TEST_F(Rows, ReadModifyWriteInstructions)
+TEST_P(Rows, ReadModifyWriteInstructions)
 {
     run_rows({
         { "NEGA 80",            "40",       "A=80",          "CC=0B A=80", 2 },
@@ -274,7 +294,7 @@ TEST_F(Rows, ReadModifyWriteInstructions)
     });
 }
 
-TEST_F(Rows, SixteenBitInstructions)
+TEST_P(Rows, SixteenBitInstructions)
 {
     run_rows({
         { "LDD imm",            "CC 80 01",    "CC=03",          "CC=09 A=80 B=01", 3 },
@@ -303,7 +323,7 @@ TEST_F(Rows, SixteenBitInstructions)
     });
 }
 
-TEST_F(Rows, Branches)
+TEST_P(Rows, Branches)
 {
     run_rows({
         { "BRA forward",        "20 10",       "",            "PC=0112", 3 },
@@ -338,7 +358,7 @@ TEST_F(Rows, Branches)
     });
 }
 
-TEST_F(Rows, StackAndInterruptInstructions)
+TEST_P(Rows, StackAndInterruptInstructions)
 {
     run_rows({
         { "PSHS all but PC then PULS", "34 7F 35 7F",
@@ -362,7 +382,7 @@ TEST_F(Rows, StackAndInterruptInstructions)
     });
 }
 
-TEST_F(Rows, RegisterInstructions)
+TEST_P(Rows, RegisterInstructions)
 {
     run_rows({
         { "TFR X,Y",            "1F 12",   "X=1234",           "Y=1234", 6 },
@@ -397,7 +417,7 @@ TEST_F(Rows, RegisterInstructions)
     });
 }
 
-TEST_F(Rows, UndefinedCodesAndPrefixes)
+TEST_P(Rows, UndefinedCodesAndPrefixes)
 {
     run_rows({
         { "page-1 undefined",        "05",       "",  "", 1 },
@@ -412,7 +432,7 @@ TEST_F(Rows, UndefinedCodesAndPrefixes)
 
 // Code that runs into a field of undefined bytes or of prefixes must still
 // move the counter, or a frame could never reach its end.
-TEST_F(Cpu, FieldsOfUndefinedCodesAndPrefixesStillCountCycles)
+TEST_P(Cpu, FieldsOfUndefinedCodesAndPrefixesStillCountCycles)
 {
     for (uint8_t fill : { 0x72, 0x10, 0x11, 0x05 }) {
         SetUp();
@@ -451,7 +471,7 @@ struct IndexedRow {
     int32_t extra;
 };
 
-TEST_F(Rows, IndexedPostBytes)
+TEST_P(Rows, IndexedPostBytes)
 {
     const IndexedRow table[] = {
         { "6E 05",       "X=1000",          "PC=1005", 1 },
@@ -490,7 +510,7 @@ TEST_F(Rows, IndexedPostBytes)
 // auto-decrement: the address and the register update come first, then
 // the register is stored (and sets N and Z) as it now stands. Every
 // register with each moving form, direct and indirect.
-TEST_F(Rows, StoreOfTheRegisterThatTheAddressMoves)
+TEST_P(Rows, StoreOfTheRegisterThatTheAddressMoves)
 {
     struct Reg { const char *name; const char *store; int32_t base_cycles; int32_t code; };
     const Reg regs[] = { { "X", "AF", 5, 0 }, { "Y", "10 AF", 6, 1 }, { "U", "EF", 5, 2 }, { "S", "10 EF", 6, 3 } };
@@ -522,7 +542,7 @@ TEST_F(Rows, StoreOfTheRegisterThatTheAddressMoves)
     run_rows(rows);
 }
 
-TEST_F(Cpu, LeaOnPostIncrementKeepsTheOldAddress)
+TEST_P(Cpu, LeaOnPostIncrementKeepsTheOldAddress)
 {
     poke(CODE, { 0x30, 0x80 });   // LEAX ,X+
     set(MC6809_REG_X, [](Mc6809Regs &r) { r.x = 0x1000; });
@@ -530,7 +550,7 @@ TEST_F(Cpu, LeaOnPostIncrementKeepsTheOldAddress)
     EXPECT_EQ(0x1000, regs().x);
 }
 
-TEST_F(Cpu, ClrOnMemoryWritesWithoutReading)
+TEST_P(Cpu, ClrOnMemoryWritesWithoutReading)
 {
     poke(CODE, { 0x7F, 0x30, 0x00 });
     ram[0x3000] = 0x55;
@@ -539,17 +559,38 @@ TEST_F(Cpu, ClrOnMemoryWritesWithoutReading)
     EXPECT_TRUE(reads.empty());
 }
 
-TEST_F(Cpu, ImmediateDataIsReadThroughTheBus)
+TEST_P(BusCpu, ImmediateDataIsReadThroughTheBus)
 {
     poke(CODE, { 0x86, 0x42, 0x10, 0x8E, 0x12, 0x34 });   // LDA #42, LDY #1234
     mc6809_run_instructions(2);
     EXPECT_EQ((std::vector<int32_t>{ 0x0101, 0x0104, 0x0105 }), reads);
 }
 
+// A page entry stands for the bus; a page without one, and a word that
+// straddles two pages, still go through it.
+TEST_P(Cpu, OnlyAccessesOutsideThePagesReachTheBus)
+{
+    poke(CODE, { 0xB6, 0x30, 0x00,      // LDA $3000
+                 0xF6, 0x40, 0x00,      // LDB $4000
+                 0xBE, 0x2F, 0xFF });   // LDX $2FFF
+    ram[0x3000] = 0x11;
+    ram[0x4000] = 0x22;
+    ram[0x2FFF] = 0x33;
+    mc6809_run_instructions(3);
+    Mc6809Regs r = regs();
+    EXPECT_EQ(0x11, r.a);
+    EXPECT_EQ(0x22, r.b);
+    EXPECT_EQ(0x3311, r.x);
+    if (GetParam() == Path::Pages)
+        EXPECT_EQ((std::vector<int32_t>{ 0x3000, 0x2FFF, 0x3000 }), reads);
+    else
+        EXPECT_EQ((std::vector<int32_t>{ 0x3000, 0x4000, 0x2FFF, 0x3000 }), reads);
+}
+
 // Handlers know their addressing mode at compile time; the decode context
 // still describes the instruction while it runs, prefixes and traps
 // included, and the cursor is back after the opcode byte once it is done.
-TEST_F(Cpu, DecodeContextNamesTheModeAndOperandOfTheRunningInstruction)
+TEST_P(BusCpu, DecodeContextNamesTheModeAndOperandOfTheRunningInstruction)
 {
     struct ModeRow { const char *name; std::vector<uint8_t> code; int32_t answer; int32_t mode; int operand; };
     const ModeRow table[] = {
@@ -575,7 +616,7 @@ TEST_F(Cpu, DecodeContextNamesTheModeAndOperandOfTheRunningInstruction)
     }
 }
 
-TEST_F(Cpu, PackUnpackIsIdentityForAllBytes)
+TEST_P(Cpu, PackUnpackIsIdentityForAllBytes)
 {
     for (int32_t v = 0; v < 256; v++) {
         mc6809_unpack_cc(v);
@@ -585,7 +626,7 @@ TEST_F(Cpu, PackUnpackIsIdentityForAllBytes)
 
 // ---- Interrupts --------------------------------------------------------
 
-TEST_F(Cpu, IrqEntryPushesEClearIAndCosts19Cycles)
+TEST_P(Cpu, IrqEntryPushesEClearIAndCosts19Cycles)
 {
     ram[0xFFF8] = 0x40;
     ram[0xFFF9] = 0x00;
@@ -606,7 +647,7 @@ TEST_F(Cpu, IrqEntryPushesEClearIAndCosts19Cycles)
 // A device answering by the time an instruction began (the gate array's
 // beam bits) sees the start of the whole step: before the interrupt entry
 // that the step began with, and before the instruction's own cycles.
-TEST_F(Cpu, StepStartIsTheCounterBeforeTheInterruptEntryAndTheInstruction)
+TEST_P(Cpu, StepStartIsTheCounterBeforeTheInterruptEntryAndTheInstruction)
 {
     ram[0xFFF8] = 0x40;
     ram[0xFFF9] = 0x00;
@@ -630,7 +671,7 @@ TEST_F(Cpu, StepStartIsTheCounterBeforeTheInterruptEntryAndTheInstruction)
     EXPECT_EQ(100u + 19u + 5u, mc6809_get_cycles());
 }
 
-TEST_F(Cpu, IrqWaitsForIClearAndReentersAfterRti)
+TEST_P(Cpu, IrqWaitsForIClearAndReentersAfterRti)
 {
     ram[0xFFF8] = 0x40;
     ram[0xFFF9] = 0x00;
@@ -653,7 +694,7 @@ TEST_F(Cpu, IrqWaitsForIClearAndReentersAfterRti)
 
 // ---- Trap --------------------------------------------------------------
 
-TEST_F(Cpu, TrapAnsweredWithNopResumesAfterTheTrapByte)
+TEST_P(Cpu, TrapAnsweredWithNopResumesAfterTheTrapByte)
 {
     poke(CODE, { 0x02, 0x86, 0x11 });
     set(MC6809_REG_A | MC6809_REG_CC, [](Mc6809Regs &r) { r.a = 0x33; r.cc = C; });
@@ -665,7 +706,7 @@ TEST_F(Cpu, TrapAnsweredWithNopResumesAfterTheTrapByte)
     EXPECT_EQ(CODE + 1, regs().pc);
 }
 
-TEST_F(Cpu, TrapAnsweredWithRtsReturnsWithTheMachinesRegisters)
+TEST_P(Cpu, TrapAnsweredWithRtsReturnsWithTheMachinesRegisters)
 {
     poke(CODE, { 0x02 });
     ram[0x7FFE] = 0x20;
@@ -682,7 +723,7 @@ TEST_F(Cpu, TrapAnsweredWithRtsReturnsWithTheMachinesRegisters)
     EXPECT_EQ(5u, r.cycles);                   // the record's counter is ignored
 }
 
-TEST_F(Cpu, TrapAnsweredWithAReplacedBranchUsesTheFollowingByte)
+TEST_P(Cpu, TrapAnsweredWithAReplacedBranchUsesTheFollowingByte)
 {
     poke(CODE, { 0x02, 0x10 });                // BPL +16 in place of the trap
     trap_answer = 0x2A;
@@ -693,7 +734,7 @@ TEST_F(Cpu, TrapAnsweredWithAReplacedBranchUsesTheFollowingByte)
     EXPECT_EQ(CODE + 2, regs().pc);
 }
 
-TEST_F(Cpu, TrapAnsweredWithItselfDoesNotRecurse)
+TEST_P(Cpu, TrapAnsweredWithItselfDoesNotRecurse)
 {
     poke(CODE, { 0x02, 0x12 });
     trap_answer = MC6809_TRAP_OPCODE;
@@ -714,7 +755,7 @@ void count_event(void *arg)
         mc6809_set_event(MC6809_NEVER, count_event, nullptr);
 }
 
-TEST_F(Cpu, RunUntilAtOrBelowTheCounterDoesNothing)
+TEST_P(Cpu, RunUntilAtOrBelowTheCounterDoesNothing)
 {
     event_calls = 0;
     set(MC6809_REG_CYCLES, [](Mc6809Regs &r) { r.cycles = 100; });
@@ -725,7 +766,7 @@ TEST_F(Cpu, RunUntilAtOrBelowTheCounterDoesNothing)
     EXPECT_EQ(CODE, regs().pc);
 }
 
-TEST_F(Cpu, RunUntilOvershootIsAbsorbedByTheNextTarget)
+TEST_P(Cpu, RunUntilOvershootIsAbsorbedByTheNextTarget)
 {
     std::memset(ram + CODE, 0x3A, 64);         // ABX: 3 cycles each
     EXPECT_EQ(4, mc6809_run_until(10));        // 12 cycles: 2 past the target
@@ -735,7 +776,7 @@ TEST_F(Cpu, RunUntilOvershootIsAbsorbedByTheNextTarget)
     EXPECT_EQ(21u, mc6809_get_cycles());
 }
 
-TEST_F(Cpu, EventThatDoesNotRearmRunsBeforeEveryInstruction)
+TEST_P(Cpu, EventThatDoesNotRearmRunsBeforeEveryInstruction)
 {
     event_calls = 0;
     mc6809_set_event(4, count_event, nullptr);
@@ -747,7 +788,7 @@ TEST_F(Cpu, EventThatDoesNotRearmRunsBeforeEveryInstruction)
     EXPECT_EQ(3, event_calls);
 }
 
-TEST_F(Cpu, EventFiresBeforeTheIrqItRaisesIsChecked)
+TEST_P(Cpu, EventFiresBeforeTheIrqItRaisesIsChecked)
 {
     ram[0xFFF8] = 0x40;
     ram[0xFFF9] = 0x00;
@@ -759,7 +800,7 @@ TEST_F(Cpu, EventFiresBeforeTheIrqItRaisesIsChecked)
     EXPECT_EQ(0x4001, regs().pc);
 }
 
-TEST_F(Cpu, EventDeadlineRestoredThroughSetRegsFiresAtTheSameCycle)
+TEST_P(Cpu, EventDeadlineRestoredThroughSetRegsFiresAtTheSameCycle)
 {
     event_calls = 0;
     mc6809_set_event(7, count_event, &event_calls);
@@ -774,14 +815,14 @@ TEST_F(Cpu, EventDeadlineRestoredThroughSetRegsFiresAtTheSameCycle)
     EXPECT_EQ(8u, event_seen_at);              // first boundary at or past 7
 }
 
-TEST_F(Cpu, DueDeadlineWithoutCallbackIsIgnored)
+TEST_P(Cpu, DueDeadlineWithoutCallbackIsIgnored)
 {
     mc6809_set_event(MC6809_NEVER, nullptr, nullptr);
     set(MC6809_REG_EVENT, [](Mc6809Regs &r) { r.event_deadline = 0; });
     EXPECT_EQ(2, mc6809_run_instructions(1));
 }
 
-TEST_F(Cpu, CounterCarriesPast32Bits)
+TEST_P(Cpu, CounterCarriesPast32Bits)
 {
     set(MC6809_REG_CYCLES, [](Mc6809Regs &r) { r.cycles = 0xFFFFFFFFu; });
     EXPECT_EQ(2, mc6809_run_instructions(1));
@@ -790,7 +831,7 @@ TEST_F(Cpu, CounterCarriesPast32Bits)
     EXPECT_EQ(0x100000003u, mc6809_get_cycles());
 }
 
-TEST_F(Cpu, ResetKeepsRegistersAndCounter)
+TEST_P(Cpu, ResetKeepsRegistersAndCounter)
 {
     ram[0xFFFE] = 0xE8;
     ram[0xFFFF] = 0x00;
@@ -809,7 +850,7 @@ TEST_F(Cpu, ResetKeepsRegistersAndCounter)
     EXPECT_EQ(0, mc6809_irq_line);
 }
 
-TEST_F(Cpu, SetRegsLoadsOnlyTheMaskedFields)
+TEST_P(Cpu, SetRegsLoadsOnlyTheMaskedFields)
 {
     Mc6809Regs before = regs();
     Mc6809Regs other = { 0xFF, 0x11, 0x22, 0x33, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 99, 123 };
@@ -824,7 +865,7 @@ TEST_F(Cpu, SetRegsLoadsOnlyTheMaskedFields)
     EXPECT_EQ(before.event_deadline, got.event_deadline);
 }
 
-TEST_F(Cpu, SetRegsReducesValuesToRegisterWidths)
+TEST_P(Cpu, SetRegsReducesValuesToRegisterWidths)
 {
     Mc6809Regs wild = { 0x1FF, 0x123, 0x1AB, -1, 0x12345, -2, 0x10000, 0x1FFFF, 0x20001, 0, MC6809_NEVER };
     mc6809_set_regs(&wild, 0xFFFF);
@@ -832,12 +873,19 @@ TEST_F(Cpu, SetRegsReducesValuesToRegisterWidths)
     EXPECT_EQ("CC=FF DP=23 A=AB B=FF X=2345 Y=FFFE U=0000 S=FFFF PC=0001", describe(got));
 }
 
-TEST_F(Cpu, InitZeroesCounterAndDisarmsEvent)
+TEST_P(Cpu, InitZeroesCounterAndDisarmsEvent)
 {
     set(MC6809_REG_CYCLES | MC6809_REG_EVENT, [](Mc6809Regs &r) { r.cycles = 5; r.event_deadline = 9; });
     mc6809_init(&RAM_BUS);
     EXPECT_EQ(0u, regs().cycles);
     EXPECT_EQ(MC6809_NEVER, regs().event_deadline);
 }
+
+const auto PATH_NAME = [](const testing::TestParamInfo<Path> &info) {
+    return std::string(info.param == Path::Bus ? "Bus" : "Pages");
+};
+INSTANTIATE_TEST_SUITE_P(Paths, Cpu, testing::Values(Path::Bus, Path::Pages), PATH_NAME);
+INSTANTIATE_TEST_SUITE_P(Paths, Rows, testing::Values(Path::Bus, Path::Pages), PATH_NAME);
+INSTANTIATE_TEST_SUITE_P(Paths, BusCpu, testing::Values(Path::Bus), PATH_NAME);
 
 }  // namespace

@@ -24,9 +24,44 @@ uint8_t ram[0x10000];
 uint64_t hash;
 uint64_t rng;
 
-void mix(uint64_t v)
+// The page path: every page but the device page's is handed over as
+// memory, and `common` folds only what still reaches the bus that way
+// (accesses to the device page, words across a page end, fetches near
+// one), with the traps, events, run results and register exchanges. The
+// bus path folds the same subset into it, so the two must agree.
+constexpr int32_t DEVICE_PAGE = 0xE7;
+bool paged;
+uint64_t common;
+uint8_t *const TRACE_PAGES[16] = {
+    ram + 0x0000, ram + 0x1000, ram + 0x2000, ram + 0x3000, ram + 0x4000, ram + 0x5000,
+    ram + 0x6000, ram + 0x7000, ram + 0x8000, ram + 0x9000, ram + 0xA000, ram + 0xB000,
+    ram + 0xC000, ram + 0xD000, nullptr,      ram + 0xF000,
+};
+
+bool reaches_bus_with_pages(int32_t address, int32_t last_offset)
+{
+    address &= 0xFFFF;
+    return !TRACE_PAGES[address >> 12] || (address & 0xFFF) > last_offset;
+}
+
+void mix_both(uint64_t v)
 {
     hash = (hash ^ v) * 0x100000001B3ull;
+    common = (common ^ v) * 0x100000001B3ull;
+}
+
+// Bus calls: into the fingerprint always, into `common` when the page
+// path would make the same call.
+void mix_access(uint64_t v, bool on_both)
+{
+    hash = (hash ^ v) * 0x100000001B3ull;
+    if (on_both)
+        common = (common ^ v) * 0x100000001B3ull;
+}
+
+void mix(uint64_t v)
+{
+    mix_both(v);
 }
 
 uint32_t next_random(void)
@@ -51,7 +86,6 @@ void mix_regs(const Mc6809Regs &r)
 // A page of "device registers": reading one reports the counter as the
 // machine's timer would see it, writing one re-arms the event slot the
 // way a timer register write does in the middle of an instruction.
-constexpr int32_t DEVICE_PAGE = 0xE7;
 
 void on_event(void *arg)
 {
@@ -74,36 +108,38 @@ void device_touch(int32_t address, int32_t value)
 
 void bus_fetch(int32_t address, uint8_t *buffer)
 {
-    mix(0xF0000 | (uint32_t)(address & 0xFFFF));
+    mix_access(0xF0000 | (uint32_t)(address & 0xFFFF), reaches_bus_with_pages(address, 0xFF8));
     for (int i = 0; i < 5; i++)
         buffer[i] = ram[(address + i) & 0xFFFF];
 }
 int32_t bus_read_byte(int32_t address)
 {
     address &= 0xFFFF;
-    mix(0x10000 | (uint32_t)address);
+    mix_access(0x10000 | (uint32_t)address, reaches_bus_with_pages(address, 0xFFF));
     if (address >> 8 == DEVICE_PAGE)
         device_touch(address, -1);
     return ram[address];
 }
 int32_t bus_read_word(int32_t address)
 {
-    mix(0x20000 | (uint32_t)(address & 0xFFFF));
+    mix_access(0x20000 | (uint32_t)(address & 0xFFFF), reaches_bus_with_pages(address, 0xFFE));
     return ram[address & 0xFFFF] << 8 | ram[(address + 1) & 0xFFFF];
 }
 void bus_write_byte(int32_t address, int32_t value)
 {
     address &= 0xFFFF;
-    mix(0x30000 | (uint32_t)address);
-    mix((uint32_t)value);
+    bool on_both = reaches_bus_with_pages(address, 0xFFF);
+    mix_access(0x30000 | (uint32_t)address, on_both);
+    mix_access((uint32_t)value, on_both);
     if (address >> 8 == DEVICE_PAGE)
         device_touch(address, value & 0xFF);
     ram[address] = (uint8_t)value;
 }
 void bus_write_word(int32_t address, int32_t value)
 {
-    mix(0x40000 | (uint32_t)(address & 0xFFFF));
-    mix((uint32_t)value);
+    bool on_both = reaches_bus_with_pages(address, 0xFFE);
+    mix_access(0x40000 | (uint32_t)(address & 0xFFFF), on_both);
+    mix_access((uint32_t)value, on_both);
     ram[address & 0xFFFF] = (uint8_t)(value >> 8);
     ram[(address + 1) & 0xFFFF] = (uint8_t)value;
 }
@@ -130,11 +166,15 @@ const Mc6809Bus TRACE_BUS = { bus_fetch, bus_read_byte, bus_read_word,
 // register loads so the entry and exit of the loops are covered too.
 uint64_t run_trace(uint64_t seed, int rounds)
 {
-    hash = 0xCBF29CE484222325ull;
+    hash = common = 0xCBF29CE484222325ull;
     rng = seed;
     for (uint8_t &b : ram)
         b = (uint8_t)next_random();
     mc6809_init(&TRACE_BUS);
+    if (paged)
+        mc6809_set_pages(TRACE_PAGES, TRACE_PAGES);
+    else
+        mc6809_set_pages(nullptr, nullptr);
     mc6809_set_event(MC6809_NEVER, on_event, (void *)1);
     Mc6809Regs r = {};
     r.event_deadline = MC6809_NEVER;
@@ -185,8 +225,34 @@ TEST(Mc6809Trace, RandomCodeRunsExactlyAsBefore)
         { 0x5555AAAA5555AAAAull, 0x3C269C0C7E68CBD8ull },
         { 0x0F1E2D3C4B5A6978ull, 0x7ABA1E639610BC4Cull },
     };
+    paged = false;
     for (const Case &c : CASES)
         EXPECT_EQ(run_trace(c.seed, 2000), c.expected) << std::hex << "seed " << c.seed;
+}
+
+// The same runs through pages: registers, counter, memory, the bus calls
+// that remain, traps and events exactly as on the bus.
+TEST(Mc6809Trace, RandomCodeThroughPagesRunsAsOnTheBus)
+{
+    static uint8_t bus_ram[0x10000];
+    for (uint64_t seed : { 0x0123456789ABCDEFull, 0x00000000DEADBEEFull, 0x5555AAAA5555AAAAull }) {
+        paged = false;
+        run_trace(seed, 2000);
+        uint64_t bus_common = common;
+        Mc6809Regs bus_regs;
+        mc6809_get_regs(&bus_regs);
+        std::memcpy(bus_ram, ram, sizeof ram);
+
+        paged = true;
+        run_trace(seed, 2000);
+        paged = false;
+        Mc6809Regs page_regs;
+        mc6809_get_regs(&page_regs);
+        mc6809_set_pages(nullptr, nullptr);
+        EXPECT_EQ(bus_common, common) << std::hex << "seed " << seed;
+        EXPECT_EQ(0, std::memcmp(&bus_regs, &page_regs, sizeof bus_regs)) << std::hex << "seed " << seed;
+        EXPECT_EQ(0, std::memcmp(bus_ram, ram, sizeof ram)) << std::hex << "seed " << seed;
+    }
 }
 
 }  // namespace

@@ -222,3 +222,42 @@ TEST_F(MemoryMap, TrapAtAnUnlistedAddressIsANop)
     ASSERT_TRUE(step_to("DONE"));
     EXPECT_EQ(peek(0x6100), 0x21);
 }
+
+// The processor's direct pages follow every remap: a bank switched in at
+// 0xA000 is written and read in place, a cartridge page change shows the
+// new page's bytes, and video memory, the cartridge, the ROM and the
+// register page are never handed over for writes (the register page not
+// even for reads), so a store into video memory still draws its pixels.
+TEST_F(MemoryMap, DirectPagesFollowBankCartridgeAndVideoRemaps)
+{
+    TempDir dir;
+    dir.write("cart.m7", cartridge_image(size_t(2) * TO7_CART_PAGE_SIZE));
+    ASSERT_EQ(to7_load_cartridge(dir.path("cart.m7").c_str()), 2);
+    boot("START   CLR $E7CB\n        LDA #$FF\n        STA $E7C9\n        LDA #$04\n        STA $E7CB\n"
+         "        LDA #$E8\n        STA $E7C9\n"            // bank 3 at 0xA000
+         "        LDA #$5A\n        STA $A123\n        LDA $A123\n        STA $6100\n"
+         "        STA $0001\n"                              // cartridge page 1
+         "        LDA $0000\n        STA $6101\n"
+         "        LDA #$FF\n        STA $E7C2\n        LDA #$01\n        STA $E7C3\n"   // form plane
+         "        LDA #$F0\n        STA $4000\n"
+         "DONE    BRA DONE\n");
+    for (uint16_t &pixel : to7_frame_buffer)
+        pixel = 0xBEEF;
+    ASSERT_TRUE(step_to("DONE"));
+    EXPECT_EQ(to7_mem.ram[3][0x0123], 0x5A);
+    EXPECT_EQ(peek(0x6100), 0x5A);
+    EXPECT_EQ(peek(0x6101), 0x11);                  // the first byte of page 1
+    EXPECT_EQ(to7_mem.ram[0][0x2000], 0xF0);
+    int drawn = 0;
+    for (uint16_t pixel : to7_frame_buffer)
+        drawn += pixel != 0xBEEF;
+    EXPECT_EQ(drawn, 8);                            // one video byte: eight pixels
+
+    EXPECT_EQ(to7_pages.write[10], to7_mem.ram[3]);
+    EXPECT_EQ(to7_pages.read[10], to7_mem.ram[3]);
+    EXPECT_EQ(to7_pages.read[0], to7_mem.cart[1]);
+    EXPECT_EQ(to7_pages.fetch[14], to7_mem.rom);
+    for (int page : { 0, 1, 2, 3, 4, 5, 14, 15 })
+        EXPECT_EQ(to7_pages.write[page], nullptr) << "page " << page;
+    EXPECT_EQ(to7_pages.read[14], nullptr);
+}
