@@ -91,11 +91,17 @@ uint64_t mc6809_get_cycles(void);
 uint64_t mc6809_get_step_start(void);
 // Arms the single event slot; MC6809_NEVER disarms it.
 void     mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg);
+// The registers are exchanged between runs (and with a trap through its
+// record): while a run is going, a bus or event callback sees the
+// counter, the step start and the event slot as they stand, but the
+// registers as the run found them.
 void     mc6809_set_regs(const Mc6809Regs *regs, int32_t mask);
 void     mc6809_get_regs(Mc6809Regs *regs);
 
-// Non-zero while IRQ is asserted. Written by the machine, read before
-// every instruction, cleared only by mc6809_reset.
+// Non-zero while IRQ is asserted. Written by the machine; looked at when
+// a run starts, after every bus or event call and after an instruction
+// that loads CC (the only ways it or the I mask can change); cleared
+// only by mc6809_reset.
 extern int32_t mc6809_irq_line;
 
 // ---- Tables ------------------------------------------------------------
@@ -115,14 +121,7 @@ enum Mc6809Mode : int32_t {
     MC6809_MODE_PREFIX    = 6,
 };
 
-extern const int32_t mc6809_cycles[MC6809_TABLE_SIZE];
-extern const int32_t mc6809_lengths[MC6809_TABLE_SIZE];
-extern const int32_t mc6809_modes[MC6809_TABLE_SIZE];
-// Four characters per cell, space padded, not terminated. "??  " for
-// undefined codes and the trap opcode, "--  " for the page prefixes.
-extern const char mc6809_mnemonics[MC6809_TABLE_SIZE][4];
-// EXG/TFR register codes; codes 1-4 also name the index registers.
-extern const char *const mc6809_register_names[16];
+#include "cpu/mc6809_tables.h"
 
 // ---- Disassembler ------------------------------------------------------
 

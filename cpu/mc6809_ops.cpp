@@ -1,21 +1,25 @@
-// MC6809 instruction handlers and their dispatch table. Called only by the
-// step in mc6809.cpp (through mc6809_handlers) and by the page-prefix and
-// trap handlers here, which re-dispatch into the same table.
+// MC6809 interpreter: the instruction handlers and the loop that runs
+// them, with the registers, PC, the counter and its bound in a local
+// record (Core) that the compiler keeps in host registers. Called by the
+// two run operations in mc6809.cpp through mc6809_interpret.
 //
-// Every handler runs with PC already past the table length of its
-// instruction and the base cycles already counted; it adds only what its
-// addressing or its work costs beyond that. Families share one template
-// each, the register passed in as a member pointer and the addressing mode
-// as a constant, so the four modes and both accumulators of an instruction
-// are one piece of source but separate straight-line handlers: the table
-// entry already says the mode, and no handler tests current_mode (which
-// the step still sets, for whoever inspects the decode context). Flag
-// updates only store integers into the lazy sources.
+// The loop dispatches with computed goto (GCC's labels as values): one
+// label per table entry, its base cycles and length taken from the
+// tables as constants at compile time, its handler inlined behind it, so
+// a step makes no call of its own. Every handler runs with PC already
+// past the table length of its instruction and the base cycles already
+// counted; it adds only what its addressing or its work costs beyond
+// that. Families share one template each, the register passed in as a
+// member pointer and the addressing mode as a constant. Flag updates only
+// store integers into the lazy sources.
+//
+// Memory goes through the page pointers the owner gave, or through the
+// bus where a page has none. Around a bus call the counter is handed to
+// the global record (devices read it) and taken back with the bound,
+// which the call may have lowered (a timer armed) or, by raising the IRQ
+// line, cut to zero: the event slot and the line are looked at only at
+// the bound, and the bound is cut wherever either can have changed.
 #include "cpu/mc6809_internal.h"
-
-#include <array>
-#include <cstddef>
-#include <utility>
 
 // The vectoriser packs the adjacent flag stores into SSE registers, which
 // takes more instructions than the plain stores it replaces.
@@ -23,41 +27,144 @@
 
 namespace {
 
-constexpr Mc6809State &cpu = mc6809_state;
+constexpr Mc6809State &g = mc6809_state;
+
+// The running processor. Its address never leaves the interpreter, so
+// none of it has to live in memory across the bus calls.
+struct Core {
+    int32_t a, b, x, y, u, s, pc, dp;
+    int32_t flag_cz, flag_n, flag_v1, flag_v2, flag_vr, flag_h1, flag_h2, flag_efi;
+    uint64_t cycles;
+    uint64_t budget;            // the counter's bound: boundary work when reached
+    const uint8_t *operand;     // first byte after the opcode (after a prefix's)
+    uint8_t *const *read_pages;
+    uint8_t *const *write_pages;
+};
 
 // The instruction bodies are passed to the family templates as function
 // pointers; forcing them inline turns each instantiation into one
-// straight-line handler instead of a call per instruction.
+// straight-line handler, and keeps the record's address from escaping.
 #define ALWAYS_INLINE [[gnu::always_inline]] inline
-typedef int32_t Mc6809State::*Reg;
+typedef int32_t Core::*Reg;
+typedef void (*Op)(Core &);
 
-inline int32_t rd8(int32_t address)  { return mc6809_read8(address); }
-inline int32_t rd16(int32_t address) { return mc6809_read16(address); }
-inline void wr8(int32_t address, int32_t v)  { mc6809_write8(address, v); }
-inline void wr16(int32_t address, int32_t v) { mc6809_write16(address, v); }
+// ---- Record exchange and condition codes ---------------------------------
 
-inline int32_t reg_d(void) { return (cpu.a << 8 | cpu.b) & 0xFFFF; }
-inline void set_d(int32_t v) { cpu.a = (v >> 8) & 0xFF; cpu.b = v & 0xFF; }
+// Registers, lazy flags and counter, between the global record and the
+// interpreter's, either way.
+template <class To, class From>
+ALWAYS_INLINE void copy_registers(To &to, const From &from)
+{
+    to.a = from.a; to.b = from.b; to.x = from.x; to.y = from.y;
+    to.u = from.u; to.s = from.s; to.pc = from.pc; to.dp = from.dp;
+    to.flag_cz = from.flag_cz; to.flag_n = from.flag_n;
+    to.flag_v1 = from.flag_v1; to.flag_v2 = from.flag_v2; to.flag_vr = from.flag_vr;
+    to.flag_h1 = from.flag_h1; to.flag_h2 = from.flag_h2; to.flag_efi = from.flag_efi;
+    to.cycles = from.cycles;
+}
+
+ALWAYS_INLINE void core_load(Core &cpu)
+{
+    copy_registers(cpu, g);
+    cpu.read_pages = g.read_pages;
+    cpu.write_pages = g.write_pages;
+}
+
+ALWAYS_INLINE int32_t pack_cc(Core &cpu) { return mc6809_pack_flags(cpu); }
+
+// A CC loaded from memory or a register may clear I: the bound is cut so
+// that the next step looks at the IRQ line.
+ALWAYS_INLINE void unpack_cc(Core &cpu, int32_t v)
+{
+    mc6809_unpack_flags(cpu, v);
+    cpu.budget = 0;
+}
+
+// ---- Bus calls -------------------------------------------------------------
+
+// A callback sees the counter as it stands and may arm the event slot,
+// load the counter or raise the IRQ line; each is taken back here.
+ALWAYS_INLINE void bus_enter(Core &cpu)
+{
+    g.cycles = cpu.cycles;
+}
+
+ALWAYS_INLINE void bus_leave(Core &cpu)
+{
+    cpu.cycles = g.cycles;
+    cpu.budget = mc6809_irq_line ? 0 : g.budget;
+}
+
+
+ALWAYS_INLINE int32_t rd8(Core &cpu, int32_t address)
+{
+    const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
+    if (page)
+        return page[address & 0xFFF];
+    bus_enter(cpu);
+    int32_t v = g.bus.read_byte(address);
+    bus_leave(cpu);
+    return v;
+}
+
+ALWAYS_INLINE int32_t rd16(Core &cpu, int32_t address)
+{
+    const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
+    if (page && (address & 0xFFF) != 0xFFF)
+        return page[address & 0xFFF] << 8 | page[(address & 0xFFF) + 1];
+    bus_enter(cpu);
+    int32_t v = g.bus.read_word(address);
+    bus_leave(cpu);
+    return v;
+}
+
+ALWAYS_INLINE void wr8(Core &cpu, int32_t address, int32_t v)
+{
+    uint8_t *page = cpu.write_pages[(address >> 12) & 15];
+    if (page) {
+        page[address & 0xFFF] = uint8_t(v);
+        return;
+    }
+    bus_enter(cpu);
+    g.bus.write_byte(address, v);
+    bus_leave(cpu);
+}
+
+ALWAYS_INLINE void wr16(Core &cpu, int32_t address, int32_t v)
+{
+    uint8_t *page = cpu.write_pages[(address >> 12) & 15];
+    if (page && (address & 0xFFF) != 0xFFF) {
+        page[address & 0xFFF] = uint8_t(v >> 8);
+        page[(address & 0xFFF) + 1] = uint8_t(v);
+        return;
+    }
+    bus_enter(cpu);
+    g.bus.write_word(address, v);
+    bus_leave(cpu);
+}
+
+ALWAYS_INLINE int32_t reg_d(Core &cpu) { return (cpu.a << 8 | cpu.b) & 0xFFFF; }
+ALWAYS_INLINE void set_d(Core &cpu, int32_t v) { cpu.a = (v >> 8) & 0xFF; cpu.b = v & 0xFF; }
 
 // ---- Flag helpers ------------------------------------------------------
 
-inline int32_t flag_c(void) { return (cpu.flag_cz >> 8) & 1; }
-inline void clear_v(void) { cpu.flag_v1 = 0; cpu.flag_v2 = 0x80; }
+ALWAYS_INLINE int32_t flag_c(Core &cpu) { return (cpu.flag_cz >> 8) & 1; }
+ALWAYS_INLINE void clear_v(Core &cpu) { cpu.flag_v1 = 0; cpu.flag_v2 = 0x80; }
 
 // N and Z from an 8-bit value, V cleared, C kept: loads, stores, logic.
-inline void flags_nz8(int32_t r)
+ALWAYS_INLINE void flags_nz8(Core &cpu, int32_t r)
 {
     cpu.flag_cz = (r & 0xFF) | (cpu.flag_cz & 0x100);
     cpu.flag_n = r;
-    clear_v();
+    clear_v(cpu);
 }
 
 // The same for a 16-bit value: Z over all 16 bits, N from bit 15.
-inline void flags_nz16(int32_t r)
+ALWAYS_INLINE void flags_nz16(Core &cpu, int32_t r)
 {
     cpu.flag_cz = ((r | r >> 8) & 0xFF) | (cpu.flag_cz & 0x100);
     cpu.flag_n = r >> 8;
-    clear_v();
+    clear_v(cpu);
 }
 
 // ---- Effective addresses ----------------------------------------------
@@ -67,75 +174,64 @@ constexpr int32_t DIR = MC6809_MODE_DIRECT, IMM = MC6809_MODE_IMMEDIATE,
 
 constexpr uint8_t INDEXED_EXTRA[16] = { 2, 3, 2, 3, 0, 1, 1, 0, 1, 4, 0, 4, 1, 5, 0, 2 };
 
-template <int32_t CODE>
-inline int32_t &index_register(void)
+// The index register of post-byte bits 6-5, read and written by value so
+// that no register's address is ever taken.
+ALWAYS_INLINE int32_t index_get(Core &cpu, int32_t code)
 {
-    if constexpr (CODE == 0) return cpu.x;
-    else if constexpr (CODE == 1) return cpu.y;
-    else if constexpr (CODE == 2) return cpu.u;
-    else return cpu.s;
-}
-
-// The indirect forms end here, as a jump, so no decoded form needs a
-// stack frame of its own.
-__attribute__((noinline)) int32_t ea_indirect(int32_t ea)
-{
-    return rd16(ea) & 0xFFFF;
-}
-
-// One post-byte, decoded at compile time: the register, the offset form,
-// the extra cycles and the indirection are all constants here, so each
-// form is a handful of loads and stores.
-template <int32_t P>
-inline int32_t ea_indexed_form(void)
-{
-    int32_t &r = index_register<(P >> 5) & 3>();
-    if constexpr (!(P & 0x80)) {
-        cpu.cycles += 1;
-        return (r + ((P & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
-    } else {
-        constexpr int32_t FORM = P & 0x0F;
-        const uint8_t *o = cpu.operand;
-        int32_t ea;
-        if constexpr (FORM == 0x0) { ea = r; r = (r + 1) & 0xFFFF; }
-        else if constexpr (FORM == 0x1) { ea = r; r = (r + 2) & 0xFFFF; }
-        else if constexpr (FORM == 0x2) { r = (r - 1) & 0xFFFF; ea = r; }
-        else if constexpr (FORM == 0x3) { r = (r - 2) & 0xFFFF; ea = r; }
-        else if constexpr (FORM == 0x4) { ea = r; }
-        else if constexpr (FORM == 0x5) { ea = r + (int8_t)cpu.b; }
-        else if constexpr (FORM == 0x6) { ea = r + (int8_t)cpu.a; }
-        else if constexpr (FORM == 0x8) { ea = r + (int8_t)o[1]; cpu.pc = (cpu.pc + 1) & 0xFFFF; }
-        else if constexpr (FORM == 0x9) { ea = r + (o[1] << 8 | o[2]); cpu.pc = (cpu.pc + 2) & 0xFFFF; }
-        else if constexpr (FORM == 0xB) { ea = r + reg_d(); }
-        else if constexpr (FORM == 0xC) { cpu.pc = (cpu.pc + 1) & 0xFFFF; ea = cpu.pc + (int8_t)o[1]; }
-        else if constexpr (FORM == 0xD) { cpu.pc = (cpu.pc + 2) & 0xFFFF; ea = cpu.pc + (o[1] << 8 | o[2]); }
-        else if constexpr (FORM == 0xF) { ea = o[1] << 8 | o[2]; cpu.pc = (cpu.pc + 2) & 0xFFFF; }
-        else { ea = 0; }
-        ea &= 0xFFFF;
-        // The counter is complete before the indirect read, as a device
-        // reading it during that read expects.
-        cpu.cycles += INDEXED_EXTRA[FORM] + ((P & 0x10) ? 3 : 0);
-        if constexpr ((P & 0x10) != 0)
-            return ea_indirect(ea);
-        return ea;
+    switch (code) {
+    case 0: return cpu.x;
+    case 1: return cpu.y;
+    case 2: return cpu.u;
+    default: return cpu.s;
     }
 }
 
-// One function per post-byte, reached through a 256-entry table: the
-// handler's call goes straight to the decoded form.
-typedef int32_t (*IndexedForm)(void);
-
-template <std::size_t... P>
-constexpr std::array<IndexedForm, 256> indexed_forms(std::index_sequence<P...>)
+ALWAYS_INLINE void index_set(Core &cpu, int32_t code, int32_t v)
 {
-    return { ea_indexed_form<(int32_t)P>... };
+    switch (code) {
+    case 0: cpu.x = v; break;
+    case 1: cpu.y = v; break;
+    case 2: cpu.u = v; break;
+    default: cpu.s = v; break;
+    }
 }
 
-constexpr std::array<IndexedForm, 256> INDEXED_FORMS = indexed_forms(std::make_index_sequence<256>());
-
-inline int32_t ea_indexed(void)
+// The post-byte's register, offset form, extra cycles and indirection.
+// The invalid forms 7, A and E address 0.
+ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
 {
-    return INDEXED_FORMS[cpu.operand[0]]();
+    const uint8_t *o = cpu.operand;
+    int32_t p = o[0];
+    int32_t code = (p >> 5) & 3;
+    int32_t r = index_get(cpu, code);
+    if (!(p & 0x80)) {
+        cpu.cycles += 1;
+        return (r + ((p & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
+    }
+    int32_t ea;
+    switch (p & 0x0F) {
+    case 0x0: ea = r; index_set(cpu, code, (r + 1) & 0xFFFF); break;
+    case 0x1: ea = r; index_set(cpu, code, (r + 2) & 0xFFFF); break;
+    case 0x2: ea = (r - 1) & 0xFFFF; index_set(cpu, code, ea); break;
+    case 0x3: ea = (r - 2) & 0xFFFF; index_set(cpu, code, ea); break;
+    case 0x4: ea = r; break;
+    case 0x5: ea = r + (int8_t)cpu.b; break;
+    case 0x6: ea = r + (int8_t)cpu.a; break;
+    case 0x8: ea = r + (int8_t)o[1]; cpu.pc = (cpu.pc + 1) & 0xFFFF; break;
+    case 0x9: ea = r + (o[1] << 8 | o[2]); cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
+    case 0xB: ea = r + reg_d(cpu); break;
+    case 0xC: cpu.pc = (cpu.pc + 1) & 0xFFFF; ea = cpu.pc + (int8_t)o[1]; break;
+    case 0xD: cpu.pc = (cpu.pc + 2) & 0xFFFF; ea = cpu.pc + (o[1] << 8 | o[2]); break;
+    case 0xF: ea = o[1] << 8 | o[2]; cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
+    default: ea = 0; break;
+    }
+    ea &= 0xFFFF;
+    // The counter is complete before the indirect read, as a device
+    // reading it during that read expects.
+    cpu.cycles += INDEXED_EXTRA[p & 0x0F] + ((p & 0x10) ? 3 : 0);
+    if (p & 0x10)
+        return rd16(cpu, ea) & 0xFFFF;
+    return ea;
 }
 
 // Each handler is instantiated once per addressing mode, so the mode is a
@@ -144,23 +240,23 @@ inline int32_t ea_indexed(void)
 // through the bus like any operand, which is what lets a trap hand its
 // own following bytes to the opcode it returns.
 template <int32_t MODE, int32_t IMMEDIATE_SIZE>
-inline int32_t ea_select(void)
+ALWAYS_INLINE int32_t ea_select(Core &cpu)
 {
     const uint8_t *o = cpu.operand;
     if constexpr (MODE == DIR)      return (cpu.dp << 8 | o[0]) & 0xFFFF;
     else if constexpr (MODE == EXT) return o[0] << 8 | o[1];
     else if constexpr (MODE == IMM) return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
-    else                            return ea_indexed();
+    else                            return ea_indexed(cpu);
 }
 
-template <int32_t MODE> inline int32_t ea8(void)  { return ea_select<MODE, 1>(); }
-template <int32_t MODE> inline int32_t ea16(void) { return ea_select<MODE, 2>(); }
+template <int32_t MODE> ALWAYS_INLINE int32_t ea8(Core &cpu)  { return ea_select<MODE, 1>(cpu); }
+template <int32_t MODE> ALWAYS_INLINE int32_t ea16(Core &cpu) { return ea_select<MODE, 2>(cpu); }
 
 // ---- Read-modify-write: memory, A or B --------------------------------
 
-typedef int32_t (*RmwFn)(int32_t m);
+typedef int32_t (*RmwFn)(Core &, int32_t m);
 
-ALWAYS_INLINE int32_t do_neg(int32_t m)
+ALWAYS_INLINE int32_t do_neg(Core &cpu, int32_t m)
 {
     int32_t r = -m;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -169,16 +265,16 @@ ALWAYS_INLINE int32_t do_neg(int32_t m)
     return r & 0xFF;
 }
 
-ALWAYS_INLINE int32_t do_com(int32_t m)
+ALWAYS_INLINE int32_t do_com(Core &cpu, int32_t m)
 {
     int32_t r = ~m & 0xFF;
     cpu.flag_cz = r + 0x100;
     cpu.flag_n = r;
-    clear_v();
+    clear_v(cpu);
     return r;
 }
 
-ALWAYS_INLINE int32_t do_lsr(int32_t m)
+ALWAYS_INLINE int32_t do_lsr(Core &cpu, int32_t m)
 {
     int32_t r = (m & 0xFF) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
@@ -186,15 +282,15 @@ ALWAYS_INLINE int32_t do_lsr(int32_t m)
     return r;
 }
 
-ALWAYS_INLINE int32_t do_ror(int32_t m)
+ALWAYS_INLINE int32_t do_ror(Core &cpu, int32_t m)
 {
-    int32_t r = ((m & 0xFF) | flag_c() << 8) >> 1;
+    int32_t r = ((m & 0xFF) | flag_c(cpu) << 8) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
     cpu.flag_n = r;
     return r;
 }
 
-ALWAYS_INLINE int32_t do_asr(int32_t m)
+ALWAYS_INLINE int32_t do_asr(Core &cpu, int32_t m)
 {
     int32_t r = (m & 0x80) | (m & 0xFF) >> 1;
     cpu.flag_cz = (m & 1) << 8 | r;
@@ -202,7 +298,7 @@ ALWAYS_INLINE int32_t do_asr(int32_t m)
     return r;
 }
 
-ALWAYS_INLINE int32_t do_asl(int32_t m)
+ALWAYS_INLINE int32_t do_asl(Core &cpu, int32_t m)
 {
     int32_t r = m << 1;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -210,15 +306,15 @@ ALWAYS_INLINE int32_t do_asl(int32_t m)
     return r & 0xFF;
 }
 
-ALWAYS_INLINE int32_t do_rol(int32_t m)
+ALWAYS_INLINE int32_t do_rol(Core &cpu, int32_t m)
 {
-    int32_t r = m << 1 | flag_c();
+    int32_t r = m << 1 | flag_c(cpu);
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
     cpu.flag_v1 = cpu.flag_v2 = m;
     return r & 0xFF;
 }
 
-ALWAYS_INLINE int32_t do_dec(int32_t m)
+ALWAYS_INLINE int32_t do_dec(Core &cpu, int32_t m)
 {
     int32_t r = (m - 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
@@ -228,7 +324,7 @@ ALWAYS_INLINE int32_t do_dec(int32_t m)
     return r;
 }
 
-ALWAYS_INLINE int32_t do_inc(int32_t m)
+ALWAYS_INLINE int32_t do_inc(Core &cpu, int32_t m)
 {
     int32_t r = (m + 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
@@ -238,51 +334,51 @@ ALWAYS_INLINE int32_t do_inc(int32_t m)
     return r;
 }
 
-ALWAYS_INLINE int32_t do_tst(int32_t m)
+ALWAYS_INLINE int32_t do_tst(Core &cpu, int32_t m)
 {
-    flags_nz8(m);
+    flags_nz8(cpu, m);
     return m;
 }
 
-ALWAYS_INLINE int32_t do_clr(int32_t)
+ALWAYS_INLINE int32_t do_clr(Core &cpu, int32_t)
 {
     cpu.flag_cz = 0;
     cpu.flag_n = 0;
-    clear_v();
+    clear_v(cpu);
     return 0;
 }
 
 template <RmwFn F, int32_t MODE>
-void rmw_mem(void)
+ALWAYS_INLINE void rmw_mem(Core &cpu)
 {
-    int32_t ea = ea8<MODE>();
-    wr8(ea, F(rd8(ea)));
+    int32_t ea = ea8<MODE>(cpu);
+    wr8(cpu, ea, F(cpu, rd8(cpu, ea)));
 }
 
 template <RmwFn F, Reg R>
-void rmw_reg(void)
+ALWAYS_INLINE void rmw_reg(Core &cpu)
 {
-    cpu.*R = F(cpu.*R);
+    cpu.*R = F(cpu, cpu.*R);
 }
 
 // TST only reads its location and CLR only writes it: the distinction
 // matters for device registers whose reads have side effects.
-template <int32_t MODE> void tst_m(void) { do_tst(rd8(ea8<MODE>())); }
-template <int32_t MODE> void clr_m(void) { wr8(ea8<MODE>(), do_clr(0)); }
-template <int32_t MODE> void jmp_m(void) { cpu.pc = ea16<MODE>(); }
+template <int32_t MODE> ALWAYS_INLINE void tst_m(Core &cpu) { do_tst(cpu, rd8(cpu, ea8<MODE>(cpu))); }
+template <int32_t MODE> ALWAYS_INLINE void clr_m(Core &cpu) { wr8(cpu, ea8<MODE>(cpu), do_clr(cpu, 0)); }
+template <int32_t MODE> ALWAYS_INLINE void jmp_m(Core &cpu) { cpu.pc = ea16<MODE>(cpu); }
 
-template <int32_t M> constexpr Mc6809Handler neg_m = rmw_mem<do_neg, M>;
-template <int32_t M> constexpr Mc6809Handler com_m = rmw_mem<do_com, M>;
-template <int32_t M> constexpr Mc6809Handler lsr_m = rmw_mem<do_lsr, M>;
-template <int32_t M> constexpr Mc6809Handler ror_m = rmw_mem<do_ror, M>;
-template <int32_t M> constexpr Mc6809Handler asr_m = rmw_mem<do_asr, M>;
-template <int32_t M> constexpr Mc6809Handler asl_m = rmw_mem<do_asl, M>;
-template <int32_t M> constexpr Mc6809Handler rol_m = rmw_mem<do_rol, M>;
-template <int32_t M> constexpr Mc6809Handler dec_m = rmw_mem<do_dec, M>;
-template <int32_t M> constexpr Mc6809Handler inc_m = rmw_mem<do_inc, M>;
+template <int32_t M> constexpr Op neg_m = rmw_mem<do_neg, M>;
+template <int32_t M> constexpr Op com_m = rmw_mem<do_com, M>;
+template <int32_t M> constexpr Op lsr_m = rmw_mem<do_lsr, M>;
+template <int32_t M> constexpr Op ror_m = rmw_mem<do_ror, M>;
+template <int32_t M> constexpr Op asr_m = rmw_mem<do_asr, M>;
+template <int32_t M> constexpr Op asl_m = rmw_mem<do_asl, M>;
+template <int32_t M> constexpr Op rol_m = rmw_mem<do_rol, M>;
+template <int32_t M> constexpr Op dec_m = rmw_mem<do_dec, M>;
+template <int32_t M> constexpr Op inc_m = rmw_mem<do_inc, M>;
 
-constexpr Reg A = &Mc6809State::a, B = &Mc6809State::b;
-constexpr Mc6809Handler
+constexpr Reg A = &Core::a, B = &Core::b;
+constexpr Op
     nega = rmw_reg<do_neg, A>, coma = rmw_reg<do_com, A>, lsra = rmw_reg<do_lsr, A>,
     rora = rmw_reg<do_ror, A>, asra = rmw_reg<do_asr, A>, asla = rmw_reg<do_asl, A>,
     rola = rmw_reg<do_rol, A>, deca = rmw_reg<do_dec, A>, inca = rmw_reg<do_inc, A>,
@@ -294,9 +390,9 @@ constexpr Mc6809Handler
 
 // ---- 8-bit accumulator instructions -----------------------------------
 
-typedef void (*AluFn)(int32_t &a, int32_t m);
+typedef void (*AluFn)(Core &, int32_t &a, int32_t m);
 
-ALWAYS_INLINE void do_add(int32_t &a, int32_t m)
+ALWAYS_INLINE void do_add(Core &cpu, int32_t &a, int32_t m)
 {
     int32_t r = a + m;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -307,9 +403,9 @@ ALWAYS_INLINE void do_add(int32_t &a, int32_t m)
 
 // The carry into the half sum cannot be expressed as two nibbles, so the
 // half carry is computed here and stored as 8 + 8 or 0 + 0.
-ALWAYS_INLINE void do_adc(int32_t &a, int32_t m)
+ALWAYS_INLINE void do_adc(Core &cpu, int32_t &a, int32_t m)
 {
-    int32_t c = flag_c();
+    int32_t c = flag_c(cpu);
     int32_t r = a + m + c;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
     cpu.flag_v1 = a;
@@ -318,7 +414,7 @@ ALWAYS_INLINE void do_adc(int32_t &a, int32_t m)
     a = r & 0xFF;
 }
 
-ALWAYS_INLINE int32_t sub8(int32_t a, int32_t m, int32_t c)
+ALWAYS_INLINE int32_t sub8(Core &cpu, int32_t a, int32_t m, int32_t c)
 {
     int32_t r = a - m - c;
     cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
@@ -327,60 +423,60 @@ ALWAYS_INLINE int32_t sub8(int32_t a, int32_t m, int32_t c)
     return r & 0xFF;
 }
 
-ALWAYS_INLINE void do_sub(int32_t &a, int32_t m) { a = sub8(a, m, 0); }
-ALWAYS_INLINE void do_sbc(int32_t &a, int32_t m) { a = sub8(a, m, flag_c()); }
-ALWAYS_INLINE void do_cmp(int32_t &a, int32_t m) { sub8(a, m, 0); }
-ALWAYS_INLINE void do_and(int32_t &a, int32_t m) { a &= m; flags_nz8(a); }
-ALWAYS_INLINE void do_bit(int32_t &a, int32_t m) { flags_nz8(a & m); }
-ALWAYS_INLINE void do_or(int32_t &a, int32_t m)  { a = (a | m) & 0xFF; flags_nz8(a); }
-ALWAYS_INLINE void do_eor(int32_t &a, int32_t m) { a = (a ^ m) & 0xFF; flags_nz8(a); }
-ALWAYS_INLINE void do_ld(int32_t &a, int32_t m)  { a = m; flags_nz8(m); }
+ALWAYS_INLINE void do_sub(Core &cpu, int32_t &a, int32_t m) { a = sub8(cpu, a, m, 0); }
+ALWAYS_INLINE void do_sbc(Core &cpu, int32_t &a, int32_t m) { a = sub8(cpu, a, m, flag_c(cpu)); }
+ALWAYS_INLINE void do_cmp(Core &cpu, int32_t &a, int32_t m) { sub8(cpu, a, m, 0); }
+ALWAYS_INLINE void do_and(Core &cpu, int32_t &a, int32_t m) { a &= m; flags_nz8(cpu, a); }
+ALWAYS_INLINE void do_bit(Core &cpu, int32_t &a, int32_t m) { flags_nz8(cpu, a & m); }
+ALWAYS_INLINE void do_or(Core &cpu, int32_t &a, int32_t m)  { a = (a | m) & 0xFF; flags_nz8(cpu, a); }
+ALWAYS_INLINE void do_eor(Core &cpu, int32_t &a, int32_t m) { a = (a ^ m) & 0xFF; flags_nz8(cpu, a); }
+ALWAYS_INLINE void do_ld(Core &cpu, int32_t &a, int32_t m)  { a = m; flags_nz8(cpu, m); }
 
 template <AluFn F, Reg R, int32_t MODE>
-void alu8(void)
+ALWAYS_INLINE void alu8(Core &cpu)
 {
-    F(cpu.*R, rd8(ea8<MODE>()));
+    F(cpu, cpu.*R, rd8(cpu, ea8<MODE>(cpu)));
 }
 
 // Stores set their flags before the write: nothing on the bus can see the
 // flags, and with the write last it becomes a jump instead of a call.
 template <Reg R, int32_t MODE>
-void st8(void)
+ALWAYS_INLINE void st8(Core &cpu)
 {
     int32_t v = cpu.*R;
-    int32_t ea = ea8<MODE>();
-    flags_nz8(v);
-    wr8(ea, v);
+    int32_t ea = ea8<MODE>(cpu);
+    flags_nz8(cpu, v);
+    wr8(cpu, ea, v);
 }
 
-template <int32_t M> constexpr Mc6809Handler suba = alu8<do_sub, A, M>;
-template <int32_t M> constexpr Mc6809Handler cmpa = alu8<do_cmp, A, M>;
-template <int32_t M> constexpr Mc6809Handler sbca = alu8<do_sbc, A, M>;
-template <int32_t M> constexpr Mc6809Handler anda = alu8<do_and, A, M>;
-template <int32_t M> constexpr Mc6809Handler bita = alu8<do_bit, A, M>;
-template <int32_t M> constexpr Mc6809Handler lda  = alu8<do_ld,  A, M>;
-template <int32_t M> constexpr Mc6809Handler eora = alu8<do_eor, A, M>;
-template <int32_t M> constexpr Mc6809Handler adca = alu8<do_adc, A, M>;
-template <int32_t M> constexpr Mc6809Handler ora  = alu8<do_or,  A, M>;
-template <int32_t M> constexpr Mc6809Handler adda = alu8<do_add, A, M>;
-template <int32_t M> constexpr Mc6809Handler sta  = st8<A, M>;
-template <int32_t M> constexpr Mc6809Handler subb = alu8<do_sub, B, M>;
-template <int32_t M> constexpr Mc6809Handler cmpb = alu8<do_cmp, B, M>;
-template <int32_t M> constexpr Mc6809Handler sbcb = alu8<do_sbc, B, M>;
-template <int32_t M> constexpr Mc6809Handler andb = alu8<do_and, B, M>;
-template <int32_t M> constexpr Mc6809Handler bitb = alu8<do_bit, B, M>;
-template <int32_t M> constexpr Mc6809Handler ldb  = alu8<do_ld,  B, M>;
-template <int32_t M> constexpr Mc6809Handler eorb = alu8<do_eor, B, M>;
-template <int32_t M> constexpr Mc6809Handler adcb = alu8<do_adc, B, M>;
-template <int32_t M> constexpr Mc6809Handler orb  = alu8<do_or,  B, M>;
-template <int32_t M> constexpr Mc6809Handler addb = alu8<do_add, B, M>;
-template <int32_t M> constexpr Mc6809Handler stb  = st8<B, M>;
+template <int32_t M> constexpr Op suba = alu8<do_sub, A, M>;
+template <int32_t M> constexpr Op cmpa = alu8<do_cmp, A, M>;
+template <int32_t M> constexpr Op sbca = alu8<do_sbc, A, M>;
+template <int32_t M> constexpr Op anda = alu8<do_and, A, M>;
+template <int32_t M> constexpr Op bita = alu8<do_bit, A, M>;
+template <int32_t M> constexpr Op lda  = alu8<do_ld,  A, M>;
+template <int32_t M> constexpr Op eora = alu8<do_eor, A, M>;
+template <int32_t M> constexpr Op adca = alu8<do_adc, A, M>;
+template <int32_t M> constexpr Op ora  = alu8<do_or,  A, M>;
+template <int32_t M> constexpr Op adda = alu8<do_add, A, M>;
+template <int32_t M> constexpr Op sta  = st8<A, M>;
+template <int32_t M> constexpr Op subb = alu8<do_sub, B, M>;
+template <int32_t M> constexpr Op cmpb = alu8<do_cmp, B, M>;
+template <int32_t M> constexpr Op sbcb = alu8<do_sbc, B, M>;
+template <int32_t M> constexpr Op andb = alu8<do_and, B, M>;
+template <int32_t M> constexpr Op bitb = alu8<do_bit, B, M>;
+template <int32_t M> constexpr Op ldb  = alu8<do_ld,  B, M>;
+template <int32_t M> constexpr Op eorb = alu8<do_eor, B, M>;
+template <int32_t M> constexpr Op adcb = alu8<do_adc, B, M>;
+template <int32_t M> constexpr Op orb  = alu8<do_or,  B, M>;
+template <int32_t M> constexpr Op addb = alu8<do_add, B, M>;
+template <int32_t M> constexpr Op stb  = st8<B, M>;
 
 // ---- 16-bit instructions ----------------------------------------------
 
 // h = r >> 8 keeps bits 15-8 of the result in its low byte and the carry
 // or borrow out of bit 15 in bit 8, so one value serves C, N and V.
-inline int32_t sub16(int32_t d, int32_t m)
+ALWAYS_INLINE int32_t sub16(Core &cpu, int32_t d, int32_t m)
 {
     int32_t r = d - m;
     int32_t h = r >> 8;
@@ -392,56 +488,56 @@ inline int32_t sub16(int32_t d, int32_t m)
 }
 
 template <int32_t MODE>
-void addd(void)
+ALWAYS_INLINE void addd(Core &cpu)
 {
-    int32_t m = rd16(ea16<MODE>());
-    int32_t r = reg_d() + m;
+    int32_t m = rd16(cpu, ea16<MODE>(cpu));
+    int32_t r = reg_d(cpu) + m;
     int32_t h = r >> 8;
     cpu.flag_cz = (r & 0xFF) | h;
     cpu.flag_n = cpu.flag_vr = h;
     cpu.flag_v1 = cpu.a;
     cpu.flag_v2 = m >> 8;
-    set_d(r);
+    set_d(cpu, r);
 }
 
-template <int32_t MODE> void subd(void) { set_d(sub16(reg_d(), rd16(ea16<MODE>()))); }
-template <int32_t MODE> void cmpd(void) { sub16(reg_d(), rd16(ea16<MODE>())); }
-template <int32_t MODE> void ldd(void)  { int32_t m = rd16(ea16<MODE>()); set_d(m); flags_nz16(m); }
-template <int32_t MODE> void stdd(void) { int32_t v = reg_d(); int32_t ea = ea16<MODE>(); flags_nz16(v); wr16(ea, v); }
+template <int32_t MODE> ALWAYS_INLINE void subd(Core &cpu) { set_d(cpu, sub16(cpu, reg_d(cpu), rd16(cpu, ea16<MODE>(cpu)))); }
+template <int32_t MODE> ALWAYS_INLINE void cmpd(Core &cpu) { sub16(cpu, reg_d(cpu), rd16(cpu, ea16<MODE>(cpu))); }
+template <int32_t MODE> ALWAYS_INLINE void ldd(Core &cpu)  { int32_t m = rd16(cpu, ea16<MODE>(cpu)); set_d(cpu, m); flags_nz16(cpu, m); }
+template <int32_t MODE> ALWAYS_INLINE void stdd(Core &cpu) { int32_t v = reg_d(cpu); int32_t ea = ea16<MODE>(cpu); flags_nz16(cpu, v); wr16(cpu, ea, v); }
 
-template <Reg R, int32_t MODE> void cmp16(void) { sub16(cpu.*R, rd16(ea16<MODE>())); }
-template <Reg R, int32_t MODE> void ld16(void)  { int32_t m = rd16(ea16<MODE>()); cpu.*R = m; flags_nz16(m); }
+template <Reg R, int32_t MODE> ALWAYS_INLINE void cmp16(Core &cpu) { sub16(cpu, cpu.*R, rd16(cpu, ea16<MODE>(cpu))); }
+template <Reg R, int32_t MODE> ALWAYS_INLINE void ld16(Core &cpu)  { int32_t m = rd16(cpu, ea16<MODE>(cpu)); cpu.*R = m; flags_nz16(cpu, m); }
 // The address comes first: ,X++ and its kin move the register being
 // stored, and the store writes (and flags) the register as it then is.
-template <Reg R, int32_t MODE> void st16(void)  { int32_t ea = ea16<MODE>(); int32_t v = cpu.*R; flags_nz16(v); wr16(ea, v); }
+template <Reg R, int32_t MODE> ALWAYS_INLINE void st16(Core &cpu)  { int32_t ea = ea16<MODE>(cpu); int32_t v = cpu.*R; flags_nz16(cpu, v); wr16(cpu, ea, v); }
 
-constexpr Reg X = &Mc6809State::x, Y = &Mc6809State::y,
-              U = &Mc6809State::u, S = &Mc6809State::s;
-template <int32_t M> constexpr Mc6809Handler cmpx = cmp16<X, M>;
-template <int32_t M> constexpr Mc6809Handler cmpy = cmp16<Y, M>;
-template <int32_t M> constexpr Mc6809Handler cmpu = cmp16<U, M>;
-template <int32_t M> constexpr Mc6809Handler cmps = cmp16<S, M>;
-template <int32_t M> constexpr Mc6809Handler ldx  = ld16<X, M>;
-template <int32_t M> constexpr Mc6809Handler ldy  = ld16<Y, M>;
-template <int32_t M> constexpr Mc6809Handler ldu  = ld16<U, M>;
-template <int32_t M> constexpr Mc6809Handler lds  = ld16<S, M>;
-template <int32_t M> constexpr Mc6809Handler stx  = st16<X, M>;
-template <int32_t M> constexpr Mc6809Handler sty  = st16<Y, M>;
-template <int32_t M> constexpr Mc6809Handler stu  = st16<U, M>;
-template <int32_t M> constexpr Mc6809Handler sts  = st16<S, M>;
+constexpr Reg X = &Core::x, Y = &Core::y,
+              U = &Core::u, S = &Core::s;
+template <int32_t M> constexpr Op cmpx = cmp16<X, M>;
+template <int32_t M> constexpr Op cmpy = cmp16<Y, M>;
+template <int32_t M> constexpr Op cmpu = cmp16<U, M>;
+template <int32_t M> constexpr Op cmps = cmp16<S, M>;
+template <int32_t M> constexpr Op ldx  = ld16<X, M>;
+template <int32_t M> constexpr Op ldy  = ld16<Y, M>;
+template <int32_t M> constexpr Op ldu  = ld16<U, M>;
+template <int32_t M> constexpr Op lds  = ld16<S, M>;
+template <int32_t M> constexpr Op stx  = st16<X, M>;
+template <int32_t M> constexpr Op sty  = st16<Y, M>;
+template <int32_t M> constexpr Op stu  = st16<U, M>;
+template <int32_t M> constexpr Op sts  = st16<S, M>;
 
 // LEAX and LEAY set Z, which loops count with; LEAS and LEAU set nothing,
 // so stack adjustments do not disturb a pending test.
 template <Reg R, bool SETS_Z>
-void lea(void)
+ALWAYS_INLINE void lea(Core &cpu)
 {
-    int32_t ea = ea8<IDX>();
+    int32_t ea = ea8<IDX>(cpu);
     cpu.*R = ea;
     if (SETS_Z)
         cpu.flag_cz = ((ea | ea >> 8) & 0xFF) | (cpu.flag_cz & 0x100);
 }
 
-constexpr Mc6809Handler leax = lea<X, true>, leay = lea<Y, true>,
+constexpr Op leax = lea<X, true>, leay = lea<Y, true>,
                         leas = lea<S, false>, leau = lea<U, false>;
 
 // ---- Branches and subroutines -----------------------------------------
@@ -449,7 +545,7 @@ constexpr Mc6809Handler leax = lea<X, true>, leay = lea<Y, true>,
 // Conditions in opcode order; an odd code is the negation of the even
 // code below it.
 template <int32_t CODE>
-inline bool branch_taken(void)
+ALWAYS_INLINE bool branch_taken(Core &cpu)
 {
     constexpr int32_t PAIR = CODE >> 1;
     bool t;
@@ -465,26 +561,26 @@ inline bool branch_taken(void)
     return (CODE & 1) ? !t : t;
 }
 
-inline int32_t offset8(void)  { return (int8_t)cpu.operand[0]; }
-inline int32_t offset16(void) { return (int16_t)(cpu.operand[0] << 8 | cpu.operand[1]); }
+ALWAYS_INLINE int32_t offset8(Core &cpu)  { return (int8_t)cpu.operand[0]; }
+ALWAYS_INLINE int32_t offset16(Core &cpu) { return (int16_t)(cpu.operand[0] << 8 | cpu.operand[1]); }
 
 template <int32_t CODE>
-void branch(void)
+ALWAYS_INLINE void branch(Core &cpu)
 {
-    if (branch_taken<CODE>())
-        cpu.pc = (cpu.pc + offset8()) & 0xFFFF;
+    if (branch_taken<CODE>(cpu))
+        cpu.pc = (cpu.pc + offset8(cpu)) & 0xFFFF;
 }
 
 template <int32_t CODE>
-void long_branch(void)
+ALWAYS_INLINE void long_branch(Core &cpu)
 {
-    if (branch_taken<CODE>()) {
-        cpu.pc = (cpu.pc + offset16()) & 0xFFFF;
+    if (branch_taken<CODE>(cpu)) {
+        cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF;
         cpu.cycles += 1;
     }
 }
 
-constexpr Mc6809Handler
+constexpr Op
     bra = branch<0x0>, brn = branch<0x1>, bhi = branch<0x2>, bls = branch<0x3>,
     bcc = branch<0x4>, blo = branch<0x5>, bne = branch<0x6>, beq = branch<0x7>,
     bvc = branch<0x8>, bvs = branch<0x9>, bpl = branch<0xA>, bmi = branch<0xB>,
@@ -495,28 +591,28 @@ constexpr Mc6809Handler
     lbpl = long_branch<0xA>, lbmi = long_branch<0xB>, lbge = long_branch<0xC>,
     lblt = long_branch<0xD>, lbgt = long_branch<0xE>, lble = long_branch<0xF>;
 
-void lbra(void) { cpu.pc = (cpu.pc + offset16()) & 0xFFFF; }
+ALWAYS_INLINE void lbra(Core &cpu) { cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF; }
 
-inline void call(int32_t target)
+ALWAYS_INLINE void call(Core &cpu, int32_t target)
 {
     int32_t s = (cpu.s - 2) & 0xFFFF;
     int32_t pc = cpu.pc;
     cpu.s = s;
     cpu.pc = target & 0xFFFF;
-    wr16(s, pc);
+    wr16(cpu, s, pc);
 }
 
-void bsr(void)  { call(cpu.pc + offset8()); }
-void lbsr(void) { call(cpu.pc + offset16()); }
-template <int32_t MODE> void jsr(void) { call(ea16<MODE>()); }
+ALWAYS_INLINE void bsr(Core &cpu)  { call(cpu, cpu.pc + offset8(cpu)); }
+ALWAYS_INLINE void lbsr(Core &cpu) { call(cpu, cpu.pc + offset16(cpu)); }
+template <int32_t MODE> ALWAYS_INLINE void jsr(Core &cpu) { call(cpu, ea16<MODE>(cpu)); }
 
 // S moves before the read: the bus cannot see it, and nothing but the
 // returned address has to survive the call.
-void rts(void)
+ALWAYS_INLINE void rts(Core &cpu)
 {
     int32_t s = cpu.s;
     cpu.s = (s + 2) & 0xFFFF;
-    cpu.pc = rd16(s) & 0xFFFF;
+    cpu.pc = rd16(cpu, s) & 0xFFFF;
 }
 
 // ---- Stacks ------------------------------------------------------------
@@ -541,7 +637,7 @@ constexpr struct StackBytes {
 // them, so the loop keeps a single value alive across the bus calls.
 // OTHER is the second stack pointer: U on the S stack, S on the U stack.
 template <Reg SP, Reg OTHER>
-void stack_push(int32_t p)
+ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
     uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
@@ -549,14 +645,14 @@ void stack_push(int32_t p)
         int32_t bit = 31 - __builtin_clz(work & 0xFF);
         work ^= 1u << bit;
         switch (bit) {
-        case 7: s = (s - 2) & 0xFFFF; wr16(s, cpu.pc); break;
-        case 6: s = (s - 2) & 0xFFFF; wr16(s, cpu.*OTHER); break;
-        case 5: s = (s - 2) & 0xFFFF; wr16(s, cpu.y); break;
-        case 4: s = (s - 2) & 0xFFFF; wr16(s, cpu.x); break;
-        case 3: s = (s - 1) & 0xFFFF; wr8(s, cpu.dp); break;
-        case 2: s = (s - 1) & 0xFFFF; wr8(s, cpu.b); break;
-        case 1: s = (s - 1) & 0xFFFF; wr8(s, cpu.a); break;
-        case 0: s = (s - 1) & 0xFFFF; wr8(s, mc6809_pack_cc()); break;
+        case 7: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc); break;
+        case 6: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); break;
+        case 5: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); break;
+        case 4: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); break;
+        case 3: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.dp); break;
+        case 2: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.b); break;
+        case 1: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.a); break;
+        case 0: s = (s - 1) & 0xFFFF; wr8(cpu, s, pack_cc(cpu)); break;
         default: __builtin_unreachable();
         }
     }
@@ -564,7 +660,7 @@ void stack_push(int32_t p)
 }
 
 template <Reg SP, Reg OTHER>
-void stack_pull(int32_t p)
+ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
     uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
@@ -572,42 +668,48 @@ void stack_pull(int32_t p)
         int32_t bit = __builtin_ctz(work);
         work &= work - 1;
         switch (bit) {
-        case 0: mc6809_unpack_cc(rd8(s)); s = (s + 1) & 0xFFFF; break;
-        case 1: cpu.a = rd8(s); s = (s + 1) & 0xFFFF; break;
-        case 2: cpu.b = rd8(s); s = (s + 1) & 0xFFFF; break;
-        case 3: cpu.dp = rd8(s); s = (s + 1) & 0xFFFF; break;
-        case 4: cpu.x = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 5: cpu.y = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 6: cpu.*OTHER = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 7: cpu.pc = rd16(s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 0: unpack_cc(cpu, rd8(cpu, s)); s = (s + 1) & 0xFFFF; break;
+        case 1: cpu.a = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
+        case 2: cpu.b = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
+        case 3: cpu.dp = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
+        case 4: cpu.x = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 5: cpu.y = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 6: cpu.*OTHER = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
+        case 7: cpu.pc = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
         default: __builtin_unreachable();
         }
     }
     cpu.cycles += work >> 8;
 }
 
-void pshs(void) { stack_push<S, U>(cpu.operand[0]); }
-void pshu(void) { stack_push<U, S>(cpu.operand[0]); }
-void puls(void) { stack_pull<S, U>(cpu.operand[0]); }
-void pulu(void) { stack_pull<U, S>(cpu.operand[0]); }
+ALWAYS_INLINE void pshs(Core &cpu) { stack_push<S, U>(cpu, cpu.operand[0]); }
+ALWAYS_INLINE void pshu(Core &cpu) { stack_push<U, S>(cpu, cpu.operand[0]); }
+ALWAYS_INLINE void puls(Core &cpu) { stack_pull<S, U>(cpu, cpu.operand[0]); }
+ALWAYS_INLINE void pulu(Core &cpu) { stack_pull<U, S>(cpu, cpu.operand[0]); }
+
+// PSHS with every bit: PC, U, Y, X, DP, B, A, CC, 12 bytes, 12 cycles.
+ALWAYS_INLINE void push_all(Core &cpu)
+{
+    stack_push<S, U>(cpu, 0xFF);
+}
 
 // E in the stacked CC tells a full frame (IRQ, SWI) from a short one.
-void rti(void)
+ALWAYS_INLINE void rti(Core &cpu)
 {
-    stack_pull<S, U>(0x01);
-    stack_pull<S, U>((cpu.flag_efi & MC6809_CC_E) ? 0xFE : 0x80);
+    stack_pull<S, U>(cpu, 0x01);
+    stack_pull<S, U>(cpu, (cpu.flag_efi & MC6809_CC_E) ? 0xFE : 0x80);
 }
 
 template <int32_t VECTOR, int32_t MASKS>
-void software_interrupt(void)
+ALWAYS_INLINE void software_interrupt(Core &cpu)
 {
     cpu.flag_efi |= MC6809_CC_E;
-    mc6809_push_all();
+    push_all(cpu);
     cpu.flag_efi |= MASKS;
-    cpu.pc = rd16(VECTOR) & 0xFFFF;
+    cpu.pc = rd16(cpu, VECTOR) & 0xFFFF;
 }
 
-constexpr Mc6809Handler swi = software_interrupt<0xFFFA, MC6809_CC_F | MC6809_CC_I>,
+constexpr Op swi = software_interrupt<0xFFFA, MC6809_CC_F | MC6809_CC_I>,
                         swi2 = software_interrupt<0xFFF4, 0>,
                         swi3 = software_interrupt<0xFFF2, 0>;
 
@@ -616,10 +718,10 @@ constexpr Mc6809Handler swi = software_interrupt<0xFFFA, MC6809_CC_F | MC6809_CC
 // Codes without a register of their own act as CC. Values cross between
 // 8- and 16-bit registers unchanged; only D and CC as destinations
 // split or unpack them.
-int32_t reg_read(int32_t code)
+ALWAYS_INLINE int32_t reg_read(Core &cpu, int32_t code)
 {
     switch (code) {
-    case 0x0: return reg_d();
+    case 0x0: return reg_d(cpu);
     case 0x1: return cpu.x;
     case 0x2: return cpu.y;
     case 0x3: return cpu.u;
@@ -628,14 +730,14 @@ int32_t reg_read(int32_t code)
     case 0x8: return cpu.a;
     case 0x9: return cpu.b;
     case 0xB: return cpu.dp;
-    default:  return mc6809_pack_cc();
+    default:  return pack_cc(cpu);
     }
 }
 
-void reg_write(int32_t code, int32_t v)
+ALWAYS_INLINE void reg_write(Core &cpu, int32_t code, int32_t v)
 {
     switch (code) {
-    case 0x0: set_d(v); break;
+    case 0x0: set_d(cpu, v); break;
     case 0x1: cpu.x = v; break;
     case 0x2: cpu.y = v; break;
     case 0x3: cpu.u = v; break;
@@ -644,38 +746,38 @@ void reg_write(int32_t code, int32_t v)
     case 0x8: cpu.a = v; break;
     case 0x9: cpu.b = v; break;
     case 0xB: cpu.dp = v; break;
-    default:  mc6809_unpack_cc(v & 0xFF); break;
+    default:  unpack_cc(cpu, v & 0xFF); break;
     }
 }
 
-void tfr(void)
+ALWAYS_INLINE void tfr(Core &cpu)
 {
     int32_t p = cpu.operand[0];
-    reg_write(p & 0x0F, reg_read(p >> 4));
+    reg_write(cpu, p & 0x0F, reg_read(cpu, p >> 4));
 }
 
-void exg(void)
+ALWAYS_INLINE void exg(Core &cpu)
 {
     int32_t p = cpu.operand[0];
-    int32_t high = reg_read(p >> 4);
-    int32_t low = reg_read(p & 0x0F);
-    reg_write(p & 0x0F, high);
-    reg_write(p >> 4, low);
+    int32_t high = reg_read(cpu, p >> 4);
+    int32_t low = reg_read(cpu, p & 0x0F);
+    reg_write(cpu, p & 0x0F, high);
+    reg_write(cpu, p >> 4, low);
 }
 
-void andcc(void) { mc6809_unpack_cc(mc6809_pack_cc() & cpu.operand[0]); }
-void orcc(void)  { mc6809_unpack_cc(mc6809_pack_cc() | cpu.operand[0]); }
+ALWAYS_INLINE void andcc(Core &cpu) { unpack_cc(cpu, pack_cc(cpu) & cpu.operand[0]); }
+ALWAYS_INLINE void orcc(Core &cpu)  { unpack_cc(cpu, pack_cc(cpu) | cpu.operand[0]); }
 
-void sex(void)
+ALWAYS_INLINE void sex(Core &cpu)
 {
     cpu.a = (cpu.b & 0x80) ? 0xFF : 0;
     cpu.flag_cz = (cpu.b & 0xFF) | (cpu.flag_cz & 0x100);
     cpu.flag_n = cpu.b;
 }
 
-void abx(void) { cpu.x = (cpu.x + (cpu.b & 0xFF)) & 0xFFFF; }
+ALWAYS_INLINE void abx(Core &cpu) { cpu.x = (cpu.x + (cpu.b & 0xFF)) & 0xFFFF; }
 
-void mul(void)
+ALWAYS_INLINE void mul(Core &cpu)
 {
     int32_t r = (cpu.a & 0xFF) * (cpu.b & 0xFF);
     cpu.a = r >> 8;
@@ -685,9 +787,9 @@ void mul(void)
 
 // The correction comes from A, C and H alone, as the hardware derives it
 // after any BCD addition; N and Z follow the corrected A.
-void daa(void)
+ALWAYS_INLINE void daa(Core &cpu)
 {
-    int32_t t = (cpu.a & 0xFF) + 0x100 * flag_c();
+    int32_t t = (cpu.a & 0xFF) + 0x100 * flag_c(cpu);
     int32_t h = ((cpu.flag_h1 & 0x0F) + (cpu.flag_h2 & 0x0F)) & 0x10;
     if ((cpu.a & 0x0F) > 9 || h)
         t += 6;
@@ -699,37 +801,44 @@ void daa(void)
 
 // SYNC and CWAI do not wait: the machine never needs the halted state,
 // and the step stays free of a wait test.
-void nop(void) {}
-void sync(void) {}
-void cwai(void) {}
-void undef(void) {}
+ALWAYS_INLINE void nop(Core &) {}
+ALWAYS_INLINE void sync(Core &) {}
+ALWAYS_INLINE void cwai(Core &) {}
+ALWAYS_INLINE void undef(Core &) {}
 
-// ---- Page prefixes and the trap ---------------------------------------
+// ---- Interrupt entry and the trap -------------------------------------
 
-template <int32_t BASE>
-void page(void)
+// The pushed CC carries E set and I as it was (clear, or we would not be
+// here); the handler then runs with I set and F untouched.
+ALWAYS_INLINE void enter_irq(Core &cpu)
 {
-    int32_t i = BASE + cpu.operand[0];
-    cpu.cycles += mc6809_cycles[i];
-    cpu.pc = (cpu.pc + mc6809_lengths[i]) & 0xFFFF;
-    cpu.current_mode = mc6809_modes[i];
-    cpu.operand = cpu.fetch_buffer + 2;
-    mc6809_handlers[i]();
-    cpu.operand = cpu.fetch_buffer + 1;
+    cpu.flag_efi |= MC6809_CC_E;
+    push_all(cpu);
+    cpu.flag_efi |= MC6809_CC_I;
+    cpu.cycles += 7;
+    cpu.pc = rd16(cpu, 0xFFF8) & 0xFFFF;
 }
 
-constexpr Mc6809Handler page2 = page<256>, page3 = page<512>;
-
-// The opcode the machine returns runs as if it stood in place of the trap
-// byte, with the bytes after the trap as its operands. An answer out of
-// range is reduced to a byte; the trap opcode itself as an answer would
-// recurse without end, so it ends the instruction where it stands.
-void trap(void)
+// The machine sees and edits the registers in the exchange record; its
+// answer is the opcode to run in place of the trap byte.
+ALWAYS_INLINE int32_t trap_call(Core &cpu)
 {
     Mc6809Regs r;
-    mc6809_get_regs(&r);
-    int32_t op = cpu.bus.trap(&r) & 0xFF;
-    mc6809_unpack_cc(r.cc & 0xFF);
+    r.cc = pack_cc(cpu);
+    r.dp = cpu.dp;
+    r.a = cpu.a;
+    r.b = cpu.b;
+    r.x = cpu.x;
+    r.y = cpu.y;
+    r.u = cpu.u;
+    r.s = cpu.s;
+    r.pc = cpu.pc;
+    r.cycles = cpu.cycles;
+    r.event_deadline = g.event_deadline;
+    bus_enter(cpu);
+    int32_t op = g.bus.trap(&r) & 0xFF;
+    bus_leave(cpu);
+    unpack_cc(cpu, r.cc & 0xFF);
     cpu.dp = r.dp & 0xFF;
     cpu.a = r.a & 0xFF;
     cpu.b = r.b & 0xFF;
@@ -737,19 +846,15 @@ void trap(void)
     cpu.y = r.y & 0xFFFF;
     cpu.u = r.u & 0xFFFF;
     cpu.s = r.s & 0xFFFF;
-    if (op == MC6809_TRAP_OPCODE) {
-        cpu.pc = r.pc & 0xFFFF;
-        return;
-    }
-    cpu.cycles += mc6809_cycles[op];
-    cpu.pc = (r.pc - 1 + mc6809_lengths[op]) & 0xFFFF;
-    cpu.current_mode = mc6809_modes[op];
-    mc6809_handlers[op]();
+    cpu.pc = r.pc & 0xFFFF;
+    return op;
 }
 
-}  // namespace
+// The prefixes and the trap re-dispatch, which only the loop can do.
+ALWAYS_INLINE void in_loop(Core &) {}
+constexpr Op page2 = in_loop, page3 = in_loop, trap = in_loop;
 
-const Mc6809Handler mc6809_handlers[] = {
+constexpr Op HANDLERS[] = {
     // page 1
     /*                0/8         1/9         2/A         3/B         4/C         5/D         6/E         7/F */
     /* 0x */ neg_m<DIR>,      undef,       trap, com_m<DIR>, lsr_m<DIR>,      undef, ror_m<DIR>, asr_m<DIR>,
@@ -853,4 +958,131 @@ const Mc6809Handler mc6809_handlers[] = {
     /* Fx */      undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
                   undef,      undef,      undef,      undef,      undef,      undef,      undef,      undef,
 };
-static_assert(sizeof mc6809_handlers / sizeof mc6809_handlers[0] == MC6809_TABLE_SIZE);
+static_assert(sizeof HANDLERS / sizeof HANDLERS[0] == MC6809_TABLE_SIZE);
+
+// The table entry of each label, inlined at compile time.
+template <int N>
+ALWAYS_INLINE void run_handler(Core &cpu)
+{
+    constexpr Op handler = HANDLERS[N];
+    handler(cpu);
+}
+
+// The handlers built per mode must stand where the mode table says.
+constexpr bool modes_agree(void)
+{
+    constexpr Op direct[] = { neg_m<DIR>, lda<DIR>, ldd<DIR>, ldy<DIR>, cmpu<DIR> };
+    constexpr int index[] = { 0x00, 0x96, 0xDC, 256 + 0x9E, 512 + 0x93 };
+    for (int i = 0; i < 5; i++)
+        if (HANDLERS[index[i]] != direct[i] || mc6809_modes[index[i]] != DIR)
+            return false;
+    return true;
+}
+static_assert(modes_agree());
+
+}  // namespace
+
+// ---- The loop ----------------------------------------------------------
+
+// One label per table entry, 0x000-0x2FF, made by the preprocessor.
+#define MC6809_X16(P, X) X(P##0) X(P##1) X(P##2) X(P##3) X(P##4) X(P##5) X(P##6) X(P##7) \
+                         X(P##8) X(P##9) X(P##A) X(P##B) X(P##C) X(P##D) X(P##E) X(P##F)
+#define MC6809_X256(P, X) MC6809_X16(P##0, X) MC6809_X16(P##1, X) MC6809_X16(P##2, X) \
+    MC6809_X16(P##3, X) MC6809_X16(P##4, X) MC6809_X16(P##5, X) MC6809_X16(P##6, X) \
+    MC6809_X16(P##7, X) MC6809_X16(P##8, X) MC6809_X16(P##9, X) MC6809_X16(P##A, X) \
+    MC6809_X16(P##B, X) MC6809_X16(P##C, X) MC6809_X16(P##D, X) MC6809_X16(P##E, X) \
+    MC6809_X16(P##F, X)
+
+// A page-1 label counts its base cycles and length, as constants, then
+// falls into its body; a body is also entered from a prefix or a trap,
+// which count the entry's cycles and length themselves.
+#define MC6809_ENTRY_ADDRESS(N) &&entry_##N,
+#define MC6809_BODY_ADDRESS(N) &&body_##N,
+#define MC6809_PAGE1(N)                                                     \
+    entry_##N:                                                              \
+        cpu.cycles += mc6809_cycles[N];                                     \
+        cpu.pc = (cpu.pc + mc6809_lengths[N]) & 0xFFFF;                     \
+    MC6809_BODY(N)
+#define MC6809_BODY(N)                                                      \
+    body_##N:                                                               \
+        if constexpr (N == 0x10 || N == 0x11) {                             \
+            index = (N == 0x10 ? 256 : 512) + cpu.operand[0];               \
+            cpu.operand++;                                                  \
+            goto counted;                                                   \
+        } else if constexpr (N == MC6809_TRAP_OPCODE) {                     \
+            index = trap_call(cpu);                                         \
+            if (index == MC6809_TRAP_OPCODE)                                \
+                goto next;                                                  \
+            cpu.pc = (cpu.pc - 1) & 0xFFFF;                                 \
+            goto counted;                                                   \
+        } else {                                                            \
+            run_handler<N>(cpu);                                            \
+            goto next;                                                      \
+        }
+
+uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
+{
+    static const void *const ENTRIES[256] = { MC6809_X256(0x0, MC6809_ENTRY_ADDRESS) };
+    static const void *const BODIES[MC6809_TABLE_SIZE] = {
+        MC6809_X256(0x0, MC6809_BODY_ADDRESS) MC6809_X256(0x1, MC6809_BODY_ADDRESS)
+        MC6809_X256(0x2, MC6809_BODY_ADDRESS)
+    };
+    Core cpu;
+    core_load(cpu);
+    cpu.budget = 0;                       // the first step looks at everything
+    uint32_t left = steps;
+    uint8_t *const *fetch_pages = g.fetch_pages;
+    uint8_t buffer[8];
+    int32_t index;
+
+next:
+    if (__builtin_expect(cpu.cycles >= cpu.budget, 0))
+        goto boundary;
+    if (__builtin_expect(left == 0, 0))
+        goto out;
+    left--;
+    g.step_start = cpu.cycles;
+fetch: {
+        const uint8_t *page = fetch_pages[cpu.pc >> 12];
+        const uint8_t *at;
+        if (__builtin_expect(page != nullptr && (cpu.pc & 0xFFF) <= 0xFFB, 1)) {
+            at = page + (cpu.pc & 0xFFF);
+        } else {
+            bus_enter(cpu);
+            g.bus.fetch(cpu.pc, buffer);
+            at = buffer;
+        }
+        cpu.operand = at + 1;
+        goto *ENTRIES[at[0]];
+    }
+
+// The entry a prefix or a trap chose, with its cycles and length.
+counted:
+    cpu.cycles += mc6809_cycles[index];
+    cpu.pc = (cpu.pc + mc6809_lengths[index]) & 0xFFFF;
+    goto *BODIES[index];
+
+// The bound: the run's end, a due event, the IRQ line, a new bound.
+boundary:
+    if (cpu.cycles >= target || left == 0)
+        goto out;
+    left--;
+    g.step_start = cpu.cycles;
+    if (cpu.cycles >= g.event_deadline && g.event_fn) {
+        bus_enter(cpu);
+        g.event_fn(g.event_arg);
+        cpu.cycles = g.cycles;
+    }
+    g.budget = cpu.budget = target < g.event_deadline ? target : g.event_deadline;
+    if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
+        enter_irq(cpu);
+    goto fetch;
+
+    MC6809_X256(0x0, MC6809_PAGE1)
+    MC6809_X256(0x1, MC6809_BODY)
+    MC6809_X256(0x2, MC6809_BODY)
+
+out:
+    copy_registers(g, cpu);
+    return steps - left;
+}

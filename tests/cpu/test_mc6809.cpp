@@ -23,21 +23,11 @@ void bus_fetch(int32_t address, uint8_t *buffer)
     for (int i = 0; i < 5; i++)
         buffer[i] = ram[(address + i) & 0xFFFF];
 }
-// The decode context as the last bus access saw it, mid-instruction.
-int32_t seen_mode;
-const uint8_t *seen_operand;
-void note_context(void)
-{
-    seen_mode = mc6809_state.current_mode;
-    seen_operand = mc6809_state.operand;
-}
-
 // The step start as a device saw it during its last read.
 uint64_t seen_step_start;
 
 int32_t bus_read_byte(int32_t address)
 {
-    note_context();
     seen_step_start = mc6809_get_step_start();
     reads.push_back(address & 0xFFFF);
     return ram[address & 0xFFFF];
@@ -48,7 +38,6 @@ int32_t bus_read_word(int32_t address)
 }
 void bus_write_byte(int32_t address, int32_t value)
 {
-    note_context();
     ram[address & 0xFFFF] = value & 0xFF;
 }
 void bus_write_word(int32_t address, int32_t value)
@@ -587,32 +576,29 @@ TEST_P(Cpu, OnlyAccessesOutsideThePagesReachTheBus)
         EXPECT_EQ((std::vector<int32_t>{ 0x3000, 0x4000, 0x2FFF, 0x3000 }), reads);
 }
 
-// Handlers know their addressing mode at compile time; the decode context
-// still describes the instruction while it runs, prefixes and traps
-// included, and the cursor is back after the opcode byte once it is done.
-TEST_P(BusCpu, DecodeContextNamesTheModeAndOperandOfTheRunningInstruction)
+// Handlers know their addressing mode at compile time; the bus still
+// sees each mode take its operand from the right byte, after a prefix and
+// in the opcode a trap answers with too.
+TEST_P(BusCpu, EachModeTakesItsOperandFromTheRightByte)
 {
-    struct ModeRow { const char *name; std::vector<uint8_t> code; int32_t answer; int32_t mode; int operand; };
+    struct ModeRow { const char *name; std::vector<uint8_t> code; int32_t answer; std::vector<int32_t> reads; };
     const ModeRow table[] = {
-        { "RTS",         { 0x39 },                    0,    MC6809_MODE_INHERENT,  1 },
-        { "BSR",         { 0x8D, 0x00 },              0,    MC6809_MODE_RELATIVE,  1 },
-        { "LDA #",       { 0x86, 0x01 },              0,    MC6809_MODE_IMMEDIATE, 1 },
-        { "LDA <",       { 0x96, 0x01 },              0,    MC6809_MODE_DIRECT,    1 },
-        { "LDA ,X",      { 0xA6, 0x84 },              0,    MC6809_MODE_INDEXED,   1 },
-        { "LDY >",       { 0x10, 0xBE, 0x12, 0x34 },  0,    MC6809_MODE_EXTENDED,  2 },
-        { "CMPU #",      { 0x11, 0x83, 0x12, 0x34 },  0,    MC6809_MODE_IMMEDIATE, 2 },
-        { "trap->LDA #", { 0x02, 0x05 },              0x86, MC6809_MODE_IMMEDIATE, 1 },
-        { "trap->LDS #", { 0x02, 0xCE, 0x12, 0x34 },  0x10, MC6809_MODE_IMMEDIATE, 2 },
+        { "RTS",         { 0x39 },                    0,    { 0x8000, 0x8001 } },
+        { "BSR",         { 0x8D, 0x00 },              0,    {} },
+        { "LDA #",       { 0x86, 0x01 },              0,    { 0x0101 } },
+        { "LDA <",       { 0x96, 0x07 },              0,    { 0x0007 } },
+        { "LDA ,X",      { 0xA6, 0x84 },              0,    { 0x0000 } },
+        { "LDY >",       { 0x10, 0xBE, 0x12, 0x34 },  0,    { 0x1234, 0x1235 } },
+        { "CMPU #",      { 0x11, 0x83, 0x12, 0x34 },  0,    { 0x0102, 0x0103 } },
+        { "trap->LDA #", { 0x02, 0x05 },              0x86, { 0x0101 } },
+        { "trap->LDS #", { 0x02, 0xCE, 0x12, 0x34 },  0x10, { 0x0102, 0x0103 } },
     };
     for (const ModeRow &row : table) {
         SetUp();
         poke(CODE, row.code);
         trap_answer = row.answer;
-        seen_operand = nullptr;
         mc6809_run_instructions(1);
-        EXPECT_EQ(row.mode, seen_mode) << row.name;
-        EXPECT_EQ(mc6809_state.fetch_buffer + row.operand, seen_operand) << row.name;
-        EXPECT_EQ(mc6809_state.fetch_buffer + 1, mc6809_state.operand) << row.name;
+        EXPECT_EQ(row.reads, reads) << row.name;
     }
 }
 

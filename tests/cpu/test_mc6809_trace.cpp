@@ -26,8 +26,7 @@ uint64_t rng;
 
 // The page path: every page but the device page's is handed over as
 // memory, and `common` folds only what still reaches the bus that way
-// (accesses to the device page, words across a page end, fetches near
-// one), with the traps, events, run results and register exchanges. The
+// (accesses to the device page, words across a page end), with the traps, events, run results and register exchanges. The
 // bus path folds the same subset into it, so the two must agree.
 constexpr int32_t DEVICE_PAGE = 0xE7;
 bool paged;
@@ -51,7 +50,9 @@ void mix_both(uint64_t v)
 }
 
 // Bus calls: into the fingerprint always, into `common` when the page
-// path would make the same call.
+// path would make the same call. Fetches have no side effects, and where
+// the page path makes one near a page end is its own affair: they stay
+// out of `common`.
 void mix_access(uint64_t v, bool on_both)
 {
     hash = (hash ^ v) * 0x100000001B3ull;
@@ -108,7 +109,7 @@ void device_touch(int32_t address, int32_t value)
 
 void bus_fetch(int32_t address, uint8_t *buffer)
 {
-    mix_access(0xF0000 | (uint32_t)(address & 0xFFFF), reaches_bus_with_pages(address, 0xFF8));
+    mix_access(0xF0000 | (uint32_t)(address & 0xFFFF), false);
     for (int i = 0; i < 5; i++)
         buffer[i] = ram[(address + i) & 0xFFFF];
 }

@@ -1,7 +1,9 @@
 // MC6809 constant tables: base cycles, lengths, addressing modes and
 // mnemonics of the three opcode pages, and the EXG/TFR register names.
-// Read by the processor's step (cpu/mc6809.cpp), the disassembler and the
-// assembler (tools/asm6809), so all three agree about every encoding.
+// Included by cpu/mc6809.h only. Read by the processor's interpreter
+// (cpu/mc6809_ops.cpp, which builds each opcode's constants from them at
+// compile time), the disassembler and the assembler (tools/asm6809), so
+// all of them agree about every encoding.
 //
 // Page-2 and page-3 lengths count the prefix byte. Indexed lengths cover
 // the opcode and the post-byte only; the handler adds the offset bytes.
@@ -9,9 +11,9 @@
 // after the prefix runs next as a page-1 opcode. Every undefined code costs
 // at least one cycle: a field of them must still move the counter, or a
 // program that runs into one would never reach the end of its frame.
-#include "cpu/mc6809.h"
+#pragma once
 
-namespace {
+namespace mc6809_table_data {
 constexpr int32_t DIR = MC6809_MODE_DIRECT;
 constexpr int32_t INH = MC6809_MODE_INHERENT;
 constexpr int32_t REL = MC6809_MODE_RELATIVE;
@@ -19,14 +21,13 @@ constexpr int32_t IMM = MC6809_MODE_IMMEDIATE;
 constexpr int32_t IDX = MC6809_MODE_INDEXED;
 constexpr int32_t EXT = MC6809_MODE_EXTENDED;
 constexpr int32_t PRE = MC6809_MODE_PREFIX;
-}
 
 // A mnemonic cell is four characters with no terminator.
 #define M(s) { s[0], s[1], s[2], s[3] }
 #define UNDEF  M("??  ")
 #define PREFIX M("--  ")
 
-constexpr int32_t mc6809_cycles[MC6809_TABLE_SIZE] = {
+constexpr int32_t cycles[MC6809_TABLE_SIZE] = {
     // page 1
     /*          0/8  1/9  2/A  3/B  4/C  5/D  6/E  7/F */
     /* 0x */    6,   2,   0,   6,   6,   1,   6,   6,
@@ -131,7 +132,7 @@ constexpr int32_t mc6809_cycles[MC6809_TABLE_SIZE] = {
                 1,   1,   1,   1,   1,   1,   1,   1,
 };
 
-constexpr int32_t mc6809_lengths[MC6809_TABLE_SIZE] = {
+constexpr int32_t lengths[MC6809_TABLE_SIZE] = {
     // page 1
     /*          0/8  1/9  2/A  3/B  4/C  5/D  6/E  7/F */
     /* 0x */    2,   2,   1,   2,   2,   1,   2,   2,
@@ -236,7 +237,7 @@ constexpr int32_t mc6809_lengths[MC6809_TABLE_SIZE] = {
                 1,   1,   1,   1,   1,   1,   1,   1,
 };
 
-constexpr int32_t mc6809_modes[MC6809_TABLE_SIZE] = {
+constexpr int32_t modes[MC6809_TABLE_SIZE] = {
     // page 1
     /*          0/8  1/9  2/A  3/B  4/C  5/D  6/E  7/F */
     /* 0x */  DIR, DIR, DIR, DIR, DIR, DIR, DIR, DIR,
@@ -341,7 +342,7 @@ constexpr int32_t mc6809_modes[MC6809_TABLE_SIZE] = {
               INH, INH, INH, INH, INH, INH, INH, INH,
 };
 
-constexpr char mc6809_mnemonics[MC6809_TABLE_SIZE][4] = {
+constexpr char mnemonics[MC6809_TABLE_SIZE][4] = {
     // page 1
     /*                0/8        1/9        2/A        3/B        4/C        5/D        6/E        7/F */
     /* 0x */  M("NEG "),     UNDEF,     UNDEF, M("COM "), M("LSR "),     UNDEF, M("ROR "), M("ASR "),
@@ -450,10 +451,20 @@ constexpr char mc6809_mnemonics[MC6809_TABLE_SIZE][4] = {
 #undef UNDEF
 #undef PREFIX
 
-const char *const mc6809_register_names[16] = {
+constexpr const char *register_names[16] = {
     "D", "X", "Y", "U", "S", "PC", "?", "?",
     "A", "B", "CC", "DP", "?", "?", "?", "?",
 };
+}  // namespace mc6809_table_data
+
+inline constexpr const int32_t (&mc6809_cycles)[MC6809_TABLE_SIZE] = mc6809_table_data::cycles;
+inline constexpr const int32_t (&mc6809_lengths)[MC6809_TABLE_SIZE] = mc6809_table_data::lengths;
+inline constexpr const int32_t (&mc6809_modes)[MC6809_TABLE_SIZE] = mc6809_table_data::modes;
+// Four characters per cell, space padded, not terminated. "??  " for
+// undefined codes and the trap opcode, "--  " for the page prefixes.
+inline constexpr const char (&mc6809_mnemonics)[MC6809_TABLE_SIZE][4] = mc6809_table_data::mnemonics;
+// EXG/TFR register codes; codes 1-4 also name the index registers.
+inline constexpr const char *const (&mc6809_register_names)[16] = mc6809_table_data::register_names;
 
 // The bounds come from cpu/mc6809.h, so a short initializer would be
 // zero-filled silently. The last meaningful entry of each page sits at a
@@ -462,8 +473,8 @@ static_assert(mc6809_cycles[0xFF] == 6 && mc6809_cycles[256 + 0xFF] == 7
               && mc6809_cycles[512 + 0xBC] == 8);
 static_assert(mc6809_lengths[0xFF] == 3 && mc6809_lengths[256 + 0xFF] == 4
               && mc6809_lengths[512 + 0xBC] == 4 && mc6809_lengths[767] == 1);
-static_assert(mc6809_modes[0xFF] == EXT && mc6809_modes[256 + 0xFF] == EXT
-              && mc6809_modes[512 + 0xBC] == EXT && mc6809_modes[767] == INH);
+static_assert(mc6809_modes[0xFF] == MC6809_MODE_EXTENDED && mc6809_modes[256 + 0xFF] == MC6809_MODE_EXTENDED
+              && mc6809_modes[512 + 0xBC] == MC6809_MODE_EXTENDED && mc6809_modes[767] == MC6809_MODE_INHERENT);
 static_assert(mc6809_mnemonics[0xFF][2] == 'U' && mc6809_mnemonics[256 + 0xFF][2] == 'S'
               && mc6809_mnemonics[512 + 0xBC][3] == 'S' && mc6809_mnemonics[767][0] == '?');
 
