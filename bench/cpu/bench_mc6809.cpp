@@ -4,9 +4,10 @@
 // second and the ratio to the TO7/70's own speed.
 //
 // Usage: cpu_bench [instructions] [step]   (default 50000000)
-// "step" runs NOPs instead: the fixed cost of the step (event and
-// interrupt checks, fetch, table dispatch) that every instruction pays
-// before its handler does any work.
+// "step" runs NOPs instead: the fixed cost of the step (the bound and
+// step count, fetch, dispatch) that every instruction pays before its
+// handler does any work. The RAM is given to the processor as pages, as
+// the machine gives its plain memory.
 // For the host cost of one emulated instruction, count only the run:
 //   valgrind --tool=callgrind --toggle-collect='mc6809_run_instructions*'
 //            ./cpu_bench 2000000        (one command line)
