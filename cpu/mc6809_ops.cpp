@@ -10,8 +10,11 @@
 // past the table length of its instruction and the base cycles already
 // counted; it adds only what its addressing or its work costs beyond
 // that. Families share one template each, the register passed in as a
-// member pointer and the addressing mode as a constant. Flag updates only
-// store integers into the lazy sources.
+// member pointer and the addressing mode as a constant. An indexed
+// entry first jumps through one table of 256 labels, one per post-byte,
+// each with its register, offset form and cycles fixed at compile time,
+// which leaves the address in the record and jumps back. Flag updates
+// only store integers into the lazy sources.
 //
 // Memory goes through the page pointers the owner gave, or through the
 // bus where a page has none. Around a bus call the counter is handed to
@@ -36,6 +39,7 @@ struct Core {
     int32_t flag_cz, flag_n, flag_v1, flag_v2, flag_vr, flag_h1, flag_h2, flag_efi;
     uint64_t cycles;
     uint64_t budget;            // the counter's bound: boundary work when reached
+    int32_t ea;                 // an indexed instruction's address, decoded before it runs
     const uint8_t *operand;     // first byte after the opcode (after a prefix's)
     uint8_t *const *read_pages;
     uint8_t *const *write_pages;
@@ -196,20 +200,23 @@ ALWAYS_INLINE void index_set(Core &cpu, int32_t code, int32_t v)
     }
 }
 
-// The post-byte's register, offset form, extra cycles and indirection.
-// The invalid forms 7, A and E address 0.
+// One post-byte, decoded at compile time: the register, the offset form,
+// the extra cycles and the indirection are constants, so each of the 256
+// forms is a handful of instructions. The invalid forms 7, A and E
+// address 0. The loop reaches a form through one computed goto before an
+// indexed handler runs, and the handler takes the address from cpu.ea.
+template <int32_t P>
 ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
 {
     const uint8_t *o = cpu.operand;
-    int32_t p = o[0];
-    int32_t code = (p >> 5) & 3;
+    constexpr int32_t code = (P >> 5) & 3;
     int32_t r = index_get(cpu, code);
-    if (!(p & 0x80)) {
+    if constexpr (!(P & 0x80)) {
         cpu.cycles += 1;
-        return (r + ((p & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
+        return (r + ((P & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
     }
     int32_t ea;
-    switch (p & 0x0F) {
+    switch (P & 0x0F) {
     case 0x0: ea = r; index_set(cpu, code, (r + 1) & 0xFFFF); break;
     case 0x1: ea = r; index_set(cpu, code, (r + 2) & 0xFFFF); break;
     case 0x2: ea = (r - 1) & 0xFFFF; index_set(cpu, code, ea); break;
@@ -228,8 +235,8 @@ ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
     ea &= 0xFFFF;
     // The counter is complete before the indirect read, as a device
     // reading it during that read expects.
-    cpu.cycles += INDEXED_EXTRA[p & 0x0F] + ((p & 0x10) ? 3 : 0);
-    if (p & 0x10)
+    cpu.cycles += INDEXED_EXTRA[P & 0x0F] + ((P & 0x10) ? 3 : 0);
+    if constexpr ((P & 0x10) != 0)
         return rd16(cpu, ea) & 0xFFFF;
     return ea;
 }
@@ -246,7 +253,7 @@ ALWAYS_INLINE int32_t ea_select(Core &cpu)
     if constexpr (MODE == DIR)      return (cpu.dp << 8 | o[0]) & 0xFFFF;
     else if constexpr (MODE == EXT) return o[0] << 8 | o[1];
     else if constexpr (MODE == IMM) return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
-    else                            return ea_indexed(cpu);
+    else                            return cpu.ea;
 }
 
 template <int32_t MODE> ALWAYS_INLINE int32_t ea8(Core &cpu)  { return ea_select<MODE, 1>(cpu); }
@@ -968,6 +975,13 @@ ALWAYS_INLINE void run_handler(Core &cpu)
     handler(cpu);
 }
 
+// An indexed entry with a handler has its post-byte decoded by the loop
+// before the handler runs; an undefined one reads nothing.
+constexpr bool decodes_indexed(int n)
+{
+    return mc6809_modes[n] == IDX && HANDLERS[n] != undef;
+}
+
 // The handlers built per mode must stand where the mode table says.
 constexpr bool modes_agree(void)
 {
@@ -997,6 +1011,13 @@ static_assert(modes_agree());
 // falls into its body; a body is also entered from a prefix or a trap,
 // which count the entry's cycles and length themselves.
 #define MC6809_ENTRY_ADDRESS(N) &&entry_##N,
+#define MC6809_INDEXED_ADDRESS(N) &&indexed_##N,
+// A post-byte form computes its address and goes back to the handler
+// that asked for it.
+#define MC6809_INDEXED(N)                                                   \
+    indexed_##N:                                                            \
+        cpu.ea = ea_indexed<N>(cpu);                                        \
+        goto *resume;
 #define MC6809_BODY_ADDRESS(N) &&body_##N,
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
@@ -1016,6 +1037,11 @@ static_assert(modes_agree());
             cpu.pc = (cpu.pc - 1) & 0xFFFF;                                 \
             goto counted;                                                   \
         } else {                                                            \
+            if constexpr (decodes_indexed(N)) {                             \
+                resume = &&handler_##N;                                     \
+                goto *INDEXED[cpu.operand[0]];                              \
+            }                                                               \
+    handler_##N: __attribute__((unused));                                   \
             run_handler<N>(cpu);                                            \
             goto next;                                                      \
         }
@@ -1023,6 +1049,7 @@ static_assert(modes_agree());
 uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
 {
     static const void *const ENTRIES[256] = { MC6809_X256(0x0, MC6809_ENTRY_ADDRESS) };
+    static const void *const INDEXED[256] = { MC6809_X256(0x0, MC6809_INDEXED_ADDRESS) };
     static const void *const BODIES[MC6809_TABLE_SIZE] = {
         MC6809_X256(0x0, MC6809_BODY_ADDRESS) MC6809_X256(0x1, MC6809_BODY_ADDRESS)
         MC6809_X256(0x2, MC6809_BODY_ADDRESS)
@@ -1030,10 +1057,12 @@ uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
     Core cpu;
     core_load(cpu);
     cpu.budget = 0;                       // the first step looks at everything
+    cpu.ea = 0;
     uint32_t left = steps;
     uint8_t *const *fetch_pages = g.fetch_pages;
     uint8_t buffer[8];
     int32_t index;
+    const void *resume;                   // the handler an indexed form returns to
 
 next:
     if (__builtin_expect(cpu.cycles >= cpu.budget, 0))
@@ -1081,6 +1110,7 @@ boundary:
     MC6809_X256(0x0, MC6809_PAGE1)
     MC6809_X256(0x1, MC6809_BODY)
     MC6809_X256(0x2, MC6809_BODY)
+    MC6809_X256(0x0, MC6809_INDEXED)
 
 out:
     copy_registers(g, cpu);
