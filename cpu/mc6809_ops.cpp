@@ -1046,7 +1046,10 @@ static_assert(modes_agree());
             goto next;                                                      \
         }
 
-uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
+// LIMITED: the run also ends after `steps` steps. A run to a target
+// alone only counts them, which keeps the test off every step.
+template <bool LIMITED>
+[[gnu::noinline]] static uint32_t interpret(uint64_t target, uint32_t steps)
 {
     static const void *const ENTRIES[256] = { MC6809_X256(0x0, MC6809_ENTRY_ADDRESS) };
     static const void *const INDEXED[256] = { MC6809_X256(0x0, MC6809_INDEXED_ADDRESS) };
@@ -1067,7 +1070,7 @@ uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
 next:
     if (__builtin_expect(cpu.cycles >= cpu.budget, 0))
         goto boundary;
-    if (__builtin_expect(left == 0, 0))
+    if (LIMITED && __builtin_expect(left == 0, 0))
         goto out;
     left--;
     g.step_start = cpu.cycles;
@@ -1093,7 +1096,7 @@ counted:
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
 boundary:
-    if (cpu.cycles >= target || left == 0)
+    if (cpu.cycles >= target || (LIMITED && left == 0))
         goto out;
     left--;
     g.step_start = cpu.cycles;
@@ -1115,4 +1118,9 @@ boundary:
 out:
     copy_registers(g, cpu);
     return steps - left;
+}
+
+uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
+{
+    return steps == ~uint32_t(0) ? interpret<false>(target, steps) : interpret<true>(target, steps);
 }
