@@ -56,13 +56,7 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
     std::string script = dir.file("run.sh");
     {
         std::ofstream out(script);
-        out << "cd '" << dir.path() << "'\n"
-            << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw SDL_DISKAUDIODELAY=20\n"
-            << "unset SDL_VIDEODRIVER\n"
-            << "'" << TO7EMU_PATH << "' >.stdout 2>.stderr &\n"
-            << "pid=$!\n"
-            << "win=''\n"
-            << "for i in $(seq 50); do win=$(xdotool search --name 'TO7/70' | head -1); [ -n \"$win\" ] && break; sleep 0.1; done\n"
+        out << window_script_start(dir.path(), TO7EMU_PATH)
             << "sleep 3.5\n"
             << "import -window root menu.png\n"
             << "xdotool windowfocus --sync $win; xdotool key Escape\n"

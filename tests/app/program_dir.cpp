@@ -182,6 +182,18 @@ bool tool_available(const char *name)
     return system(command.c_str()) == 0;
 }
 
+std::string window_script_start(const std::string &dir, const std::string &program)
+{
+    return "cd '" + dir + "'\n"
+           "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=audio.raw SDL_DISKAUDIODELAY=20\n"
+           "unset SDL_VIDEODRIVER\n"
+           "'" + program + "' >.stdout 2>.stderr &\n"
+           "pid=$!\n"
+           "win=''\n"
+           "for i in $(seq 50); do win=$(xdotool search --name 'TO7/70' | head -1); "
+           "[ -n \"$win\" ] && break; sleep 0.1; done\n";
+}
+
 bool wait_for_file(const std::string &path, int ms)
 {
     for (int waited = 0; waited <= ms; waited += 20) {

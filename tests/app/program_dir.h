@@ -65,6 +65,11 @@ struct Shot {
 };
 bool read_shot(const std::string &path, Shot *shot);
 
+// The start of a shell script that runs the program from `dir` in a real
+// window with its sound in dir/audio.raw, keeps its PID in $pid and its
+// window's id in $win (empty when none came within five seconds).
+std::string window_script_start(const std::string &dir, const std::string &program);
+
 // Waits up to `ms` for a file to appear.
 bool wait_for_file(const std::string &path, int ms);
 
