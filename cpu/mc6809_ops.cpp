@@ -1036,12 +1036,13 @@ static_assert(modes_agree());
                 goto next;                                                  \
             cpu.pc = (cpu.pc - 1) & 0xFFFF;                                 \
             goto counted;                                                   \
-        } else {                                                            \
-            if constexpr (decodes_indexed(N)) {                             \
-                resume = &&handler_##N;                                     \
-                goto *INDEXED[cpu.operand[0]];                              \
-            }                                                               \
+        } else if constexpr (decodes_indexed(N)) {                          \
+            resume = &&handler_##N;                                         \
+            goto *INDEXED[cpu.operand[0]];                                  \
+        }                                                                   \
+    /* Outside every if constexpr: a computed goto may not enter one. */    \
     handler_##N: __attribute__((unused));                                   \
+        if constexpr (N != 0x10 && N != 0x11 && N != MC6809_TRAP_OPCODE) {  \
             run_handler<N>(cpu);                                            \
             goto next;                                                      \
         }
