@@ -20,6 +20,9 @@
 struct Mc6809Regs {
     int32_t cc, dp, a, b, x, y, u, s, pc;
     uint64_t cycles, event_deadline;
+    // Field by field: the record has padding after pc, which a byte
+    // comparison would read as well.
+    bool operator==(const Mc6809Regs &) const = default;
 };
 
 typedef void (*Mc6809EventFn)(void *arg);

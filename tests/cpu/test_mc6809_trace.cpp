@@ -251,15 +251,7 @@ TEST(Mc6809Trace, RandomCodeThroughPagesRunsAsOnTheBus)
         mc6809_get_regs(&page_regs);
         mc6809_set_pages(nullptr, nullptr);
         EXPECT_EQ(bus_common, common) << std::hex << "seed " << seed;
-        // Field by field: the record has padding after pc, which memcmp
-        // would read as well.
-        const int32_t Mc6809Regs::*fields[] = { &Mc6809Regs::cc, &Mc6809Regs::dp, &Mc6809Regs::a,
-            &Mc6809Regs::b, &Mc6809Regs::x, &Mc6809Regs::y, &Mc6809Regs::u, &Mc6809Regs::s,
-            &Mc6809Regs::pc };
-        for (const int32_t Mc6809Regs::*field : fields)
-            EXPECT_EQ(bus_regs.*field, page_regs.*field) << std::hex << "seed " << seed;
-        EXPECT_EQ(bus_regs.cycles, page_regs.cycles) << std::hex << "seed " << seed;
-        EXPECT_EQ(bus_regs.event_deadline, page_regs.event_deadline) << std::hex << "seed " << seed;
+        EXPECT_TRUE(bus_regs == page_regs) << std::hex << "seed " << seed;
         EXPECT_EQ(0, std::memcmp(bus_ram, ram, sizeof ram)) << std::hex << "seed " << seed;
     }
 }

@@ -432,7 +432,7 @@ TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
     std::vector<uint8_t> ram = memory(0x6000, 0x8000);
     ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
     mc6809_get_regs(&after);
-    EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+    EXPECT_TRUE(before == after);
     EXPECT_EQ(memory(0x6000, 0x8000), ram);
 
     ASSERT_TRUE(step_to("READ", 1000));

@@ -167,7 +167,7 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
         EXPECT_STREQ(to7_error_text, c.error);
         Mc6809Regs after{};
         mc6809_get_regs(&after);
-        EXPECT_EQ(memcmp(&before, &after, sizeof before), 0);
+        EXPECT_TRUE(before == after);
         EXPECT_EQ(peek(0x9000), 0x66);
         EXPECT_EQ(tape_byte(), tape_[size_t(tape_at++)]);
         EXPECT_STREQ(to7_disk_inserted(1), dir_.file("disk.sap").c_str());
