@@ -24,7 +24,9 @@ void mc6809_unpack_cc(int32_t v)
 void mc6809_init(const Mc6809Bus *bus)
 {
     cpu.bus = *bus;
-    cpu.cycles = 0;
+    cpu.end = 0;
+    cpu.left = 0;
+    cpu.step_left = 0;
     cpu.event_deadline = MC6809_NEVER;
 }
 
@@ -56,26 +58,34 @@ int32_t mc6809_run_until(uint64_t target)
 
 int32_t mc6809_run_instructions(uint32_t n)
 {
-    uint32_t start = (uint32_t)cpu.cycles;
+    uint32_t start = (uint32_t)mc6809_counter();
     mc6809_interpret(MC6809_NEVER, n);
-    return (int32_t)((uint32_t)cpu.cycles - start);
+    return (int32_t)((uint32_t)mc6809_counter() - start);
 }
 
 uint64_t mc6809_get_cycles(void)
 {
-    return cpu.cycles;
+    return mc6809_counter();
 }
 
 uint64_t mc6809_get_step_start(void)
 {
-    return cpu.step_start;
+    return cpu.end - (int64_t)cpu.step_left;
 }
 
+// A deadline before the bound brings the bound down to it (or to the
+// counter, for one already past), so that a running loop stops there.
 void mc6809_set_event(uint64_t deadline, Mc6809EventFn fn, void *arg)
 {
     cpu.event_deadline = deadline;
-    if (deadline < cpu.budget)
-        cpu.budget = deadline;
+    if (deadline < cpu.end) {
+        uint64_t now = mc6809_counter();
+        uint64_t bound = deadline < now ? now : deadline;
+        int32_t earlier = (int32_t)(cpu.end - bound);
+        cpu.end = bound;
+        cpu.left -= earlier;
+        cpu.step_left -= earlier;
+    }
     cpu.event_fn = fn;
     cpu.event_arg = arg;
 }
@@ -93,10 +103,14 @@ void mc6809_set_regs(const Mc6809Regs *regs, int32_t mask)
     if (mask & MC6809_REG_U)      cpu.u = regs->u & 0xFFFF;
     if (mask & MC6809_REG_S)      cpu.s = regs->s & 0xFFFF;
     if (mask & MC6809_REG_PC)     cpu.pc = regs->pc & 0xFFFF;
-    if (mask & MC6809_REG_CYCLES) cpu.cycles = regs->cycles;
+    if (mask & MC6809_REG_CYCLES) {
+        cpu.end = regs->cycles;
+        cpu.left = 0;
+        cpu.step_left = 0;
+    }
     if (mask & MC6809_REG_EVENT)  cpu.event_deadline = regs->event_deadline;
     if (mask & (MC6809_REG_CYCLES | MC6809_REG_EVENT))
-        cpu.budget = 0;   // a running loop looks at the slot again
+        mc6809_cut_bound();   // a running loop looks at the slot again
 }
 
 void mc6809_get_regs(Mc6809Regs *regs)
@@ -110,6 +124,6 @@ void mc6809_get_regs(Mc6809Regs *regs)
     regs->u = cpu.u;
     regs->s = cpu.s;
     regs->pc = cpu.pc;
-    regs->cycles = cpu.cycles;
+    regs->cycles = mc6809_counter();
     regs->event_deadline = cpu.event_deadline;
 }

@@ -24,15 +24,19 @@ struct Mc6809State {
     int32_t flag_h1, flag_h2;   // H = bit 4 of (h1 & 15) + (h2 & 15)
     int32_t flag_efi;           // E, F and I in their CC positions
 
-    // The counter: during a run, as it stood at the last bus or event
-    // call (the interpreter hands it over before each).
-    uint64_t cycles;
-    uint64_t step_start;        // cycles when the running step began
-    // While running: the earlier of the run's target and the event
-    // deadline, so that a step tests one bound. Arming the slot may only
-    // lower it; a bound that turns out early just makes the interpreter
-    // look again.
-    uint64_t budget;
+    // The counter, kept as a bound and the cycles still to go before it:
+    // the counter is end - left. The interpreter counts `left` down in
+    // 32 bits (a 64-bit add is four instructions on the handheld's
+    // processor) and does its boundary work once it reaches 0; while it
+    // runs, `left` here is as it stood at the last bus or event call
+    // (the interpreter hands it over before each). Arming the slot earlier
+    // than `end` lowers both, keeping the counter; anything else that must
+    // be looked at (the IRQ line, a new counter) cuts `left` to 0 the same
+    // way. Between runs `left` is 0 or what the last run left over.
+    uint64_t end;
+    int32_t left;
+    // `end` - `step_left` is the counter when the running step began.
+    int32_t step_left;
     uint64_t event_deadline;    // MC6809_NEVER when disarmed
     Mc6809EventFn event_fn;
     void *event_arg;
@@ -51,6 +55,17 @@ extern Mc6809State mc6809_state;
 // Runs steps while the counter is below `target` and fewer than `steps`
 // have run; returns the steps run. Defined with the handlers.
 uint32_t mc6809_interpret(uint64_t target, uint32_t steps);
+
+// The counter, and the step start, as the record holds them.
+inline uint64_t mc6809_counter(void) { return mc6809_state.end - (int64_t)mc6809_state.left; }
+// Moves the bound down to the counter so that the interpreter does its
+// boundary work before the next step; the counter is unchanged.
+inline void mc6809_cut_bound(void)
+{
+    mc6809_state.end -= (int64_t)mc6809_state.left;
+    mc6809_state.step_left -= mc6809_state.left;
+    mc6809_state.left = 0;
+}
 
 int32_t mc6809_pack_cc(void);
 void    mc6809_unpack_cc(int32_t v);

@@ -37,8 +37,7 @@ constexpr Mc6809State &g = mc6809_state;
 struct Core {
     int32_t a, b, x, y, u, s, pc, dp;
     int32_t flag_cz, flag_n, flag_v1, flag_v2, flag_vr, flag_h1, flag_h2, flag_efi;
-    uint64_t cycles;
-    uint64_t budget;            // the counter's bound: boundary work when reached
+    int32_t left;               // cycles to the bound: boundary work at 0 or below
     int32_t ea;                 // an indexed instruction's address, decoded before it runs
     const uint8_t *operand;     // first byte after the opcode (after a prefix's)
     uint8_t *const *read_pages;
@@ -64,7 +63,7 @@ ALWAYS_INLINE void copy_registers(To &to, const From &from)
     to.flag_cz = from.flag_cz; to.flag_n = from.flag_n;
     to.flag_v1 = from.flag_v1; to.flag_v2 = from.flag_v2; to.flag_vr = from.flag_vr;
     to.flag_h1 = from.flag_h1; to.flag_h2 = from.flag_h2; to.flag_efi = from.flag_efi;
-    to.cycles = from.cycles;
+    to.left = from.left;
 }
 
 ALWAYS_INLINE void core_load(Core &cpu)
@@ -76,12 +75,21 @@ ALWAYS_INLINE void core_load(Core &cpu)
 
 ALWAYS_INLINE int32_t pack_cc(Core &cpu) { return mc6809_pack_flags(cpu); }
 
+// The bound brought down to the counter: the next step does the boundary
+// work.
+ALWAYS_INLINE void cut_bound(Core &cpu)
+{
+    g.end -= (int64_t)cpu.left;
+    g.step_left -= cpu.left;
+    cpu.left = 0;
+}
+
 // A CC loaded from memory or a register may clear I: the bound is cut so
 // that the next step looks at the IRQ line.
 ALWAYS_INLINE void unpack_cc(Core &cpu, int32_t v)
 {
     mc6809_unpack_flags(cpu, v);
-    cpu.budget = 0;
+    cut_bound(cpu);
 }
 
 // ---- Bus calls -------------------------------------------------------------
@@ -90,13 +98,14 @@ ALWAYS_INLINE void unpack_cc(Core &cpu, int32_t v)
 // load the counter or raise the IRQ line; each is taken back here.
 ALWAYS_INLINE void bus_enter(Core &cpu)
 {
-    g.cycles = cpu.cycles;
+    g.left = cpu.left;
 }
 
 ALWAYS_INLINE void bus_leave(Core &cpu)
 {
-    cpu.cycles = g.cycles;
-    cpu.budget = mc6809_irq_line ? 0 : g.budget;
+    if (mc6809_irq_line)
+        mc6809_cut_bound();
+    cpu.left = g.left;
 }
 
 
@@ -212,7 +221,7 @@ ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
     constexpr int32_t code = (P >> 5) & 3;
     int32_t r = index_get(cpu, code);
     if constexpr (!(P & 0x80)) {
-        cpu.cycles += 1;
+        cpu.left -= 1;
         return (r + ((P & 0x1F) ^ 0x10) - 0x10) & 0xFFFF;
     }
     int32_t ea;
@@ -235,7 +244,7 @@ ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
     ea &= 0xFFFF;
     // The counter is complete before the indirect read, as a device
     // reading it during that read expects.
-    cpu.cycles += INDEXED_EXTRA[P & 0x0F] + ((P & 0x10) ? 3 : 0);
+    cpu.left -= INDEXED_EXTRA[P & 0x0F] + ((P & 0x10) ? 3 : 0);
     if constexpr ((P & 0x10) != 0)
         return rd16(cpu, ea) & 0xFFFF;
     return ea;
@@ -583,7 +592,7 @@ ALWAYS_INLINE void long_branch(Core &cpu)
 {
     if (branch_taken<CODE>(cpu)) {
         cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF;
-        cpu.cycles += 1;
+        cpu.left -= 1;
     }
 }
 
@@ -663,7 +672,7 @@ ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
         default: __builtin_unreachable();
         }
     }
-    cpu.cycles += work >> 8;
+    cpu.left -= work >> 8;
 }
 
 template <Reg SP, Reg OTHER>
@@ -686,7 +695,7 @@ ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
         default: __builtin_unreachable();
         }
     }
-    cpu.cycles += work >> 8;
+    cpu.left -= work >> 8;
 }
 
 ALWAYS_INLINE void pshs(Core &cpu) { stack_push<S, U>(cpu, cpu.operand[0]); }
@@ -822,7 +831,7 @@ ALWAYS_INLINE void enter_irq(Core &cpu)
     cpu.flag_efi |= MC6809_CC_E;
     push_all(cpu);
     cpu.flag_efi |= MC6809_CC_I;
-    cpu.cycles += 7;
+    cpu.left -= 7;
     cpu.pc = rd16(cpu, 0xFFF8) & 0xFFFF;
 }
 
@@ -840,7 +849,7 @@ ALWAYS_INLINE int32_t trap_call(Core &cpu)
     r.u = cpu.u;
     r.s = cpu.s;
     r.pc = cpu.pc;
-    r.cycles = cpu.cycles;
+    r.cycles = g.end - (int64_t)cpu.left;
     r.event_deadline = g.event_deadline;
     bus_enter(cpu);
     int32_t op = g.bus.trap(&r) & 0xFF;
@@ -1021,7 +1030,7 @@ static_assert(modes_agree());
 #define MC6809_BODY_ADDRESS(N) &&body_##N,
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
-        cpu.cycles += mc6809_cycles[N];                                     \
+        cpu.left -= mc6809_cycles[N];                                       \
         cpu.pc = (cpu.pc + mc6809_lengths[N]) & 0xFFFF;                     \
     MC6809_BODY(N)
 #define MC6809_BODY(N)                                                      \
@@ -1047,8 +1056,10 @@ static_assert(modes_agree());
             goto next;                                                      \
         }
 
-// LIMITED: the run also ends after `steps` steps. A run to a target
-// alone only counts them, which keeps the test off every step.
+// LIMITED: the run also ends after `steps` steps. Every step costs at
+// least one cycle (the tables make sure of it; a trap that does all the
+// work itself cuts the bound), so the bound is never set further than the
+// steps still to run, and the count is looked at only at the bound.
 template <bool LIMITED>
 [[gnu::noinline]] static uint32_t interpret(uint64_t target, uint32_t steps)
 {
@@ -1058,28 +1069,27 @@ template <bool LIMITED>
         MC6809_X256(0x0, MC6809_BODY_ADDRESS) MC6809_X256(0x1, MC6809_BODY_ADDRESS)
         MC6809_X256(0x2, MC6809_BODY_ADDRESS)
     };
+    mc6809_cut_bound();                   // the first step looks at everything
     Core cpu;
     core_load(cpu);
-    cpu.budget = 0;                       // the first step looks at everything
     cpu.ea = 0;
-    uint32_t left = steps;
+    uint32_t done = 0;
     uint8_t *const *fetch_pages = g.fetch_pages;
     uint8_t buffer[8];
     int32_t index;
     const void *resume;                   // the handler an indexed form returns to
 
 next:
-    if (__builtin_expect(cpu.cycles >= cpu.budget, 0))
+    if (__builtin_expect(cpu.left <= 0, 0))
         goto boundary;
-    if (LIMITED && __builtin_expect(left == 0, 0))
-        goto out;
-    left--;
-    g.step_start = cpu.cycles;
+    done++;
+    g.step_left = cpu.left;
 fetch: {
-        const uint8_t *page = fetch_pages[cpu.pc >> 12];
+        uint32_t pc = (uint32_t)cpu.pc;
+        const uint8_t *page = fetch_pages[pc >> 12];
         const uint8_t *at;
-        if (__builtin_expect(page != nullptr && (cpu.pc & 0xFFF) <= 0xFFB, 1)) {
-            at = page + (cpu.pc & 0xFFF);
+        if (__builtin_expect(page != nullptr && (pc & 0xFFF) <= 0xFFB, 1)) {
+            at = page + (pc & 0xFFF);
         } else {
             bus_enter(cpu);
             g.bus.fetch(cpu.pc, buffer);
@@ -1091,25 +1101,40 @@ fetch: {
 
 // The entry a prefix or a trap chose, with its cycles and length.
 counted:
-    cpu.cycles += mc6809_cycles[index];
+    cpu.left -= mc6809_cycles[index];
     cpu.pc = (cpu.pc + mc6809_lengths[index]) & 0xFFFF;
     goto *BODIES[index];
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
-boundary:
-    if (cpu.cycles >= target || (LIMITED && left == 0))
-        goto out;
-    left--;
-    g.step_start = cpu.cycles;
-    if (cpu.cycles >= g.event_deadline && g.event_fn) {
-        bus_enter(cpu);
-        g.event_fn(g.event_arg);
-        cpu.cycles = g.cycles;
+boundary: {
+        uint64_t now = g.end - (int64_t)cpu.left;
+        if (now >= target || (LIMITED && done >= steps))
+            goto out;
+        done++;
+        g.end = now;                      // the counter as it stands, the step's start
+        g.left = g.step_left = cpu.left = 0;
+        if (now >= g.event_deadline && g.event_fn) {
+            g.event_fn(g.event_arg);
+            cpu.left = g.left;
+            now = mc6809_counter();
+        }
+        // The next bound: the target or the deadline, never behind the
+        // counter, never more steps away than remain, and within the
+        // 32 bits that count down to it.
+        uint64_t bound = target < g.event_deadline ? target : g.event_deadline;
+        uint64_t room = bound > now ? bound - now : 0;
+        if (LIMITED && room > steps - done)
+            room = steps - done;
+        if (room > (1u << 30))
+            room = 1u << 30;
+        int32_t to_start = g.step_left - cpu.left;   // the step began that far back
+        g.end = now + room;
+        cpu.left = (int32_t)room;
+        g.step_left = cpu.left + to_start;
+        if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
+            enter_irq(cpu);
+        goto fetch;
     }
-    g.budget = cpu.budget = target < g.event_deadline ? target : g.event_deadline;
-    if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
-        enter_irq(cpu);
-    goto fetch;
 
     MC6809_X256(0x0, MC6809_PAGE1)
     MC6809_X256(0x1, MC6809_BODY)
@@ -1118,7 +1143,7 @@ boundary:
 
 out:
     copy_registers(g, cpu);
-    return steps - left;
+    return done;
 }
 
 uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
