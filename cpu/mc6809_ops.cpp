@@ -24,6 +24,8 @@
 // the bound, and the bound is cut wherever either can have changed.
 #include "cpu/mc6809_internal.h"
 
+#include <cstring>
+
 // The vectoriser packs the adjacent flag stores into SSE registers, which
 // takes more instructions than the plain stores it replaces.
 #pragma GCC optimize("no-tree-slp-vectorize")
@@ -39,7 +41,8 @@ struct Core {
     int32_t flag_cz, flag_n, flag_v1, flag_v2, flag_vr, flag_h1, flag_h2, flag_efi;
     int32_t left;               // cycles to the bound: boundary work at 0 or below
     int32_t ea;                 // an indexed instruction's address, decoded before it runs
-    const uint8_t *operand;     // first byte after the opcode (after a prefix's)
+    const uint8_t *opcode;      // the opcode byte (a prefix's second), its operand after it
+    const uint8_t *bus_bytes;   // the loop's buffer, for bytes fetched through the bus
     uint8_t *const *read_pages;
     uint8_t *const *write_pages;
 };
@@ -217,7 +220,7 @@ ALWAYS_INLINE void index_set(Core &cpu, int32_t code, int32_t v)
 template <int32_t P>
 ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
 {
-    const uint8_t *o = cpu.operand;
+    const uint8_t *o = cpu.opcode + 1;
     constexpr int32_t code = (P >> 5) & 3;
     int32_t r = index_get(cpu, code);
     if constexpr (!(P & 0x80)) {
@@ -252,13 +255,11 @@ ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
 
 // Each handler is instantiated once per addressing mode, so the mode is a
 // constant and the table entry already says which form to take. Immediate
-// data sits one byte or two before the next instruction and is then read
-// through the bus like any operand, which is what lets a trap hand its
-// own following bytes to the opcode it returns.
+// data sits one byte or two before the next instruction.
 template <int32_t MODE, int32_t IMMEDIATE_SIZE>
 ALWAYS_INLINE int32_t ea_select(Core &cpu)
 {
-    const uint8_t *o = cpu.operand;
+    const uint8_t *o = cpu.opcode + 1;
     if constexpr (MODE == DIR)      return (cpu.dp << 8 | o[0]) & 0xFFFF;
     else if constexpr (MODE == EXT) return o[0] << 8 | o[1];
     else if constexpr (MODE == IMM) return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
@@ -267,6 +268,38 @@ ALWAYS_INLINE int32_t ea_select(Core &cpu)
 
 template <int32_t MODE> ALWAYS_INLINE int32_t ea8(Core &cpu)  { return ea_select<MODE, 1>(cpu); }
 template <int32_t MODE> ALWAYS_INLINE int32_t ea16(Core &cpu) { return ea_select<MODE, 2>(cpu); }
+
+// Immediate data comes with the fetched bytes. Bytes fetched through the
+// bus (and those of a trap's answer) stand in the loop's buffer; their
+// immediate data is read through the bus like any operand, as the
+// processor with no pages always did, which also lets a trap hand its
+// own following bytes to the opcode it returns.
+template <int32_t SIZE>
+ALWAYS_INLINE int32_t immediate(Core &cpu)
+{
+    if (__builtin_expect(cpu.opcode == cpu.bus_bytes, 0))
+        return SIZE == 1 ? rd8(cpu, (cpu.pc - 1) & 0xFFFF) : rd16(cpu, (cpu.pc - 2) & 0xFFFF);
+    return SIZE == 1 ? cpu.opcode[1] : cpu.opcode[1] << 8 | cpu.opcode[2];
+}
+
+// The operand of a reading instruction, 8 or 16 bits.
+template <int32_t MODE>
+ALWAYS_INLINE int32_t get8(Core &cpu)
+{
+    if constexpr (MODE == IMM)
+        return immediate<1>(cpu);
+    else
+        return rd8(cpu, ea8<MODE>(cpu));
+}
+
+template <int32_t MODE>
+ALWAYS_INLINE int32_t get16(Core &cpu)
+{
+    if constexpr (MODE == IMM)
+        return immediate<2>(cpu);
+    else
+        return rd16(cpu, ea16<MODE>(cpu));
+}
 
 // ---- Read-modify-write: memory, A or B --------------------------------
 
@@ -451,7 +484,7 @@ ALWAYS_INLINE void do_ld(Core &cpu, int32_t &a, int32_t m)  { a = m; flags_nz8(c
 template <AluFn F, Reg R, int32_t MODE>
 ALWAYS_INLINE void alu8(Core &cpu)
 {
-    F(cpu, cpu.*R, rd8(cpu, ea8<MODE>(cpu)));
+    F(cpu, cpu.*R, get8<MODE>(cpu));
 }
 
 // Stores set their flags before the write: nothing on the bus can see the
@@ -506,7 +539,7 @@ ALWAYS_INLINE int32_t sub16(Core &cpu, int32_t d, int32_t m)
 template <int32_t MODE>
 ALWAYS_INLINE void addd(Core &cpu)
 {
-    int32_t m = rd16(cpu, ea16<MODE>(cpu));
+    int32_t m = get16<MODE>(cpu);
     int32_t r = reg_d(cpu) + m;
     int32_t h = r >> 8;
     cpu.flag_cz = (r & 0xFF) | h;
@@ -516,13 +549,13 @@ ALWAYS_INLINE void addd(Core &cpu)
     set_d(cpu, r);
 }
 
-template <int32_t MODE> ALWAYS_INLINE void subd(Core &cpu) { set_d(cpu, sub16(cpu, reg_d(cpu), rd16(cpu, ea16<MODE>(cpu)))); }
-template <int32_t MODE> ALWAYS_INLINE void cmpd(Core &cpu) { sub16(cpu, reg_d(cpu), rd16(cpu, ea16<MODE>(cpu))); }
-template <int32_t MODE> ALWAYS_INLINE void ldd(Core &cpu)  { int32_t m = rd16(cpu, ea16<MODE>(cpu)); set_d(cpu, m); flags_nz16(cpu, m); }
+template <int32_t MODE> ALWAYS_INLINE void subd(Core &cpu) { set_d(cpu, sub16(cpu, reg_d(cpu), get16<MODE>(cpu))); }
+template <int32_t MODE> ALWAYS_INLINE void cmpd(Core &cpu) { sub16(cpu, reg_d(cpu), get16<MODE>(cpu)); }
+template <int32_t MODE> ALWAYS_INLINE void ldd(Core &cpu)  { int32_t m = get16<MODE>(cpu); set_d(cpu, m); flags_nz16(cpu, m); }
 template <int32_t MODE> ALWAYS_INLINE void stdd(Core &cpu) { int32_t v = reg_d(cpu); int32_t ea = ea16<MODE>(cpu); flags_nz16(cpu, v); wr16(cpu, ea, v); }
 
-template <Reg R, int32_t MODE> ALWAYS_INLINE void cmp16(Core &cpu) { sub16(cpu, cpu.*R, rd16(cpu, ea16<MODE>(cpu))); }
-template <Reg R, int32_t MODE> ALWAYS_INLINE void ld16(Core &cpu)  { int32_t m = rd16(cpu, ea16<MODE>(cpu)); cpu.*R = m; flags_nz16(cpu, m); }
+template <Reg R, int32_t MODE> ALWAYS_INLINE void cmp16(Core &cpu) { sub16(cpu, cpu.*R, get16<MODE>(cpu)); }
+template <Reg R, int32_t MODE> ALWAYS_INLINE void ld16(Core &cpu)  { int32_t m = get16<MODE>(cpu); cpu.*R = m; flags_nz16(cpu, m); }
 // The address comes first: ,X++ and its kin move the register being
 // stored, and the store writes (and flags) the register as it then is.
 template <Reg R, int32_t MODE> ALWAYS_INLINE void st16(Core &cpu)  { int32_t ea = ea16<MODE>(cpu); int32_t v = cpu.*R; flags_nz16(cpu, v); wr16(cpu, ea, v); }
@@ -577,8 +610,8 @@ ALWAYS_INLINE bool branch_taken(Core &cpu)
     return (CODE & 1) ? !t : t;
 }
 
-ALWAYS_INLINE int32_t offset8(Core &cpu)  { return (int8_t)cpu.operand[0]; }
-ALWAYS_INLINE int32_t offset16(Core &cpu) { return (int16_t)(cpu.operand[0] << 8 | cpu.operand[1]); }
+ALWAYS_INLINE int32_t offset8(Core &cpu)  { return (int8_t)cpu.opcode[1]; }
+ALWAYS_INLINE int32_t offset16(Core &cpu) { return (int16_t)(cpu.opcode[1] << 8 | cpu.opcode[2]); }
 
 template <int32_t CODE>
 ALWAYS_INLINE void branch(Core &cpu)
@@ -698,10 +731,10 @@ ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
     cpu.left -= work >> 8;
 }
 
-ALWAYS_INLINE void pshs(Core &cpu) { stack_push<S, U>(cpu, cpu.operand[0]); }
-ALWAYS_INLINE void pshu(Core &cpu) { stack_push<U, S>(cpu, cpu.operand[0]); }
-ALWAYS_INLINE void puls(Core &cpu) { stack_pull<S, U>(cpu, cpu.operand[0]); }
-ALWAYS_INLINE void pulu(Core &cpu) { stack_pull<U, S>(cpu, cpu.operand[0]); }
+ALWAYS_INLINE void pshs(Core &cpu) { stack_push<S, U>(cpu, cpu.opcode[1]); }
+ALWAYS_INLINE void pshu(Core &cpu) { stack_push<U, S>(cpu, cpu.opcode[1]); }
+ALWAYS_INLINE void puls(Core &cpu) { stack_pull<S, U>(cpu, cpu.opcode[1]); }
+ALWAYS_INLINE void pulu(Core &cpu) { stack_pull<U, S>(cpu, cpu.opcode[1]); }
 
 // PSHS with every bit: PC, U, Y, X, DP, B, A, CC, 12 bytes, 12 cycles.
 ALWAYS_INLINE void push_all(Core &cpu)
@@ -768,21 +801,21 @@ ALWAYS_INLINE void reg_write(Core &cpu, int32_t code, int32_t v)
 
 ALWAYS_INLINE void tfr(Core &cpu)
 {
-    int32_t p = cpu.operand[0];
+    int32_t p = cpu.opcode[1];
     reg_write(cpu, p & 0x0F, reg_read(cpu, p >> 4));
 }
 
 ALWAYS_INLINE void exg(Core &cpu)
 {
-    int32_t p = cpu.operand[0];
+    int32_t p = cpu.opcode[1];
     int32_t high = reg_read(cpu, p >> 4);
     int32_t low = reg_read(cpu, p & 0x0F);
     reg_write(cpu, p & 0x0F, high);
     reg_write(cpu, p >> 4, low);
 }
 
-ALWAYS_INLINE void andcc(Core &cpu) { unpack_cc(cpu, pack_cc(cpu) & cpu.operand[0]); }
-ALWAYS_INLINE void orcc(Core &cpu)  { unpack_cc(cpu, pack_cc(cpu) | cpu.operand[0]); }
+ALWAYS_INLINE void andcc(Core &cpu) { unpack_cc(cpu, pack_cc(cpu) & cpu.opcode[1]); }
+ALWAYS_INLINE void orcc(Core &cpu)  { unpack_cc(cpu, pack_cc(cpu) | cpu.opcode[1]); }
 
 ALWAYS_INLINE void sex(Core &cpu)
 {
@@ -1036,18 +1069,24 @@ static_assert(modes_agree());
 #define MC6809_BODY(N)                                                      \
     body_##N:                                                               \
         if constexpr (N == 0x10 || N == 0x11) {                             \
-            index = (N == 0x10 ? 256 : 512) + cpu.operand[0];               \
-            cpu.operand++;                                                  \
+            index = (N == 0x10 ? 256 : 512) + cpu.opcode[1];               \
+            if (cpu.opcode == buffer)                                       \
+                std::memmove(buffer, buffer + 1, 4);                        \
+            else                                                            \
+                cpu.opcode++;                                               \
             goto counted;                                                   \
         } else if constexpr (N == MC6809_TRAP_OPCODE) {                     \
             index = trap_call(cpu);                                         \
             if (index == MC6809_TRAP_OPCODE)                                \
                 goto next;                                                  \
+            if (cpu.opcode != buffer)                                       \
+                std::memcpy(buffer, cpu.opcode, 5);                         \
+            cpu.opcode = buffer;                                            \
             cpu.pc = (cpu.pc - 1) & 0xFFFF;                                 \
             goto counted;                                                   \
         } else if constexpr (decodes_indexed(N)) {                          \
             resume = &&handler_##N;                                         \
-            goto *INDEXED[cpu.operand[0]];                                  \
+            goto *INDEXED[cpu.opcode[1]];                                  \
         }                                                                   \
     /* Outside every if constexpr: a computed goto may not enter one. */    \
     handler_##N: __attribute__((unused));                                   \
@@ -1070,12 +1109,17 @@ template <bool LIMITED>
         MC6809_X256(0x2, MC6809_BODY_ADDRESS)
     };
     mc6809_cut_bound();                   // the first step looks at everything
+    uint8_t buffer[8];
     Core cpu;
     core_load(cpu);
     cpu.ea = 0;
+    cpu.bus_bytes = buffer;
     uint32_t done = 0;
     uint8_t *const *fetch_pages = g.fetch_pages;
-    uint8_t buffer[8];
+    // The table's address is kept in a register rather than formed again
+    // at every step.
+    const void *const *entries = ENTRIES;
+    asm("" : "+r"(entries));
     int32_t index;
     const void *resume;                   // the handler an indexed form returns to
 
@@ -1087,17 +1131,17 @@ next:
 fetch: {
         uint32_t pc = (uint32_t)cpu.pc;
         const uint8_t *page = fetch_pages[pc >> 12];
-        const uint8_t *at;
-        if (__builtin_expect(page != nullptr && (pc & 0xFFF) <= 0xFFB, 1)) {
-            at = page + (pc & 0xFFF);
-        } else {
-            bus_enter(cpu);
-            g.bus.fetch(cpu.pc, buffer);
-            at = buffer;
-        }
-        cpu.operand = at + 1;
-        goto *ENTRIES[at[0]];
+        uintptr_t offset = pc & 0xFFF;
+        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))
+            goto fetch_bus;
+        cpu.opcode = page + offset;
+        goto *entries[cpu.opcode[0]];
     }
+fetch_bus:
+    bus_enter(cpu);
+    g.bus.fetch(cpu.pc, buffer);
+    cpu.opcode = buffer;
+    goto *entries[cpu.opcode[0]];
 
 // The entry a prefix or a trap chose, with its cycles and length.
 counted:
