@@ -15,13 +15,13 @@ struct Mc6809State {
     // Registers, each wrapped to its width by the code that writes it.
     int32_t a, b, x, y, u, s, pc, dp;
 
-    // Lazy condition codes: raw operands and results of the last
-    // instruction that set each flag; mc6809_pack_cc derives the byte.
+    // Lazy condition codes: values left by the last instruction that set
+    // each flag, from which mc6809_pack_cc derives the byte. Few enough
+    // to stay in host registers while the interpreter runs.
     int32_t flag_cz;            // C = bit 8, Z = bits 7-0 all clear
     int32_t flag_n;             // N = bit 7
-    int32_t flag_v1, flag_v2;   // V = bit 7 of (v1 ^ vr) & ~(v1 ^ v2)
-    int32_t flag_vr;
-    int32_t flag_h1, flag_h2;   // H = bit 4 of (h1 & 15) + (h2 & 15)
+    int32_t flag_v;             // V = bit 7
+    int32_t flag_h;             // H = bit 4 (the carry into it: a ^ m ^ r)
     int32_t flag_efi;           // E, F and I in their CC positions
 
     // The counter, kept as a bound and the cycles still to go before it:
@@ -75,10 +75,10 @@ void    mc6809_unpack_cc(int32_t v);
 template <class R>
 inline int32_t mc6809_pack_flags(const R &r)
 {
-    int32_t h = (((r.flag_h1 & 0x0F) + (r.flag_h2 & 0x0F)) >> 4) & 1;
+    int32_t h = (r.flag_h >> 4) & 1;
     int32_t n = (r.flag_n >> 7) & 1;
     int32_t z = (r.flag_cz & 0xFF) == 0;
-    int32_t v = ((((r.flag_v1 ^ r.flag_vr) & ~(r.flag_v1 ^ r.flag_v2)) >> 7) & 1);
+    int32_t v = (r.flag_v >> 7) & 1;
     int32_t c = (r.flag_cz >> 8) & 1;
     return r.flag_efi | h << 5 | n << 3 | z << 2 | v << 1 | c;
 }
@@ -88,9 +88,7 @@ inline void mc6809_unpack_flags(R &r, int32_t v)
 {
     r.flag_cz = (~v & 0x04) | (v & 0x01) << 8;
     r.flag_n = (v & 0x08) << 4;
-    r.flag_vr = (v & 0x02) << 6;
-    r.flag_v1 = 0;
-    r.flag_v2 = 0;
-    r.flag_h1 = r.flag_h2 = (v & 0x20) >> 2;
+    r.flag_v = (v & 0x02) << 6;
+    r.flag_h = (v & 0x20) >> 1;
     r.flag_efi = v & 0xD0;
 }

@@ -38,7 +38,7 @@ constexpr Mc6809State &g = mc6809_state;
 // none of it has to live in memory across the bus calls.
 struct Core {
     int32_t a, b, x, y, u, s, pc, dp;
-    int32_t flag_cz, flag_n, flag_v1, flag_v2, flag_vr, flag_h1, flag_h2, flag_efi;
+    int32_t flag_cz, flag_n, flag_v, flag_h, flag_efi;
     int32_t left;               // cycles to the bound: boundary work at 0 or below
     int32_t ea;                 // an indexed instruction's address, decoded before it runs
     const uint8_t *opcode;      // the opcode byte (a prefix's second), its operand after it
@@ -64,8 +64,7 @@ ALWAYS_INLINE void copy_registers(To &to, const From &from)
     to.a = from.a; to.b = from.b; to.x = from.x; to.y = from.y;
     to.u = from.u; to.s = from.s; to.pc = from.pc; to.dp = from.dp;
     to.flag_cz = from.flag_cz; to.flag_n = from.flag_n;
-    to.flag_v1 = from.flag_v1; to.flag_v2 = from.flag_v2; to.flag_vr = from.flag_vr;
-    to.flag_h1 = from.flag_h1; to.flag_h2 = from.flag_h2; to.flag_efi = from.flag_efi;
+    to.flag_v = from.flag_v; to.flag_h = from.flag_h; to.flag_efi = from.flag_efi;
     to.left = from.left;
 }
 
@@ -165,7 +164,7 @@ ALWAYS_INLINE void set_d(Core &cpu, int32_t v) { cpu.a = (v >> 8) & 0xFF; cpu.b 
 // ---- Flag helpers ------------------------------------------------------
 
 ALWAYS_INLINE int32_t flag_c(Core &cpu) { return (cpu.flag_cz >> 8) & 1; }
-ALWAYS_INLINE void clear_v(Core &cpu) { cpu.flag_v1 = 0; cpu.flag_v2 = 0x80; }
+ALWAYS_INLINE void clear_v(Core &cpu) { cpu.flag_v = 0; }
 
 // N and Z from an 8-bit value, V cleared, C kept: loads, stores, logic.
 ALWAYS_INLINE void flags_nz8(Core &cpu, int32_t r)
@@ -308,9 +307,8 @@ typedef int32_t (*RmwFn)(Core &, int32_t m);
 ALWAYS_INLINE int32_t do_neg(Core &cpu, int32_t m)
 {
     int32_t r = -m;
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = 0;
-    cpu.flag_v2 = ~m;
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = r & m;             // only 0x80 overflows
     return r & 0xFF;
 }
 
@@ -350,16 +348,16 @@ ALWAYS_INLINE int32_t do_asr(Core &cpu, int32_t m)
 ALWAYS_INLINE int32_t do_asl(Core &cpu, int32_t m)
 {
     int32_t r = m << 1;
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = cpu.flag_v2 = m;
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = m ^ r;             // bit 7 changed
     return r & 0xFF;
 }
 
 ALWAYS_INLINE int32_t do_rol(Core &cpu, int32_t m)
 {
     int32_t r = m << 1 | flag_c(cpu);
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = cpu.flag_v2 = m;
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = m ^ r;             // bit 7 changed
     return r & 0xFF;
 }
 
@@ -367,9 +365,8 @@ ALWAYS_INLINE int32_t do_dec(Core &cpu, int32_t m)
 {
     int32_t r = (m - 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
-    cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = m;
-    cpu.flag_v2 = 0x80;
+    cpu.flag_n = r;
+    cpu.flag_v = (m ^ r) & m;       // only 0x80 overflows
     return r;
 }
 
@@ -377,9 +374,8 @@ ALWAYS_INLINE int32_t do_inc(Core &cpu, int32_t m)
 {
     int32_t r = (m + 1) & 0xFF;
     cpu.flag_cz = r | (cpu.flag_cz & 0x100);
-    cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = m;
-    cpu.flag_v2 = 0;
+    cpu.flag_n = r;
+    cpu.flag_v = r & ~m;            // only 0x7F overflows
     return r;
 }
 
@@ -444,31 +440,26 @@ typedef void (*AluFn)(Core &, int32_t &a, int32_t m);
 ALWAYS_INLINE void do_add(Core &cpu, int32_t &a, int32_t m)
 {
     int32_t r = a + m;
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = cpu.flag_h1 = a;
-    cpu.flag_v2 = cpu.flag_h2 = m;
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = (a ^ r) & (m ^ r);
+    cpu.flag_h = a ^ m ^ r;
     a = r & 0xFF;
 }
 
-// The carry into the half sum cannot be expressed as two nibbles, so the
-// half carry is computed here and stored as 8 + 8 or 0 + 0.
 ALWAYS_INLINE void do_adc(Core &cpu, int32_t &a, int32_t m)
 {
-    int32_t c = flag_c(cpu);
-    int32_t r = a + m + c;
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = a;
-    cpu.flag_v2 = m;
-    cpu.flag_h1 = cpu.flag_h2 = (((a & 0x0F) + (m & 0x0F) + c) & 0x10) >> 1;
+    int32_t r = a + m + flag_c(cpu);
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = (a ^ r) & (m ^ r);
+    cpu.flag_h = a ^ m ^ r;
     a = r & 0xFF;
 }
 
 ALWAYS_INLINE int32_t sub8(Core &cpu, int32_t a, int32_t m, int32_t c)
 {
     int32_t r = a - m - c;
-    cpu.flag_cz = cpu.flag_n = cpu.flag_vr = r;
-    cpu.flag_v1 = a;
-    cpu.flag_v2 = ~m;
+    cpu.flag_cz = cpu.flag_n = r;
+    cpu.flag_v = (a ^ r) & (a ^ m);
     return r & 0xFF;
 }
 
@@ -530,9 +521,8 @@ ALWAYS_INLINE int32_t sub16(Core &cpu, int32_t d, int32_t m)
     int32_t r = d - m;
     int32_t h = r >> 8;
     cpu.flag_cz = (r & 0xFF) | h;
-    cpu.flag_n = cpu.flag_vr = h;
-    cpu.flag_v1 = d >> 8;
-    cpu.flag_v2 = ~m >> 8;
+    cpu.flag_n = h;
+    cpu.flag_v = ((d ^ r) & (d ^ m)) >> 8;
     return r & 0xFFFF;
 }
 
@@ -540,12 +530,12 @@ template <int32_t MODE>
 ALWAYS_INLINE void addd(Core &cpu)
 {
     int32_t m = get16<MODE>(cpu);
-    int32_t r = reg_d(cpu) + m;
+    int32_t d = reg_d(cpu);
+    int32_t r = d + m;
     int32_t h = r >> 8;
     cpu.flag_cz = (r & 0xFF) | h;
-    cpu.flag_n = cpu.flag_vr = h;
-    cpu.flag_v1 = cpu.a;
-    cpu.flag_v2 = m >> 8;
+    cpu.flag_n = h;
+    cpu.flag_v = ((d ^ r) & (m ^ r)) >> 8;
     set_d(cpu, r);
 }
 
@@ -598,7 +588,7 @@ ALWAYS_INLINE bool branch_taken(Core &cpu)
 {
     constexpr int32_t PAIR = CODE >> 1;
     bool t;
-    int32_t v = (cpu.flag_v1 ^ cpu.flag_vr) & ~(cpu.flag_v1 ^ cpu.flag_v2);
+    int32_t v = cpu.flag_v;
     if constexpr (PAIR == 0) t = true;
     else if constexpr (PAIR == 1) t = !(cpu.flag_cz & 0x100) && (cpu.flag_cz & 0xFF);
     else if constexpr (PAIR == 2) t = !(cpu.flag_cz & 0x100);
@@ -839,7 +829,7 @@ ALWAYS_INLINE void mul(Core &cpu)
 ALWAYS_INLINE void daa(Core &cpu)
 {
     int32_t t = (cpu.a & 0xFF) + 0x100 * flag_c(cpu);
-    int32_t h = ((cpu.flag_h1 & 0x0F) + (cpu.flag_h2 & 0x0F)) & 0x10;
+    int32_t h = cpu.flag_h & 0x10;
     if ((cpu.a & 0x0F) > 9 || h)
         t += 6;
     if (t >= 0x9A)
