@@ -1053,6 +1053,7 @@ static_assert(modes_agree());
 #define MC6809_BODY_ADDRESS(N) &&body_##N,
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
+        done++;                                                             \
         cpu.left -= mc6809_cycles[N];                                       \
         cpu.pc = (cpu.pc + mc6809_lengths[N]) & 0xFFFF;                     \
     MC6809_BODY(N)
@@ -1076,7 +1077,7 @@ static_assert(modes_agree());
             goto counted;                                                   \
         } else if constexpr (decodes_indexed(N)) {                          \
             resume = &&handler_##N;                                         \
-            goto *INDEXED[cpu.opcode[1]];                                  \
+            goto *indexed[cpu.opcode[1]];                                   \
         }                                                                   \
     /* Outside every if constexpr: a computed goto may not enter one. */    \
     handler_##N: __attribute__((unused));                                   \
@@ -1106,18 +1107,33 @@ template <bool LIMITED>
     cpu.bus_bytes = buffer;
     uint32_t done = 0;
     uint8_t *const *fetch_pages = g.fetch_pages;
-    // The table's address is kept in a register rather than formed again
-    // at every step.
+    // The tables' addresses are kept in registers rather than formed
+    // again at every step.
     const void *const *entries = ENTRIES;
-    asm("" : "+r"(entries));
+    const void *const *indexed = INDEXED;
+    asm("" : "+r"(entries), "+r"(indexed));
     int32_t index;
     const void *resume;                   // the handler an indexed form returns to
 
+// A step begins: the bound, then the fetch, straight from the page where
+// there is one. The step's start is handed over last, which lets the
+// handheld's compiler put it in the jump's delay slot.
 next:
     if (__builtin_expect(cpu.left <= 0, 0))
         goto boundary;
-    done++;
-    g.step_left = cpu.left;
+    {
+        uint32_t pc = (uint32_t)cpu.pc;
+        const uint8_t *page = fetch_pages[pc >> 12];
+        uintptr_t offset = pc & 0xFFF;
+        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0)) {
+            g.step_left = cpu.left;
+            goto fetch_bus;
+        }
+        cpu.opcode = page + offset;
+        g.step_left = cpu.left;
+        goto *entries[cpu.opcode[0]];
+    }
+// The same after the boundary work, which has handed the start over.
 fetch: {
         uint32_t pc = (uint32_t)cpu.pc;
         const uint8_t *page = fetch_pages[pc >> 12];
@@ -1144,7 +1160,6 @@ boundary: {
         uint64_t now = g.end - (int64_t)cpu.left;
         if (now >= target || (LIMITED && done >= steps))
             goto out;
-        done++;
         g.end = now;                      // the counter as it stands, the step's start
         g.left = g.step_left = cpu.left = 0;
         if (now >= g.event_deadline && g.event_fn) {
@@ -1157,8 +1172,8 @@ boundary: {
         // 32 bits that count down to it.
         uint64_t bound = target < g.event_deadline ? target : g.event_deadline;
         uint64_t room = bound > now ? bound - now : 0;
-        if (LIMITED && room > steps - done)
-            room = steps - done;
+        if (LIMITED && room > steps - done - 1)
+            room = steps - done - 1;
         if (room > (1u << 30))
             room = 1u << 30;
         int32_t to_start = g.step_left - cpu.left;   // the step began that far back
