@@ -1051,6 +1051,28 @@ static_assert(modes_agree());
         cpu.ea = ea_indexed<N>(cpu);                                        \
         goto *resume;
 #define MC6809_BODY_ADDRESS(N) &&body_##N,
+// On x86 every handler ends with its own copy of the step's beginning
+// (below, at `next`), which spares a jump per step and gives each
+// indirect jump its own history in the branch predictor. GCC for 32-bit
+// MIPS, given the copies, no longer keeps the PC and the counter in
+// registers, so there the handlers share one.
+#if defined(__x86_64__) || defined(__i386__)
+#define MC6809_NEXT                                                         \
+    {                                                                       \
+        if (__builtin_expect(cpu.left <= 0, 0))                             \
+            goto boundary;                                                  \
+        uint32_t pc = (uint32_t)cpu.pc;                                     \
+        const uint8_t *page = fetch_pages[pc >> 12];                        \
+        uintptr_t offset = pc & 0xFFF;                                      \
+        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
+            goto next;                                                      \
+        cpu.opcode = page + offset;                                         \
+        g.step_left = cpu.left;                                             \
+        goto *entries[cpu.opcode[0]];                                       \
+    }
+#else
+#define MC6809_NEXT goto next;
+#endif
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
         done++;                                                             \
@@ -1083,7 +1105,7 @@ static_assert(modes_agree());
     handler_##N: __attribute__((unused));                                   \
         if constexpr (N != 0x10 && N != 0x11 && N != MC6809_TRAP_OPCODE) {  \
             run_handler<N>(cpu);                                            \
-            goto next;                                                      \
+            MC6809_NEXT                                                     \
         }
 
 // LIMITED: the run also ends after `steps` steps. Every step costs at
