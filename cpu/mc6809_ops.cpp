@@ -111,6 +111,18 @@ ALWAYS_INLINE void bus_leave(Core &cpu)
 }
 
 
+// Two bytes, big-endian. GCC for MIPS turns the plain form into a
+// little-endian pair and a byte swap, two instructions more than the
+// shift and or it is kept to here.
+ALWAYS_INLINE int32_t be16(const uint8_t *p)
+{
+    int32_t high = p[0];
+#if defined(__mips__)
+    asm("" : "+r"(high));
+#endif
+    return high << 8 | p[1];
+}
+
 ALWAYS_INLINE int32_t rd8(Core &cpu, int32_t address)
 {
     const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
@@ -126,7 +138,7 @@ ALWAYS_INLINE int32_t rd16(Core &cpu, int32_t address)
 {
     const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
     if (page && (address & 0xFFF) != 0xFFF)
-        return page[address & 0xFFF] << 8 | page[(address & 0xFFF) + 1];
+        return be16(page + (address & 0xFFF));
     bus_enter(cpu);
     int32_t v = g.bus.read_word(address);
     bus_leave(cpu);
@@ -236,11 +248,11 @@ ALWAYS_INLINE int32_t ea_indexed(Core &cpu)
     case 0x5: ea = r + (int8_t)cpu.b; break;
     case 0x6: ea = r + (int8_t)cpu.a; break;
     case 0x8: ea = r + (int8_t)o[1]; cpu.pc = (cpu.pc + 1) & 0xFFFF; break;
-    case 0x9: ea = r + (o[1] << 8 | o[2]); cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
+    case 0x9: ea = r + be16(o + 1); cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
     case 0xB: ea = r + reg_d(cpu); break;
     case 0xC: cpu.pc = (cpu.pc + 1) & 0xFFFF; ea = cpu.pc + (int8_t)o[1]; break;
-    case 0xD: cpu.pc = (cpu.pc + 2) & 0xFFFF; ea = cpu.pc + (o[1] << 8 | o[2]); break;
-    case 0xF: ea = o[1] << 8 | o[2]; cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
+    case 0xD: cpu.pc = (cpu.pc + 2) & 0xFFFF; ea = cpu.pc + be16(o + 1); break;
+    case 0xF: ea = be16(o + 1); cpu.pc = (cpu.pc + 2) & 0xFFFF; break;
     default: ea = 0; break;
     }
     ea &= 0xFFFF;
@@ -260,7 +272,7 @@ ALWAYS_INLINE int32_t ea_select(Core &cpu)
 {
     const uint8_t *o = cpu.opcode + 1;
     if constexpr (MODE == DIR)      return (cpu.dp << 8 | o[0]) & 0xFFFF;
-    else if constexpr (MODE == EXT) return o[0] << 8 | o[1];
+    else if constexpr (MODE == EXT) return be16(o);
     else if constexpr (MODE == IMM) return (cpu.pc - IMMEDIATE_SIZE) & 0xFFFF;
     else                            return cpu.ea;
 }
@@ -278,7 +290,7 @@ ALWAYS_INLINE int32_t immediate(Core &cpu)
 {
     if (__builtin_expect(cpu.opcode == cpu.bus_bytes, 0))
         return SIZE == 1 ? rd8(cpu, (cpu.pc - 1) & 0xFFFF) : rd16(cpu, (cpu.pc - 2) & 0xFFFF);
-    return SIZE == 1 ? cpu.opcode[1] : cpu.opcode[1] << 8 | cpu.opcode[2];
+    return SIZE == 1 ? cpu.opcode[1] : be16(cpu.opcode + 1);
 }
 
 // The operand of a reading instruction, 8 or 16 bits.
@@ -601,7 +613,7 @@ ALWAYS_INLINE bool branch_taken(Core &cpu)
 }
 
 ALWAYS_INLINE int32_t offset8(Core &cpu)  { return (int8_t)cpu.opcode[1]; }
-ALWAYS_INLINE int32_t offset16(Core &cpu) { return (int16_t)(cpu.opcode[1] << 8 | cpu.opcode[2]); }
+ALWAYS_INLINE int32_t offset16(Core &cpu) { return (int16_t)be16(cpu.opcode + 1); }
 
 template <int32_t CODE>
 ALWAYS_INLINE void branch(Core &cpu)
