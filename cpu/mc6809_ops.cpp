@@ -37,6 +37,11 @@ constexpr Mc6809State &g = mc6809_state;
 // The running processor. Its address never leaves the interpreter, so
 // none of it has to live in memory across the bus calls.
 struct Core {
+    // PC alone may stand up to two instruction lengths past 0xFFFF: the
+    // entries add the length without wrapping, and everything that
+    // reads PC as a value (pushes, transfers, the trap record, the end
+    // of the run) or as an address (the fetch, immediate data, branches)
+    // wraps it there.
     int32_t a, b, x, y, u, s, pc, dp;
     int32_t flag_cz, flag_n, flag_v, flag_h, flag_efi;
     int32_t left;               // cycles to the bound: boundary work at 0 or below
@@ -647,7 +652,7 @@ ALWAYS_INLINE void lbra(Core &cpu) { cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF;
 ALWAYS_INLINE void call(Core &cpu, int32_t target)
 {
     int32_t s = (cpu.s - 2) & 0xFFFF;
-    int32_t pc = cpu.pc;
+    int32_t pc = cpu.pc & 0xFFFF;
     cpu.s = s;
     cpu.pc = target & 0xFFFF;
     wr16(cpu, s, pc);
@@ -696,7 +701,7 @@ ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
         int32_t bit = 31 - __builtin_clz(work & 0xFF);
         work ^= 1u << bit;
         switch (bit) {
-        case 7: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc); break;
+        case 7: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc & 0xFFFF); break;
         case 6: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); break;
         case 5: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); break;
         case 4: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); break;
@@ -777,7 +782,7 @@ ALWAYS_INLINE int32_t reg_read(Core &cpu, int32_t code)
     case 0x2: return cpu.y;
     case 0x3: return cpu.u;
     case 0x4: return cpu.s;
-    case 0x5: return cpu.pc;
+    case 0x5: return cpu.pc & 0xFFFF;
     case 0x8: return cpu.a;
     case 0x9: return cpu.b;
     case 0xB: return cpu.dp;
@@ -883,7 +888,7 @@ ALWAYS_INLINE int32_t trap_call(Core &cpu)
     r.y = cpu.y;
     r.u = cpu.u;
     r.s = cpu.s;
-    r.pc = cpu.pc;
+    r.pc = cpu.pc & 0xFFFF;
     r.cycles = g.end - (int64_t)cpu.left;
     r.event_deadline = g.event_deadline;
     bus_enter(cpu);
@@ -1074,7 +1079,7 @@ static_assert(modes_agree());
         if (__builtin_expect(cpu.left <= 0, 0))                             \
             goto boundary;                                                  \
         uint32_t pc = (uint32_t)cpu.pc;                                     \
-        const uint8_t *page = fetch_pages[pc >> 12];                        \
+        const uint8_t *page = fetch_pages[(pc >> 12) & 15];                        \
         uintptr_t offset = pc & 0xFFF;                                      \
         if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
             goto next;                                                      \
@@ -1089,7 +1094,7 @@ static_assert(modes_agree());
     entry_##N:                                                              \
         done++;                                                             \
         cpu.left -= mc6809_cycles[N];                                       \
-        cpu.pc = (cpu.pc + mc6809_lengths[N]) & 0xFFFF;                     \
+        cpu.pc += mc6809_lengths[N];                                        \
     MC6809_BODY(N)
 #define MC6809_BODY(N)                                                      \
     body_##N:                                                               \
@@ -1157,7 +1162,7 @@ next:
         goto boundary;
     {
         uint32_t pc = (uint32_t)cpu.pc;
-        const uint8_t *page = fetch_pages[pc >> 12];
+        const uint8_t *page = fetch_pages[(pc >> 12) & 15];
         uintptr_t offset = pc & 0xFFF;
         if (__builtin_expect(page == nullptr || offset > 0xFFB, 0)) {
             g.step_left = cpu.left;
@@ -1170,7 +1175,7 @@ next:
 // The same after the boundary work, which has handed the start over.
 fetch: {
         uint32_t pc = (uint32_t)cpu.pc;
-        const uint8_t *page = fetch_pages[pc >> 12];
+        const uint8_t *page = fetch_pages[(pc >> 12) & 15];
         uintptr_t offset = pc & 0xFFF;
         if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))
             goto fetch_bus;
@@ -1186,7 +1191,7 @@ fetch_bus:
 // The entry a prefix or a trap chose, with its cycles and length.
 counted:
     cpu.left -= mc6809_cycles[index];
-    cpu.pc = (cpu.pc + mc6809_lengths[index]) & 0xFFFF;
+    cpu.pc += mc6809_lengths[index];
     goto *BODIES[index];
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
@@ -1225,6 +1230,7 @@ boundary: {
     MC6809_X256(0x0, MC6809_INDEXED)
 
 out:
+    cpu.pc &= 0xFFFF;
     copy_registers(g, cpu);
     return done;
 }
