@@ -299,23 +299,19 @@ ALWAYS_INLINE int32_t immediate(Core &cpu)
 }
 
 // The operand of a reading instruction, 8 or 16 bits.
-template <int32_t MODE>
-ALWAYS_INLINE int32_t get8(Core &cpu)
+template <int32_t SIZE, int32_t MODE>
+ALWAYS_INLINE int32_t operand(Core &cpu)
 {
     if constexpr (MODE == IMM)
-        return immediate<1>(cpu);
-    else
+        return immediate<SIZE>(cpu);
+    else if constexpr (SIZE == 1)
         return rd8(cpu, ea8<MODE>(cpu));
-}
-
-template <int32_t MODE>
-ALWAYS_INLINE int32_t get16(Core &cpu)
-{
-    if constexpr (MODE == IMM)
-        return immediate<2>(cpu);
     else
         return rd16(cpu, ea16<MODE>(cpu));
 }
+
+template <int32_t MODE> ALWAYS_INLINE int32_t get8(Core &cpu)  { return operand<1, MODE>(cpu); }
+template <int32_t MODE> ALWAYS_INLINE int32_t get16(Core &cpu) { return operand<2, MODE>(cpu); }
 
 // ---- Read-modify-write: memory, A or B --------------------------------
 
