@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cpu/mc6809_internal.h"
+#include "tools/asm6809/asm6809.h"
 
 namespace {
 
@@ -679,6 +680,61 @@ TEST_P(Cpu, IrqWaitsForIClearAndReentersAfterRti)
 }
 
 // ---- Trap --------------------------------------------------------------
+
+// PC runs through 0xFFFF into page 0: an operand that straddles the end
+// of memory, PC read back as a register, in the trap's record and at the
+// end of a run, and a return address of 0x0002 pushed by a call that ends
+// memory, each the 16 bits the program expects.
+TEST_P(Cpu, PcWrapsFromTheEndOfMemoryToItsStart)
+{
+    AsmResult top = asm6809_assemble(R"(
+        ORG   $FFFA
+        LDX   #$1234      ; $FFFA-$FFFC
+        NOP
+        TFR   PC,D        ; $FFFE-$FFFF: D = $0000
+        END
+)");
+    AsmResult low = asm6809_assemble(R"(
+        ORG   $0000
+        LDY   #$ABCD
+        END
+)");
+    ASSERT_TRUE(top.ok && low.ok);
+    poke((int32_t)top.origin, top.bytes);
+    poke((int32_t)low.origin, low.bytes);
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0xFFFA; });
+    mc6809_run_instructions(3);
+    EXPECT_EQ(0x1234, regs().x);
+    EXPECT_EQ(0x0000, regs().a << 8 | regs().b);
+    EXPECT_EQ(0x0000, regs().pc);
+    mc6809_run_instructions(1);
+    EXPECT_EQ(0xABCD, regs().y);
+    EXPECT_EQ(0x0004, regs().pc);
+
+    // A trap as the last byte of memory: its record's PC is 0.
+    static int32_t trap_pc;
+    trap_pc = -1;
+    trap_edit = [](Mc6809Regs *r) { trap_pc = r->pc; };
+    ram[0xFFFF] = MC6809_TRAP_OPCODE;
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0xFFFF; });
+    mc6809_run_instructions(1);
+    EXPECT_EQ(0x0000, trap_pc);
+
+    // JSR $2000 at $FFFF, whose address begins memory (written as data:
+    // the assembler does not lay an instruction across the end).
+    trap_edit = nullptr;
+    ram[0xFFFF] = 0xBD;
+    ram[0x0000] = 0x20;
+    ram[0x0001] = 0x00;
+    ram[0x2000] = 0x39;                        // RTS
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0xFFFF; });
+    mc6809_run_instructions(1);
+    EXPECT_EQ(0x2000, regs().pc);
+    EXPECT_EQ(0x00, ram[regs().s]);            // the return address, 0x0002
+    EXPECT_EQ(0x02, ram[regs().s + 1]);
+    mc6809_run_instructions(1);
+    EXPECT_EQ(0x0002, regs().pc);
+}
 
 TEST_P(Cpu, TrapAnsweredWithNopResumesAfterTheTrapByte)
 {
