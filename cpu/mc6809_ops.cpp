@@ -1,6 +1,6 @@
 // MC6809 interpreter: the instruction handlers and the loop that runs
-// them, with the registers, PC, the counter and its bound in a local
-// record (Core) that the compiler keeps in host registers. Called by the
+// them, with the registers, PC and the cycles left to the bound in a
+// local record (Core) that the compiler keeps in host registers. Called by the
 // two run operations in mc6809.cpp through mc6809_interpret.
 //
 // The loop dispatches with computed goto (GCC's labels as values): one
@@ -17,11 +17,12 @@
 // only store integers into the lazy sources.
 //
 // Memory goes through the page pointers the owner gave, or through the
-// bus where a page has none. Around a bus call the counter is handed to
-// the global record (devices read it) and taken back with the bound,
-// which the call may have lowered (a timer armed) or, by raising the IRQ
-// line, cut to zero: the event slot and the line are looked at only at
-// the bound, and the bound is cut wherever either can have changed.
+// bus where a page has none. Around a bus call the cycles left are handed
+// to the global record (devices read the counter from it) and taken back,
+// the call having perhaps lowered the bound (a timer armed) or, by
+// raising the IRQ line, cut it to the counter: the event slot and the
+// line are looked at only at the bound, and the bound is cut wherever
+// either can have changed.
 #include "cpu/mc6809_internal.h"
 
 #include <cstring>
