@@ -1069,24 +1069,30 @@ static_assert(modes_agree());
 // (below, at `next`), which spares a jump per step and gives each
 // indirect jump its own history in the branch predictor. GCC for 32-bit
 // MIPS, given the copies, no longer keeps the PC and the counter in
-// registers, so there the handlers share one.
+// registers, so there the handlers share one. A copy's rare fetch through
+// the bus goes by way of `next`: sent straight to the shared slow path,
+// GCC merges the copies back into one.
 #if defined(__x86_64__) || defined(__i386__)
 #define MC6809_NEXT                                                         \
-    {                                                                       \
-        if (__builtin_expect(cpu.left <= 0, 0))                             \
-            goto boundary;                                                  \
-        uint32_t pc = (uint32_t)cpu.pc;                                     \
-        const uint8_t *page = fetch_pages[(pc >> 12) & 15];                        \
-        uintptr_t offset = pc & 0xFFF;                                      \
-        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
-            goto next;                                                      \
-        cpu.opcode = page + offset;                                         \
-        g.step_left = cpu.left;                                             \
-        goto *entries[cpu.opcode[0]];                                       \
-    }
+    if (__builtin_expect(cpu.left <= 0, 0))                                 \
+        goto boundary;                                                      \
+    MC6809_FETCH(next, g.step_left = cpu.left;)
 #else
 #define MC6809_NEXT goto next;
 #endif
+// The fetch, straight from the page where there is one; SLOW is where a
+// fetch through the bus goes, HAND_OVER what comes before the jump.
+#define MC6809_FETCH(SLOW, HAND_OVER)                                       \
+    {                                                                       \
+        uint32_t pc = (uint32_t)cpu.pc;                                     \
+        const uint8_t *page = fetch_pages[(pc >> 12) & 15];                 \
+        uintptr_t offset = pc & 0xFFF;                                      \
+        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
+            goto SLOW;                                                      \
+        cpu.opcode = page + offset;                                         \
+        HAND_OVER                                                           \
+        goto *entries[cpu.opcode[0]];                                       \
+    }
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
         done++;                                                             \
@@ -1151,34 +1157,18 @@ template <bool LIMITED>
     int32_t index;
     const void *resume;                   // the handler an indexed form returns to
 
-// A step begins: the bound, then the fetch, straight from the page where
-// there is one. The step's start is handed over last, which lets the
-// handheld's compiler put it in the jump's delay slot.
+// A step begins: the bound, then the fetch. The step's start is handed
+// over last, which lets the handheld's compiler put it in the jump's
+// delay slot.
 next:
     if (__builtin_expect(cpu.left <= 0, 0))
         goto boundary;
-    {
-        uint32_t pc = (uint32_t)cpu.pc;
-        const uint8_t *page = fetch_pages[(pc >> 12) & 15];
-        uintptr_t offset = pc & 0xFFF;
-        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0)) {
-            g.step_left = cpu.left;
-            goto fetch_bus;
-        }
-        cpu.opcode = page + offset;
-        g.step_left = cpu.left;
-        goto *entries[cpu.opcode[0]];
-    }
+    MC6809_FETCH(step_bus, g.step_left = cpu.left;)
 // The same after the boundary work, which has handed the start over.
-fetch: {
-        uint32_t pc = (uint32_t)cpu.pc;
-        const uint8_t *page = fetch_pages[(pc >> 12) & 15];
-        uintptr_t offset = pc & 0xFFF;
-        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))
-            goto fetch_bus;
-        cpu.opcode = page + offset;
-        goto *entries[cpu.opcode[0]];
-    }
+fetch:
+    MC6809_FETCH(fetch_bus, )
+step_bus:
+    g.step_left = cpu.left;
 fetch_bus:
     bus_enter(cpu);
     g.bus.fetch(cpu.pc, buffer);
