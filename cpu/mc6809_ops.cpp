@@ -83,6 +83,7 @@ ALWAYS_INLINE void core_load(Core &cpu)
 
 ALWAYS_INLINE int32_t pack_cc(Core &cpu) { return mc6809_pack_flags(cpu); }
 
+
 // The bound brought down to the counter: the next step does the boundary
 // work.
 ALWAYS_INLINE void cut_bound(Core &cpu)
@@ -129,11 +130,16 @@ ALWAYS_INLINE int32_t be16(const uint8_t *p)
     return high << 8 | p[1];
 }
 
+// Addresses index the pages as unsigned values: a signed index costs
+// x86 a sign extension per access.
+ALWAYS_INLINE uint32_t page_of(int32_t address) { return ((uint32_t)address >> 12) & 15; }
+ALWAYS_INLINE uint32_t in_page(int32_t address) { return (uint32_t)address & 0xFFF; }
+
 ALWAYS_INLINE int32_t rd8(Core &cpu, int32_t address)
 {
-    const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
+    const uint8_t *page = cpu.read_pages[page_of(address)];
     if (page)
-        return page[address & 0xFFF];
+        return page[in_page(address)];
     bus_enter(cpu);
     int32_t v = g.bus.read_byte(address);
     bus_leave(cpu);
@@ -142,9 +148,9 @@ ALWAYS_INLINE int32_t rd8(Core &cpu, int32_t address)
 
 ALWAYS_INLINE int32_t rd16(Core &cpu, int32_t address)
 {
-    const uint8_t *page = cpu.read_pages[(address >> 12) & 15];
-    if (page && (address & 0xFFF) != 0xFFF)
-        return be16(page + (address & 0xFFF));
+    const uint8_t *page = cpu.read_pages[page_of(address)];
+    if (page && in_page(address) != 0xFFF)
+        return be16(page + in_page(address));
     bus_enter(cpu);
     int32_t v = g.bus.read_word(address);
     bus_leave(cpu);
@@ -153,9 +159,9 @@ ALWAYS_INLINE int32_t rd16(Core &cpu, int32_t address)
 
 ALWAYS_INLINE void wr8(Core &cpu, int32_t address, int32_t v)
 {
-    uint8_t *page = cpu.write_pages[(address >> 12) & 15];
+    uint8_t *page = cpu.write_pages[page_of(address)];
     if (page) {
-        page[address & 0xFFF] = uint8_t(v);
+        page[in_page(address)] = uint8_t(v);
         return;
     }
     bus_enter(cpu);
@@ -165,10 +171,10 @@ ALWAYS_INLINE void wr8(Core &cpu, int32_t address, int32_t v)
 
 ALWAYS_INLINE void wr16(Core &cpu, int32_t address, int32_t v)
 {
-    uint8_t *page = cpu.write_pages[(address >> 12) & 15];
-    if (page && (address & 0xFFF) != 0xFFF) {
-        page[address & 0xFFF] = uint8_t(v >> 8);
-        page[(address & 0xFFF) + 1] = uint8_t(v);
+    uint8_t *page = cpu.write_pages[page_of(address)];
+    if (page && in_page(address) != 0xFFF) {
+        page[in_page(address)] = uint8_t(v >> 8);
+        page[in_page(address) + 1] = uint8_t(v);
         return;
     }
     bus_enter(cpu);
@@ -683,56 +689,39 @@ constexpr struct StackBytes {
     }
 } STACK_BYTES;
 
-// Only the registers named in the post-byte are visited, highest bit
-// first on a push and lowest first on a pull; the usual one to three
-// registers then cost a jump each rather than eight tests. `work` holds
-// the registers still to move in bits 7-0 and the cycles to add above
-// them, so the loop keeps a single value alive across the bus calls.
-// OTHER is the second stack pointer: U on the S stack, S on the U stack.
+// Straight-line tests, highest bit first on a push and lowest first on a
+// pull: GCC keeps the registers where they are through them, where a
+// loop over the set bits made it save and reload half of them around
+// the loop. OTHER is the second stack pointer: U on the S stack, S on
+// the U stack.
 template <Reg SP, Reg OTHER>
 ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
-    uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
-    while (work & 0xFF) {
-        int32_t bit = 31 - __builtin_clz(work & 0xFF);
-        work ^= 1u << bit;
-        switch (bit) {
-        case 7: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc & 0xFFFF); break;
-        case 6: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); break;
-        case 5: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); break;
-        case 4: s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); break;
-        case 3: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.dp); break;
-        case 2: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.b); break;
-        case 1: s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.a); break;
-        case 0: s = (s - 1) & 0xFFFF; wr8(cpu, s, pack_cc(cpu)); break;
-        default: __builtin_unreachable();
-        }
-    }
-    cpu.left -= work >> 8;
+    if (p & 0x80) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc & 0xFFFF); }
+    if (p & 0x40) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); }
+    if (p & 0x20) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); }
+    if (p & 0x10) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); }
+    if (p & 0x08) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.dp); }
+    if (p & 0x04) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.b); }
+    if (p & 0x02) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.a); }
+    if (p & 0x01) { s = (s - 1) & 0xFFFF; wr8(cpu, s, pack_cc(cpu)); }
+    cpu.left -= STACK_BYTES.of[p];
 }
 
 template <Reg SP, Reg OTHER>
 ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
-    uint32_t work = (uint32_t)p | (uint32_t)STACK_BYTES.of[p] << 8;
-    while (work & 0xFF) {
-        int32_t bit = __builtin_ctz(work);
-        work &= work - 1;
-        switch (bit) {
-        case 0: unpack_cc(cpu, rd8(cpu, s)); s = (s + 1) & 0xFFFF; break;
-        case 1: cpu.a = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
-        case 2: cpu.b = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
-        case 3: cpu.dp = rd8(cpu, s); s = (s + 1) & 0xFFFF; break;
-        case 4: cpu.x = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 5: cpu.y = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 6: cpu.*OTHER = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        case 7: cpu.pc = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; break;
-        default: __builtin_unreachable();
-        }
-    }
-    cpu.left -= work >> 8;
+    if (p & 0x01) { unpack_cc(cpu, rd8(cpu, s)); s = (s + 1) & 0xFFFF; }
+    if (p & 0x02) { cpu.a = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+    if (p & 0x04) { cpu.b = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+    if (p & 0x08) { cpu.dp = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+    if (p & 0x10) { cpu.x = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    if (p & 0x20) { cpu.y = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    if (p & 0x40) { cpu.*OTHER = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    if (p & 0x80) { cpu.pc = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    cpu.left -= STACK_BYTES.of[p];
 }
 
 ALWAYS_INLINE void pshs(Core &cpu) { stack_push<S, U>(cpu, cpu.opcode[1]); }
@@ -1028,6 +1017,20 @@ constexpr bool decodes_indexed(int n)
     return mc6809_modes[n] == IDX && HANDLERS[n] != undef;
 }
 
+// Entries whose handler can reach the bus hand the step's start over as
+// they begin: a device may ask when the instruction began. The others
+// (register work, branches, immediate data from fetched bytes) leave it
+// stale, which nothing can see; immediate data read through the bus
+// follows a fetch through the bus, which hands the start over itself.
+constexpr bool hands_start_over(int n)
+{
+    int32_t mode = mc6809_modes[n];
+    Op h = HANDLERS[n];
+    return mode == DIR || mode == IDX || mode == EXT || mode == MC6809_MODE_PREFIX
+        || h == pshs || h == puls || h == pshu || h == pulu || h == rts || h == rti
+        || h == bsr || h == lbsr || h == swi || h == swi2 || h == swi3 || h == trap;
+}
+
 // The handlers built per mode must stand where the mode table says.
 constexpr bool modes_agree(void)
 {
@@ -1076,26 +1079,35 @@ static_assert(modes_agree());
 #define MC6809_NEXT                                                         \
     if (__builtin_expect(cpu.left <= 0, 0))                                 \
         goto boundary;                                                      \
-    MC6809_FETCH(next, g.step_left = cpu.left;)
+    MC6809_FETCH(next, goto *entries[cpu.opcode[0]];)
 #else
 #define MC6809_NEXT goto next;
 #endif
+#if defined(__x86_64__) || defined(__i386__)
+#define MC6809_KEEP_HALFWORD(v) asm("" : "+r"(v));
+#define MC6809_START_IN_ENTRY 1
+#else
+#define MC6809_KEEP_HALFWORD(v)
+#define MC6809_START_IN_ENTRY 0
+#endif
 // The fetch, straight from the page where there is one; SLOW is where a
-// fetch through the bus goes, HAND_OVER what comes before the jump.
-#define MC6809_FETCH(SLOW, HAND_OVER)                                       \
+// fetch through the bus goes, DISPATCH where the fetched opcode leads.
+#define MC6809_FETCH(SLOW, DISPATCH)                                        \
     {                                                                       \
-        uint32_t pc = (uint32_t)cpu.pc;                                     \
-        const uint8_t *page = fetch_pages[(pc >> 12) & 15];                 \
+        uint32_t pc = (uint32_t)cpu.pc & 0xFFFF;                            \
+        MC6809_KEEP_HALFWORD(pc)                                            \
+        const uint8_t *page = fetch_pages[pc >> 12];                        \
         uintptr_t offset = pc & 0xFFF;                                      \
         if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
             goto SLOW;                                                      \
         cpu.opcode = page + offset;                                         \
-        HAND_OVER                                                           \
-        goto *entries[cpu.opcode[0]];                                       \
+        DISPATCH                                                            \
     }
 #define MC6809_PAGE1(N)                                                     \
     entry_##N:                                                              \
         done++;                                                             \
+        if constexpr (MC6809_START_IN_ENTRY && hands_start_over(N))         \
+            g.step_left = cpu.left;                                         \
         cpu.left -= mc6809_cycles[N];                                       \
         cpu.pc += mc6809_lengths[N];                                        \
     MC6809_BODY(N)
@@ -1157,23 +1169,36 @@ template <bool LIMITED>
     int32_t index;
     const void *resume;                   // the handler an indexed form returns to
 
-// A step begins: the bound, then the fetch. The step's start is handed
-// over last, which lets the handheld's compiler put it in the jump's
-// delay slot.
+// A step begins: the bound, then the fetch.
 next:
     if (__builtin_expect(cpu.left <= 0, 0))
         goto boundary;
-    MC6809_FETCH(step_bus, g.step_left = cpu.left;)
-// The same after the boundary work, which has handed the start over.
+#if !MC6809_START_IN_ENTRY
+    MC6809_FETCH(fetch_bus, g.step_left = cpu.left; goto *entries[cpu.opcode[0]];)
+#endif
+// A fetch through the bus hands the step's start over: the immediate
+// data of the bytes it fetched is read through the bus too.
 fetch:
-    MC6809_FETCH(fetch_bus, )
-step_bus:
-    g.step_left = cpu.left;
+    MC6809_FETCH(fetch_bus, goto *entries[cpu.opcode[0]];)
 fetch_bus:
+    g.step_left = cpu.left;
     bus_enter(cpu);
     g.bus.fetch(cpu.pc, buffer);
     cpu.opcode = buffer;
     goto *entries[cpu.opcode[0]];
+// After an interrupt entry the step goes on with the instruction, whose
+// start is the entry's: the page-1 entry, which would hand over the
+// counter as it now stands, is stepped over.
+fetch_after_irq:
+    MC6809_FETCH(fetch_after_irq_bus, goto after_irq;)
+fetch_after_irq_bus:
+    bus_enter(cpu);
+    g.bus.fetch(cpu.pc, buffer);
+    cpu.opcode = buffer;
+after_irq:
+    done++;
+    index = cpu.opcode[0];
+    goto counted;
 
 // The entry a prefix or a trap chose, with its cycles and length.
 counted:
@@ -1206,8 +1231,10 @@ boundary: {
         g.end = now + room;
         cpu.left = (int32_t)room;
         g.step_left = cpu.left + to_start;
-        if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I))
+        if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I)) {
             enter_irq(cpu);
+            goto fetch_after_irq;
+        }
         goto fetch;
     }
 
