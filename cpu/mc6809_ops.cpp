@@ -48,7 +48,6 @@ struct Core {
     int32_t left;               // cycles to the bound: boundary work at 0 or below
     int32_t ea;                 // an indexed instruction's address, decoded before it runs
     const uint8_t *opcode;      // the opcode byte (a prefix's second), its operand after it
-    const uint8_t *bus_bytes;   // the loop's buffer, for bytes fetched through the bus
     uint8_t *const *read_pages;
     uint8_t *const *write_pages;
 };
@@ -292,16 +291,14 @@ ALWAYS_INLINE int32_t ea_select(Core &cpu)
 template <int32_t MODE> ALWAYS_INLINE int32_t ea8(Core &cpu)  { return ea_select<MODE, 1>(cpu); }
 template <int32_t MODE> ALWAYS_INLINE int32_t ea16(Core &cpu) { return ea_select<MODE, 2>(cpu); }
 
-// Immediate data comes with the fetched bytes. Bytes fetched through the
-// bus (and those of a trap's answer) stand in the loop's buffer; their
-// immediate data is read through the bus like any operand, as the
-// processor with no pages always did, which also lets a trap hand its
-// own following bytes to the opcode it returns.
+// Immediate data comes with the fetched bytes. For bytes fetched through
+// the bus (and those of a trap's answer) the loop has read it through the
+// bus into them before the handler runs, as the processor with no pages
+// always did, which also lets a trap hand its own following bytes to the
+// opcode it returns.
 template <int32_t SIZE>
 ALWAYS_INLINE int32_t immediate(Core &cpu)
 {
-    if (__builtin_expect(cpu.opcode == cpu.bus_bytes, 0))
-        return SIZE == 1 ? rd8(cpu, (cpu.pc - 1) & 0xFFFF) : rd16(cpu, (cpu.pc - 2) & 0xFFFF);
     return SIZE == 1 ? cpu.opcode[1] : be16(cpu.opcode + 1);
 }
 
@@ -1031,6 +1028,25 @@ constexpr bool hands_start_over(int n)
         || h == bsr || h == lbsr || h == swi || h == swi2 || h == swi3 || h == trap;
 }
 
+// The immediate bytes a handler reads as data (0, 1 or 2): the loop reads
+// them through the bus for bytes the bus fetched. The stack, CC and CWAI
+// codes take their post-byte as it was fetched.
+constexpr struct ImmediateBytes {
+    uint8_t of[MC6809_TABLE_SIZE];
+    constexpr ImmediateBytes() : of()
+    {
+        for (int n = 0; n < MC6809_TABLE_SIZE; n++) {
+            Op h = HANDLERS[n];
+            if (mc6809_modes[n] == IMM && h != orcc && h != andcc && h != pshs && h != puls
+                && h != pshu && h != pulu && h != cwai && h != undef)
+                of[n] = uint8_t(mc6809_lengths[n] - (n < 256 ? 1 : 2));
+        }
+    }
+} IMMEDIATE_BYTES;
+static_assert(IMMEDIATE_BYTES.of[0x86] == 1 && IMMEDIATE_BYTES.of[0x8E] == 2
+              && IMMEDIATE_BYTES.of[256 + 0x8E] == 2 && IMMEDIATE_BYTES.of[0x1C] == 0
+              && IMMEDIATE_BYTES.of[0x34] == 0 && IMMEDIATE_BYTES.of[0x87] == 0);
+
 // The handlers built per mode must stand where the mode table says.
 constexpr bool modes_agree(void)
 {
@@ -1115,10 +1131,11 @@ static_assert(modes_agree());
     body_##N:                                                               \
         if constexpr (N == 0x10 || N == 0x11) {                             \
             index = (N == 0x10 ? 256 : 512) + cpu.opcode[1];               \
-            if (cpu.opcode == buffer)                                       \
+            if (cpu.opcode == buffer) {                                     \
                 std::memmove(buffer, buffer + 1, 4);                        \
-            else                                                            \
-                cpu.opcode++;                                               \
+                goto counted_bus;                                           \
+            }                                                               \
+            cpu.opcode++;                                                   \
             goto counted;                                                   \
         } else if constexpr (N == MC6809_TRAP_OPCODE) {                     \
             index = trap_call(cpu);                                         \
@@ -1128,7 +1145,7 @@ static_assert(modes_agree());
                 std::memcpy(buffer, cpu.opcode, 5);                         \
             cpu.opcode = buffer;                                            \
             cpu.pc = (cpu.pc - 1) & 0xFFFF;                                 \
-            goto counted;                                                   \
+            goto counted_bus;                                               \
         } else if constexpr (decodes_indexed(N)) {                          \
             resume = &&handler_##N;                                         \
             goto *indexed[cpu.opcode[1]];                                   \
@@ -1158,7 +1175,6 @@ template <bool LIMITED>
     Core cpu;
     core_load(cpu);
     cpu.ea = 0;
-    cpu.bus_bytes = buffer;
     uint32_t done = 0;
     uint8_t *const *fetch_pages = g.fetch_pages;
     // The tables' addresses are kept in registers rather than formed
@@ -1176,25 +1192,25 @@ next:
 #if !MC6809_START_IN_ENTRY
     MC6809_FETCH(fetch_bus, g.step_left = cpu.left; goto *entries[cpu.opcode[0]];)
 #endif
-// A fetch through the bus hands the step's start over: the immediate
-// data of the bytes it fetched is read through the bus too.
+// The fetch after the boundary work, which has handed the start over.
 fetch:
     MC6809_FETCH(fetch_bus, goto *entries[cpu.opcode[0]];)
+// A fetch through the bus hands the step's start over, and its bytes go
+// by way of counted_bus, which reads their immediate data through the bus.
 fetch_bus:
     g.step_left = cpu.left;
+fetch_after_irq_bus:
     bus_enter(cpu);
-    g.bus.fetch(cpu.pc, buffer);
+    g.bus.fetch(cpu.pc & 0xFFFF, buffer);
     cpu.opcode = buffer;
-    goto *entries[cpu.opcode[0]];
+    done++;
+    index = buffer[0];
+    goto counted_bus;
 // After an interrupt entry the step goes on with the instruction, whose
 // start is the entry's: the page-1 entry, which would hand over the
 // counter as it now stands, is stepped over.
 fetch_after_irq:
     MC6809_FETCH(fetch_after_irq_bus, goto after_irq;)
-fetch_after_irq_bus:
-    bus_enter(cpu);
-    g.bus.fetch(cpu.pc, buffer);
-    cpu.opcode = buffer;
 after_irq:
     done++;
     index = cpu.opcode[0];
@@ -1204,6 +1220,19 @@ after_irq:
 counted:
     cpu.left -= mc6809_cycles[index];
     cpu.pc += mc6809_lengths[index];
+    goto *BODIES[index];
+// The same for bytes in the buffer, whose immediate data is read through
+// the bus first, at the point the handler would have read it.
+counted_bus:
+    cpu.left -= mc6809_cycles[index];
+    cpu.pc += mc6809_lengths[index];
+    if (IMMEDIATE_BYTES.of[index] == 1) {
+        buffer[1] = uint8_t(rd8(cpu, (cpu.pc - 1) & 0xFFFF));
+    } else if (IMMEDIATE_BYTES.of[index] == 2) {
+        int32_t v = rd16(cpu, (cpu.pc - 2) & 0xFFFF);
+        buffer[1] = uint8_t(v >> 8);
+        buffer[2] = uint8_t(v);
+    }
     goto *BODIES[index];
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
