@@ -35,11 +35,13 @@ void mc6809_set_pages(uint8_t *const *read_pages, uint8_t *const *write_pages)
     cpu.read_pages = read_pages ? read_pages : mc6809_no_pages;
     cpu.write_pages = write_pages ? write_pages : mc6809_no_pages;
     cpu.fetch_pages = cpu.read_pages;
+    cpu.fetch_array_given = false;
 }
 
 void mc6809_set_fetch_pages(uint8_t *const *fetch_pages)
 {
     cpu.fetch_pages = fetch_pages ? fetch_pages : cpu.read_pages;
+    cpu.fetch_array_given = fetch_pages != nullptr;
 }
 
 void mc6809_reset(void)

@@ -79,6 +79,10 @@ void     mc6809_set_pages(uint8_t *const *read_pages, uint8_t *const *write_page
 // Fetches have no side effects, so a page whose reads must go through the
 // bus for a few device registers may still be fetched from directly: a
 // separate array of 16 for the fetch of each step (null: the read array).
+// A run that finds every entry of such an array set fetches without
+// testing for null ones, so the owner changes its entries in place only
+// to other pages, never to null; with a null entry the run fetches that
+// page through the bus.
 void     mc6809_set_fetch_pages(uint8_t *const *fetch_pages);
 // Sets F and I, DP = 0, PC = word at 0xFFFE, releases the IRQ line.
 void     mc6809_reset(void);

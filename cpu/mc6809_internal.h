@@ -48,6 +48,7 @@ struct Mc6809State {
     uint8_t *const *read_pages = mc6809_no_pages;
     uint8_t *const *write_pages = mc6809_no_pages;
     uint8_t *const *fetch_pages = mc6809_no_pages;
+    bool fetch_array_given = false;
 };
 
 extern Mc6809State mc6809_state;

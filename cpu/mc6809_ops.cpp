@@ -38,12 +38,14 @@ constexpr Mc6809State &g = mc6809_state;
 // The running processor. Its address never leaves the interpreter, so
 // none of it has to live in memory across the bus calls.
 struct Core {
-    // PC alone may stand up to two instruction lengths past 0xFFFF: the
-    // entries add the length without wrapping, and everything that
-    // reads PC as a value (pushes, transfers, the trap record, the end
-    // of the run) or as an address (the fetch, immediate data, branches)
-    // wraps it there.
-    int32_t a, b, x, y, u, s, pc, dp;
+    // PC only counts modulo 0x10000: the entries add the length and the
+    // branches the offset without wrapping (unsigned, so it may run past
+    // either end), and everything that reads PC as a value (pushes,
+    // transfers, the trap record, the end of the run) or as an address
+    // (the fetch, immediate data, PC-relative indexing) wraps it there.
+    int32_t a, b, x, y, u, s;
+    uint32_t pc;
+    int32_t dp;
     int32_t flag_cz, flag_n, flag_v, flag_h, flag_efi;
     int32_t left;               // cycles to the bound: boundary work at 0 or below
     int32_t ea;                 // an indexed instruction's address, decoded before it runs
@@ -172,8 +174,9 @@ ALWAYS_INLINE void wr16(Core &cpu, int32_t address, int32_t v)
 {
     uint8_t *page = cpu.write_pages[page_of(address)];
     if (page && in_page(address) != 0xFFF) {
-        page[in_page(address)] = uint8_t(v >> 8);
-        page[in_page(address) + 1] = uint8_t(v);
+        uint8_t *p = page + in_page(address);
+        p[0] = uint8_t(v >> 8);
+        p[1] = uint8_t(v);
         return;
     }
     bus_enter(cpu);
@@ -624,14 +627,14 @@ template <int32_t CODE>
 ALWAYS_INLINE void branch(Core &cpu)
 {
     if (branch_taken<CODE>(cpu))
-        cpu.pc = (cpu.pc + offset8(cpu)) & 0xFFFF;
+        cpu.pc += offset8(cpu);
 }
 
 template <int32_t CODE>
 ALWAYS_INLINE void long_branch(Core &cpu)
 {
     if (branch_taken<CODE>(cpu)) {
-        cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF;
+        cpu.pc += offset16(cpu);
         cpu.left -= 1;
     }
 }
@@ -647,7 +650,7 @@ constexpr Op
     lbpl = long_branch<0xA>, lbmi = long_branch<0xB>, lbge = long_branch<0xC>,
     lblt = long_branch<0xD>, lbgt = long_branch<0xE>, lble = long_branch<0xF>;
 
-ALWAYS_INLINE void lbra(Core &cpu) { cpu.pc = (cpu.pc + offset16(cpu)) & 0xFFFF; }
+ALWAYS_INLINE void lbra(Core &cpu) { cpu.pc += offset16(cpu); }
 
 ALWAYS_INLINE void call(Core &cpu, int32_t target)
 {
@@ -687,22 +690,31 @@ constexpr struct StackBytes {
 } STACK_BYTES;
 
 // Straight-line tests, highest bit first on a push and lowest first on a
-// pull: GCC keeps the registers where they are through them, where a
-// loop over the set bits made it save and reload half of them around
-// the loop. OTHER is the second stack pointer: U on the S stack, S on
-// the U stack.
+// pull, a pair of bits at a time: GCC keeps the registers where they are
+// through them, where a loop over the set bits made it save and reload
+// half of them around the loop. The cycles (one per byte moved) are
+// counted once all bytes have moved. OTHER is the second stack pointer:
+// U on the S stack, S on the U stack.
 template <Reg SP, Reg OTHER>
 ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
-    if (p & 0x80) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc & 0xFFFF); }
-    if (p & 0x40) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); }
-    if (p & 0x20) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); }
-    if (p & 0x10) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); }
-    if (p & 0x08) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.dp); }
-    if (p & 0x04) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.b); }
-    if (p & 0x02) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.a); }
-    if (p & 0x01) { s = (s - 1) & 0xFFFF; wr8(cpu, s, pack_cc(cpu)); }
+    if (p & 0xC0) {
+        if (p & 0x80) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.pc & 0xFFFF); }
+        if (p & 0x40) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.*OTHER); }
+    }
+    if (p & 0x30) {
+        if (p & 0x20) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.y); }
+        if (p & 0x10) { s = (s - 2) & 0xFFFF; wr16(cpu, s, cpu.x); }
+    }
+    if (p & 0x0C) {
+        if (p & 0x08) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.dp); }
+        if (p & 0x04) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.b); }
+    }
+    if (p & 0x03) {
+        if (p & 0x02) { s = (s - 1) & 0xFFFF; wr8(cpu, s, cpu.a); }
+        if (p & 0x01) { s = (s - 1) & 0xFFFF; wr8(cpu, s, pack_cc(cpu)); }
+    }
     cpu.left -= STACK_BYTES.of[p];
 }
 
@@ -710,14 +722,22 @@ template <Reg SP, Reg OTHER>
 ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
 {
     int32_t &s = cpu.*SP;
-    if (p & 0x01) { unpack_cc(cpu, rd8(cpu, s)); s = (s + 1) & 0xFFFF; }
-    if (p & 0x02) { cpu.a = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
-    if (p & 0x04) { cpu.b = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
-    if (p & 0x08) { cpu.dp = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
-    if (p & 0x10) { cpu.x = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
-    if (p & 0x20) { cpu.y = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
-    if (p & 0x40) { cpu.*OTHER = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
-    if (p & 0x80) { cpu.pc = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    if (p & 0x03) {
+        if (p & 0x01) { unpack_cc(cpu, rd8(cpu, s)); s = (s + 1) & 0xFFFF; }
+        if (p & 0x02) { cpu.a = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+    }
+    if (p & 0x0C) {
+        if (p & 0x04) { cpu.b = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+        if (p & 0x08) { cpu.dp = rd8(cpu, s); s = (s + 1) & 0xFFFF; }
+    }
+    if (p & 0x30) {
+        if (p & 0x10) { cpu.x = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+        if (p & 0x20) { cpu.y = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    }
+    if (p & 0xC0) {
+        if (p & 0x40) { cpu.*OTHER = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+        if (p & 0x80) { cpu.pc = rd16(cpu, s) & 0xFFFF; s = (s + 2) & 0xFFFF; }
+    }
     cpu.left -= STACK_BYTES.of[p];
 }
 
@@ -1114,7 +1134,7 @@ static_assert(modes_agree());
         MC6809_KEEP_HALFWORD(pc)                                            \
         const uint8_t *page = fetch_pages[pc >> 12];                        \
         uintptr_t offset = pc & 0xFFF;                                      \
-        if (__builtin_expect(page == nullptr || offset > 0xFFB, 0))         \
+        if (__builtin_expect((!WHOLE_FETCH && page == nullptr) || offset > 0xFFB, 0)) \
             goto SLOW;                                                      \
         cpu.opcode = page + offset;                                         \
         DISPATCH                                                            \
@@ -1157,13 +1177,15 @@ static_assert(modes_agree());
             MC6809_NEXT                                                     \
         }
 
-// LIMITED: the run also ends after `steps` steps. Every step costs at
-// least one cycle (the tables make sure of it; a trap that does all the
-// work itself cuts the bound), so the bound is never set further than the
-// steps still to run, and the count is looked at only at the bound.
-template <bool LIMITED>
+// WHOLE_FETCH: every fetch page is set. LIMITED: the run also ends
+// after `steps` steps. Every step costs at least one cycle (the tables
+// make sure of it; a trap that does all the work itself cuts the bound),
+// so the bound is never set further than the steps still to run, and the
+// count is looked at only at the bound.
+template <bool WHOLE_FETCH>
 [[gnu::noinline]] static uint32_t interpret(uint64_t target, uint32_t steps)
 {
+    const bool LIMITED = steps != ~uint32_t(0);
     static const void *const ENTRIES[256] = { MC6809_X256(0x0, MC6809_ENTRY_ADDRESS) };
     static const void *const INDEXED[256] = { MC6809_X256(0x0, MC6809_INDEXED_ADDRESS) };
     static const void *const BODIES[MC6809_TABLE_SIZE] = {
@@ -1278,7 +1300,13 @@ out:
     return done;
 }
 
+// A fetch array given apart from the read array, with every entry set,
+// stays so for the run (its owner only ever swaps one page for another):
+// the fetch then skips the test for a null page.
 uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
 {
-    return steps == ~uint32_t(0) ? interpret<false>(target, steps) : interpret<true>(target, steps);
+    bool whole = g.fetch_array_given;
+    for (int i = 0; i < 16 && whole; i++)
+        whole = g.fetch_pages[i] != nullptr;
+    return whole ? interpret<true>(target, steps) : interpret<false>(target, steps);
 }

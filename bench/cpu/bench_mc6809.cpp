@@ -6,8 +6,8 @@
 // Usage: cpu_bench [instructions] [step]   (default 50000000)
 // "step" runs NOPs instead: the fixed cost of the step (the bound and
 // step count, fetch, dispatch) that every instruction pays before its
-// handler does any work. The RAM is given to the processor as pages, as
-// the machine gives its plain memory.
+// handler does any work. The RAM is given to the processor as pages and
+// as the fetch array, as the machine gives its memory.
 // For the host cost of one emulated instruction, count only the run:
 //   valgrind --tool=callgrind --toggle-collect='mc6809_run_instructions*'
 //            ./cpu_bench 2000000        (one command line)
@@ -139,11 +139,13 @@ int main(int argc, char **argv)
     std::memcpy(ram + 0x10000, ram, 4);
 
     mc6809_init(&BENCH_BUS);
-    // The machine gives its plain memory as pages; so does the bench.
+    // The machine gives its plain memory as pages and all of its memory
+    // as the fetch array; so does the bench.
     static uint8_t *pages[16];
     for (int i = 0; i < 16; i++)
         pages[i] = ram + i * 4096;
     mc6809_set_pages(pages, pages);
+    mc6809_set_fetch_pages(pages);
     Mc6809Regs regs = {};
     regs.cc = MC6809_CC_F | MC6809_CC_I;
     regs.pc = program.entry;

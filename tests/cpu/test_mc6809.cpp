@@ -18,9 +18,11 @@ namespace {
 
 uint8_t ram[0x10000];
 std::vector<int32_t> reads;
+int fetch_calls;
 
 void bus_fetch(int32_t address, uint8_t *buffer)
 {
+    fetch_calls++;
     for (int i = 0; i < 5; i++)
         buffer[i] = ram[(address + i) & 0xFFFF];
 }
@@ -37,9 +39,13 @@ int32_t bus_read_word(int32_t address)
 {
     return bus_read_byte(address) << 8 | bus_read_byte(address + 1);
 }
+// What a remap by a device register write would do, when set.
+void (*write_hook)(int32_t address, int32_t value);
 void bus_write_byte(int32_t address, int32_t value)
 {
     ram[address & 0xFFFF] = value & 0xFF;
+    if (write_hook)
+        write_hook(address & 0xFFFF, value & 0xFF);
 }
 void bus_write_word(int32_t address, int32_t value)
 {
@@ -69,15 +75,22 @@ constexpr int32_t CODE = 0x0100;
 constexpr int32_t C = MC6809_CC_C, V = MC6809_CC_V, Z = MC6809_CC_Z, N = MC6809_CC_N;
 constexpr int32_t I = MC6809_CC_I, H = MC6809_CC_H, F = MC6809_CC_F, E = MC6809_CC_E;
 
-// The two ways to memory: every access through the bus, or the same RAM
+// The ways to memory: every access through the bus, or the same RAM
 // handed over as pages for reads, writes and fetches, which the processor
 // then reads and writes itself; page 0x3000 stays on the bus, as a page
-// with a device on it would. Every test of registers, memory and cycles
-// runs on both.
-enum class Path { Bus, Pages };
+// with a device on it would. Fetch adds a fetch array with every page
+// set, page 0x3000 too, as the machine gives one: the run then fetches
+// without looking for null pages. Every test of registers, memory and
+// cycles runs on all three.
+enum class Path { Bus, Pages, Fetch };
 
 uint8_t *const RAM_PAGES[16] = {
     ram + 0x0000, ram + 0x1000, ram + 0x2000, nullptr,      ram + 0x4000, ram + 0x5000,
+    ram + 0x6000, ram + 0x7000, ram + 0x8000, ram + 0x9000, ram + 0xA000, ram + 0xB000,
+    ram + 0xC000, ram + 0xD000, ram + 0xE000, ram + 0xF000,
+};
+uint8_t *RAM_FETCH[16] = {
+    ram + 0x0000, ram + 0x1000, ram + 0x2000, ram + 0x3000, ram + 0x4000, ram + 0x5000,
     ram + 0x6000, ram + 0x7000, ram + 0x8000, ram + 0x9000, ram + 0xA000, ram + 0xB000,
     ram + 0xC000, ram + 0xD000, ram + 0xE000, ram + 0xF000,
 };
@@ -85,10 +98,14 @@ uint8_t *const RAM_PAGES[16] = {
 struct Cpu : testing::TestWithParam<Path> {
     void SetUp() override
     {
-        if (GetParam() == Path::Pages)
-            mc6809_set_pages(RAM_PAGES, RAM_PAGES);
-        else
+        if (GetParam() == Path::Bus)
             mc6809_set_pages(nullptr, nullptr);
+        else
+            mc6809_set_pages(RAM_PAGES, RAM_PAGES);
+        if (GetParam() == Path::Fetch)
+            mc6809_set_fetch_pages(RAM_FETCH);
+        fetch_calls = 0;
+        write_hook = nullptr;
         std::memset(ram, 0x12, sizeof ram);   // NOP everywhere
         reads.clear();
         trap_answer = 0x12;
@@ -571,7 +588,7 @@ TEST_P(Cpu, OnlyAccessesOutsideThePagesReachTheBus)
     EXPECT_EQ(0x11, r.a);
     EXPECT_EQ(0x22, r.b);
     EXPECT_EQ(0x3311, r.x);
-    if (GetParam() == Path::Pages)
+    if (GetParam() != Path::Bus)
         EXPECT_EQ((std::vector<int32_t>{ 0x3000, 0x2FFF, 0x3000 }), reads);
     else
         EXPECT_EQ((std::vector<int32_t>{ 0x3000, 0x4000, 0x2FFF, 0x3000 }), reads);
@@ -685,6 +702,54 @@ TEST_P(Cpu, IrqWaitsForIClearAndReentersAfterRti)
 // of memory, PC read back as a register, in the trap's record and at the
 // end of a run, and a return address of 0x0002 pushed by a call that ends
 // memory, each the 16 bits the program expects.
+// A fetch array is fetched from without looking for null pages only when
+// a run finds every page set: one null page is fetched through the bus.
+// Its pages may be swapped in place while a run goes on, as the machine
+// does on a bank switch, and the next fetch takes the new page.
+class FetchCpu : public Cpu {};
+
+TEST_P(FetchCpu, ANullFetchPageGoesThroughTheBusAndASwappedPageIsFetchedAtOnce)
+{
+    AsmResult program = asm6809_assemble(R"(
+        ORG   $0100
+        LDA   #$11
+        STA   $3000       ; the bus: the hook swaps the fetch page at $2000
+        JMP   $2000
+        ORG   $2000
+        LDB   #$22        ; in RAM; the swapped-in page holds LDB #$77
+        END
+)");
+    ASSERT_TRUE(program.ok);
+    poke((int32_t)program.origin, program.bytes);
+    poke(0x2000, { 0xC6, 0x22 });
+    static uint8_t other[4096];
+    std::memset(other, 0x12, sizeof other);
+    other[0] = 0xC6;                           // LDB #$77
+    other[1] = 0x77;
+
+    // Page 0x1000 null: the run must not trust the array.
+    RAM_FETCH[1] = nullptr;
+    ram[0x1000] = 0x4C;                        // INCA
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0x1000; });
+    mc6809_run_instructions(1);
+    RAM_FETCH[1] = ram + 0x1000;
+    EXPECT_EQ(1, fetch_calls);
+    EXPECT_EQ(0x1001, regs().pc);
+
+    fetch_calls = 0;
+    write_hook = [](int32_t address, int32_t) {
+        if (address == 0x3000)
+            RAM_FETCH[2] = other;
+    };
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0x0100; });
+    mc6809_run_instructions(4);
+    RAM_FETCH[2] = ram + 0x2000;
+    EXPECT_EQ(0, fetch_calls);
+    EXPECT_EQ(0x11, regs().a);
+    EXPECT_EQ(0x77, regs().b);
+    EXPECT_EQ(0x2002, regs().pc);
+}
+
 TEST_P(Cpu, PcWrapsFromTheEndOfMemoryToItsStart)
 {
     AsmResult top = asm6809_assemble(R"(
@@ -924,10 +989,11 @@ TEST_P(Cpu, InitZeroesCounterAndDisarmsEvent)
 }
 
 const auto PATH_NAME = [](const testing::TestParamInfo<Path> &info) {
-    return std::string(info.param == Path::Bus ? "Bus" : "Pages");
+    return std::string(info.param == Path::Bus ? "Bus" : info.param == Path::Pages ? "Pages" : "Fetch");
 };
-INSTANTIATE_TEST_SUITE_P(Paths, Cpu, testing::Values(Path::Bus, Path::Pages), PATH_NAME);
-INSTANTIATE_TEST_SUITE_P(Paths, Rows, testing::Values(Path::Bus, Path::Pages), PATH_NAME);
+INSTANTIATE_TEST_SUITE_P(Paths, Cpu, testing::Values(Path::Bus, Path::Pages, Path::Fetch), PATH_NAME);
+INSTANTIATE_TEST_SUITE_P(Paths, Rows, testing::Values(Path::Bus, Path::Pages, Path::Fetch), PATH_NAME);
 INSTANTIATE_TEST_SUITE_P(Paths, BusCpu, testing::Values(Path::Bus), PATH_NAME);
+INSTANTIATE_TEST_SUITE_P(Paths, FetchCpu, testing::Values(Path::Fetch), PATH_NAME);
 
 }  // namespace
