@@ -153,7 +153,7 @@ ALWAYS_INLINE int32_t rd16(Core &cpu, int32_t address)
     if (page && in_page(address) != 0xFFF)
         return be16(page + in_page(address));
     bus_enter(cpu);
-    int32_t v = g.bus.read_word(address);
+    int32_t v = g.bus.read_word(address) & 0xFFFF;
     bus_leave(cpu);
     return v;
 }
@@ -696,7 +696,7 @@ constexpr struct StackBytes {
 // counted once all bytes have moved. OTHER is the second stack pointer:
 // U on the S stack, S on the U stack.
 template <Reg SP, Reg OTHER>
-ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
+ALWAYS_INLINE void stack_push(Core &cpu, uint32_t p)
 {
     int32_t &s = cpu.*SP;
     if (p & 0xC0) {
@@ -719,7 +719,7 @@ ALWAYS_INLINE void stack_push(Core &cpu, int32_t p)
 }
 
 template <Reg SP, Reg OTHER>
-ALWAYS_INLINE void stack_pull(Core &cpu, int32_t p)
+ALWAYS_INLINE void stack_pull(Core &cpu, uint32_t p)
 {
     int32_t &s = cpu.*SP;
     if (p & 0x03) {
@@ -1130,7 +1130,7 @@ static_assert(modes_agree());
 // fetch through the bus goes, DISPATCH where the fetched opcode leads.
 #define MC6809_FETCH(SLOW, DISPATCH)                                        \
     {                                                                       \
-        uint32_t pc = (uint32_t)cpu.pc & 0xFFFF;                            \
+        uintptr_t pc = cpu.pc & 0xFFFF;                                     \
         MC6809_KEEP_HALFWORD(pc)                                            \
         const uint8_t *page = fetch_pages[pc >> 12];                        \
         uintptr_t offset = pc & 0xFFF;                                      \
