@@ -84,7 +84,6 @@ ALWAYS_INLINE void core_load(Core &cpu)
 
 ALWAYS_INLINE int32_t pack_cc(Core &cpu) { return mc6809_pack_flags(cpu); }
 
-
 // The bound brought down to the counter: the next step does the boundary
 // work.
 ALWAYS_INLINE void cut_bound(Core &cpu)
@@ -1119,6 +1118,11 @@ static_assert(modes_agree());
 #else
 #define MC6809_NEXT goto next;
 #endif
+// Two more choices by host. On x86 the entries whose handler can reach
+// the bus hand the step's start over (see hands_start_over); on MIPS the
+// shared step beginning does, in the delay slot of its jump, where it
+// costs nothing. On x86 the fetch keeps its 16-bit PC as it is: GCC
+// otherwise folds it back into a shift and a mask, one instruction more.
 #if defined(__x86_64__) || defined(__i386__)
 #define MC6809_KEEP_HALFWORD(v) asm("" : "+r"(v));
 #define MC6809_START_IN_ENTRY 1
@@ -1134,7 +1138,7 @@ static_assert(modes_agree());
         MC6809_KEEP_HALFWORD(pc)                                            \
         const uint8_t *page = fetch_pages[pc >> 12];                        \
         uintptr_t offset = pc & 0xFFF;                                      \
-        if (__builtin_expect((!WHOLE_FETCH && page == nullptr) || offset > 0xFFB, 0)) \
+        if (__builtin_expect((!WHOLE_FETCH && !page) || offset > 0xFFB, 0)) \
             goto SLOW;                                                      \
         cpu.opcode = page + offset;                                         \
         DISPATCH                                                            \
@@ -1177,15 +1181,15 @@ static_assert(modes_agree());
             MC6809_NEXT                                                     \
         }
 
-// WHOLE_FETCH: every fetch page is set. LIMITED: the run also ends
-// after `steps` steps. Every step costs at least one cycle (the tables
+// WHOLE_FETCH: every fetch page is set. A limited run also ends after
+// `steps` steps. Every step costs at least one cycle (the tables
 // make sure of it; a trap that does all the work itself cuts the bound),
 // so the bound is never set further than the steps still to run, and the
 // count is looked at only at the bound.
 template <bool WHOLE_FETCH>
 [[gnu::noinline]] static uint32_t interpret(uint64_t target, uint32_t steps)
 {
-    const bool LIMITED = steps != ~uint32_t(0);
+    const bool limited = steps != ~uint32_t(0);
     static const void *const ENTRIES[256] = { MC6809_X256(0x0, MC6809_ENTRY_ADDRESS) };
     static const void *const INDEXED[256] = { MC6809_X256(0x0, MC6809_INDEXED_ADDRESS) };
     static const void *const BODIES[MC6809_TABLE_SIZE] = {
@@ -1260,7 +1264,7 @@ counted_bus:
 // The bound: the run's end, a due event, the IRQ line, a new bound.
 boundary: {
         uint64_t now = g.end - (int64_t)cpu.left;
-        if (now >= target || (LIMITED && done >= steps))
+        if (now >= target || (limited && done >= steps))
             goto out;
         g.end = now;                      // the counter as it stands, the step's start
         g.left = g.step_left = cpu.left = 0;
@@ -1274,7 +1278,7 @@ boundary: {
         // 32 bits that count down to it.
         uint64_t bound = target < g.event_deadline ? target : g.event_deadline;
         uint64_t room = bound > now ? bound - now : 0;
-        if (LIMITED && room > steps - done - 1)
+        if (limited && room > steps - done - 1)
             room = steps - done - 1;
         if (room > (1u << 30))
             room = 1u << 30;
