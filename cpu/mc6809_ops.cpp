@@ -1042,9 +1042,12 @@ constexpr bool hands_start_over(int n)
 {
     int32_t mode = mc6809_modes[n];
     Op h = HANDLERS[n];
+    // The software interrupts are 0x3F on each page (named by code: the
+    // sanitizer build cannot compare their template's address at compile
+    // time).
     return mode == DIR || mode == IDX || mode == EXT || mode == MC6809_MODE_PREFIX
         || h == pshs || h == puls || h == pshu || h == pulu || h == rts || h == rti
-        || h == bsr || h == lbsr || h == swi || h == swi2 || h == swi3 || h == trap;
+        || h == bsr || h == lbsr || h == trap || (n & 0xFF) == 0x3F;
 }
 
 // The immediate bytes a handler reads as data (0, 1 or 2): the loop reads
