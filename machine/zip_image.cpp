@@ -53,11 +53,24 @@ bool zip_name_ends(const char *name, const char *extension)
     return n > e && strcasecmp(name + n - e, extension) == 0;
 }
 
+// The Finder's archives carry a resource-fork file beside each file, under
+// "__MACOSX/" and named "._" and the file's name: "._Game.k7" is not a
+// second tape.
+bool zip_entry_is_mac_metadata(const char *name)
+{
+    const char *base = strrchr(name, '/');
+    base = base ? base + 1 : name;
+    return strncmp(base, "._", 2) == 0 || strncmp(name, "__MACOSX/", 9) == 0
+        || strstr(name, "/__MACOSX/") != nullptr;
+}
+
 bool zip_entry_fits(const char *name, ZipMediaKind kind)
 {
     const ZipKindExtensions &x = ZIP_EXTENSIONS[kind];
     if (name[0] == '\0' || name[strlen(name) - 1] == '/')
         return false;                      // a directory entry
+    if (zip_entry_is_mac_metadata(name))
+        return false;
     return zip_name_ends(name, x.first) || (x.second && zip_name_ends(name, x.second));
 }
 

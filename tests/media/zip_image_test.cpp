@@ -178,6 +178,21 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
     }
 }
 
+// An archive made by the Finder holds "__MACOSX/._Game.k7" beside the
+// tape: a resource fork, not a second image.
+TEST_F(ZipMedia, AnArchiveMadeOnAMacLoadsItsOneImage)
+{
+    const std::vector<uint8_t> fork = { 0x00, 0x05, 0x16, 0x07, 0x00, 0x02, 0x00, 0x00 };
+    zip_put(dir_.file("mac.zip"), { { "Game.k7", tape_ }, { "__MACOSX/", {} },
+                                    { "__MACOSX/._Game.k7", fork }, { "games/._Other.k7", fork } });
+    ZipImage image;
+    ASSERT_EQ(zip_image_read(dir_.file("mac.zip").c_str(), ZIP_MEDIA_TAPE, &image), ZIP_IMAGE_OK);
+    EXPECT_EQ(image.name, "Game.k7");
+    EXPECT_EQ(image.bytes, tape_);
+    zip_put(dir_.file("fork.zip"), { { "__MACOSX/games/._Game.k7", fork } });
+    EXPECT_EQ(zip_image_find(dir_.file("fork.zip").c_str(), ZIP_MEDIA_TAPE), ZIP_IMAGE_NO_ENTRY);
+}
+
 TEST_F(ZipMedia, TheReaderNamesEveryRefusal)
 {
     zip_put(dir_.file("both.zip"), { { "a.k7", tape_ }, { "dir/", {} }, { "b.sap", sap_ } });
