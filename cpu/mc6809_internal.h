@@ -48,7 +48,7 @@ struct Mc6809State {
     uint8_t *const *read_pages = mc6809_no_pages;
     uint8_t *const *write_pages = mc6809_no_pages;
     uint8_t *const *fetch_pages = mc6809_no_pages;
-    bool fetch_array_given = false;
+    bool fetch_array_given = false;     // by mc6809_set_fetch_pages, not the read array
 };
 
 extern Mc6809State mc6809_state;

@@ -1106,32 +1106,30 @@ static_assert(modes_agree());
         cpu.ea = ea_indexed<N>(cpu);                                        \
         goto *resume;
 #define MC6809_BODY_ADDRESS(N) &&body_##N,
-// On x86 every handler ends with its own copy of the step's beginning
-// (below, at `next`), which spares a jump per step and gives each
-// indirect jump its own history in the branch predictor. GCC for 32-bit
-// MIPS, given the copies, no longer keeps the PC and the counter in
-// registers, so there the handlers share one. A copy's rare fetch through
-// the bus goes by way of `next`: sent straight to the shared slow path,
-// GCC merges the copies back into one.
+// Three choices by host, each measured on both:
+// - On x86 every handler ends with its own copy of the step's beginning
+//   (below, at `next`), which spares a jump per step and gives each
+//   indirect jump its own history in the branch predictor. GCC for 32-bit
+//   MIPS, given the copies, no longer keeps the PC and the counter in
+//   registers, so there the handlers share one. A copy's rare fetch
+//   through the bus goes by way of `next`: sent straight to the shared
+//   slow path, GCC merges the copies back into one.
+// - On x86 the entries whose handler can reach the bus hand the step's
+//   start over (see hands_start_over); on MIPS the shared step beginning
+//   does, in the delay slot of its jump, where it costs nothing.
+// - On x86 the fetch keeps its 16-bit PC as it is: GCC otherwise folds it
+//   back into a shift and a mask, one instruction more.
 #if defined(__x86_64__) || defined(__i386__)
 #define MC6809_NEXT                                                         \
     if (__builtin_expect(cpu.left <= 0, 0))                                 \
         goto boundary;                                                      \
     MC6809_FETCH(next, goto *entries[cpu.opcode[0]];)
+#define MC6809_START_IN_ENTRY 1
+#define MC6809_KEEP_HALFWORD(v) asm("" : "+r"(v));
 #else
 #define MC6809_NEXT goto next;
-#endif
-// Two more choices by host. On x86 the entries whose handler can reach
-// the bus hand the step's start over (see hands_start_over); on MIPS the
-// shared step beginning does, in the delay slot of its jump, where it
-// costs nothing. On x86 the fetch keeps its 16-bit PC as it is: GCC
-// otherwise folds it back into a shift and a mask, one instruction more.
-#if defined(__x86_64__) || defined(__i386__)
-#define MC6809_KEEP_HALFWORD(v) asm("" : "+r"(v));
-#define MC6809_START_IN_ENTRY 1
-#else
-#define MC6809_KEEP_HALFWORD(v)
 #define MC6809_START_IN_ENTRY 0
+#define MC6809_KEEP_HALFWORD(v)
 #endif
 // The fetch, straight from the page where there is one; SLOW is where a
 // fetch through the bus goes, DISPATCH where the fetched opcode leads.
