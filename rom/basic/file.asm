@@ -1,0 +1,6 @@
+* Free BASIC, program files: SAVE, LOAD, MERGE and RUN "name".
+* Included by basic.asm.
+SAVE
+LOAD
+MERGE
+RUNFILE JMP     FCERR
