@@ -161,7 +161,8 @@ BINS1   CMPA    #$0C            ; relations only
         JSR     RELRES
         JMP     EVLOOP
 * Floating point: the wider type of the two.
-BINFP   CMPA    #T_DBL
+BINFP   LDA     #T_DBL
+        CMPA    ,S
         BEQ     BINFP1
         CMPB    #T_DBL
         BEQ     BINFP1
@@ -648,7 +649,10 @@ ATNUMF  TFR     U,X
         JSR     FVAL
         TFR     X,U
         STB     VALTYP
-        LDA     ,U
+        CMPB    #T_INT          ; an integer: FVAL gives it in Y too
+        BNE     ATNF0
+        STY     FACI
+ATNF0   LDA     ,U
         CMPA    #'%'
         BEQ     ATNINT
         CMPA    #'!'

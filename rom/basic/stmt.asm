@@ -93,9 +93,10 @@ FUNSTM  LDA     ,U+
         LBEQ    INPUT
         JMP     SNERR
 
-* Running off the program's end: as END.
-ENDPRG  LEAU    -3,U            ; at the last line's 0
-        JMP     ENDST0
+* Running off the program's end: nothing left to continue.
+ENDPRG  LDD     #0
+        STD     OLDTXT
+        JMP     READY
 
 * The STOP key: the program can go on with CONT.
 BREAK   BSR     STOPSV
@@ -1048,10 +1049,7 @@ ITEM1   CMPA    #T_STR
         STB     VALTYP
         CMPB    #T_INT
         BNE     ITEM2
-        PSHS    X
-        JSR     FF2INT
-        STD     FACI
-        PULS    X
+        STY     FACI
         BRA     ITEM3
 ITEM2   STB     FPTYPE
 ITEM3   LDA     ,X

@@ -439,8 +439,7 @@ FNVAL3  JSR     FRETMP
         STB     VALTYP
         CMPB    #T_INT
         BNE     FNVAL4
-        JSR     FF2INT
-        STD     FACI
+        STY     FACI
         RTS
 FNVAL4  STB     FPTYPE
         RTS

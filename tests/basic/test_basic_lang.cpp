@@ -90,3 +90,79 @@ TEST_F(BasicLang, ErrorsNameTheLine) {
         { "out of data", { "10 READ A%" }, "RUN", "Out of DATA in 10\n" },
     });
 }
+
+TEST_F(BasicLang, FourTypesAndTheirPrinting) {
+    check({
+        { "single by default", {}, "A=1.5:B=A*2:PRINT A;B;1/3;10/4", " 1.5  3  .3333333  2.5\n" },
+        { "double", {}, "A#=1/3#:PRINT A#", " .3333333333333333\n" },
+        { "integer overflow goes to single", {}, "A%=300:PRINT A%*A%;32767+1", " 90000  32768\n" },
+        { "CINT rounds on assignment", {}, "A%=2.6:B%=-2.6:PRINT A%;B%", " 3 -3\n" },
+        { "DEFINT and DEFSTR", {}, "DEFINT I-K:DEFSTR S:I=7/2:S=\"X\":PRINT I;S", " 4 X\n" },
+        { "negative and small", {}, "A=123456789:PRINT -0.25;1E-3;A;123456789", "-.25  .001  1.234568E+08  123456789\n" },
+    });
+}
+
+TEST_F(BasicLang, ArraysAndUserFunctions) {
+    check({
+        { "implicit dimension of 10", {}, "A(10)=5:A(3)=2:PRINT A(10)+A(3);A(0)", " 7  0\n" },
+        { "two dimensions", { "10 DIM M%(3,4)", "20 FOR I%=0 TO 3:FOR J%=0 TO 4:M%(I%,J%)=I%*10+J%:NEXT J%,I%",
+                              "30 PRINT M%(2,3);M%(3,4);M%(0,1)" }, "RUN", " 23  34  1\n" },
+        { "string array", { "10 DIM S$(2)", "20 S$(1)=\"AB\":S$(2)=S$(1)+\"C\"", "30 PRINT S$(2);S$(1)" },
+          "RUN", "ABCAB\n" },
+        { "subscript out of range", { "10 DIM A(2)", "20 A(3)=1" }, "RUN", "Subscript out of range in 20\n" },
+        { "DEF FN with a parameter that keeps its value",
+          { "10 X=5:DEF FNS(X)=X*X+1", "20 PRINT FNS(3);X" }, "RUN", " 10  5\n" },
+    });
+}
+
+TEST_F(BasicLang, FractionalAndNegativeSteps) {
+    check({
+        { "step 0.5", { "10 FOR X=1 TO 2.5 STEP .5:PRINT X;:NEXT" }, "RUN", " 1  1.5  2  2.5\n" },
+        { "step -0.25", { "10 FOR X=1 TO 0 STEP -.25:PRINT X;:NEXT X" }, "RUN", " 1  .75  .5  .25  0\n" },
+    });
+}
+
+TEST_F(BasicLang, OnErrorResumeErrErl) {
+    check({
+        { "handler sees ERR and ERL, RESUME NEXT goes on",
+          { "10 ON ERROR GOTO 100", "20 A=1/0", "30 PRINT \"AFTER\"", "40 END",
+            "100 PRINT ERR;ERL:RESUME NEXT" },
+          "RUN", " 11  20\nAFTER\n" },
+        { "ERROR n raises it", { "10 ON ERROR GOTO 50", "20 ERROR 13", "30 END", "50 PRINT ERR:RESUME 30" },
+          "RUN", " 13\n" },
+        { "without a handler", { "10 ERROR 6" }, "RUN", "Overflow in 10\n" },
+    });
+}
+
+TEST_F(BasicLang, StringSpaceIsCollectedUnderPressure) {
+    check({
+        { "strings that outgrow the string space many times",
+          { "10 CLEAR 500", "20 DIM S$(5)", "30 FOR I%=1 TO 200", "40 S$(I% MOD 5)=STRING$(40,65+I% MOD 5)+STR$(I%)",
+            "50 T$=S$((I%+1) MOD 5)+\"!\"", "60 NEXT", "70 PRINT LEFT$(S$(0),3);RIGHT$(S$(0),4);LEN(S$(4))",
+            "80 PRINT FRE(\"\")>0" },
+          "RUN", "AAA 200 44\n-1\n" },
+    });
+}
+
+TEST_F(BasicLang, StopAndCont) {
+    enter({ "NEW", "10 PRINT \"A\"", "20 STOP", "30 PRINT \"B\"" });
+    EXPECT_EQ(run("RUN"), "A\nBreak in 20\n");
+    EXPECT_EQ(run("CONT"), "B\n");
+    EXPECT_EQ(run("CONT"), "Can't continue\n");
+}
+
+TEST_F(BasicLang, StopKeyBreaksARunningProgram) {
+    enter({ "NEW", "10 I%=I%+1:GOTO 10" });
+    type_line("RUN");
+    run_frames(50);
+    // The STOP key's code, put in the monitor's key ring as its keyboard
+    // interrupt does (the key has no place in the machine's matrix).
+    uint8_t head = peek(sym("KHEAD"));
+    poke(sym("KBUF") + head, 0x02);
+    poke(sym("KHEAD"), uint8_t((head + 1) & 15));
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find("Break in 10"), std::string::npos) << screen();
+    type_line("PRINT I%>0");
+    ASSERT_TRUE(wait_ready());
+    EXPECT_NE(screen().find("-1"), std::string::npos) << screen();
+}
