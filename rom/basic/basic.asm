@@ -91,16 +91,25 @@ CURVIS  EQU     $6192           ; the editor's cursor is drawn
 CURCH   EQU     $6193           ; the character under it
 OPMASK  EQU     $6194           ; relational operators seen
 ARYDIM  EQU     $6196           ; subscripts counted
-ARYTYP  EQU     $6197
 INPFLG  EQU     $6198           ; 0 INPUT, 1 READ
 WAITLN  EQU     $6199           ; 1 while the prompt waits for a line
-CONTOK  EQU     $619A
 TEMP5   EQU     $619B
 TEMP6   EQU     $619D
 PUSHSZ  EQU     $619F           ; bytes PUSHV put on the stack
 INPPTR  EQU     $61A0           ; INPUT: the next item typed
 INPVAR  EQU     $61A2           ;   the next variable
 READYN  EQU     $61A4           ; counts the prompt's waits for a line
+FNAME   EQU     $61A5           ; file statements: the name, 8 + 3
+FANY    EQU     $61B0           ;   1: the next file, whatever its name
+FMODE   EQU     $61B1           ;   0 tokenized, $FF ASCII
+BLKLEFT EQU     $61B2           ;   bytes of the tape block not yet read
+BLKSUM  EQU     $61B3           ;   its running sum
+BLKOPEN EQU     $6195           ;   a data block is being read
+FRUN    EQU     $6197           ;   'R': run once loaded
+OUTRED  EQU     $619A           ; output into memory at OUTPTR (ASCII SAVE)
+OUTPTR  EQU     FBUF+24
+FTEXT   EQU     FBUF+20         ; ASCII LOAD: the next line of the text
+FSTRB   EQU     FBUF+22         ;   the string space's bottom meanwhile
 DEFTBL  EQU     $61B4           ; default type of each letter A-Z (26)
 FBUF    EQU     $61CE           ; number text (32 bytes)
 TMPDSC  EQU     $61EE           ; temporary string descriptors, 6 of 3 bytes
@@ -634,10 +643,22 @@ CURS9   RTS
 PUTCHB  PSHS    D,X,Y,U
         JSR     MPUTC
         PULS    D,X,Y,U,PC
-OUTCH   PSHS    D,X,Y,U
+OUTCH   TST     OUTRED
+        BNE     OUTMEM
+        PSHS    D,X,Y,U
         TFR     A,B
         JSR     MPUTC
         PULS    D,X,Y,U,PC
+OUTMEM  PSHS    X
+        LDX     OUTPTR
+        STA     ,X+
+        STX     OUTPTR
+        CMPX    STRBOT
+        PULS    X
+        BHS     OUTOM
+        RTS
+OUTOM   CLR     OUTRED
+        JMP     OMERR
 OUTCR   LDA     #K_ENTER        ; PUTC's $0D goes to the line's start only
         BSR     OUTCH
         LDA     #K_LF
@@ -665,7 +686,8 @@ OUTUNS  LDX     #FBUF
 * handler running, the handler's line takes over; otherwise the message,
 * " in " and the line, and the prompt.
 FPERR
-ERROR   STB     ERRNUM
+ERROR   CLR     OUTRED
+        STB     ERRNUM
         LDD     CURLIN
         STD     ERRLIN
         LDD     STMTPT

@@ -1,6 +1,437 @@
-* Free BASIC, program files: SAVE, LOAD, MERGE and RUN "name".
-* Included by basic.asm.
-SAVE
-LOAD
-MERGE
-RUNFILE JMP     FCERR
+* Free BASIC, program files on tape: SAVE "name"[,A], LOAD "name"[,R],
+* RUN "name" and MERGE "name", through the monitor's cassette routine
+* K7CO byte by byte. Included by basic.asm; called by the statements.
+*
+* A file is the blocks of every TO tape: leader, $01 $3C, type ($00
+* header, $01 data, $FF end), length n, n bytes, and their sum with the
+* type and the length. The header holds the name (8), the extension (3,
+* BAS unless given), the file type (0: BASIC) and the mode ($00
+* tokenized, $FF ASCII), padded to 20 bytes. A tokenized file is $FF, a
+* word (the file's size - 2), the lines each led by its own length and
+* ended by 0, then $00 $00; an ASCII file is the listing, each line ended
+* by CR LF. Loading ignores the length words and links the lines again.
+* The whole file is put together in free memory before it goes out, and
+* an ASCII file read in before its lines are entered.
+* "CASS:NAME" names the tape; the disk devices 0: to 3: answer that no
+* disk is there for programs yet.
+
+K7_OPEN EQU     $01
+K7_READ EQU     $02
+K7_WOPN EQU     $04
+K7_WRIT EQU     $08
+K7_CLOS EQU     $10
+BLKMAX  EQU     128
+
+* The name of a file statement into FNAME (8 + 3, space padded, BAS by
+* default); FANY set for "". Then ",A" / ",R" in TEMP3 (the letter).
+FILNAM  LDX     #FNAME
+        LDA     #' '
+FILN0   STA     ,X+
+        CMPX    #FNAME+8
+        BLO     FILN0
+        LDD     #'B'*256+'A'
+        STD     FNAME+8
+        LDA     #'S'
+        STA     FNAME+10
+        JSR     EVAL
+        JSR     CHKSTR
+        LDX     FACI
+        LDB     ,X
+        LDY     1,X
+        JSR     FRETMP
+        CLR     FANY
+        TSTB
+        BNE     FILN1
+        INC     FANY
+        BRA     FILN6
+FILN1   CMPB    #5              ; CASS:
+        BLO     FILN2
+        LDA     ,Y
+        CMPA    #'C'
+        BNE     FILN2
+        LDA     4,Y
+        CMPA    #':'
+        BNE     FILN2
+        LEAY    5,Y
+        SUBB    #5
+        BEQ     FILN1A
+        BRA     FILN2
+FILN1A  INC     FANY
+        BRA     FILN6
+FILN2   CMPB    #2              ; 0: to 3: the disks
+        BLO     FILN3
+        LDA     1,Y
+        CMPA    #':'
+        BNE     FILN3
+        LDA     ,Y
+        CMPA    #'0'
+        BLO     FILN3
+        CMPA    #'3'
+        BHI     FILN3
+        LDB     #E_IO
+        JMP     ERROR
+FILN3   LDX     #FNAME          ; the name, up to a point
+FILN4   LDA     ,Y+
+        CMPA    #'.'
+        BEQ     FILN5
+        CMPX    #FNAME+8
+        BHS     FILN4B
+        STA     ,X+
+FILN4B  DECB
+        BNE     FILN4
+        BRA     FILN6
+FILN5   LDX     #FNAME+8        ; the extension
+        LDA     #' '
+        STA     ,X
+        STA     1,X
+        STA     2,X
+FILN5A  DECB
+        BEQ     FILN6
+        LDA     ,Y+
+        CMPX    #FNAME+11
+        BHS     FILN5A
+        STA     ,X+
+        BRA     FILN5A
+FILN6   CLR     TEMP3
+        JSR     CHRGOT
+        CMPA    #','
+        BNE     FILN9
+        JSR     CHRGET
+        STA     TEMP3
+        JSR     CHRGET
+FILN9   RTS
+
+* ---- The cassette ----------------------------------------------------
+* A byte out; a tape that refuses it ends the statement.
+K7OUT   PSHS    D
+        TFR     A,B
+        LDA     #K7_WRIT
+        BSR     K7DO
+        PULS    D,PC
+K7DO    STA     K7OPC
+        JSR     MK7CO
+        BCS     K7ERR
+        RTS
+K7ERR   LDA     #K7_CLOS
+        STA     K7OPC
+        JSR     MK7CO
+        LDB     #E_IO
+        JMP     ERROR
+* A byte in, into A.
+K7IN    PSHS    B
+        LDA     #K7_READ
+        BSR     K7DO
+        TFR     B,A
+        PULS    B,PC
+
+* One block: type A, B bytes from X; X past them.
+K7BLK   PSHS    D
+        CLR     K7STA
+        LDB     #$FF
+        LDA     #K7_WOPN        ; the leader
+        BSR     K7DO
+        LDA     #$01
+        BSR     K7OUT
+        LDA     #$3C
+        BSR     K7OUT
+        PULS    D
+        STA     BLKSUM
+        BSR     K7OUT
+        TFR     B,A
+        BSR     K7OUT
+        ADDA    BLKSUM
+        STA     BLKSUM
+        TSTB
+        BEQ     K7BLK2
+K7BLK1  LDA     ,X+
+        BSR     K7OUT
+        ADDA    BLKSUM
+        STA     BLKSUM
+        DECB
+        BNE     K7BLK1
+K7BLK2  LDA     BLKSUM
+        BRA     K7OUT
+
+* The next block's type into A and its length into BLKLEFT: its sync is
+* a $3C after a run of $FF or $01.
+K7HEAD  CLRB
+K7H1    BSR     K7IN
+        CMPA    #$3C
+        BNE     K7H2
+        TSTB
+        BNE     K7H3
+K7H2    CLRB
+        CMPA    #$FF
+        BEQ     K7H2A
+        CMPA    #$01
+        BNE     K7H1
+K7H2A   INCB
+        BRA     K7H1
+K7H3    BSR     K7IN
+        STA     BLKSUM
+        PSHS    A
+        BSR     K7IN
+        STA     BLKLEFT
+        ADDA    BLKSUM
+        STA     BLKSUM
+        PULS    A,PC
+* A data byte of the block into A, summed.
+K7BYTE  BSR     K7IN
+        DEC     BLKLEFT
+        PSHS    A
+        ADDA    BLKSUM
+        STA     BLKSUM
+        PULS    A,PC
+* The rest of the block and its sum, checked.
+K7BEND  TST     BLKLEFT
+        BEQ     K7BE1
+        BSR     K7BYTE
+        BRA     K7BEND
+K7BE1   BSR     K7IN
+        CMPA    BLKSUM
+        LBNE    K7ERR
+        RTS
+* The file's next data byte into A; carry set at its end block.
+K7FBYT  TST     BLKLEFT
+        BEQ     K7FB1
+        BSR     K7BYTE
+        ANDCC   #$FE
+        RTS
+K7FB1   TST     BLKOPEN
+        BEQ     K7FB2
+        BSR     K7BEND
+K7FB2   BSR     K7HEAD
+        CMPA    #1
+        BNE     K7FB3
+        STA     BLKOPEN
+        BRA     K7FBYT
+K7FB3   CLR     BLKOPEN
+        CMPA    #$FF
+        LBNE    K7ERR
+        BSR     K7BEND
+        ORCC    #$01
+        RTS
+
+* ---- SAVE --------------------------------------------------------------
+SAVE    JSR     FILNAM
+        CLR     FMODE
+        LDA     TEMP3
+        BEQ     SAVE0
+        CMPA    #'A'
+        LBNE    SNERR
+        COM     FMODE
+SAVE0   LDX     STREND          ; the file in free memory
+        TST     FMODE
+        BNE     SAVEA
+        LDA     #$FF
+        STA     ,X+
+        LEAX    2,X
+        LDY     TXTTAB
+SAVE1   LDD     ,Y              ; each line with its own length
+        BEQ     SAVE3
+        PSHS    Y
+        SUBD    ,S++
+        STD     ,X++
+        LDD     2,Y             ; its number
+        STD     ,X++
+        LEAY    4,Y
+SAVE2   LDA     ,Y+
+        STA     ,X+
+        CMPX    STRBOT
+        LBHS    OMERR
+        TSTA
+        BNE     SAVE2
+        BRA     SAVE1
+SAVE3   CLR     ,X+
+        CLR     ,X+
+        TFR     X,D             ; the size word: bytes after it + 1
+        SUBD    STREND
+        SUBD    #2
+        LDY     STREND
+        STD     1,Y
+        BRA     SAVEOUT
+* ASCII: the listing written into memory instead of on the screen.
+SAVEA   STX     OUTPTR
+        LDA     #1
+        STA     OUTRED
+        LDX     TXTTAB
+SAVEA1  LDD     ,X
+        BEQ     SAVEA2
+        PSHS    X
+        JSR     LISTLN
+        JSR     OUTCR
+        PULS    X
+        LDX     ,X
+        BRA     SAVEA1
+SAVEA2  CLR     OUTRED
+        LDX     OUTPTR
+* The header, the data in blocks, the end block; X the file's end.
+SAVEOUT STX     TEMP4
+        LDX     #FBUF
+        LDY     #FNAME
+        LDB     #11
+SAVO1   LDA     ,Y+
+        STA     ,X+
+        DECB
+        BNE     SAVO1
+        CLR     ,X+             ; BASIC
+        LDA     FMODE
+        STA     ,X+
+        LDB     #7
+SAVO2   CLR     ,X+
+        DECB
+        BNE     SAVO2
+        LDX     #FBUF
+        LDB     #20
+        CLRA
+        JSR     K7BLK
+        LDX     STREND
+SAVO3   LDD     TEMP4
+        STX     TEMP5
+        SUBD    TEMP5
+        BEQ     SAVO4
+        CMPD    #BLKMAX
+        BLS     SAVO3A
+        LDB     #BLKMAX
+SAVO3A  LDA     #1
+        JSR     K7BLK
+        BRA     SAVO3
+SAVO4   LDA     #$FF
+        CLRB
+        JSR     K7BLK
+        LDA     #K7_CLOS
+        JMP     K7DO
+
+* ---- LOAD, RUN "name", MERGE -----------------------------------------
+* Finds the file's header: the first BASIC file, or the one named.
+FINDF   LDA     #K7_OPEN        ; (the motor: its answer says nothing)
+        STA     K7OPC
+        JSR     MK7CO
+        CLR     BLKOPEN
+FINDF1  JSR     K7HEAD
+        TSTA
+        BEQ     FINDF2
+        JSR     K7BEND          ; another block: passed
+        BRA     FINDF1
+FINDF2  LDX     #FBUF
+        LDB     #32
+FINDF3  TST     BLKLEFT
+        BEQ     FINDF4
+        JSR     K7BYTE
+        CMPX    #FBUF+32
+        BHS     FINDF3
+        STA     ,X+
+        BRA     FINDF3
+FINDF4  JSR     K7BEND
+        TST     FBUF+11         ; a BASIC program
+        BNE     FINDF1
+        TST     FANY
+        BNE     FINDF6
+        LDX     #FBUF
+        LDY     #FNAME
+        LDB     #11
+FINDF5  LDA     ,X+
+        CMPA    ,Y+
+        BNE     FINDF1
+        DECB
+        BNE     FINDF5
+FINDF6  CLR     BLKLEFT
+        RTS
+
+RUNFILE JSR     FILNAM
+        LDA     #'R'
+        STA     TEMP3
+        BRA     LOAD0
+LOAD    JSR     FILNAM
+LOAD0   LDA     TEMP3
+        STA     FRUN
+        JSR     FINDF
+        JSR     SCRTCH          ; (the stack starts afresh)
+        JSR     K7FBYT          ; tokenized or ASCII
+        BCS     LOADND
+        CMPA    #$FF
+        BNE     LOADA
+        JSR     K7FBYT
+        JSR     K7FBYT
+        LDX     TXTTAB
+LOAD1   JSR     K7FBYT
+        BCS     LOAD2
+        STA     ,X+
+        CMPX    STRBOT
+        BLO     LOAD1
+        JSR     SCRTCH
+        JMP     OMERR
+LOAD2   CLR     ,X+             ; a program cut short still ends
+        CLR     ,X+
+        JSR     LINKER
+LOADND  JSR     CLEARC
+        LDA     #K7_CLOS
+        JSR     K7DO
+        LDA     FRUN
+        CMPA    #'R'
+        LBEQ    RUN1
+        JMP     READY
+MERGE   JSR     FILNAM
+        CLR     FRUN
+        JSR     FINDF
+        JSR     K7FBYT
+        BCS     LOADND
+        CMPA    #$FF
+        LBEQ    FCERR           ; only an ASCII file merges
+* ASCII: the file read below the string space, then its lines entered
+* as if typed. The text's next line keeps the program from growing into
+* it.
+LOADA   LDX     STREND
+LOADA1  STA     ,X+
+        CMPX    STRBOT
+        LBHS    OMERR
+        JSR     K7FBYT
+        BCC     LOADA1
+        LDA     #K7_CLOS
+        JSR     K7DO
+        LDY     STRBOT          ; moved up to end at the string space
+        STY     TEMP4
+LOADA2  LDA     ,-X
+        STA     ,-Y
+        CMPX    STREND
+        BHI     LOADA2
+        STY     FTEXT
+        LDD     STRBOT
+        STD     FSTRB
+LOADA3  LDX     FTEXT           ; one line into LINBUF
+        CMPX    FSTRB
+        BHS     LOADA9
+        LDY     #LINBUF
+LOADA4  CMPX    FSTRB
+        BHS     LOADA6
+        LDA     ,X+
+        CMPA    #K_ENTER
+        BEQ     LOADA6
+        CMPA    #K_LF
+        BEQ     LOADA4
+        CMPY    #LINBUF+LINMAX
+        BHS     LOADA4
+        STA     ,Y+
+        BRA     LOADA4
+LOADA6  CLR     ,Y
+        STX     FTEXT
+        STX     STRBOT          ; what is left of the text stays safe
+        LDX     #LINBUF
+        JSR     CRUNCH
+        LDU     #CRNBUF
+        JSR     CHRGOT
+        BEQ     LOADA3
+        CMPA    #'0'
+        BLO     LOADA3
+        CMPA    #'9'
+        BHI     LOADA3
+        JSR     LINGET
+        JSR     EDITLN
+        BRA     LOADA3
+LOADA9  LDD     FSTRB
+        STD     STRBOT
+        JSR     CLEARC
+        LDA     FRUN
+        CMPA    #'R'
+        LBEQ    RUN1
+        JMP     READY

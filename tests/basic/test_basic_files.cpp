@@ -1,0 +1,151 @@
+// Programs as text and as files: LIST gives back what was typed, SAVE
+// writes the tokenized and the ASCII forms onto the tape in the blocks of
+// every TO tape, LOAD, RUN "name" and MERGE read them back, and a file
+// made here from the token table loads and lists as its source.
+#include "tests/basic/basic_fixture.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "tools/to7-k7/k7.h"
+
+namespace {
+
+const std::vector<std::string> PROGRAM = {
+    "10 REM SQUARES",
+    "20 FOR I%=1 TO 3:PRINT I%*I%;:NEXT I%",
+    "30 IF I%>3 THEN PRINT \"OK\" ELSE GOTO 20",
+};
+
+// The same program in the file's tokenized form, written by hand from
+// the token table: each line's own length, its number, the tokens, 0.
+const std::vector<uint8_t> PROGRAM_FILE = {
+    0xFF, 0x00, 0x4A,
+    0x00, 0x0E, 0x00, 0x0A, 0x8C, ' ', 'S', 'Q', 'U', 'A', 'R', 'E', 'S', 0x00,
+    0x00, 0x1D, 0x00, 0x14, 0x81, ' ', 'I', '%', 0xD4, '1', ' ', 0xBB, ' ', '3', ':', 0xAB, ' ',
+    'I', '%', 0xC9, 'I', '%', ';', ':', 0x82, ' ', 'I', '%', 0x00,
+    0x00, 0x1C, 0x00, 0x1E, 0x89, ' ', 'I', '%', 0xD3, '3', ' ', 0xC4, ' ', 0xAB, ' ',
+    '"', 'O', 'K', '"', ' ', 0x8F, ' ', 0x87, 0xBB, ' ', '2', '0', 0x00,
+    0x00, 0x00,
+};
+
+class BasicFiles : public BasicTest {
+protected:
+    void TearDown() override { to7_set_media_writable(0); }
+    void insert(const std::vector<uint8_t> &tape) {
+        dir_.write("tape.k7", tape);
+        ASSERT_EQ(to7_cassette_load(dir_.path("tape.k7").c_str()), 0) << to7_error_text;
+    }
+    std::vector<K7Entry> tape_files() {
+        std::ifstream in(dir_.path("tape.k7"), std::ios::binary);
+        std::vector<uint8_t> tape(std::istreambuf_iterator<char>(in), {});
+        std::vector<std::string> problems;
+        std::vector<K7Entry> files = k7_files(k7_scan(tape, problems), problems);
+        EXPECT_TRUE(problems.empty()) << problems.front();
+        return files;
+    }
+    std::string listing(const std::vector<std::string> &lines) {
+        std::string text;
+        for (const std::string &l : lines) text += l + "\n";
+        return text;
+    }
+    RomTempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(BasicFiles, ListGivesBackTheTypedText) {
+    enter(PROGRAM);
+    EXPECT_EQ(run("LIST"), listing(PROGRAM));
+    EXPECT_EQ(run("LIST 20"), listing({ PROGRAM[1] }));
+    EXPECT_EQ(run("LIST 20-"), listing({ PROGRAM[1], PROGRAM[2] }));
+    EXPECT_EQ(run("LIST -20"), listing({ PROGRAM[0], PROGRAM[1] }));
+    enter({ "20" });                               // a number alone deletes
+    EXPECT_EQ(run("LIST"), listing({ PROGRAM[0], PROGRAM[2] }));
+    enter({ "15 PRINT 1", "10 PRINT 0" });         // inserts and replaces
+    EXPECT_EQ(run("LIST"), listing({ "10 PRINT 0", "15 PRINT 1", PROGRAM[2] }));
+}
+
+TEST_F(BasicFiles, TheStoredLinesAreTheFilesTokens) {
+    enter(PROGRAM);
+    // In memory each link is the next line's address instead of a length.
+    std::vector<uint8_t> memory = program_bytes();
+    ASSERT_EQ(memory.size(), PROGRAM_FILE.size() - 3);
+    uint16_t at = peek16(bsym("TXTTAB"));
+    for (size_t i = 0; i + 2 < memory.size();) {
+        size_t length = size_t(PROGRAM_FILE[3 + i] << 8 | PROGRAM_FILE[4 + i]);
+        EXPECT_EQ(memory[i] << 8 | memory[i + 1], at + length);
+        for (size_t k = 2; k < length; k++) EXPECT_EQ(memory[i + k], PROGRAM_FILE[3 + i + k]) << i + k;
+        i += length;
+        at = uint16_t(at + length);
+    }
+}
+
+TEST_F(BasicFiles, SaveWritesTheTokenizedFileAndLoadReadsItBack) {
+    to7_set_media_writable(1);
+    insert({});
+    enter(PROGRAM);
+    EXPECT_EQ(run("RUN"), " 1  4  9 OK\n");
+    EXPECT_EQ(run("SAVE \"SQUARES\""), "");
+    std::vector<K7Entry> files = tape_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(k7_display_name(files[0].file), "SQUARES.BAS");
+    EXPECT_EQ(files[0].file.type, 0);
+    EXPECT_EQ(files[0].file.mode, 0);
+    EXPECT_EQ(files[0].file.data, PROGRAM_FILE);
+
+    enter({ "NEW" });
+    to7_cassette_seek(0);
+    EXPECT_EQ(run("LOAD \"SQUARES\""), "");
+    EXPECT_EQ(run("LIST"), listing(PROGRAM));
+    EXPECT_EQ(run("RUN"), " 1  4  9 OK\n");
+}
+
+TEST_F(BasicFiles, AsciiSaveAndRunFromTape) {
+    to7_set_media_writable(1);
+    insert({});
+    enter(PROGRAM);
+    EXPECT_EQ(run("SAVE \"SQ\",A"), "");
+    std::vector<K7Entry> files = tape_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(files[0].file.mode, 0xFF);
+    std::string text;
+    for (const std::string &l : PROGRAM) text += l + "\r\n";
+    EXPECT_EQ(std::string(files[0].file.data.begin(), files[0].file.data.end()), text);
+
+    enter({ "NEW" });
+    to7_cassette_seek(0);
+    EXPECT_EQ(run("RUN \"CASS:SQ\""), " 1  4  9 OK\n");
+    EXPECT_EQ(run("LIST"), listing(PROGRAM));
+}
+
+TEST_F(BasicFiles, AFileMadeFromTheTokenTableLoadsAndLists) {
+    std::vector<uint8_t> tape;
+    std::string error;
+    K7File other{ "OTHER", "BIN", K7_TYPE_MACHINE, 0, { 0xFF, 0, 0, 0, 0 } };
+    K7File made{ "MADE", "BAS", 0, 0, PROGRAM_FILE };
+    ASSERT_TRUE(k7_append_file(tape, other, error)) << error;
+    ASSERT_TRUE(k7_append_file(tape, made, error)) << error;
+    insert(tape);
+    EXPECT_EQ(run("LOAD \"MADE\""), "");
+    EXPECT_EQ(run("LIST"), listing(PROGRAM));
+}
+
+TEST_F(BasicFiles, MergeAddsAnAsciiFilesLines) {
+    std::vector<uint8_t> tape;
+    std::string error;
+    std::string text = "5 PRINT \"FIRST\"\r\n20 PRINT \"NEW 20\"\r\n";
+    K7File lines{ "LINES", "BAS", 0, 0xFF, std::vector<uint8_t>(text.begin(), text.end()) };
+    ASSERT_TRUE(k7_append_file(tape, lines, error)) << error;
+    insert(tape);
+    enter(PROGRAM);
+    EXPECT_EQ(run("MERGE \"LINES\""), "");
+    EXPECT_EQ(run("LIST"), listing({ "5 PRINT \"FIRST\"", PROGRAM[0], "20 PRINT \"NEW 20\"", PROGRAM[2] }));
+}
+
+TEST_F(BasicFiles, AReadOnlyTapeRefusesSave) {
+    insert({});
+    enter(PROGRAM);
+    EXPECT_EQ(run("SAVE \"X\""), "Device I/O error\n");
+    EXPECT_EQ(run("LIST 10"), listing({ PROGRAM[0] }));
+}
