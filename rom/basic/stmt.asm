@@ -170,9 +170,7 @@ RUN     JSR     CHRGOT
         BRA     RUN2
 RUN1    JSR     CLEARC
         LDX     TXTTAB
-RUN2    LEAU    -1,X
-        LDD     #0
-        STD     CURLIN
+RUN2    BSR     GOTOX
         JMP     NEWSTT
 ULERR   LDB     #E_UL
         JMP     ERROR
@@ -198,8 +196,10 @@ GOTOD   CMPD    CURLIN
         BRA     GOTOD2
 GOTOD1  JSR     FNDLIN
 GOTOD2  BCC     ULERR
+* To the line at X: U at the 0 before it, where NEWSTT goes on.
 GOTOX   LEAU    -1,X
-        LDD     #0
+        STX     CURPTR
+        LDD     2,X
         STD     CURLIN
         RTS
 GOSUB   JSR     CHRGOT
@@ -763,8 +763,8 @@ DEFU1   LSLB
         LDB     #TK_EQ
         JSR     SYNCHR
         JSR     GETADR
-        PULS    X
-        EXG     X,D
+        TFR     D,X
+        PULS    B
         LDY     #USRTAB
         LEAY    B,Y
         STX     ,Y
