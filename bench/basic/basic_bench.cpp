@@ -1,8 +1,9 @@
-// BASIC benchmark: the PCW benchmarks BM1-BM8 typed at the free BASIC's
-// prompt in the emulated machine, without a window; each one's time is
-// the emulated frames from its RUN to the prompt's return, printed in
-// seconds of the machine's own clock (50 frames a second), with what the
-// program printed when it stopped with an error.
+// BASIC benchmark: the PCW benchmarks BM1-BM8 on the free BASIC in the
+// emulated machine, without a window. The programs go onto a tape as
+// ASCII files (the keyboard has no key that types ^), each is LOADed at
+// the prompt, then RUN; its time is the emulated frames from RUN's ENT to
+// the prompt's return, printed in seconds of the machine's own clock (50
+// frames a second), or the error that stopped it.
 //
 //   build/bench/basic/basic_bench
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "machine/to7_internal.h"
+#include "tools/to7-k7/k7.h"
 
 namespace {
 
@@ -94,12 +96,32 @@ int main() {
     READYN = symbol("READYN");
     WAITLN = symbol("WAITLN");
     int32_t ERRNUM = symbol("ERRNUM");
+    std::vector<uint8_t> tape;
+    for (const Benchmark &b : BENCHMARKS) {
+        std::string text;
+        for (const char *l : b.lines) text += std::string(l) + "\r\n";
+        K7File file{ b.name, "BAS", 0, 0xFF, std::vector<uint8_t>(text.begin(), text.end()) };
+        std::string error;
+        if (!k7_append_file(tape, file, error)) {
+            std::fprintf(stderr, "basic_bench: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    char tape_path[] = "/tmp/basic_bench_XXXXXX";
+    int fd = mkstemp(tape_path);
+    if (fd < 0 || write(fd, tape.data(), tape.size()) != ssize_t(tape.size()) ||
+        to7_cassette_load(tape_path) != 0) {
+        std::fprintf(stderr, "basic_bench: cannot make the tape %s\n", tape_path);
+        return 1;
+    }
+    close(fd);
+    unlink(tape_path);
     to7_cold_reset();
     wait_prompt(0);
     std::printf("PCW benchmarks on the free BASIC, emulated seconds (50 frames a second)\n");
     for (const Benchmark &b : BENCHMARKS) {
-        type_line("NEW");
-        for (const char *l : b.lines) type_line(l);
+        to7_cassette_seek(0);
+        type_line(std::string("LOAD\"") + b.name + "\"");
         *to7_ram_at(ERRNUM) = 0;
         long frames = type_line("RUN");
         // RUN's own typing (4 keys of 6 frames) happens before the count.

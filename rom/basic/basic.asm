@@ -818,7 +818,6 @@ LOWEND  EQU     *
 
         INCLUDE "eval.asm"
         INCLUDE "fp.asm"
-        INCLUDE "mathstub.asm"
 CODEEND EQU     *
 
 

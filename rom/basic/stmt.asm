@@ -231,12 +231,12 @@ RET1    CMPY    HIMEM
         BNE     RETERR
         LEAY    FORSZ,Y
         BRA     RET1
-RET2    LEAS    GOSSZ,Y
-        LDD     1,Y
-        STD     CURLIN
+RET2    LDD     1,Y             ; (read before the stack lets go of it:
+        STD     CURLIN          ; an interrupt would write over it)
         LDU     3,Y
         LDD     5,Y
         STD     CURPTR
+        LEAS    GOSSZ,Y
         JMP     NEWSTT
 RETERR  LDB     #E_RG
         JMP     ERROR
