@@ -88,22 +88,23 @@ NOARY   EQU     $618F           ; 1: a name without its subscript (FOR, FN)
 LINLEN  EQU     $6190           ; line editor
 LINPOS  EQU     $6191
 CURVIS  EQU     $6192           ; the editor's cursor is drawn
-CURCH   EQU     $6193           ; the character under it
+CURCH   EQU     $6193           ; (PRINT USING's place in its format)
+USLIT   EQU     $619F           ; PRINT USING: only the text up to a field
 OPMASK  EQU     $6194           ; relational operators seen
 ARYDIM  EQU     $6196           ; subscripts counted
 INPFLG  EQU     $6198           ; 0 INPUT, 1 READ
 WAITLN  EQU     $6199           ; 1 while the prompt waits for a line
 TEMP5   EQU     $619B
 TEMP6   EQU     $619D
-PUSHSZ  EQU     $619F           ; bytes PUSHV put on the stack
+PUSHSZ  EQU     $61A5           ; bytes PUSHV put on the stack
 INPPTR  EQU     $61A0           ; INPUT: the next item typed
 INPVAR  EQU     $61A2           ;   the next variable
 READYN  EQU     $61A4           ; counts the prompt's waits for a line
-FNAME   EQU     $61A5           ; file statements: the name, 8 + 3
-FANY    EQU     $61B0           ;   1: the next file, whatever its name
-FMODE   EQU     $61B1           ;   0 tokenized, $FF ASCII
-BLKLEFT EQU     $61B2           ;   bytes of the tape block not yet read
-BLKSUM  EQU     $61B3           ;   its running sum
+FNAME   EQU     $61A6           ; file statements: the name, 8 + 3
+FANY    EQU     $61B1           ;   1: the next file, whatever its name
+FMODE   EQU     $61B2           ;   0 tokenized, $FF ASCII
+BLKLEFT EQU     $61B3           ;   bytes of the tape block not yet read
+BLKSUM  EQU     FBUF+26         ;   its running sum
 BLKOPEN EQU     $6195           ;   a data block is being read
 FRUN    EQU     $6197           ;   'R': run once loaded
 OUTRED  EQU     $619A           ; output into memory at OUTPTR (ASCII SAVE)

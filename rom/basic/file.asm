@@ -187,7 +187,7 @@ K7BEND  TST     BLKLEFT
         BEQ     K7BE1
         BSR     K7BYTE
         BRA     K7BEND
-K7BE1   BSR     K7IN
+K7BE1   LBSR    K7IN
         CMPA    BLKSUM
         LBNE    K7ERR
         RTS
@@ -314,11 +314,10 @@ FINDF1  JSR     K7HEAD
         JSR     K7BEND          ; another block: passed
         BRA     FINDF1
 FINDF2  LDX     #FBUF
-        LDB     #32
 FINDF3  TST     BLKLEFT
         BEQ     FINDF4
         JSR     K7BYTE
-        CMPX    #FBUF+32
+        CMPX    #FBUF+20
         BHS     FINDF3
         STA     ,X+
         BRA     FINDF3

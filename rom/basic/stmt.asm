@@ -75,7 +75,10 @@ EXECST  STU     STMTPT
         LBRA    NEWSTT
 EXEC1   LEAU    1,U
         CMPA    #TK_FUNC
-        BEQ     FUNSTM
+        BNE     EXEC2
+        JSR     FUNSTM
+        LBRA    NEWSTT
+EXEC2
         CMPA    #TK_LAST
         BHI     STMSN
         SUBA    #$80
@@ -85,7 +88,7 @@ EXEC1   LEAU    1,U
         ROLA
         LDX     #STMDSP
         JSR     [D,X]
-        BRA     NEWSTT
+        LBRA    NEWSTT
 STMSN   JMP     SNERR
 * Statements that start with a function's token: INPUT.
 FUNSTM  LDA     ,U+
@@ -858,7 +861,7 @@ FNBODY  PSHS    U
 PRINT   JSR     CHRGOT
         BEQ     PRCR
 PR1     CMPA    #TK_USING
-        LBEQ    STMFC
+        LBEQ    PRUSING
         CMPA    #';'
         BEQ     PRSEMI
         CMPA    #','
@@ -923,6 +926,220 @@ PRTS1   LDA     ,Y+
         DECB
         BNE     PRTS1
 PRTS9   RTS
+
+* PRINT USING format$; values: each value in the format's next field,
+* the text between fields printed as it is, the format begun again when
+* it runs out. Number fields: # places, . and its places, commas, a + or
+* - sign first or last, ** and $$ fills, ^^^^ for E notation (the
+* package's FUSING writes the number); string fields: ! (the first
+* character) and & (the whole string); _ prints the next character.
+USDSC   EQU     INPVAR          ; the format's descriptor
+USPOS   EQU     CURCH           ; where in it the next field is looked for
+PRUSING LEAU    1,U
+        JSR     EVAL
+        JSR     CHKSTR
+        LDX     FACI
+        STX     USDSC
+        CLR     USPOS
+        LDB     #';'
+        JSR     SYNCHR
+PRUS1   JSR     EVAL
+        CLRB                    ; no field found yet in this pass
+        BSR     USFLD
+        JSR     CHRGOT
+        BEQ     PRUS3
+        CMPA    #','
+        BEQ     PRUS2
+        CMPA    #';'
+        LBNE    SNERR
+PRUS2   JSR     CHRGET
+        BNE     PRUS1
+        RTS                     ; a final ; or ,: no new line
+PRUS3   LDB     #1              ; the text up to the next field
+        STB     USLIT
+        BSR     USFLD
+        CLR     USLIT
+        JMP     OUTCR
+* Prints the format from USPOS up to a field, then (unless USLIT) the
+* current value in it; a format that holds no field is error 5. TEMP3
+* says the format's end was passed once.
+USFLD   CLR     TEMP3           ; 1: the whole format is being looked at
+        TST     USPOS
+        BNE     USF0
+        INC     TEMP3
+USF0    BSR     USC0
+        TSTA
+        BNE     USF1
+        TST     USLIT
+        BNE     USF9
+        TST     TEMP3
+        LBNE    FCERR
+        INC     TEMP3
+        CLR     USPOS
+        BRA     USF0
+USF1    CMPA    #'!'
+        BEQ     USSTR
+        CMPA    #'&'
+        BEQ     USSTR
+        CMPA    #'#'
+        BEQ     USNUM
+        CMPA    #'+'
+        BEQ     USNUM
+        PSHS    A
+        LDB     #1
+        BSR     USCH
+        TFR     A,B
+        PULS    A
+        CMPA    #'.'
+        BNE     USF2
+        CMPB    #'#'
+        BEQ     USNUM
+USF2    CMPA    #'*'
+        BEQ     USF3
+        CMPA    #'$'
+        BNE     USF4
+USF3    PSHS    A
+        CMPB    ,S+
+        BEQ     USNUM
+USF4    CMPA    #'_'
+        BNE     USF5
+        INC     USPOS
+        TFR     B,A
+USF5    JSR     OUTCH
+        LBSR    USNEXT
+        BRA     USF0
+USF9    RTS
+* A := the format's character at USPOS + B, 0 past its end. X, Y kept.
+USC0    CLRB
+USCH    PSHS    X
+        LDX     USDSC
+        ADDB    USPOS
+        BCS     USCH0
+        CMPB    ,X
+        BHS     USCH0
+        LDX     1,X
+        ABX
+        LDA     ,X
+        PULS    X,PC
+USCH0   CLRA
+        PULS    X,PC
+USSTR   TST     USLIT
+        BNE     USF9
+        LBSR    USNEXT
+        PSHS    A
+        JSR     CHKSTR
+        LDX     FACI
+        PULS    A
+        CMPA    #'&'
+        LBEQ    PRTSTR
+        LDA     #' '
+        TST     ,X
+        BEQ     USS1
+        LDA     [1,X]
+USS1    JSR     OUTCH
+        JMP     FRETMP
+* A number field: its record in TEMP1 (places, decimals, flags).
+USNUM   TST     USLIT
+        BNE     USF9
+        JSR     CHKNUM
+        CLR     TEMP1
+        CLR     TEMP1+1
+        CLR     TEMP2
+        BSR     USC0
+        CMPA    #'+'
+        BNE     USN1
+        LDA     #FUPLUS
+        LBSR    USFLG
+USN1    BSR     USC0
+        CMPA    #'*'
+        BNE     USN2
+        LDB     #1
+        BSR     USCH
+        CMPA    #'*'
+        BNE     USN3
+        LDA     #FUSTAR
+        LBSR    USFLG2
+        BSR     USC0
+        CMPA    #'$'
+        BNE     USN3
+        INC     TEMP1
+        LDA     #FUDOLLAR
+        LBSR    USFLG
+        BRA     USN3
+USN2    CMPA    #'$'
+        BNE     USN3
+        LDB     #1
+        BSR     USCH
+        CMPA    #'$'
+        BNE     USN3
+        LDA     #FUDOLLAR
+        BSR     USFLG2
+USN3    LBSR    USC0
+        CMPA    #','
+        BNE     USN4
+        LDA     #FUCOMMA
+        BSR     USFLG
+        INC     TEMP1
+        BRA     USN3
+USN4    CMPA    #'#'
+        BNE     USN5
+        INC     TEMP1
+        BSR     USNEXT
+        BRA     USN3
+USN5    CMPA    #'.'
+        BNE     USN7
+        LDA     #FUPOINT
+        BSR     USFLG
+USN6    LBSR    USC0
+        CMPA    #'#'
+        BNE     USN7
+        INC     TEMP1+1
+        BSR     USNEXT
+        BRA     USN6
+USN7    LBSR    USC0
+        CMPA    #'^'
+        BNE     USN8
+        LDB     #3
+        LBSR    USCH
+        CMPA    #'^'
+        BNE     USN8
+        LDA     #FUEXP
+        BSR     USFLG
+        BSR     USNEXT
+        BSR     USNEXT
+        BSR     USNEXT
+USN8    LBSR    USC0
+        LDB     #FUTPLUS
+        CMPA    #'+'
+        BEQ     USN9
+        LDB     #FUTMINUS
+        CMPA    #'-'
+        BNE     USN10
+USN9    LDA     TEMP2
+        BITA    #FUPLUS
+        BNE     USN10
+        TFR     B,A
+        BSR     USFLG
+USN10   LDA     VALTYP
+        CMPA    #T_INT
+        BNE     USN11
+        LDA     #T_SNG
+        JSR     FRCFP
+USN11   LDA     VALTYP
+        STA     FPTYPE
+        LDX     #FBUF
+        LDY     #TEMP1
+        JSR     FUSING
+        JMP     OUTSTR
+* The flag A and one character of the format taken (A kept); USFLG2: two
+* characters and two places.
+USFLG2  INC     TEMP1
+        INC     TEMP1
+        BSR     USNEXT
+USFLG   ORA     TEMP2
+        STA     TEMP2
+USNEXT  INC     USPOS
+        RTS
 
 CLS     LDA     #$0C
         JMP     OUTCH

@@ -166,3 +166,28 @@ TEST_F(BasicLang, StopKeyBreaksARunningProgram) {
     ASSERT_TRUE(wait_ready());
     EXPECT_NE(screen().find("-1"), std::string::npos) << screen();
 }
+
+TEST_F(BasicLang, PrintUsing) {
+    check({
+        { "number fields", {}, "PRINT USING \"##.##\";3.14159;-2;100", " 3.14-2.00%100.00\n" },
+        { "text around fields, strings", {}, "PRINT USING \"A=### & !\";12;\"XY\";\"QR\"", "A= 12 XY Q\n" },
+        { "commas, fill and sign", {}, "PRINT USING \"**#,###.#-\";1234.56;-5", "**1,234.6 ******5.0-\n" },
+        { "a format without a field", {}, "PRINT USING \"AB\";1", "AB\nIllegal function call\n" },
+    });
+}
+
+TEST_F(BasicLang, InputReadsTypedValues) {
+    enter({ "NEW", "10 INPUT \"NAME\";N$", "20 INPUT A%,B", "30 PRINT N$;A%+B" });
+    type_line("RUN");
+    run_frames(20);
+    type_text("BOB\n");
+    run_frames(20);
+    type_text("X\n");                // not a number: asked again
+    run_frames(20);
+    type_text("3,1.5\n");
+    ASSERT_TRUE(wait_ready()) << screen();
+    std::string s = screen();
+    EXPECT_NE(s.find("NAME? BOB"), std::string::npos) << s;
+    EXPECT_NE(s.find("?Redo from start"), std::string::npos) << s;
+    EXPECT_NE(s.find("BOB 4.5"), std::string::npos) << s;
+}
