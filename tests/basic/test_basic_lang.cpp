@@ -191,3 +191,33 @@ TEST_F(BasicLang, InputReadsTypedValues) {
     EXPECT_NE(s.find("?Redo from start"), std::string::npos) << s;
     EXPECT_NE(s.find("BOB 4.5"), std::string::npos) << s;
 }
+
+TEST_F(BasicLang, ProgramStatements) {
+    check({
+        { "TRON shows each line run", { "10 A%=1", "20 PRINT A%" }, "TRON:RUN:TROFF", "[10][20] 1\n" },
+        { "DELETE a range", { "10 PRINT 1", "20 PRINT 2", "30 PRINT 3", "40 PRINT 4" }, "DELETE 20-30:RUN",
+          "" },
+        { "CLEAR forgets the variables", {}, "A%=5:CLEAR:PRINT A%", " 0\n" },
+        { "TAB and SPC", {}, "PRINT \"A\";TAB(5);\"B\";SPC(3);\"C\"", "A    B   C\n" },
+        { "comma zones", {}, "PRINT 1,2", " 1             2\n" },
+        { "FOR again with the same variable drops the old loop",
+          { "10 FOR I%=1 TO 2:FOR I%=5 TO 6:PRINT I%;:NEXT I%" }, "RUN", " 5  6\n" },
+        { "GOTO into a line further on, then back", { "10 GOTO 30", "20 PRINT \"B\":END", "30 PRINT \"A\";:GOTO 20" },
+          "RUN", "AB\n" },
+        { "ELSE of a nested IF", { "10 A%=1:B%=0", "20 IF A% THEN IF B% THEN PRINT \"X\" ELSE PRINT \"Y\"" },
+          "RUN", "Y\n" },
+        { "DEFSTR", {}, "DEFSTR S:S=\"A\"+\"B\":PRINT S", "AB\n" },
+    });
+    enter({ "NEW", "10 PRINT 1", "20 PRINT 2", "30 PRINT 3", "40 PRINT 4" });
+    EXPECT_EQ(run("DELETE 20-30"), "");
+    EXPECT_EQ(run("LIST"), "10 PRINT 1\n40 PRINT 4\n");
+}
+
+TEST_F(BasicLang, LineInputTakesTheWholeLine) {
+    enter({ "NEW", "10 LINE INPUT \"TEXT:\";T$", "20 PRINT LEN(T$);T$" });
+    type_line("RUN");
+    run_frames(20);
+    type_text("A, B \"C\"\n");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find(" 8 A, B \"C\""), std::string::npos) << screen();
+}
