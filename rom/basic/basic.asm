@@ -507,10 +507,8 @@ GETLRT  LDA     LINPOS
         LDB     #K_RIGHT
         JSR     PUTCHB
         BRA     GETL1
-GETLTOP TST     LINPOS
-        BEQ     GETL1
-        BSR     GETLLT
-        BRA     GETLTOP
+GETLTOP BSR     GETLTOP0
+        BRA     GETL1
 GETLRAZ BSR     GETLTOP0
         LDA     LINLEN          ; blank what was shown
         BEQ     GETL1

@@ -23,7 +23,7 @@ K7_CLOS EQU     $10
 BLKMAX  EQU     128
 
 * The name of a file statement into FNAME (8 + 3, space padded, BAS by
-* default); FANY set for "". Then ",A" / ",R" in TEMP3 (the letter).
+* default); FANY set for "". Then ",A" / ",R": the letter in TEMP3.
 FILNAM  LDX     #FNAME
         LDA     #' '
 FILN0   STA     ,X+
@@ -93,10 +93,14 @@ FILN5A  DECB
         STA     ,X+
         BRA     FILN5A
 FILN6   CLR     TEMP3
+        LDD     #11             ; a BASIC program, by its whole name
+        STD     TEMP4
         JSR     CHRGOT
         CMPA    #','
         BNE     FILN9
         JSR     CHRGET
+        CMPA    #'A'
+        BLO     FILN9
         STA     TEMP3
         JSR     CHRGET
 FILN9   RTS
@@ -322,13 +326,14 @@ FINDF3  TST     BLKLEFT
         STA     ,X+
         BRA     FINDF3
 FINDF4  JSR     K7BEND
-        TST     FBUF+11         ; a BASIC program
+        LDA     FBUF+11         ; of the type TEMP4 asks
+        CMPA    TEMP4
         BNE     FINDF1
         TST     FANY
         BNE     FINDF6
         LDX     #FBUF
         LDY     #FNAME
-        LDB     #11
+        LDB     TEMP4+1         ; the characters compared
 FINDF5  LDA     ,X+
         CMPA    ,Y+
         BNE     FINDF1
@@ -337,11 +342,69 @@ FINDF5  LDA     ,X+
 FINDF6  CLR     BLKLEFT
         RTS
 
+* LOADM "name"[,offset][,R]: a machine-code file's records, each moved
+* by the offset, then its start run with R. The name alone picks it,
+* whatever its extension.
+LOADM   LEAU    1,U
+        JSR     FILNAM
+        LDX     #0
+        JSR     CHRGOT
+        BEQ     LDM0A
+        CMPA    #','
+        BEQ     LDM0A
+        JSR     GETADR
+        TFR     D,X
+LDM0A   PSHS    X
+        JSR     CHRGOT
+        CMPA    #','
+        BNE     LDM0B
+        JSR     CHRGET
+        STA     TEMP3
+        JSR     CHRGET
+LDM0B   LDD     #$0208          ; machine code, by its name alone
+        STD     TEMP4
+        JSR     FINDF
+LDM1    JSR     K7FBYT
+        BCS     LDM5
+        TSTA
+        BNE     LDM3
+        BSR     LDMW            ; length
+        TFR     D,Y
+        BSR     LDMW            ; address
+        ADDD    ,S
+        TFR     D,X
+LDM2    JSR     K7FBYT
+        STA     ,X+
+        LEAY    -1,Y
+        BNE     LDM2
+        BRA     LDM1
+LDM3    BSR     LDMW
+        BSR     LDMW            ; the start
+        ADDD    ,S
+        STD     ,S
+LDM4    JSR     K7FBYT          ; through the end block
+        BCC     LDM4
+LDM5    LDA     #K7_CLOS
+        JSR     K7DO
+        PULS    X
+        LDA     TEMP3
+        CMPA    #'R'
+        BNE     LDM9
+        JMP     EXEC1A
+LDMW    JSR     K7FBYT
+        TFR     A,B
+        JSR     K7FBYT
+        EXG     A,B
+LDM9    RTS
+
 RUNFILE JSR     FILNAM
         LDA     #'R'
         STA     TEMP3
         BRA     LOAD0
-LOAD    JSR     FILNAM
+LOAD    LDA     ,U
+        CMPA    #'M'
+        LBEQ    LOADM
+        JSR     FILNAM
 LOAD0   LDA     TEMP3
         STA     FRUN
         JSR     FINDF

@@ -72,12 +72,12 @@ EXECST  STU     STMTPT
         TSTA
         BMI     EXEC1
         JSR     LETST
-        LBRA    NEWSTT
+        BRA     NEWSTT
 EXEC1   LEAU    1,U
         CMPA    #TK_FUNC
         BNE     EXEC2
         JSR     FUNSTM
-        LBRA    NEWSTT
+        BRA     NEWSTT
 EXEC2
         CMPA    #TK_LAST
         BHI     STMSN
@@ -125,8 +125,8 @@ STOPS9  RTS
 STMDSP  FDB     ENDST,FOR,NEXT,DATA,DIM,READ,LET,GO         ; 80
         FDB     RUN,IF,RESTORE,RETURN,REM,REM,STOP,REM      ; 88
         FDB     TRON,TROFF,DEFSTR,DEFINT,DEFSNG,DEFDBL,ON,STMFC ; 90
-        FDB     ERRST,RESUME,STMFC,DELETE,LOCATE,CLS,STMFC,STMFC ; 98
-        FDB     STMFC,STMFC,EXEC,BEEP,COLOR,LINEST,STMFC,STMFC ; A0
+        FDB     ERRST,RESUME,STMFC,DELETE,STMFC,CLS,STMFC,STMFC ; 98
+        FDB     STMFC,STMFC,EXEC,BEEP,STMFC,LINEST,STMFC,STMFC ; A0
         FDB     STMFC,DEF,POKE,PRINT,CONT,LIST,CLEAR,STMSN  ; A8
         FDB     STMFC,NEW,SAVE,LOAD,MERGE,STMFC,STMFC,STMFC ; B0
         FDB     STMFC,STMFC,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; B8
@@ -702,7 +702,7 @@ POKE    JSR     GETADR
 * $3FFD and $3FEB; U goes on where it left the statement.
 EXEC    JSR     GETADR
         TFR     D,X
-        STU     ARGPTR
+EXEC1A  STU     ARGPTR
         JSR     ,X
         LDA     #$61
         TFR     A,DP
@@ -1145,45 +1145,6 @@ CLS     LDA     #$0C
         JMP     OUTCH
 BEEP    LDA     #$07
         JMP     OUTCH
-* LOCATE column, row
-LOCATE  JSR     GETBYT
-        CMPB    #39
-        LBHI    FCERR
-        PSHS    B
-        JSR     CHKCOM
-        JSR     GETBYT
-        CMPB    #24
-        LBHI    FCERR
-        LDA     #$1F
-        JSR     OUTCH
-        TFR     B,A
-        ADDA    #$40
-        JSR     OUTCH
-        PULS    A
-        ADDA    #$40
-        JMP     OUTCH
-* COLOR ink [, paper]
-COLOR   JSR     GETBYT
-        CMPB    #15
-        LBHI    FCERR
-        LDA     #$1B
-        JSR     OUTCH
-        TFR     B,A
-        ADDA    #$40
-        JSR     OUTCH
-        JSR     CHRGOT
-        CMPA    #','
-        BNE     COLOR9
-        LEAU    1,U
-        JSR     GETBYT
-        CMPB    #15
-        LBHI    FCERR
-        LDA     #$1B
-        JSR     OUTCH
-        TFR     B,A
-        ADDA    #$50
-        JMP     OUTCH
-COLOR9  RTS
 
 * ---- Input -------------------------------------------------------------
 * INPUT ["prompt";] v, ...: a line typed, its items for the variables

@@ -149,3 +149,25 @@ TEST_F(BasicFiles, AReadOnlyTapeRefusesSave) {
     EXPECT_EQ(run("SAVE \"X\""), "Device I/O error\n");
     EXPECT_EQ(run("LIST 10"), listing({ PROGRAM[0] }));
 }
+
+TEST_F(BasicFiles, LoadmReadsMachineCodeMovedByItsOffsetAndRunsIt) {
+    // Two records and a start that stores 7 beside them and returns.
+    std::vector<uint8_t> code;
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { 0x7000, { 0x86, 0x07, 0xB7, 0x70, 0x10, 0x39 } }, { 0x7020, { 1, 2, 3 } } },
+                                0x7000, code, error)) << error;
+    std::vector<uint8_t> tape;
+    K7File file{ "CODE", "BIN", K7_TYPE_MACHINE, 0, code };
+    ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+    insert(tape);
+    EXPECT_EQ(run("LOADM \"CODE\""), "");
+    EXPECT_EQ(peek(0x7000), 0x86);
+    EXPECT_EQ(peek(0x7022), 3);
+    EXPECT_EQ(peek(0x7010), 0);
+    to7_cassette_seek(0);
+    // Moved by &H100 the code still stores at $7010 (its address is absolute).
+    EXPECT_EQ(run("LOADM \"CODE\",&H100,R:PRINT PEEK(&H7010);PEEK(&H7122)"), " 7  3\n");
+    to7_cassette_seek(0);
+    poke(0x7010, 0);
+    EXPECT_EQ(run("LOADM \"\",,R:PRINT PEEK(&H7010)"), " 7\n");
+}
