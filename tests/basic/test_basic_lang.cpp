@@ -221,3 +221,24 @@ TEST_F(BasicLang, LineInputTakesTheWholeLine) {
     ASSERT_TRUE(wait_ready()) << screen();
     EXPECT_NE(screen().find(" 8 A, B \"C\""), std::string::npos) << screen();
 }
+
+TEST_F(BasicLang, BadProgramsStopWithTheirErrorNeverAHang) {
+    check({
+        { "endless GOSUB", { "10 GOSUB 10" }, "RUN", "Out of memory in 10\n" },
+        { "string too long", {}, "A$=STRING$(200,\"A\"):B$=A$+A$", "String too long\n" },
+        { "out of string space", { "10 CLEAR 10", "20 A$=STRING$(20,\"A\")" }, "RUN", "Out of string space in 20\n" },
+        { "floating division by zero", {}, "PRINT 1/0", "Division by zero\n" },
+        { "overflow", {}, "PRINT 1E38*10", "Overflow\n" },
+        { "undefined function", {}, "PRINT FNZ(1)", "Undefined user function\n" },
+        { "RESUME without error", {}, "RESUME", "RESUME without error\n" },
+        { "DEF FN typed directly", {}, "DEF FNA(X)=X", "Illegal direct\n" },
+        { "string and number", {}, "PRINT \"A\"+1", "Type mismatch\n" },
+        { "an expression cut short", {}, "PRINT 1+", "Syntax error\n" },
+        { "negative subscript", {}, "A(-1)=0", "Subscript out of range\n" },
+        { "CONT after an error", { "10 ERROR 5" }, "RUN:CONT", "Illegal function call in 10\n" },
+        { "ON ERROR in a loop, each error handled", { "10 ON ERROR GOTO 100", "20 FOR I%=1 TO 3:A=1/0:NEXT", "30 END",
+                                                        "100 PRINT I%;:RESUME NEXT" }, "RUN", " 1  2  3\n" },
+    });
+    // The prompt still answers after all of them.
+    EXPECT_EQ(run("PRINT 2+2"), " 4\n");
+}
