@@ -3,30 +3,17 @@
 #include "tests/basic/basic_fixture.h"
 #include "tests/rom/rom_screen.h"
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 namespace {
 
 std::map<std::string, int32_t> basic_symbols;
 
-void basic_load_symbols() {
-    std::ifstream in(TO7_BASIC_SYMBOLS);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        if (fields >> name >> equ >> value && equ == "EQU" && !value.empty() && value[0] == '$')
-            basic_symbols[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
-    }
-}
-
 }  // namespace
 
 void BasicTest::SetUpTestSuite() {
     RomTest::SetUpTestSuite();
-    if (basic_symbols.empty()) basic_load_symbols();
+    if (basic_symbols.empty()) basic_symbols = rom_read_symbols(TO7_BASIC_SYMBOLS);
     ASSERT_EQ(to7_load_cartridge(TO7_BASIC_IMAGE), 2) << to7_error_text;
 }
 

@@ -19,14 +19,7 @@ namespace {
 std::map<std::string, int32_t> rom_symbols;
 
 void rom_load_symbols() {
-    std::ifstream in(TO7_ROM_SYMBOLS);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        if (fields >> name >> equ >> value && equ == "EQU" && !value.empty() && value[0] == '$')
-            rom_symbols[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
-    }
+    rom_symbols = rom_read_symbols(TO7_ROM_SYMBOLS);
 }
 
 // One row per key whose name is the character it types.
@@ -42,6 +35,19 @@ const struct { char c; int key; } CHAR_KEYS[] = {
 constexpr int TYPE_FRAMES = 3;
 
 }  // namespace
+
+std::map<std::string, int32_t> rom_read_symbols(const std::string &path) {
+    std::map<std::string, int32_t> symbols;
+    std::ifstream in(path);
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string name, equ, value;
+        if (fields >> name >> equ >> value && equ == "EQU" && !value.empty() && value[0] == '$')
+            symbols[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
+    }
+    return symbols;
+}
 
 RomTempDir::RomTempDir() {
     char pattern[] = "/tmp/rom_tests_XXXXXX";

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ protected:
     // The key index of a character, -1 when no key types it.
     static int key_for_char(char c);
 };
+
+// The symbols of an assembler's symbol file (NAME EQU $hex lines).
+std::map<std::string, int32_t> rom_read_symbols(const std::string &path);
 
 // Writes the frame buffer as an 8-bit RGB PNG; false when it cannot.
 bool rom_write_png(const std::string &path);
