@@ -121,6 +121,7 @@ CRNBUF  EQU     $626F           ; its tokenized form, 0 terminated
 USRTAB  EQU     $62DE           ; DEF USR0-9 addresses (20 bytes)
 PROGLO  EQU     $6300           ; a 0, then the program
 STKSIZ  EQU     512             ; the processor stack
+STKGAP  EQU     48              ; kept free below it: a frame, calls, an interrupt
 STRDEF  EQU     256             ; the string space at start-up
 MAGIC   EQU     $5AA5
 ARGPTR  EQU     $62F2           ; the statement EXEC and USR code reads from

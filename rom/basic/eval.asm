@@ -24,7 +24,8 @@ P_REL   EQU     7
 * Evaluates an expression at U; U past it.
 EVAL    CLRB
 EVALP   PSHS    B
-        CMPS    STRTOP          ; room for the deepest nesting
+        LEAX    -STKGAP,S       ; room for a level's calls and an interrupt
+        CMPX    STRTOP
         BHI     EVAL0
         JMP     OMERR
 EVAL0   JSR     CHRGOT

@@ -210,7 +210,8 @@ GOSUB   JSR     CHRGOT
 * GOSUB line D, returning to U.
 GOSUBD  PULS    X               ; the frame goes at the statement's level
         STD     TEMP1
-        CMPS    STRTOP
+        LEAX    -STKGAP,S
+        CMPX    STRTOP
         BLS     GOSOM
         LDX     CURPTR
         PSHS    X
@@ -334,7 +335,8 @@ FOR2    CMPX    1,Y
         LEAY    FORSZ,Y
         BRA     FOR1
 FOR2A   LEAS    FORSZ,Y
-FOR3    CMPS    STRTOP
+FOR3    LEAY    -STKGAP,S
+        CMPY    STRTOP
         LBLS    GOSOM
         LEAS    -FORSZ,S
         STX     1,S
