@@ -21,25 +21,22 @@ retro_audio_sample_t audio_sample;
 retro_audio_sample_batch_t audio_batch;
 
 constexpr int FRAMES_PER_SECOND = 50;
-constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / FRAMES_PER_SECOND;   // 441
+constexpr int SAMPLES_PER_FRAME = TO7_SOUND_FRAME_SAMPLES;
 static_assert(SAMPLES_PER_FRAME * FRAMES_PER_SECOND == TO7_SOUND_RATE);
 
 int16_t sound_batch[SAMPLES_PER_FRAME * 2];
 bool game_loaded;
 
-// As the desktop's audio output: silence after the frame's last change,
-// each level the high byte of a signed sample, on both channels.
+// The machine's frame of levels, each the high byte of a signed sample,
+// on both channels.
 void take_sound(void)
 {
-    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
-        to7_sound_buffer[i] = 0;
-    to7_sound_index = 0;
+    const uint8_t *levels = to7_sound_take_frame();
     for (int i = 0; i < SAMPLES_PER_FRAME; i++) {
-        int16_t sample = int16_t(uint16_t(to7_sound_buffer[i] << 8));
+        int16_t sample = int16_t(uint16_t(levels[i] << 8));
         sound_batch[2 * i] = sample;
         sound_batch[2 * i + 1] = sample;
     }
-    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
 }
 
 void apply_options(void)

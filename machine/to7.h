@@ -86,11 +86,19 @@ int to7_char_key(int code);                // key index 0-75, or -1 when none ty
 
 constexpr int TO7_SOUND_RATE = 22050;
 constexpr int TO7_SOUND_BUFFER_SIZE = 512;
+constexpr int TO7_SOUND_FRAME_SAMPLES = TO7_SOUND_RATE / 50;   // 441 levels a frame
 
 extern uint8_t to7_sound_buffer[TO7_SOUND_BUFFER_SIZE];
 extern int32_t to7_sound_index;
 extern int32_t to7_sound_level;
 void to7_sound_sample(uint64_t cycle, int level);
+
+// Takes the frame's sound, for every front-end after each frame (shown or
+// skipped): the time after the last change holds the level then in force,
+// as the machine's output does, and the buffer starts the next frame
+// empty. The TO7_SOUND_FRAME_SAMPLES levels returned (each the high byte
+// of a signed sample) stay valid until the machine runs again.
+const uint8_t *to7_sound_take_frame(void);
 
 // ---- Cassette and disks --------------------------------------------------
 

@@ -230,18 +230,13 @@ void apply_keys(const std::vector<KeyPress> &keys, long frame)
     }
 }
 
-// As the audio output does after each frame: silence after the last
-// change, then an empty buffer. The frame's own 441 samples are kept, in
-// the unsigned form of the signed 16-bit samples the device plays.
+// The frame's 441 levels as the front-ends take them, in the unsigned
+// form of the signed 16-bit samples the device plays.
 void collect_sound(std::vector<uint8_t> &wav)
 {
-    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
-        to7_sound_buffer[i] = 0;
-    to7_sound_index = 0;
-    constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / 50;
-    for (int i = 0; i < SAMPLES_PER_FRAME; i++)
-        wav.push_back(uint8_t(to7_sound_buffer[i] ^ 0x80));
-    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
+    const uint8_t *levels = to7_sound_take_frame();
+    for (int i = 0; i < TO7_SOUND_FRAME_SAMPLES; i++)
+        wav.push_back(uint8_t(levels[i] ^ 0x80));
 }
 
 int headless_run(const HeadlessOptions &options)
