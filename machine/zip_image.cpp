@@ -3,14 +3,17 @@
 // Called by the cassette and disk loaders when they are handed a .zip.
 #include "machine/zip_image.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_open.h"
 #include "machine/to7.h"
 
 namespace {
@@ -33,6 +36,7 @@ const char *const ZIP_REASONS[] = {
     /* ZIP_IMAGE_SEVERAL    */ "holds several images of that kind",
     /* ZIP_IMAGE_DAMAGED    */ "is damaged: its image does not inflate or fails its CRC",
     /* ZIP_IMAGE_TOO_LARGE  */ "holds an image too large for the machine",
+    /* ZIP_IMAGE_TOO_MANY   */ "holds too many entries to be one medium's archive",
 };
 static_assert(sizeof(ZIP_REASONS) / sizeof(ZIP_REASONS[0]) == ZIP_IMAGE_RESULT_COUNT);
 
@@ -44,6 +48,7 @@ const char *const ZIP_REASONS_FR[] = {
     /* ZIP_IMAGE_SEVERAL    */ " Archive avec plusieurs images.",
     /* ZIP_IMAGE_DAMAGED    */ " Archive endommag\xE9" "e.",
     /* ZIP_IMAGE_TOO_LARGE  */ " Image trop grande.",
+    /* ZIP_IMAGE_TOO_MANY   */ " Archive trop grande.",
 };
 static_assert(sizeof(ZIP_REASONS_FR) / sizeof(ZIP_REASONS_FR[0]) == ZIP_IMAGE_RESULT_COUNT);
 
@@ -98,13 +103,23 @@ ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
 // be opened at all.
 ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archive, zip_stat_t *info)
 {
+    // Opened as every file from outside is, so a FIFO, a device or a huge
+    // file named ".zip" is refused before libzip reads a byte of it.
+    *archive = nullptr;
+    int fd = file_open_regular(path, O_RDONLY, FILE_MAX_ARCHIVE);
+    if (fd < 0)
+        return errno == EFBIG ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_UNREADABLE;
     int error = 0;
-    *archive = zip_open(path, ZIP_RDONLY, &error);
-    if (!*archive)
+    *archive = zip_fdopen(fd, 0, &error);
+    if (!*archive) {
+        close(fd);
         return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
              ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+    }
     zip_int64_t found = -1;
     zip_int64_t entries = zip_get_num_entries(*archive, 0);
+    if (entries > ZIP_IMAGE_MAX_ENTRIES)
+        return ZIP_IMAGE_TOO_MANY;
     for (zip_int64_t i = 0; i < entries; i++) {
         const char *name = zip_get_name(*archive, zip_uint64_t(i), 0);
         if (!name)

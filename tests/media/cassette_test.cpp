@@ -210,8 +210,9 @@ TEST_F(Cassette, WritingSwitchedOnReachesTheTapeInTheDeckAtItsPlace)
 }
 
 // A write the card cannot take (here a file-size limit at the tape's end)
-// answers the failure, and the image keeps its length and bytes; a block
-// start stopped midway leaves none of its leader behind.
+// answers the failure as a write error (0x82), and the image keeps its
+// length and bytes; a block start stopped midway leaves none of its
+// leader behind.
 TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
 {
     to7_set_media_writable(1);
@@ -224,10 +225,10 @@ TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
         FullDisk full(rlim_t(tape_.size() + 4));
         *to7_ram_at(STATUS_BYTE) = 0;
         EXPECT_TRUE(request(4, &regs));
-        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
         FullDisk none(rlim_t(tape_.size()));
         EXPECT_TRUE(request(8, &regs));
-        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
     }
     EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
     EXPECT_FALSE(request(8, &regs));               // room again: the byte goes on the end
