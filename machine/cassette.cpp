@@ -54,6 +54,7 @@ struct K7Run {
     long next;                         // where the run's next write goes
     long block_at;                     // the last block start, -1 when none
     int block_bytes;                   // bytes written since it
+    int block_type;                    // the last block's type, -1 before it is written
 };
 K7Run k7_run;
 
@@ -85,6 +86,7 @@ enum : uint8_t {
 };
 
 constexpr uint8_t K7_BLOCK_HEADER = 0x00;
+constexpr uint8_t K7_BLOCK_END = 0xFF;
 constexpr int K7_TYPE_BYTE = 2;        // after the sync bytes 0x01 0x3C
 
 void k7_succeed(Mc6809Regs *regs) { regs->cc &= ~MC6809_CC_C; }
@@ -126,7 +128,9 @@ void k7_undo_file(int fd)
 {
     const K7Run &r = k7_run;
     long keep = r.file_at > r.old_size ? r.file_at : r.old_size;
-    if (ftruncate(fd, keep) != 0) {
+    struct stat info;
+    // Only ever cut: a tape is never grown by putting it back.
+    if (fstat(fd, &info) == 0 && keep < long(info.st_size) && ftruncate(fd, keep) != 0) {
         // Nothing more can be done; the bytes below go back all the same.
     }
     size_t from = size_t(r.file_at - r.run_at);
@@ -158,9 +162,13 @@ void k7_watch_block(const uint8_t *bytes, size_t n)
     K7Run &r = k7_run;
     if (r.block_at < 0)
         return;
-    for (size_t i = 0; i < n; i++, r.block_bytes++)
-        if (r.block_bytes == K7_TYPE_BYTE && bytes[i] == K7_BLOCK_HEADER)
+    for (size_t i = 0; i < n; i++, r.block_bytes++) {
+        if (r.block_bytes != K7_TYPE_BYTE)
+            continue;
+        r.block_type = bytes[i];
+        if (bytes[i] == K7_BLOCK_HEADER)
             r.file_at = r.block_at;
+    }
 }
 
 // Records n bytes at the tape's position, written through the file
@@ -186,11 +194,12 @@ uint8_t k7_record(const uint8_t *bytes, size_t n, bool block_start)
         r.old_size = long(info.st_size);
         r.before.clear();
         r.block_at = -1;
+        r.block_type = K7_BLOCK_END;
     }
-    if (block_start) {
-        r.block_at = at;
-        r.block_bytes = 0;
-    }
+    // A block started after an end block begins the next file, whose
+    // failure must not cost the file before it, now whole.
+    if (block_start && r.block_type == K7_BLOCK_END)
+        r.file_at = at;
     if (at > long(info.st_size) || at + long(n) > FILE_MAX_TAPE) {
         k7_undo_file(fd);
         return K7_STATUS_WRITE_ERROR;
@@ -220,7 +229,14 @@ uint8_t k7_record(const uint8_t *bytes, size_t n, bool block_start)
         left -= size_t(done);
         to += done;
     }
-    k7_watch_block(bytes, n);
+    // The leader is not counted: the sync bytes and the type follow it.
+    if (block_start) {
+        r.block_at = at;
+        r.block_bytes = 0;
+        r.block_type = -1;
+    } else {
+        k7_watch_block(bytes, n);
+    }
     r.next = at + long(n);
     fseek(file, r.next, SEEK_SET);
     return 0;
