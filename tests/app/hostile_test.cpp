@@ -36,11 +36,10 @@ ToolRun run_tool(const char *program, const std::vector<std::string> &args, cons
         argv.push_back(const_cast<char *>(a.c_str()));
     argv.push_back(nullptr);
     std::string err_path = dir + "/.tool_stderr";
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid = fork();
-    if (pid == 0) {
+    double seconds = 0;
+    int status = bounded_call([&] {
         if (chdir(dir.c_str()) != 0)
-            _exit(126);
+            return 126;
         int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         int out = open("/dev/null", O_WRONLY);
         dup2(err, 2);
@@ -48,23 +47,8 @@ ToolRun run_tool(const char *program, const std::vector<std::string> &args, cons
         putenv(const_cast<char *>("SDL_VIDEODRIVER=dummy"));
         putenv(const_cast<char *>("SDL_AUDIODRIVER=dummy"));
         execv(program, argv.data());
-        _exit(127);
-    }
-    int status = -1;
-    for (;;) {
-        int raw = 0;
-        if (waitpid(pid, &raw, WNOHANG) == pid) {
-            status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-            break;
-        }
-        if (std::chrono::steady_clock::now() - start > std::chrono::milliseconds(ms)) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &raw, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return 127;
+    }, ms, &seconds);
     std::ifstream in(err_path);
     std::string err((std::istreambuf_iterator<char>(in)), {});
     unlink(err_path.c_str());
