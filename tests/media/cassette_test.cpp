@@ -239,6 +239,26 @@ TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
     EXPECT_EQ(file_bytes(dir_.file("tape.k7")), expect);
 }
 
+// A tape wound past its end (the counter set beyond it) takes no write
+// there: a write grows a tape by its own bytes, never by a hole.
+TEST_F(Cassette, AWritePastTheTapesEndIsRefusedAndGrowsNothing)
+{
+    to7_set_media_writable(1);
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    Mc6809Regs regs{};
+    regs.b = 0x42;
+    for (int op : { 4, 8 }) {
+        SCOPED_TRACE(op);
+        to7_cassette_seek(int(tape_.size() / 100) + 5);
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_TRUE(request(op, &regs));
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
+        EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
+    }
+    to7_cassette_empty();
+    to7_set_media_writable(0);
+}
+
 TEST_F(Cassette, AZippedTapeIsNeverWritten)
 {
     to7_set_media_writable(1);

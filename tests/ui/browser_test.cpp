@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -857,4 +858,35 @@ TEST_F(BrowserTest, AZipOfManyEntriesIsPassedOverAndAChangedOneLookedAtAgain)
     zip_put(path("k7/one.zip"), { { "readme.txt", { 1 } }, { "game.k7", { 1, 2, 3 } } });
     browser_scan("./k7/", FILE_KIND_K7);
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "one.zip" }));
+}
+
+// A state that named a tape outside k7/ and disk/ puts it back read-only,
+// and the menu says so where it says the state loaded.
+TEST_F(BrowserTest, AStateWhoseMediaLieOutsideTheFoldersSaysTheyAreReadOnly)
+{
+    char tmpl[] = "/tmp/to7_ui_elsewhere_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string tape = std::string(tmpl) + "/away.k7";
+    write_file("k7/Near.k7", "tape");
+    std::ofstream(tape) << "tape";
+    to7_set_media_home(settings.home_dir);
+    to7_set_media_writable(1);
+    make_dir("snap");
+    const struct { std::string tape; const char *said; } cases[] = {
+        { tape, "Loaded, media read-only !" },
+        { "./k7/Near.k7", "File loaded !" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        ASSERT_EQ(to7_cassette_load(c.tape.c_str()), 0);
+        ASSERT_EQ(to7_save_snapshot(path("snap/Game.stz").c_str()), 1);
+        browser_restart();
+        script.tap(PAD_DOWN).tap(PAD_A);
+        EXPECT_TRUE(menu_load_file(FILE_KIND_STZ, 0));
+        EXPECT_TRUE(message_shown(90, 145, c.said, 255, 255, 0));
+        EXPECT_EQ(to7_cassette_inserted(), c.tape);
+    }
+    to7_set_media_writable(0);
+    to7_set_media_home(nullptr);
+    fs::remove_all(tmpl);
 }
