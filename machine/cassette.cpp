@@ -15,8 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,9 +42,10 @@ bool k7_locked;                        // read-only whatever the switch says
 // The writes since the deck last did anything else form a run; the run
 // remembers what it overwrote, so that a failed write can put the tape
 // back as it was where the file being written began. A file begins at
-// the block start whose block turns out to be a header (type 0x00 after
-// the sync bytes 0x01 0x3C); bytes written with no header before them
-// belong to a file that began where the run did.
+// the first block started after an end block (type 0xFF), or at one whose
+// block turns out to be a header (type 0x00 after the sync bytes 0x01
+// 0x3C); bytes written with neither before them belong to a file that
+// began where the run did.
 struct K7Run {
     bool open;
     long run_at;                       // where the run's first write went
@@ -124,31 +125,20 @@ void k7_end_run(void)
 // Puts the tape back as it was where the failed file began: the length it
 // had then (or the file's start, when the file began past it) and the
 // bytes the file overwrote. The position goes back to the file's start.
-void k7_undo_file(int fd)
+// False when the file system refused even that.
+bool k7_undo_file(int fd)
 {
     const K7Run &r = k7_run;
     long keep = r.file_at > r.old_size ? r.file_at : r.old_size;
     struct stat info;
     // Only ever cut: a tape is never grown by putting it back.
-    if (fstat(fd, &info) == 0 && keep < long(info.st_size) && ftruncate(fd, keep) != 0) {
-        // Nothing more can be done; the bytes below go back all the same.
-    }
+    bool cut = fstat(fd, &info) == 0 && (keep >= long(info.st_size) || ftruncate(fd, keep) == 0);
     size_t from = size_t(r.file_at - r.run_at);
-    if (from < r.before.size()) {
-        const uint8_t *bytes = r.before.data() + from;
-        size_t n = r.before.size() - from;
-        long at = r.file_at;
-        while (n > 0) {
-            ssize_t done = pwrite(fd, bytes, n, at);
-            if (done <= 0)
-                break;
-            bytes += done;
-            n -= size_t(done);
-            at += done;
-        }
-    }
+    bool restored = from >= r.before.size()
+                 || media_pwrite_all(fd, r.before.data() + from, r.before.size() - from, r.file_at);
     fseek(to7_cassette.k7_file, r.file_at, SEEK_SET);
     k7_end_run();
+    return cut && restored;
 }
 
 uint8_t k7_failure_status(int err)
@@ -215,19 +205,12 @@ uint8_t k7_record(const uint8_t *bytes, size_t n, bool block_start)
             return K7_STATUS_WRITE_ERROR;
         }
     }
-    const uint8_t *from = bytes;
-    size_t left = n;
-    long to = at;
-    while (left > 0) {
-        ssize_t done = pwrite(fd, from, left, to);
-        if (done <= 0) {
-            uint8_t status = k7_failure_status(done < 0 ? errno : ENOSPC);
-            k7_undo_file(fd);
-            return status;
-        }
-        from += done;
-        left -= size_t(done);
-        to += done;
+    errno = 0;
+    if (!media_pwrite_all(fd, bytes, n, at)) {
+        // A write that takes nothing without saying why found no room.
+        uint8_t status = k7_failure_status(errno != 0 ? errno : ENOSPC);
+        k7_undo_file(fd);
+        return status;
     }
     // The leader is not counted: the sync bytes and the type follow it.
     if (block_start) {

@@ -9,8 +9,6 @@
 
 #include "machine/media_internal.h"
 
-namespace {
-
 bool media_pwrite_all(int fd, const uint8_t *from, size_t n, long offset)
 {
     while (n > 0) {
@@ -23,8 +21,6 @@ bool media_pwrite_all(int fd, const uint8_t *from, size_t n, long offset)
     }
     return true;
 }
-
-}  // namespace
 
 bool media_write_span(int fd, long offset, const uint8_t *bytes, size_t n, bool may_grow)
 {
