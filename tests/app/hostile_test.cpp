@@ -148,3 +148,39 @@ TEST(HostileFiles, AFifoInPlaceOfTheSettingsFileIsPassedOver)
     EXPECT_EQ(child_wait(child, 300), -1) << "still running";
     child_stop(child, SIGKILL);
 }
+
+// A tool killed midway leaves its temporary beside the file it was
+// writing; the next run clears those of its own names that are old
+// enough to belong to no running write, and nothing else.
+TEST(HostileFiles, TheToolsClearTheirOwnStaleTemporaries)
+{
+    ProgramDir dir;
+    std::ofstream(dir.file("in.bin"), std::ios::binary) << std::string(16, '\x12');
+    const struct { const char *name; bool old, cleared; } temps[] = {
+        { "out.k7.Ab12Cd", true, true }, { "disk.sap.Xy34Zw", true, true },
+        { "out.k7.Young1", false, false }, { "notes.txt.Ab12Cd", true, false },
+    };
+    auto lay_out = [&] {
+        for (const auto &t : temps) {
+            std::ofstream(dir.file(t.name)) << "half written";
+            if (t.old) {
+                struct timespec times[2] = { { 1000000000, 0 }, { 1000000000, 0 } };
+                utimensat(AT_FDCWD, dir.file(t.name).c_str(), times, 0);
+            }
+        }
+    };
+    const std::vector<std::pair<const char *, std::vector<std::string>>> runs = {
+        { TO7_K7_PATH, { "create", dir.file("out.k7"), "-l", "0x7000", dir.file("in.bin") } },
+        { TO7_SAP_PATH, { "create", dir.file("disk.sap") } },
+    };
+    for (const auto &[program, args] : runs) {
+        SCOPED_TRACE(program);
+        lay_out();
+        ToolRun run = run_tool(program, args, dir.path());
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const auto &t : temps)
+            EXPECT_EQ(std::filesystem::exists(dir.file(t.name)), !t.cleared) << t.name;
+        std::filesystem::remove(dir.file("out.k7"));
+        std::filesystem::remove(dir.file("disk.sap"));
+    }
+}
