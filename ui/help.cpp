@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/file_open.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "ui/menu_pattern.h"
@@ -22,7 +21,7 @@ static int help_top;
 static void help_read(void)
 {
     help_top = 0;
-    FILE *file = file_fopen_regular("./help.txt", "r", FILE_MAX_TEXT);
+    FILE *file = fopen("./help.txt", "r");
     if (!file) {
         help_lines.push_back("no help file found !");
         return;
