@@ -6,9 +6,11 @@
 #include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -98,6 +100,30 @@ ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
     return sound ? ZIP_IMAGE_OK : ZIP_IMAGE_DAMAGED;
 }
 
+// The entry count the archive's end record announces, read before libzip
+// parses the whole central directory, which takes a good part of a second
+// for an archive of 100,000 entries: -1 when no end record lies in the
+// last 64 KB or the count is the zip64 mark, for libzip to judge.
+long long zip_announced_entries(int fd)
+{
+    constexpr long END_RECORD = 22, COMMENT_MAX = 65535, AT_TOTAL = 10;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_size < END_RECORD)
+        return -1;
+    long n = long(std::min<off_t>(info.st_size, END_RECORD + COMMENT_MAX));
+    std::vector<uint8_t> tail(static_cast<size_t>(n));
+    if (pread(fd, tail.data(), size_t(n), info.st_size - n) != n)
+        return -1;
+    for (long i = n - END_RECORD; i >= 0; i--) {
+        const uint8_t *r = tail.data() + i;
+        if (r[0] == 'P' && r[1] == 'K' && r[2] == 5 && r[3] == 6) {
+            unsigned total = unsigned(r[AT_TOTAL] | r[AT_TOTAL + 1] << 8);
+            return total == 0xFFFF ? -1 : total;
+        }
+    }
+    return -1;
+}
+
 // Opens the archive and finds the one entry of the kind in its directory:
 // *archive stays open (for zip_discard) whatever the result, when it could
 // be opened at all.
@@ -109,6 +135,10 @@ ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archi
     int fd = file_open_regular(path, O_RDONLY, FILE_MAX_ARCHIVE);
     if (fd < 0)
         return errno == EFBIG ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_UNREADABLE;
+    if (zip_announced_entries(fd) > ZIP_IMAGE_MAX_ENTRIES) {
+        close(fd);
+        return ZIP_IMAGE_TOO_MANY;
+    }
     int error = 0;
     *archive = zip_fdopen(fd, 0, &error);
     if (!*archive) {
