@@ -774,3 +774,4 @@ fpi10   FCB     $00,$00,$00,$00,$00,$00,$01
         FCB     $23,$86,$F2,$6F,$C1,$00,$00
 
         INCLUDE "fp_text.asm"
+        INCLUDE "fp_func.asm"

@@ -268,9 +268,15 @@ fpscp   LDA     ,X+
         BNE     fpscp
         RTS
 
-* FAC <- the 10 bytes at X.
+* FAC <- the 10 bytes at X; ARG <- the 10 bytes at X; the 10 bytes at X
+* <- FAC. X moves past them.
 fpsget  LDY     #FACEXP
-        LDB     #10
+        BRA     fpxy
+fpxarg  LDY     #ARGEXP
+        BRA     fpxy
+fpfacx  LDY     #FACEXP
+        EXG     X,Y
+fpxy    LDB     #10
 fpsg1   LDA     ,X+
         STA     ,Y+
         DECB
