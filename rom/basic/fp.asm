@@ -37,6 +37,20 @@
         SETDP   $61
         INCLUDE "fp_vars.asm"
 
+* PRINT USING's field, the record FUSING reads at Y:
+FUPOS   EQU     0               ; places before the point: each #, the two
+*                                 of ** and of $$, each comma
+FUDIG   EQU     1               ; digits after the point
+FUFLG   EQU     2               ; what else the field holds:
+FUCOMMA EQU     $01             ;   a comma before the point: groups of 3
+FUEXP   EQU     $02             ;   ^^^^ after it: E notation
+FUPLUS  EQU     $04             ;   + first: the sign always, before
+FUTPLUS EQU     $08             ;   + last: the sign always, after
+FUTMINUS EQU    $10             ;   - last: "-" or a space, after
+FUSTAR  EQU     $20             ;   **: the field padded with "*"
+FUDOLLAR EQU    $40             ;   $$: "$" just before the digits
+FUPOINT EQU     $80             ;   the point itself
+
 * ---- Errors and zero ---------------------------------------------------
 
 fperr6  LDB     #6

@@ -302,6 +302,117 @@ fpsc1   LDA     ,Y+
         BNE     fpsc1
 fpsc9   RTS
 
+* FAC (positive, FPTMP holding it as well) <- N, the integer of exactly
+* FPNDIG digits nearest to it times 10^s, big-endian at FACM+1..7; FPTOP
+* <- s. FPTYPE must be 8.
+fpscl
+        LDA     FACEXP          ; log10 of 2^(e-129), low by a little
+        DECA
+        LDB     #77
+        MUL
+        SUBD    #9856
+        TFR     A,B
+        SEX
+        PSHS    D
+        LDB     FPNDIG
+        DECB
+        CLRA
+        SUBD    ,S++
+        STD     FPTOP
+        LDA     #3
+        STA     FPJ
+fps3    LDX     #FPTMP
+        JSR     fpsget
+        CLR     FACSGN
+        LDD     FPTOP
+        JSR     fpmul10
+        BSR     fpround
+        DEC     FPJ
+        BEQ     fps5
+        LDB     FPNDIG
+        LBSR    fpscmp
+        BLO     fps4
+        LDD     FPTOP           ; a digit too many
+        SUBD    #1
+        STD     FPTOP
+        BRA     fps3
+fps4    LDB     FPNDIG
+        DECB
+        LBSR    fpscmp
+        BHS     fps5
+        LDD     FPTOP           ; a digit short
+        ADDD    #1
+        STD     FPTOP
+        BRA     fps3
+fps5    RTS
+
+* FACM+1..7 <- FAC + .5 as an integer (FAC below 2^56).
+fpround
+        LDD     #$8080          ; + .5
+        STD     ARGEXP
+        LDD     #0
+        STD     ARGM+1
+        STD     ARGM+3
+        STD     ARGM+5
+        STD     ARGM+7
+        JSR     FADD
+        LDA     #$C0            ; the integer part, big-endian in FACM
+        SUBA    FACEXP
+        CMPA    #64
+        LBHS    FPZERO          ; below 1
+        LDY     #FACM
+        JMP     fpshr
+
+* FPP <- the FPNDIG digits of N (FACM+1..7), the highest first; X after
+* them. N keeps to 3 bytes up to 7 digits.
+fpdig   LDB     #3
+        LDA     FPNDIG
+        CMPA    #7
+        BLS     fps5a
+        LDB     #7
+fps5a   STB     FPBJ
+        LDX     #FPP
+        STX     FPE16
+        LDB     FPNDIG
+        DECB
+        STB     FPJ
+        BEQ     fps10a
+fps6    LDA     #'0'
+        STA     FPCAR
+fps7    LDB     FPJ             ; N - 10^k while it goes
+        LBSR    fpsent
+        LDY     #FACM+8
+        LDB     FPBJ
+        ANDCC   #$FE
+fps8    LDA     ,-Y
+        SBCA    ,-X
+        STA     ,Y
+        DECB
+        BNE     fps8
+        BCS     fps9
+        INC     FPCAR
+        BRA     fps7
+fps9    LDB     FPJ             ; one too far: add it back
+        LBSR    fpsent
+        LDY     #FACM+8
+        LDB     FPBJ
+        ANDCC   #$FE
+fps10   LDA     ,-Y
+        ADCA    ,-X
+        STA     ,Y
+        DECB
+        BNE     fps10
+        LDX     FPE16
+        LDA     FPCAR
+        STA     ,X+
+        STX     FPE16
+        DEC     FPJ
+        BNE     fps6
+fps10a  LDA     FACM+7
+        ADDA    #'0'
+        STA     ,X+
+        RTS
+
 * ---- FSTR ---------------------------------------------------------------
 * FPNDIG digits (7 single, 16 double): the number times 10^s rounded to
 * an integer N of exactly that many digits (s guessed from the binary
@@ -340,100 +451,8 @@ fps2a   LDA     ,Y+
         BNE     fps2a
         LDA     #8
         STA     FPTYPE
-        LDA     FACEXP          ; log10 of 2^(e-129), low by a little
-        DECA
-        LDB     #77
-        MUL
-        SUBD    #9856
-        TFR     A,B
-        SEX
-        PSHS    D
-        LDB     FPNDIG
-        DECB
-        CLRA
-        SUBD    ,S++
-        STD     FPTOP
-        LDA     #3
-        STA     FPJ
-fps3    LDX     #FPTMP
-        JSR     fpsget
-        CLR     FACSGN
-        LDD     FPTOP
-        JSR     fpmul10
-        LDD     #$8080          ; + .5
-        STD     ARGEXP
-        LDD     #0
-        STD     ARGM+1
-        STD     ARGM+3
-        STD     ARGM+5
-        STD     ARGM+7
-        JSR     FADD
-        LDA     #$C0            ; the integer part, big-endian in FACM
-        SUBA    FACEXP
-        LDY     #FACM
-        JSR     fpshr
-        DEC     FPJ
-        BEQ     fps5
-        LDB     FPNDIG
-        LBSR    fpscmp
-        BLO     fps4
-        LDD     FPTOP           ; a digit too many
-        SUBD    #1
-        STD     FPTOP
-        BRA     fps3
-fps4    LDB     FPNDIG
-        DECB
-        LBSR    fpscmp
-        BHS     fps5
-        LDD     FPTOP           ; a digit short
-        ADDD    #1
-        STD     FPTOP
-        BRA     fps3
-fps5    LDB     #3
-        LDA     FPNDIG
-        CMPA    #7
-        BEQ     fps5a
-        LDB     #7
-fps5a   STB     FPBJ
-        LDB     FPNDIG
-        DECB
-        STB     FPJ
-        LDX     #FPP
-        STX     FPE16
-fps6    LDA     #'0'
-        STA     FPCAR
-fps7    LDB     FPJ             ; N - 10^k while it goes
-        LBSR    fpsent
-        LDY     #FACM+8
-        LDB     FPBJ
-        ANDCC   #$FE
-fps8    LDA     ,-Y
-        SBCA    ,-X
-        STA     ,Y
-        DECB
-        BNE     fps8
-        BCS     fps9
-        INC     FPCAR
-        BRA     fps7
-fps9    LDB     FPJ             ; one too far: add it back
-        LBSR    fpsent
-        LDY     #FACM+8
-        LDB     FPBJ
-        ANDCC   #$FE
-fps10   LDA     ,-Y
-        ADCA    ,-X
-        STA     ,Y
-        DECB
-        BNE     fps10
-        LDX     FPE16
-        LDA     FPCAR
-        STA     ,X+
-        STX     FPE16
-        DEC     FPJ
-        BNE     fps6
-        LDA     FACM+7
-        ADDA    #'0'
-        STA     ,X+
+        LBSR    fpscl
+        LBSR    fpdig
         LDB     FPNDIG          ; trailing zeros go
 fps11   CMPB    #1
         BEQ     fps12
@@ -519,3 +538,296 @@ fps19   CLR     ,U
         STA     FPTYPE
         PULS    X,U,PC
 
+
+* ---- FUSING -------------------------------------------------------------
+* PRINT USING's number field: FAC (in precision FPTYPE) -> zero-terminated
+* text at X (32 bytes at least), as the field record at Y asks; X kept,
+* FAC given back. The record (FUPOS, FUDIG, FUFLG offsets) and its flags
+* are described at the top of fp.asm. A number too wide for the field
+* gets a "%" before it and the width it needs. The frame: the record at
+* 0-2, the sign at 3 ($80 negative), the integer digits at 4, where they
+* start at 5-6.
+
+FUSING  PSHS    U,X
+        LEAU    ,X
+        LEAS    -7,S
+        LDD     ,Y
+        STD     ,S
+        LDA     2,Y
+        STA     2,S
+        LDA     FPTYPE
+        STA     FPSAV
+        LDA     FACSGN
+        ANDA    #$80
+        TST     FACEXP
+        BNE     fpu1
+        CLRA
+fpu1    STA     3,S
+        LDX     #FPTMP
+        LBSR    fpfacx
+        LDA     #8
+        STA     FPTYPE
+        CLR     FACSGN
+        LDA     2,S
+        BITA    #FUEXP
+        LBNE    fpuexp
+        LDA     1,S             ; digits after the point: 15 at most
+        CMPA    #15
+        BLS     fpu2
+        LDA     #15
+        STA     1,S
+fpu2    TFR     A,B
+        CLRA
+        JSR     fpmul10
+        LDA     FACEXP          ; 2^53 or more: more than 16 digits
+        CMPA    #$B5
+        LBHI    fpuovf
+        JSR     fpround
+        LDA     #16
+        STA     FPNDIG
+        JSR     fpdig
+        LDB     #16             ; the integer digits: after the leading zeros
+        SUBB    1,S
+        LDX     #FPP
+        ABX
+        PSHS    X
+        LDX     #FPP
+fpu3    CMPX    ,S
+        BEQ     fpu4
+        LDA     ,X
+        CMPA    #'0'
+        BNE     fpu4
+        LEAX    1,X
+        BRA     fpu3
+fpu4    TFR     X,D
+        SUBD    ,S++
+        NEGB
+        STB     4,S
+        BNE     fpu5
+        BSR     fpuspos         ; no integer digit: "0" where there is room
+        ADDB    #1
+        CMPB    ,S
+        BHI     fpu5
+        LEAX    -1,X
+        INC     4,S
+fpu5    STX     5,S
+        BSR     fpuspos         ; the width: digits, commas, sign, $
+        ADDB    4,S
+        LDA     2,S
+        BITA    #FUCOMMA
+        BEQ     fpu6
+        LDA     4,S
+        BEQ     fpu6
+        DECA
+fpu5a   SUBA    #3
+        BLO     fpu6
+        INCB
+        BRA     fpu5a
+fpu6    NEGB
+        ADDB    ,S              ; the padding
+        BPL     fpu7
+        LDA     #'%'
+        STA     ,U+
+        CLRB
+fpu7    LDA     #' '
+        PSHS    B
+        LDB     3,S
+        BITB    #FUSTAR
+        PULS    B
+        BEQ     fpu7a
+        LDA     #'*'
+fpu7a   TSTB
+        BEQ     fpu8
+        STA     ,U+
+        DECB
+        BRA     fpu7a
+fpu8    BSR     fpulead
+        LDA     2,S
+        BITA    #FUDOLLAR
+        BEQ     fpu9
+        LDA     #'$'
+        STA     ,U+
+fpu9    LDX     5,S
+        LDB     4,S
+        BEQ     fpu11
+fpu10   LDA     ,X+
+        STA     ,U+
+        DECB
+        BEQ     fpu11
+        LDA     2,S
+        BITA    #FUCOMMA
+        BEQ     fpu10
+        CLRA                    ; a comma where 3, 6, ... digits remain
+        PSHS    B
+fpu10a  SUBB    #3
+        BHI     fpu10a
+        PULS    B
+        BNE     fpu10
+        LDA     #','
+        STA     ,U+
+        BRA     fpu10
+fpu11   LDB     #16
+        SUBB    1,S
+        LDX     #FPP
+        ABX
+        BSR     fpufrac
+        LBRA    fpudone
+
+* B <- the field's places that sign and $ take from the integer digits.
+fpuspos CLRB
+        LDA     4,S             ; the frame is 2 bytes up
+        BITA    #FUDOLLAR
+        BEQ     fpusp1
+        INCB
+fpusp1  BITA    #FUPLUS+FUTPLUS+FUTMINUS
+        BNE     fpusp2
+        TST     5,S
+        BPL     fpusp2
+        INCB
+fpusp2  RTS
+
+* The sign before the number: with "+" always, without any sign flag a
+* "-" for a negative number.
+fpulead LDA     4,S
+        BITA    #FUPLUS
+        BNE     fpul1
+        BITA    #FUTPLUS+FUTMINUS
+        BNE     fpul9
+        TST     5,S
+        BPL     fpul9
+        LDA     #'-'
+        BRA     fpul2
+fpul1   LDA     #'+'
+        TST     5,S
+        BPL     fpul2
+        LDA     #'-'
+fpul2   STA     ,U+
+fpul9   RTS
+
+* The point and the digits after it (X), when the field has them.
+fpufrac LDB     3,S
+        LDA     4,S
+        BMI     fpuf1
+        TSTB
+        BEQ     fpuf9
+fpuf1   LDA     #'.'
+        STA     ,U+
+        TSTB
+        BEQ     fpuf9
+fpuf2   LDA     ,X+
+        STA     ,U+
+        DECB
+        BNE     fpuf2
+fpuf9   RTS
+
+* "^^^^": the integer places all filled (one kept for the sign unless the
+* field has a sign of its own), the exponent after.
+fpuexp  LDA     ,S
+        LDB     2,S
+        BITB    #FUPLUS+FUTPLUS+FUTMINUS
+        BNE     fpue1
+        DECA
+        BPL     fpue1
+        CLRA
+fpue1   STA     4,S
+        ADDA    1,S
+        BNE     fpue2
+        INCA                    ; one digit at least
+        INC     4,S
+fpue2   CMPA    #16
+        BLS     fpue3
+        LDA     #16
+fpue3   STA     FPNDIG
+        LDX     #FPP
+        LDB     FPNDIG
+        LDA     #'0'
+fpue4   STA     ,X+
+        DECB
+        BNE     fpue4
+        CLR     FPE10
+        LDA     FACEXP
+        BEQ     fpue5
+        JSR     fpscl
+        JSR     fpdig
+        LDB     FPNDIG
+        DECB
+        CLRA
+        SUBD    FPTOP
+        INCB                    ; the exponent: the first digit's, less the
+        SUBB    4,S             ; places before the point less one
+        STB     FPE10
+fpue5   LDB     2,S
+        BITB    #FUPLUS+FUTPLUS+FUTMINUS
+        BEQ     fpue5a
+        BSR     fpulead
+        BRA     fpue6
+fpue5a  LDA     #' '            ; the place kept for the sign
+        TST     3,S
+        BPL     fpue5b
+        LDA     #'-'
+fpue5b  STA     ,U+
+fpue6
+        LDX     #FPP
+        LDB     4,S
+        BEQ     fpue8
+fpue7   LDA     ,X+
+        STA     ,U+
+        DECB
+        BNE     fpue7
+fpue8   BSR     fpufrac
+        LDA     #'E'
+        STA     ,U+
+        LDA     #'+'
+        LDB     FPE10
+        BPL     fpue9
+        LDA     #'-'
+        NEGB
+fpue9   STA     ,U+
+        LDA     #'0'-1
+fpue9a  INCA
+        SUBB    #10
+        BHS     fpue9a
+        ADDB    #10+'0'
+        STD     ,U++
+        BRA     fpudone
+
+* Too wide to print in the field: "%" and the number as PRINT has it.
+fpuovf  LDX     #FPTMP
+        LBSR    fpsget
+        LDA     FPSAV
+        STA     FPTYPE
+        LDA     #'%'
+        STA     ,U+
+        TFR     U,X
+        JSR     FSTR
+        LDA     ,U
+        CMPA    #' '
+        BNE     fpuo2
+fpuo1   LDA     1,U             ; the space before a positive number goes
+        STA     ,U+
+        BNE     fpuo1
+        LEAU    -1,U
+fpuo2   LDA     ,U+
+        BNE     fpuo2
+        LEAU    -1,U
+        BRA     fpuend
+
+* The sign after the number, for the fields that ask for it.
+fpudone LDA     2,S
+        BITA    #FUTPLUS+FUTMINUS
+        BEQ     fpuend
+        LDB     #'-'
+        TST     3,S
+        BMI     fpud1
+        LDB     #'+'
+        BITA    #FUTPLUS
+        BNE     fpud1
+        LDB     #' '
+fpud1   STB     ,U+
+fpuend  CLR     ,U
+        LDX     #FPTMP
+        LBSR    fpsget
+        LDA     FPSAV
+        STA     FPTYPE
+        LEAS    7,S
+        PULS    X,U,PC

@@ -284,6 +284,55 @@ TEST_F(Fp, StrPrintsAsBasicDoes)
     for (const Case &c : cases) EXPECT_EQ(str(c.value, c.size), c.text) << (double)c.value;
 }
 
+TEST_F(Fp, UsingFillsTheField)
+{
+    // Record: places before the point, digits after, flags (fp.asm).
+    enum { COMMA = 1, EXP = 2, PLUS = 4, TPLUS = 8, TMINUS = 16, STAR = 32, DOLLAR = 64, POINT = 128 };
+    struct Case { const char *form; long double value; int size, pos, dig, flags; const char *text; };
+    const Case cases[] = {
+        { "###.##", 3.14159L, 4, 3, 2, POINT, "  3.14" },
+        { "###.##", -3.14159L, 4, 3, 2, POINT, " -3.14" },
+        { "###.##", 123.456L, 4, 3, 2, POINT, "123.46" },
+        { "###.##", 1234.5L, 4, 3, 2, POINT, "%1234.50" },
+        { "###.##", 0.5L, 4, 3, 2, POINT, "  0.50" },
+        { "###.##", 0, 4, 3, 2, POINT, "  0.00" },
+        { "#.##", -0.5L, 4, 1, 2, POINT, "-.50" },
+        { "##,###", 12345, 4, 6, 0, COMMA, "12,345" },
+        { "##,###", 1234567, 4, 6, 0, COMMA, "%1,234,567" },
+        { "+###", 5, 4, 3, 0, PLUS, "  +5" },
+        { "+###", -5, 4, 3, 0, PLUS, "  -5" },
+        { "###-", -5, 4, 3, 0, TMINUS, "  5-" },
+        { "###-", 5, 4, 3, 0, TMINUS, "  5 " },
+        { "###+", 5, 4, 3, 0, TPLUS, "  5+" },
+        { "**###", 12, 4, 5, 0, STAR, "***12" },
+        { "$$###.##", 12.5L, 4, 5, 2, DOLLAR | POINT, "  $12.50" },
+        { "**$##.##", 1.5L, 4, 5, 2, STAR | DOLLAR | POINT, "***$1.50" },
+        { "###.", 12.6L, 4, 3, 0, POINT, " 13." },
+        { "##", 123, 4, 2, 0, 0, "%123" },
+        { "##", -123, 4, 2, 0, 0, "%-123" },
+        { "###.##", 1e20L, 4, 3, 2, POINT, "%1E+20" },
+        { "##.##^^^^", 234.56L, 4, 2, 2, EXP | POINT, " 2.35E+02" },
+        { "##.##^^^^", -0.000123L, 4, 2, 2, EXP | POINT, "-1.23E-04" },
+        { "##.##^^^^", 0, 4, 2, 2, EXP | POINT, " 0.00E+00" },
+        { "+.##^^^^", 234.56L, 4, 0, 2, PLUS | EXP | POINT, "+.23E+03" },
+        { "#.##########", 3.14159265358979L, 8, 1, 10, POINT, "3.1415926536" },
+    };
+    for (const Case &c : cases) {
+        fp_set_type(c.size);
+        fp_load(c.size == 4 ? "FLDF" : "FLDD", c.value, c.size);
+        uint8_t *record = ram() + NUM + 32;
+        record[0] = uint8_t(c.pos);
+        record[1] = uint8_t(c.dig);
+        record[2] = uint8_t(c.flags);
+        FpCall r = fp_call("FUSING", 0, TEXT, NUM + 32);
+        ASSERT_TRUE(r.ok) << c.form;
+        EXPECT_EQ(r.x, TEXT);
+        EXPECT_STREQ(reinterpret_cast<const char *>(ram() + TEXT), c.text) << c.form << " " << (double)c.value;
+        EXPECT_EQ(fp_acc("FACEXP"), fp_round(c.value, c.size)) << "FAC kept";
+        EXPECT_EQ(ram()[fp_sym("FPTYPE")], c.size);
+    }
+}
+
 TEST_F(Fp, StrGivesTheNearestDigits)
 {
     // Single: the nearest 7 digits (a half rounded up, as everywhere in
