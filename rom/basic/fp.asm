@@ -343,6 +343,10 @@ fpcmp5  TSTB
 * then bits. A zero mantissa or an exponent run below 1 gives 0.
 FPNORM  LDA     FACM
         BMI     fpnr
+        LDB     FPTYPE
+        CMPB    #4
+        BEQ     fpns
+        TSTA
         BNE     fpnbit
         LDB     FPTYPE
         STB     FPCNT
@@ -376,12 +380,70 @@ fpnb3   ROL     ,-X
         LDA     FACM
         BPL     fpnb2
 fpnr    RTS
+* Single: bytes while the top one is 0, then bits with the top two in D.
+fpns    LDD     FACM
+        BNE     fpns2
+        LDD     FACM+2
+        LBEQ    FPZERO
+        STD     FACM
+        CLR     FACM+2
+        CLR     FACM+3
+        LDB     FACEXP
+        SUBB    #16
+        LBLS    FPZERO
+        STB     FACEXP
+        BRA     fpns
+fpns2   TSTA
+        BNE     fpns3
+        TFR     B,A
+        LDB     FACM+2
+        STD     FACM
+        LDA     FACM+3
+        STA     FACM+2
+        CLR     FACM+3
+        LDB     FACEXP
+        SUBB    #8
+        LBLS    FPZERO
+        STB     FACEXP
+        LDD     FACM
+fpns3   TSTA
+        BMI     fpns5
+fpns4   DEC     FACEXP
+        LBEQ    FPZERO
+        ASL     FACM+3
+        ROL     FACM+2
+        ROLB
+        ROLA
+        BPL     fpns4
+        STD     FACM
+fpns5   RTS
 
 * Round FAC to FPTYPE by its guard byte and clear the guard byte and all
 * after it.
 FPRND   LDA     FACEXP
         LBEQ    FPZERO
-        LDX     #FACM
+        LDA     FPTYPE
+        CMPA    #4
+        BNE     fprnd0
+        LDA     FACM+3          ; single, unrolled
+        BPL     fprns2
+        INC     FACM+2
+        BNE     fprns2
+        INC     FACM+1
+        BNE     fprns2
+        INC     FACM
+        BNE     fprns2
+        LDA     #$80
+        STA     FACM
+        INC     FACEXP
+        LBEQ    fperr6
+fprns2  CLRA
+        CLRB
+        STA     FACM+3
+        STD     FACM+4
+        STD     FACM+6
+        RTS
+fprnd0  LDX     #FACM
         LDB     FPTYPE
         ABX
         LEAY    -1,X            ; the guard byte
@@ -461,6 +523,8 @@ fpad1   SUBA    ARGEXP
         JSR     FSWAP
         PULS    A
 fpad2   LDB     FPTYPE
+        CMPB    #4
+        LBEQ    fpads
         LSLB
         LSLB
         LSLB
@@ -515,6 +579,71 @@ fpsub3  LDA     #0
 fpsub4  JSR     FPNORM
         JMP     FPRND
 
+* Single: ARG shifted and added or subtracted four bytes at a time, the
+* top two in D.
+fpads   CMPA    #32
+        LBHS    FPRND
+fpas1   CMPA    #8
+        BLO     fpas2
+        LDB     ARGM+2
+        STB     ARGM+3
+        LDB     ARGM+1
+        STB     ARGM+2
+        LDB     ARGM
+        STB     ARGM+1
+        CLR     ARGM
+        SUBA    #8
+        BRA     fpas1
+fpas2   TSTA
+        BEQ     fpas4
+        STA     FPCNT
+        LDD     ARGM
+fpas3   LSRA
+        RORB
+        ROR     ARGM+2
+        ROR     ARGM+3
+        DEC     FPCNT
+        BNE     fpas3
+        STD     ARGM
+fpas4   LDA     FACSGN
+        EORA    ARGSGN
+        BMI     fpas6
+        LDD     FACM+2
+        ADDD    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        ADCB    ARGM+1
+        ADCA    ARGM
+        STD     FACM
+        LBCC    FPRND
+        ROR     FACM
+        ROR     FACM+1
+        ROR     FACM+2
+        ROR     FACM+3
+        INC     FACEXP
+        LBEQ    fperr6
+        JMP     FPRND
+fpas6   LDD     FACM+2
+        SUBD    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        SBCB    ARGM+1
+        SBCA    ARGM
+        STD     FACM
+        BCC     fpas7
+        LDD     #0
+        SUBD    FACM+2
+        STD     FACM+2
+        LDD     #0
+        SBCB    FACM+1
+        SBCA    FACM
+        STD     FACM
+        LDA     FACSGN
+        EORA    #$80
+        STA     FACSGN
+fpas7   JSR     FPNORM
+        JMP     FPRND
+
 * ---- Multiplication -----------------------------------------------------
 * Schoolbook on bytes with MUL, one row per byte of ARG (a zero byte, as
 * small integers have, costs nothing), low rows first, each row carried
@@ -538,6 +667,10 @@ FMUL    LDA     FACEXP
         STD     FPP
         STD     FPP+2
         STD     FPP+4
+        LDB     FPTYPE
+        CMPB    #4
+        LBEQ    fpms2
+        LDD     #0
         STD     FPP+6
         STD     FPP+8
         LDB     FPTYPE
@@ -599,6 +732,101 @@ fpmul7  LDA     ,X+
         JSR     fpsetx
         JMP     FPRND
 fpmul9  RTS
+* Single: three rows of three products, unrolled; each pair added in
+* 16 bits, its carry taken up by the byte above (which holds at most a
+* carry itself, or a byte whose own carry the next one up can take).
+fpms2   LDB     ARGM+2
+        BEQ     fpms1
+        STB     FPBJ
+        LDA     FACM+2
+        MUL
+        STD     FPP+4
+        LDA     FACM+1
+        LDB     FPBJ
+        MUL
+        ADDD    FPP+3
+        STD     FPP+3
+        BCC     fpm21
+        INC     FPP+2
+fpm21
+        LDA     FACM
+        LDB     FPBJ
+        MUL
+        ADDD    FPP+2
+        STD     FPP+2
+        BCC     fpm20
+        INC     FPP+1
+fpm20
+fpms1   LDB     ARGM+1
+        BEQ     fpms0
+        STB     FPBJ
+        LDA     FACM+2
+        MUL
+        ADDD    FPP+3
+        STD     FPP+3
+        BCC     fpm12
+        INC     FPP+2
+        BNE     fpm12
+        INC     FPP+1
+fpm12
+        LDA     FACM+1
+        LDB     FPBJ
+        MUL
+        ADDD    FPP+2
+        STD     FPP+2
+        BCC     fpm11
+        INC     FPP+1
+fpm11
+        LDA     FACM
+        LDB     FPBJ
+        MUL
+        ADDD    FPP+1
+        STD     FPP+1
+        BCC     fpm10
+        INC     FPP
+fpm10
+fpms0   LDB     ARGM
+        BEQ     fpms9
+        STB     FPBJ
+        LDA     FACM+2
+        MUL
+        ADDD    FPP+2
+        STD     FPP+2
+        BCC     fpm02
+        INC     FPP+1
+        BNE     fpm02
+        INC     FPP
+fpm02
+        LDA     FACM+1
+        LDB     FPBJ
+        MUL
+        ADDD    FPP+1
+        STD     FPP+1
+        BCC     fpm01
+        INC     FPP
+fpm01
+        LDA     FACM
+        LDB     FPBJ
+        MUL
+        ADDD    FPP
+        STD     FPP
+fpms9   LDD     FPP
+        BMI     fpms10
+        ASL     FPP+4
+        ROL     FPP+3
+        ROL     FPP+2
+        ROLB
+        ROLA
+        STD     FPP
+        LDD     FPE16
+        SUBD    #1
+        STD     FPE16
+fpms10  LDD     FPP
+        STD     FACM
+        LDD     FPP+2
+        STD     FACM+2
+        JSR     fpsetx
+        JMP     FPRND
 
 * ---- Division -----------------------------------------------------------
 * Restoring, a bit at a time: the remainder (m bytes at FPP, and the bit
@@ -621,6 +849,8 @@ FDIV    LDA     ARGEXP
         EORA    ARGSGN
         STA     FACSGN
         LDB     FPTYPE
+        CMPB    #4
+        LBEQ    fpdvs
         DECB
         STB     FPJ             ; m
         LDX     #FACM
@@ -675,6 +905,61 @@ fpdiv9  PULS    U
         JSR     fpsetx
         JMP     FPRND
 fpdiv0  RTS
+
+* Single: the remainder in FPP+0..2, unrolled.
+fpdvs   LDD     FACM
+        STD     FPP
+        LDA     FACM+2
+        STA     FPP+2
+        LDD     FPP
+        CMPD    ARGM
+        BNE     fpdvs1
+        LDA     FPP+2
+        CMPA    ARGM+2
+fpdvs1  BLO     fpdvs2
+        LDD     FPE16
+        ADDD    #1
+        STD     FPE16
+        ANDCC   #$FE
+        BRA     fpdvs3
+fpdvs2  ASL     FPP+2
+        ROL     FPP+1
+        ROL     FPP
+fpdvs3  LDU     #FACM
+        LDA     #8
+        STA     FPCNT
+fpdvs4  BCS     fpdvs7
+        LDD     FPP+1
+        SUBD    ARGM+1
+        STD     FPT2
+        LDA     FPP
+        SBCA    ARGM
+        BCS     fpdvs5
+        STA     FPP
+        LDD     FPT2
+        STD     FPP+1
+fpdvs5  ROL     FPQB
+        DEC     FPCNT
+        BNE     fpdvs6
+        LDA     FPQB
+        COMA
+        STA     ,U+
+        LDA     #8
+        STA     FPCNT
+        CMPU    #FACM+4
+        LBEQ    fpdiv9
+fpdvs6  ASL     FPP+2
+        ROL     FPP+1
+        ROL     FPP
+        BRA     fpdvs4
+fpdvs7  LDD     FPP+1           ; a bit pushed out: subtract, no question
+        SUBD    ARGM+1
+        STD     FPP+1
+        LDA     FPP
+        SBCA    ARGM
+        STA     FPP
+        ANDCC   #$FE
+        BRA     fpdvs5
 
 * Compare the remainder with ARG's mantissa (FPJ bytes): C set if lower.
 fpdcmp  LDX     #FPP

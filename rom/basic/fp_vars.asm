@@ -29,4 +29,5 @@ FPE10   EQU     $6137           ; 2 bytes: a decimal exponent
 FPSAV   EQU     $6139           ; the caller's FPTYPE, while FVAL/FSTR work
 FPNDIG  EQU     $613A           ; FSTR's digit count (7 or 16)
 FPTMP   EQU     $613B           ; 10 bytes: a saved accumulator
-FPEND   EQU     $6145           ; first byte after the package's ($6150 at most)
+FPT2    EQU     $6145           ; 2 bytes: single division's trial remainder
+FPEND   EQU     $6147           ; first byte after the package's ($6150 at most)
