@@ -676,14 +676,21 @@ FMUL    LDA     FACEXP
         LDB     FPTYPE
         SUBB    #2
         STB     FPJ             ; the row: ARG's byte j, m-1 down to 0
+        LDX     #FACM           ; FAC's last byte not 0 ends every row
+        ABX
+fpmul0  TST     ,X
+        BNE     fpmul0a
+        LEAX    -1,X
+        DECB
+        BNE     fpmul0
+fpmul0a STB     FPCNT
 fpmul1  LDX     #ARGM
         LDB     FPJ
         LDA     B,X
         BEQ     fpmul4
         STA     FPBJ
         CLR     FPCAR
-        LDB     FPTYPE          ; the first column: min(m-1, 7-j)
-        SUBB    #2
+        LDB     FPCNT           ; the first column: min(that byte, 7-j)
         LDA     #7
         SUBA    FPJ
         PSHS    B

@@ -319,15 +319,15 @@ fpscl
         CLRA
         SUBD    ,S++
         STD     FPTOP
-        LDA     #3
-        STA     FPJ
+        LDA     #3              ; tries, on the stack: FMUL uses FPJ
+        PSHS    A
 fps3    LDX     #FPTMP
         JSR     fpsget
         CLR     FACSGN
         LDD     FPTOP
         JSR     fpmul10
         BSR     fpround
-        DEC     FPJ
+        DEC     ,S
         BEQ     fps5
         LDB     FPNDIG
         LBSR    fpscmp
@@ -344,80 +344,95 @@ fps4    LDB     FPNDIG
         ADDD    #1
         STD     FPTOP
         BRA     fps3
-fps5    RTS
+fps5    PULS    A,PC
 
-* FACM+1..7 <- FAC + .5 as an integer (FAC below 2^56).
-fpround
-        LDD     #$8080          ; + .5
-        STD     ARGEXP
-        LDD     #0
-        STD     ARGM+1
-        STD     ARGM+3
-        STD     ARGM+5
-        STD     ARGM+7
-        JSR     FADD
-        LDA     #$C0            ; the integer part, big-endian in FACM
+* FACM+1..7 <- FAC + .5 as an integer (FAC below 2^56): twice FAC
+* truncated, one more, halved.
+fpround LDA     #$BF            ; bits to drop from twice FAC
         SUBA    FACEXP
         CMPA    #64
-        LBHS    FPZERO          ; below 1
+        LBHS    FPZERO          ; below .5
         LDY     #FACM
-        JMP     fpshr
+        JSR     fpshr
+        LDX     #FACM+8
+fprou1  INC     ,-X
+        BEQ     fprou1
+        LDX     #FACM
+        LDB     #8
+        ANDCC   #$FE
+fprou2  ROR     ,X+
+        DECB
+        BNE     fprou2
+        RTS
 
 * FPP <- the FPNDIG digits of N (FACM+1..7), the highest first; X after
 * them. N keeps to 3 bytes up to 7 digits.
-fpdig   LDB     #3
-        LDA     FPNDIG
-        CMPA    #7
-        BLS     fps5a
-        LDB     #7
-fps5a   STB     FPBJ
-        LDX     #FPP
-        STX     FPE16
+fpdig   LDY     #FPP
+        STY     FPE16
         LDB     FPNDIG
         DECB
         STB     FPJ
-        BEQ     fps10a
-fps6    LDA     #'0'
+        BEQ     fpdg9
+fpdg1   LDB     FPJ
+        LBSR    fpsent          ; X: the end of 10^k
+        LDA     #'0'-1
         STA     FPCAR
-fps7    LDB     FPJ             ; N - 10^k while it goes
-        LBSR    fpsent
+        LDB     FPJ
+        CMPB    #7
+        BHS     fpdg4
+fpdg2   INC     FPCAR           ; N below 10^7: three bytes, two in D
+        LDD     FACM+6
+        SUBD    -2,X
+        STD     FACM+6
+        LDA     FACM+5
+        SBCA    -3,X
+        STA     FACM+5
+        BCC     fpdg2
+        LDD     FACM+6
+        ADDD    -2,X
+        STD     FACM+6
+        LDA     FACM+5
+        ADCA    -3,X
+        STA     FACM+5
+        BRA     fpdg8
+fpdg4   INC     FPCAR           ; seven bytes
+        PSHS    X
         LDY     #FACM+8
-        LDB     FPBJ
+        LDB     #7
         ANDCC   #$FE
-fps8    LDA     ,-Y
+fpdg5   LDA     ,-Y
         SBCA    ,-X
         STA     ,Y
         DECB
-        BNE     fps8
-        BCS     fps9
-        INC     FPCAR
-        BRA     fps7
-fps9    LDB     FPJ             ; one too far: add it back
-        LBSR    fpsent
+        BNE     fpdg5
+        PULS    X
+        BCC     fpdg4
         LDY     #FACM+8
-        LDB     FPBJ
+        LDB     #7
         ANDCC   #$FE
-fps10   LDA     ,-Y
+fpdg6   LDA     ,-Y
         ADCA    ,-X
         STA     ,Y
         DECB
-        BNE     fps10
-        LDX     FPE16
+        BNE     fpdg6
+fpdg8   LDY     FPE16
         LDA     FPCAR
-        STA     ,X+
-        STX     FPE16
+        STA     ,Y+
+        STY     FPE16
         DEC     FPJ
-        BNE     fps6
-fps10a  LDA     FACM+7
+        BNE     fpdg1
+fpdg9   LDY     FPE16
+        LDA     FACM+7
         ADDA    #'0'
-        STA     ,X+
+        STA     ,Y+
+        TFR     Y,X
         RTS
 
 * ---- FSTR ---------------------------------------------------------------
 * FPNDIG digits (7 single, 16 double): the number times 10^s rounded to
 * an integer N of exactly that many digits (s guessed from the binary
 * exponent, then put right by one if N comes out a digit long or short).
-* FPTOP holds s, FPJ the tries left, then the digit count; FPE10 the
+* FPTOP holds s, FPJ the digit count; FPE10 the
 * decimal exponent of the first digit; FPBJ the bytes N needs. FAC comes
 * back as it was.
 
