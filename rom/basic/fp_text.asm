@@ -40,7 +40,53 @@ fpvm9   RTS
 * FPFLG: bit 0 a point seen, bit 1 an exponent, bit 2 a D exponent, bit 7
 * a minus sign. FPJ counts significant digits, FPE10 the decimal places.
 
-FVAL    PSHS    U
+* A short integer first, the common case of a program's constants:
+* digits only (spaces between them), accumulated in U; anything else
+* starts again the long way.
+FVAL    PSHS    U,X
+        LBSR    fpvsp
+        SUBA    #'0'
+        CMPA    #9
+        BHI     fpvq9
+        LDU     #0
+fpvq1   LEAX    1,X
+        CMPU    #3276
+        BHI     fpvq9           ; times 10 could pass 32767
+        PSHS    A
+        TFR     U,D
+        ASLB
+        ROLA
+        PSHS    D
+        ASLB
+        ROLA
+        ASLB
+        ROLA
+        ADDD    ,S++
+        ADDB    ,S+
+        ADCA    #0
+        TFR     D,U
+        LBSR    fpvsp
+        SUBA    #'0'
+        CMPA    #9
+        BLS     fpvq1
+        ADDA    #'0'
+        CMPA    #'.'
+        BEQ     fpvq9
+        ANDA    #$DF
+        CMPA    #'E'
+        BEQ     fpvq9
+        CMPA    #'D'
+        BEQ     fpvq9
+        CMPU    #$7FFF
+        BHI     fpvq9
+        LEAS    2,S
+        TFR     U,D
+        TFR     D,Y
+        JSR     FINT2F
+        LDB     #2
+        PULS    U,PC
+fpvq9   PULS    X,U
+fpvlong PSHS    U
         LDA     FPTYPE
         STA     FPSAV
         LDA     #8
@@ -55,7 +101,7 @@ FVAL    PSHS    U
         STA     FPJ
         LDY     #FPP+7
         STY     FPTOP
-        BSR     fpvsp
+        LBSR    fpvsp
         CMPA    #'&'
         LBEQ    fpvamp
         CMPA    #'-'
@@ -66,7 +112,7 @@ FVAL    PSHS    U
 fpv1    CMPA    #'+'
         BNE     fpvdig
 fpvadv  LEAX    1,X
-fpvlp   BSR     fpvsp
+fpvlp   LBSR    fpvsp
 fpvdig  CMPA    #'0'
         BLO     fpvnd
         CMPA    #'9'
@@ -79,7 +125,7 @@ fpvdig  CMPA    #'0'
 fpv2    CMPB    #19
         BHS     fpv3
         INC     FPJ
-        BSR     fpvmac
+        LBSR    fpvmac
 fpv4    LDB     FPFLG
         BITB    #1
         BEQ     fpvadv
@@ -192,29 +238,62 @@ fpvflt  LDB     #8              ; the type first: FMUL uses FPJ
         BHI     fpvf1
         LDB     #4
 fpvf1   PSHS    X,B
-        LDD     FPP
-        STD     FACM
-        LDD     FPP+2
-        STD     FACM+2
-        LDD     FPP+4
-        STD     FACM+4
-        LDD     FPP+6
-        STD     FACM+6
         CLR     FACSGN
-        LDA     #$C0            ; 64 integer bits
-        STA     FACEXP
-        JSR     FPNORM
-        JSR     FPRND
+        LDA     FPJ
+        BNE     fpvf3
+        JSR     FPZERO
+        BRA     fpvf8
+fpvf3   LDX     FPTOP           ; the bytes in use to the top of FAC
+        LDY     #FACM
+fpvf4   LDA     ,X+
+        STA     ,Y+
+        CMPX    #FPP+8
+        BNE     fpvf4
+        PSHS    Y               ; the end of them
+fpvf5   CMPY    #FACM+8
+        BEQ     fpvf6
+        CLR     ,Y+
+        BRA     fpvf5
+fpvf6   LDD     FPTOP           ; 64 bits less the bytes not in use
+        SUBD    #FPP
+        LSLB
+        LSLB
+        LSLB
+        NEGB
+        ADDB    #$C0
+        STB     FACEXP
+        LDA     FACM            ; the leading zeros: a multiplier 2^n
+        LDB     #1
+fpvf6a  TSTA
+        BMI     fpvf6b
+        LSLA
+        LSLB
+        DEC     FACEXP
+        BRA     fpvf6a
+fpvf6b  PULS    X
+        CMPB    #1
+        BEQ     fpvf7a
+        STB     FPBJ            ; every byte in use shifted by one MUL
+        CLR     FPCAR
+fpvf6c  LDA     ,-X
+        LDB     FPBJ
+        MUL
+        ORB     FPCAR
+        STB     ,X
+        STA     FPCAR
+        CMPX    #FACM
+        BNE     fpvf6c
+fpvf7a  JSR     FPRND
         LDD     FPE10
         JSR     fpmul10
-        LDB     ,S
+fpvf8   LDB     ,S
         STB     FPTYPE
         JSR     FPRND
         LDA     FPFLG
         BPL     fpvf2
         JSR     FNEG
 fpvf2   PULS    B,X
-        BRA     fpvout
+        LBRA    fpvout
 
 * &H hex, &O or & octal: a 16-bit integer, error 6 beyond.
 fpvamp  LEAX    1,X
