@@ -836,10 +836,10 @@ fpms10  LDD     FPP
         JMP     FPRND
 
 * ---- Division -----------------------------------------------------------
-* Restoring, a bit at a time: the remainder (m bytes at FPP, and the bit
-* that a shift pushes out of it, in C) against ARG's mantissa. The
-* quotient bits are gathered inverted (the borrow of each trial), eight
-* at a time.
+* Restoring, a bit at a time: the remainder (at FPP, and the bit that a
+* shift pushes out of it, in C) against ARG's mantissa, unrolled for each
+* precision. The quotient bits are gathered inverted (the borrow of each
+* trial), eight at a time.
 
 FDIV    LDA     ARGEXP
         LBEQ    fperr11
@@ -858,56 +858,7 @@ FDIV    LDA     ARGEXP
         LDB     FPTYPE
         CMPB    #4
         LBEQ    fpdvs
-        DECB
-        STB     FPJ             ; m
-        LDX     #FACM
-        LDY     #FPP
-fpdiv1  LDA     ,X+
-        STA     ,Y+
-        DECB
-        BNE     fpdiv1
-        JSR     fpdcmp
-        BLO     fpdiv2
-        LDD     FPE16           ; quotient of 1 or more: 0.1 x 2^(e+1)
-        ADDD    #1
-        STD     FPE16
-        ANDCC   #$FE
-        BRA     fpdiv3
-fpdiv2  JSR     fpdshl
-fpdiv3  LDU     #FACM
-        LDA     #8
-        STA     FPCNT
-fpdiv4  BCS     fpdiv5          ; a bit pushed out: the remainder is larger
-        JSR     fpdcmp
-        BLO     fpdiv6
-fpdiv5  LDB     FPJ
-        LDX     #FPP
-        ABX
-        LDY     #ARGM
-        LEAY    B,Y
-        ANDCC   #$FE
-fpdiv7  LDA     ,-X
-        SBCA    ,-Y
-        STA     ,X
-        DECB
-        BNE     fpdiv7
-        ANDCC   #$FE
-fpdiv6  ROL     FPQB
-        DEC     FPCNT
-        BNE     fpdiv8
-        LDA     FPQB
-        COMA
-        STA     ,U+
-        LDA     #8
-        STA     FPCNT
-        LDB     FPTYPE
-        LDX     #FACM
-        ABX
-        PSHS    X
-        CMPU    ,S++
-        BEQ     fpdiv9
-fpdiv8  JSR     fpdshl
-        BRA     fpdiv4
+        BRA     fpdvd
 fpdiv9  PULS    U
         JSR     fpsetx
         JMP     FPRND
@@ -968,25 +919,77 @@ fpdvs7  LDD     FPP+1           ; a bit pushed out: subtract, no question
         ANDCC   #$FE
         BRA     fpdvs5
 
-* Compare the remainder with ARG's mantissa (FPJ bytes): C set if lower.
-fpdcmp  LDX     #FPP
-        LDY     #ARGM
-        LDB     FPJ
-fpdc1   LDA     ,X+
-        CMPA    ,Y+
-        BNE     fpdc9
-        DECB
-        BNE     fpdc1
-fpdc9   RTS
-
-* Remainder left one bit; C = the bit pushed out.
-fpdshl  LDB     FPJ
-        LDX     #FPP
-        ABX
+* Double: the same on seven bytes, unrolled, the pairs in D.
+fpdvd   LDD     FACM
+        STD     FPP
+        LDD     FACM+2
+        STD     FPP+2
+        LDD     FACM+4
+        STD     FPP+4
+        LDA     FACM+6
+        STA     FPP+6
+        BSR     fpdvdc
+        BLO     fpdvd1
+        LDD     FPE16
+        ADDD    #1
+        STD     FPE16
         ANDCC   #$FE
-fpds1   ROL     ,-X
-        DECB
-        BNE     fpds1
+        BRA     fpdvd2
+fpdvd1  BSR     fpdvdl
+fpdvd2  LDU     #FACM
+        LDA     #8
+        STA     FPCNT
+fpdvd3  BCS     fpdvd4
+        BSR     fpdvdc
+        BLO     fpdvd5
+fpdvd4  LDD     FPP+5
+        SUBD    ARGM+5
+        STD     FPP+5
+        LDD     FPP+3
+        SBCB    ARGM+4
+        SBCA    ARGM+3
+        STD     FPP+3
+        LDD     FPP+1
+        SBCB    ARGM+2
+        SBCA    ARGM+1
+        STD     FPP+1
+        LDA     FPP
+        SBCA    ARGM
+        STA     FPP
+        ANDCC   #$FE
+fpdvd5  ROL     FPQB
+        DEC     FPCNT
+        BNE     fpdvd6
+        LDA     FPQB
+        COMA
+        STA     ,U+
+        LDA     #8
+        STA     FPCNT
+        CMPU    #FACM+8
+        LBEQ    fpdiv9
+fpdvd6  BSR     fpdvdl
+        BRA     fpdvd3
+* The remainder against ARG: C set if lower.
+fpdvdc  LDD     FPP
+        CMPD    ARGM
+        BNE     fpdvc9
+        LDD     FPP+2
+        CMPD    ARGM+2
+        BNE     fpdvc9
+        LDD     FPP+4
+        CMPD    ARGM+4
+        BNE     fpdvc9
+        LDA     FPP+6
+        CMPA    ARGM+6
+fpdvc9  RTS
+* The remainder one bit left; C the bit pushed out.
+fpdvdl  ASL     FPP+6
+        ROL     FPP+5
+        ROL     FPP+4
+        ROL     FPP+3
+        ROL     FPP+2
+        ROL     FPP+1
+        ROL     FPP
         RTS
 
 * ---- Powers of ten --------------------------------------------------------
