@@ -31,8 +31,23 @@
 * Rounding: to nearest by the guard byte, a half rounded up in magnitude
 * (the bits below the guard byte are dropped on the way).
 *
-* FVAL leaves an integer result in Y as well as in FAC (the type is in B,
-* which is half of D, so D cannot carry both).
+* !! FVAL GIVES AN INTEGER RESULT (type 2) IN Y, not in D: B holds the
+* !! type, and B is half of D, so D cannot carry both. FAC holds it too.
+*
+* What else a caller may count on:
+*   FVAL skips spaces as it reads and leaves X on the first character
+*   that is not part of the number (after any spaces before it), so a
+*   type suffix or the next token is at X. "1E" reads as 1, "1.2.3" as
+*   1.2 with X on the second point.
+*   FSTR, FUSING: FAC comes back unchanged. FSTR writes in fixed notation
+*   whenever that takes no more digits than the precision has (7 single,
+*   16 double): 1E-7 prints ".0000001", 1E-8 "1E-08", 1234567 as is,
+*   1E7 "1E+07"; that is Microsoft's rule.
+*   FADD, FSUB, FMUL, FDIV, FPOW and the functions may change ARG; FCMP,
+*   FSGN and the loads and stores change neither accumulator but the
+*   one loaded. FPTYPE is given back by every routine as it was.
+*   The routines use the S stack for temporaries: 100 bytes at most,
+*   FPOW the deepest.
 
         SETDP   $61
         INCLUDE "fp_vars.asm"
