@@ -540,58 +540,94 @@ fpad1   SUBA    ARGEXP
 fpad2   LDB     FPTYPE
         CMPB    #4
         LBEQ    fpads
-        LSLB
-        LSLB
-        LSLB
-        PSHS    B
-        CMPA    ,S+
-        LBHS    FPRND           ; ARG lies wholly below the guard byte
-        TSTA
+        CMPA    #64             ; double: ARG wholly below the guard byte?
+        LBHS    FPRND
+        PSHS    A
+        ANDA    #$F8            ; whole bytes first
         BEQ     fpad3
         LDY     #ARGM
         JSR     fpshr
-fpad3   LDX     #FACM
-        LDB     FPTYPE
-        ABX
-        LDY     #ARGM
-        LEAY    B,Y
-        LDA     FACSGN
-        EORA    ARGSGN
-        BMI     fpsub1
-        ANDCC   #$FE
-fpad4   LDA     ,-X
-        ADCA    ,-Y
-        STA     ,X
-        DECB
+fpad3   PULS    A
+        ANDA    #7
+        BEQ     fpad5
+        STA     FPCNT
+        LDD     ARGM
+fpad4   LSRA
+        RORB
+        ROR     ARGM+2
+        ROR     ARGM+3
+        ROR     ARGM+4
+        ROR     ARGM+5
+        ROR     ARGM+6
+        ROR     ARGM+7
+        DEC     FPCNT
         BNE     fpad4
+        STD     ARGM
+fpad5   LDA     FACSGN
+        EORA    ARGSGN
+        BMI     fpad7
+        LDD     FACM+6
+        ADDD    ARGM+6
+        STD     FACM+6
+        LDD     FACM+4
+        ADCB    ARGM+5
+        ADCA    ARGM+4
+        STD     FACM+4
+        LDD     FACM+2
+        ADCB    ARGM+3
+        ADCA    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        ADCB    ARGM+1
+        ADCA    ARGM
+        STD     FACM
         LBCC    FPRND
-        LDB     FPTYPE          ; carried out: shift the carry back in
-fpad5   ROR     ,X+
-        DECB
-        BNE     fpad5
+        ROR     FACM            ; carried out: the carry back in
+        ROR     FACM+1
+        ROR     FACM+2
+        ROR     FACM+3
+        ROR     FACM+4
+        ROR     FACM+5
+        ROR     FACM+6
+        ROR     FACM+7
         INC     FACEXP
         LBEQ    fperr6
         JMP     FPRND
-fpsub1  ANDCC   #$FE
-fpsub2  LDA     ,-X
-        SBCA    ,-Y
-        STA     ,X
-        DECB
-        BNE     fpsub2
-        BCC     fpsub4
-        LDB     FPTYPE          ; ARG was the larger: negate, flip the sign
-        LDX     #FACM
-        ABX
-        ANDCC   #$FE
-fpsub3  LDA     #0
-        SBCA    ,-X
-        STA     ,X
-        DECB
-        BNE     fpsub3
+fpad7   LDD     FACM+6
+        SUBD    ARGM+6
+        STD     FACM+6
+        LDD     FACM+4
+        SBCB    ARGM+5
+        SBCA    ARGM+4
+        STD     FACM+4
+        LDD     FACM+2
+        SBCB    ARGM+3
+        SBCA    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        SBCB    ARGM+1
+        SBCA    ARGM
+        STD     FACM
+        BCC     fpad8
+        LDD     #0              ; ARG was the larger: negate, flip the sign
+        SUBD    FACM+6
+        STD     FACM+6
+        LDD     #0
+        SBCB    FACM+5
+        SBCA    FACM+4
+        STD     FACM+4
+        LDD     #0
+        SBCB    FACM+3
+        SBCA    FACM+2
+        STD     FACM+2
+        LDD     #0
+        SBCB    FACM+1
+        SBCA    FACM
+        STD     FACM
         LDA     FACSGN
         EORA    #$80
         STA     FACSGN
-fpsub4  JSR     FPNORM
+fpad8   JSR     FPNORM
         JMP     FPRND
 
 * Single: ARG shifted and added or subtracted four bytes at a time, the
