@@ -6,6 +6,7 @@
 // command as the menu's "Command" (run.txt included).
 #include "app/app.h"
 
+#include "base/file_open.h"
 #include "controls/controls.h"
 #include "host/host.h"
 #include "machine/to7.h"
@@ -14,11 +15,14 @@
 #include "ui/settings.h"
 #include "ui/slots.h"
 
+#include <fcntl.h>
+#include <strings.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 static const char APP_USAGE[] =
     "Usage: to7emu [OPTION] [FILE]\n"
@@ -37,16 +41,27 @@ static const char APP_USAGE[] =
     "Exit status: 0 after the menu's Exit, 1 when the ROM or the screen is\n"
     "missing, 2 for a command line or a FILE that cannot be used.\n";
 
-struct AppFileKind { const char *extension; AppMedium medium; };
+// Each kind with the largest file it can be, which the first look at the
+// file checks, so a FIFO or a device never makes the program wait.
+struct AppFileKind { const char *extension; AppMedium medium; long long max_size; };
 static const AppFileKind APP_FILE_KINDS[] = {
-    { ".k7",  APP_MEDIUM_TAPE },
-    { ".sap", APP_MEDIUM_DISK },
-    { ".fd",  APP_MEDIUM_DISK },
-    { ".zip", APP_MEDIUM_ARCHIVE },
-    { ".stz", APP_MEDIUM_STATE },
-    { ".m7",  APP_MEDIUM_CARTRIDGE },
-    { ".rom", APP_MEDIUM_CARTRIDGE },
+    { ".k7",  APP_MEDIUM_TAPE,      FILE_MAX_TAPE },
+    { ".sap", APP_MEDIUM_DISK,      FILE_MAX_DISK },
+    { ".fd",  APP_MEDIUM_DISK,      FILE_MAX_DISK },
+    { ".zip", APP_MEDIUM_ARCHIVE,   FILE_MAX_ARCHIVE },
+    { ".stz", APP_MEDIUM_STATE,     FILE_MAX_STATE },
+    { ".m7",  APP_MEDIUM_CARTRIDGE, FILE_MAX_CARTRIDGE },
+    { ".rom", APP_MEDIUM_CARTRIDGE, FILE_MAX_CARTRIDGE },
 };
+
+static long long app_max_size(AppMedium medium)
+{
+    long long largest = 0;
+    for (const AppFileKind &kind : APP_FILE_KINDS)
+        if (kind.medium == medium && kind.max_size > largest)
+            largest = kind.max_size;
+    return largest ? largest : FILE_MAX_ARCHIVE;
+}
 
 AppMedium app_medium_of(const char *path)
 {
@@ -60,9 +75,12 @@ AppMedium app_medium_of(const char *path)
     return APP_MEDIUM_NONE;
 }
 
+// The machine's texts are Latin-1; the terminal reads UTF-8.
 [[noreturn]] static void app_refuse(const char *what, const char *detail)
 {
-    fprintf(stderr, "to7emu: %s%s%s\n", what, detail[0] ? ": " : "", detail);
+    char text[256];
+    file_text_to_utf8(detail, text, sizeof text);
+    fprintf(stderr, "to7emu: %s%s%s\n", what, text[0] ? ": " : "", text);
     fprintf(stderr, "Try 'to7emu --help'.\n");
     exit(2);
 }
@@ -89,10 +107,10 @@ AppCommandLine app_parse_command_line(int argc, char **argv)
     if (!line.file)
         return line;
     line.medium = app_medium_of(line.file);
-    FILE *file = fopen(line.file, "rb");
-    if (!file)
-        app_refuse(line.file, strerror(errno));
-    fclose(file);
+    int fd = file_open_regular(line.file, O_RDONLY, app_max_size(line.medium));
+    if (fd < 0)
+        app_refuse(line.file, file_open_reason(errno));
+    close(fd);
     if (line.medium == APP_MEDIUM_NONE)
         app_refuse(line.file, "unknown kind of file (.k7, .sap, .fd, .zip, .stz, .m7 or .rom)");
     return line;
@@ -203,11 +221,12 @@ static bool app_insert(const AppCommandLine &line, const char **message)
         *message = "Disk inserted";
         return load_disk_file(line.file, 0) == 0;
     case APP_MEDIUM_STATE:
-        *message = "State loaded";
         if (line.medium == APP_MEDIUM_ARCHIVE)
             app_insert_zipped_state(line.file);
         else
             load_state_file(line.file);
+        *message = to7_state_media_result().read_only ? "State loaded; outside media read-only"
+                                                      : "State loaded";
         return false;
     case APP_MEDIUM_CARTRIDGE:
         *message = "Cartridge inserted";

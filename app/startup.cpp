@@ -5,6 +5,7 @@
 // per pass, forever. Menus run inside the input step and return to it.
 #include "app/app.h"
 
+#include "base/file_open.h"
 #include "base/program_dir.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -46,14 +47,17 @@ static void app_load_roms(void)
     roms_loaded = true;
     if (to7_load_roms(TO7_ROMS_WITH_DISK))
         return;
-    char first_error[sizeof to7_error_text];
-    snprintf(first_error, sizeof first_error, "%s", to7_error_text);
+    // The machine's texts are Latin-1; a terminal or log reads UTF-8.
+    char first_error[2 * sizeof to7_error_text];
+    file_text_to_utf8(to7_error_text, first_error, sizeof first_error);
     if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
         puts(first_error);
         fflush(stdout);     // reaches a log or pipe now, not at exit
         return;
     }
-    fprintf(stderr, "%s\n", to7_error_text);
+    char error[2 * sizeof to7_error_text];
+    file_text_to_utf8(to7_error_text, error, sizeof error);
+    fprintf(stderr, "%s\n", error);
     exit(1);
 }
 
@@ -93,6 +97,8 @@ static void app_start(AppCommandLine &line)
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
+    // The media a state names may be written only inside k7/ and disk/.
+    to7_set_media_home(settings.home_dir);
     // A save killed midway leaves its temporary beside its target; nothing
     // else would ever remove it.
     program_dir_sweep(settings.home_dir);

@@ -97,6 +97,14 @@ bool file_replace_write(const char *path, const void *data, size_t size)
     return file_replace_commit(&r);
 }
 
+int file_replace_sweep_beside(const char *path)
+{
+    std::string dir = path;
+    size_t slash = dir.rfind('/');
+    dir = slash == std::string::npos ? "." : slash == 0 ? "/" : dir.substr(0, slash);
+    return file_replace_sweep(dir.c_str(), FILE_REPLACE_SWEEP_AGE_S);
+}
+
 bool file_replace_is_temp_name(const char *name)
 {
     size_t len = strlen(name);

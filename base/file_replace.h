@@ -45,5 +45,12 @@ bool file_replace_write(const char *path, const void *data, size_t size);
 // included. Returns how many were removed.
 int file_replace_sweep(const char *directory, long min_age_s);
 
+// A temporary younger than this may belong to a save running right now in
+// another process; a save takes well under a second.
+constexpr long FILE_REPLACE_SWEEP_AGE_S = 60;
+
+// The same in the directory holding `path` (the tools, before writing it).
+int file_replace_sweep_beside(const char *path);
+
 // Whether `name` has the form of one of those temporaries.
 bool file_replace_is_temp_name(const char *name);

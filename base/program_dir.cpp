@@ -12,10 +12,6 @@
 
 const char *const PROGRAM_DIRS[] = { "save", "set", "kbd", "scr", "snap", "k7", "disk", nullptr };
 
-// A temporary younger than this may belong to a save running right now in
-// a second copy of the program; a save takes well under a second.
-constexpr long SWEEP_MIN_AGE_S = 60;
-
 static bool program_dir_known(const char *name)
 {
     for (int i = 0; PROGRAM_DIRS[i]; i++) {
@@ -52,8 +48,9 @@ int program_dir_save(const char *home, const char *name, int (*save)(void))
 
 int program_dir_sweep(const char *home)
 {
-    int removed = file_replace_sweep(home, SWEEP_MIN_AGE_S);
+    int removed = file_replace_sweep(home, FILE_REPLACE_SWEEP_AGE_S);
     for (int i = 0; PROGRAM_DIRS[i]; i++)
-        removed += file_replace_sweep((std::string(home) + "/" + PROGRAM_DIRS[i]).c_str(), SWEEP_MIN_AGE_S);
+        removed += file_replace_sweep((std::string(home) + "/" + PROGRAM_DIRS[i]).c_str(),
+                                      FILE_REPLACE_SWEEP_AGE_S);
     return removed;
 }

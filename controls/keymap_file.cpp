@@ -17,6 +17,7 @@
 #include <strings.h>
 
 #include "controls/controls.h"
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "base/settings.h"
 
@@ -32,9 +33,11 @@ static int32_t read_value(const char *text)
     return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : (int32_t)value;
 }
 
+// Only a regular file of a text's size is read: a FIFO or a device in its
+// place is refused at once, as a missing file.
 int kbd_load_file(const char *path)
 {
-    FILE *f = fopen(path, "r");
+    FILE *f = file_fopen_regular(path, "r", FILE_MAX_TEXT);
     if (f == nullptr) {
         kbd_l_active = false;
         kbd_r_active = false;

@@ -11,6 +11,7 @@
 
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
+#include "base/file_open.h"
 
 static constexpr int RUNTXT_LINE_SIZE = 512;
 
@@ -52,7 +53,7 @@ static bool runtxt_add(const char *name, const char *command)
 
 int runtxt_load(void)
 {
-    FILE *f = fopen("./run.txt", "r");
+    FILE *f = file_fopen_regular("./run.txt", "r", FILE_MAX_TEXT);
     if (f == nullptr)
         return 1;
     runtxt_free();

@@ -28,7 +28,7 @@
 #include <cstring>
 
 // Levels the machine writes per frame: 19968 cycles of 22050 / 998400.
-constexpr int AUDIO_FRAME_LEVELS = TO7_SOUND_RATE / 50;
+constexpr int AUDIO_FRAME_LEVELS = TO7_SOUND_FRAME_SAMPLES;
 constexpr int AUDIO_MAX_CHANNELS = 2;
 constexpr int AUDIO_MAX_RATE = 96000;
 constexpr int AUDIO_MAX_REQUEST = 8192;
@@ -144,22 +144,16 @@ static int audio_resample(const int16_t *levels, int16_t *out)
     return frames;
 }
 
-// The frame's levels end with the level in force: a frame in which the
-// sound did not change is that level all through, not silence. Each level
-// is the high byte of a signed sample; without a mixer the master volume
-// scales the samples here.
+// Each level is the high byte of a signed sample; without a mixer the
+// master volume scales the samples here.
 static void audio_take_frame(int16_t *mono)
 {
-    int written = to7_sound_index < 0 ? 0 : to7_sound_index;
-    if (written < AUDIO_FRAME_LEVELS)
-        memset(to7_sound_buffer + written, to7_sound_level & 0xFF, size_t(AUDIO_FRAME_LEVELS - written));
-    to7_sound_index = 0;
+    const uint8_t *levels = to7_sound_take_frame();
     int gain = host_audio_gain();
     for (int i = 0; i < AUDIO_FRAME_LEVELS; i++) {
-        int sample = int16_t(uint16_t(to7_sound_buffer[i] << 8));
+        int sample = int16_t(uint16_t(levels[i] << 8));
         mono[i] = int16_t(gain == 100 ? sample : sample * gain / 100);
     }
-    memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
 }
 
 // Past the capacity the ring falls back to its priming level at once,

@@ -21,25 +21,22 @@ retro_audio_sample_t audio_sample;
 retro_audio_sample_batch_t audio_batch;
 
 constexpr int FRAMES_PER_SECOND = 50;
-constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / FRAMES_PER_SECOND;   // 441
+constexpr int SAMPLES_PER_FRAME = TO7_SOUND_FRAME_SAMPLES;
 static_assert(SAMPLES_PER_FRAME * FRAMES_PER_SECOND == TO7_SOUND_RATE);
 
 int16_t sound_batch[SAMPLES_PER_FRAME * 2];
 bool game_loaded;
 
-// As the desktop's audio output: silence after the frame's last change,
-// each level the high byte of a signed sample, on both channels.
+// The machine's frame of levels, each the high byte of a signed sample,
+// on both channels.
 void take_sound(void)
 {
-    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
-        to7_sound_buffer[i] = 0;
-    to7_sound_index = 0;
+    const uint8_t *levels = to7_sound_take_frame();
     for (int i = 0; i < SAMPLES_PER_FRAME; i++) {
-        int16_t sample = int16_t(uint16_t(to7_sound_buffer[i] << 8));
+        int16_t sample = int16_t(uint16_t(levels[i] << 8));
         sound_batch[2 * i] = sample;
         sound_batch[2 * i + 1] = sample;
     }
-    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
 }
 
 void apply_options(void)
@@ -95,6 +92,8 @@ RETRO_API void retro_init(void)
 {
     // RGB565 is the machine's own pixel format when no host maps colours.
     to7_set_rgb_mapper(nullptr);
+    // The front-end manages the media: a state never puts any back.
+    to7_set_state_media_ignored(1);
     core_input_reset();
 }
 
@@ -133,30 +132,59 @@ RETRO_API unsigned retro_get_region(void) { return RETRO_REGION_PAL; }
 
 // ---- Content ---------------------------------------------------------------
 
-RETRO_API bool retro_load_game(const struct retro_game_info *game)
-{
-    if (!game || !game->path)
-        return false;
-    if (game_loaded)
-        end_game();
-    retro_pixel_format format = RETRO_PIXEL_FORMAT_RGB565;
-    if (!core_environ(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format))
-        return false;
-    retro_keyboard_callback keyboard = { core_keyboard_event };
-    core_environ(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
-    core_input_describe();
+namespace {
 
+// ROMs, palette and content from nothing; false with the machine freed.
+bool start_game(const char *path)
+{
     apply_options();
     if (!core_load_roms())
         return false;
     clear_leftovers();
     to7_build_palette();
-    if (!core_start_content(game->path)) {
+    if (!core_start_content(path)) {
         end_game();
         return false;
     }
     game_loaded = true;
     return true;
+}
+
+// A game that was running when another failed to load runs on: ROMs
+// again, then its state and media as they were kept.
+void resume_game(const CoreKeptGame &kept)
+{
+    apply_options();
+    if (!core_load_roms())
+        return;
+    to7_build_palette();
+    if (core_bring_back_game(kept))
+        game_loaded = true;
+    else
+        end_game();
+}
+
+}  // namespace
+
+RETRO_API bool retro_load_game(const struct retro_game_info *game)
+{
+    if (!game || !game->path)
+        return false;
+    retro_pixel_format format = RETRO_PIXEL_FORMAT_RGB565;
+    if (!core_environ || !core_environ(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format))
+        return false;
+    retro_keyboard_callback keyboard = { core_keyboard_event };
+    core_environ(RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK, &keyboard);
+    core_input_describe();
+
+    std::unique_ptr<CoreKeptGame> kept = game_loaded ? core_keep_game() : nullptr;
+    if (game_loaded)
+        end_game();
+    if (start_game(game->path))
+        return true;
+    if (kept)
+        resume_game(*kept);
+    return false;
 }
 
 RETRO_API bool retro_load_game_special(unsigned, const struct retro_game_info *, size_t)
@@ -178,8 +206,11 @@ RETRO_API void retro_reset(void)
 
 // ---- The frame ---------------------------------------------------------------
 
+// Without a game there is no machine: nothing runs and nothing is sent.
 RETRO_API void retro_run(void)
 {
+    if (!game_loaded)
+        return;
     bool updated = false;
     if (core_environ(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &updated) && updated)
         apply_options();
@@ -203,16 +234,17 @@ RETRO_API void retro_run(void)
 
 // ---- States ------------------------------------------------------------------
 
-RETRO_API size_t retro_serialize_size(void) { return to7_snapshot_size(); }
+// Without a game: no state, of size 0, and none taken.
+RETRO_API size_t retro_serialize_size(void) { return game_loaded ? to7_snapshot_size() : 0; }
 
 RETRO_API bool retro_serialize(void *data, size_t size)
 {
-    return to7_save_snapshot_memory(static_cast<uint8_t *>(data), size) == 1;
+    return game_loaded && to7_save_snapshot_memory(static_cast<uint8_t *>(data), size) == 1;
 }
 
 RETRO_API bool retro_unserialize(const void *data, size_t size)
 {
-    return to7_load_snapshot_memory(static_cast<const uint8_t *>(data), size) == 1;
+    return game_loaded && to7_load_snapshot_memory(static_cast<const uint8_t *>(data), size) == 1;
 }
 
 RETRO_API void retro_cheat_reset(void) {}

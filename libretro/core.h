@@ -8,7 +8,9 @@
 #include <libretro-common/libretro.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 // ---- Front-end callbacks (core.cpp) --------------------------------------
 
@@ -64,6 +66,24 @@ bool core_start_content(const char *path);
 void core_media_restart(void);             // cold reset, the content started again
 void core_media_reset(void);               // forgets the content and the image list
 void core_declare_disk_control(void);
+
+// The running game, kept across the load of another that may fail: the
+// machine state, the content and its image list, and the media in the
+// drives and the deck with the tape's place. Brought back over freshly
+// loaded ROMs; false when it cannot be.
+struct CoreKeptGame {
+    std::vector<uint8_t> state;            // the machine, as retro_serialize takes it
+    std::string content_path;
+    int content_kind;                      // core_media.cpp's own kind of content
+    std::vector<std::string> image_paths;
+    unsigned image_index;
+    bool ejected;
+    std::string tape;                      // what the deck and drives 0-3 hold
+    long tape_at;
+    std::string disks[4];
+};
+std::unique_ptr<CoreKeptGame> core_keep_game(void);
+bool core_bring_back_game(const CoreKeptGame &kept);
 
 // The free ROMs built into the core (core_roms.cpp, generated).
 extern const uint8_t CORE_SYSTEM_ROM[];

@@ -8,13 +8,17 @@
 //
 // The disk control swaps what drive 0 (or the cassette deck, for a tape)
 // holds without a reset: a file that cannot be inserted is refused and
-// the tray stays open, the machine running on as it was.
+// the tray stays open, the machine running on as it was. Every file is
+// opened by the machine's loaders, which refuse at once what is no
+// regular file of its kind's size; a state's media record is never
+// followed (retro_init says so), since the front-end manages the media.
 #include <strings.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "base/file_open.h"
 #include "libretro/core.h"
 #include "machine/to7.h"
 #include "machine/zip_image.h"
@@ -90,17 +94,7 @@ std::string system_file(const char *name)
 // The whole file, or false when there is none to read.
 bool read_file(const std::string &path, std::vector<uint8_t> &bytes)
 {
-    FILE *file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
-    if (!file)
-        return false;
-    bytes.clear();
-    uint8_t block[4096];
-    size_t got;
-    while ((got = std::fread(block, 1, sizeof block, file)) > 0)
-        bytes.insert(bytes.end(), block, block + got);
-    bool sound = !std::ferror(file);
-    std::fclose(file);
-    return sound && !bytes.empty();
+    return !path.empty() && file_read_regular(path.c_str(), FILE_MAX_ROM, &bytes) && !bytes.empty();
 }
 
 // A medium into the drive or deck its kind names; true when it went in.
@@ -129,9 +123,12 @@ void plug_basic(MediaKind kind)
 }
 
 // A state from a cold-reset machine, so nothing the state does not hold
-// survives; no command is typed, the state runs on where it was.
+// survives; no command is typed, the state runs on where it was. It is
+// read once before the reset, which a refused state must not cost.
 bool start_state(const char *path)
 {
+    if (to7_load_snapshot_zip(path) != 1)
+        return false;
     to7_cold_reset();
     if (to7_load_snapshot_zip(path) != 1)
         return false;
@@ -146,6 +143,9 @@ bool RETRO_CALLCONV set_eject_state(bool ejected)
 {
     if (ejected == images.ejected)
         return true;
+    // Without a game there is no machine to put a medium into.
+    if (!ejected && to7_snapshot_size() == 0)
+        return false;
     if (ejected) {
         // A tape stays in the deck until another replaces it.
         bool disk = images.index < images.paths.size()
@@ -273,6 +273,42 @@ void core_media_reset(void)
 {
     content = Content{};
     images = ImageList{};
+}
+
+std::unique_ptr<CoreKeptGame> core_keep_game(void)
+{
+    auto kept = std::make_unique<CoreKeptGame>();
+    kept->state.resize(to7_snapshot_size());
+    if (kept->state.empty() || !to7_save_snapshot_memory(kept->state.data(), kept->state.size()))
+        return nullptr;
+    kept->content_path = content.path;
+    kept->content_kind = int(content.kind);
+    kept->image_paths = images.paths;
+    kept->image_index = images.index;
+    kept->ejected = images.ejected;
+    kept->tape = to7_cassette_inserted();
+    kept->tape_at = to7_cassette_position();
+    for (int d = 0; d < 4; d++)
+        kept->disks[d] = to7_disk_inserted(d);
+    return kept;
+}
+
+// The media go back first: the state then finds them where they were.
+bool core_bring_back_game(const CoreKeptGame &kept)
+{
+    if (!kept.tape.empty() && to7_cassette_load(kept.tape.c_str()) == 0)
+        to7_cassette_place(uint64_t(kept.tape_at));
+    for (int d = 0; d < 4; d++)
+        if (!kept.disks[d].empty())
+            to7_disk_load(d, kept.disks[d].c_str());
+    if (!to7_load_snapshot_memory(kept.state.data(), kept.state.size()))
+        return false;
+    content.path = kept.content_path;
+    content.kind = MediaKind(kept.content_kind);
+    images.paths = kept.image_paths;
+    images.index = kept.image_index;
+    images.ejected = kept.ejected;
+    return true;
 }
 
 void core_declare_disk_control(void)

@@ -17,9 +17,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <vector>
 
+#include "base/file_open.h"
 #include "machine/media_internal.h"
 #include "machine/sap.h"
 #include "machine/to7_internal.h"
@@ -34,6 +36,7 @@ namespace {
 struct DiskMedium {
     DiskGeometry geometry;
     std::vector<uint8_t> memory;   // a zipped image; empty for a file
+    bool locked = false;           // never written, whatever the switch says
 };
 
 DiskMedium dk_media[TO7_DISK_DRIVES];
@@ -103,7 +106,9 @@ bool dk_fetch(int drive, long offset, uint8_t *into, size_t n)
         memcpy(into, memory.data() + offset, n);
         return true;
     }
-    int fd = open(to7_drives[drive].drive_path, O_RDONLY | O_CLOEXEC);
+    // Opened anew each time, so the file may have been swapped for a FIFO
+    // or a device since its insertion: only a regular file is read.
+    int fd = file_open_regular(to7_drives[drive].drive_path, O_RDONLY, FILE_MAX_DISK);
     if (fd < 0)
         return false;
     bool complete = pread(fd, into, n, offset) == ssize_t(n);
@@ -115,7 +120,7 @@ bool dk_fetch(int drive, long offset, uint8_t *into, size_t n)
 // file as it is now: a file that shrank since its insertion is not grown.
 uint8_t dk_store(int drive, long offset, const uint8_t *bytes, size_t n)
 {
-    int fd = open(to7_drives[drive].drive_path, O_RDWR | O_CLOEXEC);
+    int fd = file_open_regular(to7_drives[drive].drive_path, O_RDWR, FILE_MAX_DISK);
     if (fd < 0)
         return DK_STATUS_UNREADABLE;
     bool written = media_write_span(fd, offset, bytes, n, false);
@@ -236,13 +241,14 @@ uint8_t dk_format(uint8_t *monitor)
     return refusal != DK_STATUS_OK ? refusal : dk_format_image(drive);
 }
 
-// Read-write only when writing is on, the image is a file and that file
-// opens for writing now; the open is the test and is closed at once.
-int32_t dk_mode_for(const char *path, bool in_memory)
+// Read-write only when writing is on, the image is a file not held
+// read-only, and that file opens for writing now; the open is the test
+// and is closed at once.
+int32_t dk_mode_for(const char *path, bool in_memory, bool locked)
 {
-    if (!dk_writing_on || in_memory)
+    if (!dk_writing_on || in_memory || locked)
         return MEDIA_READ_ONLY;
-    int fd = open(path, O_RDWR | O_CLOEXEC);
+    int fd = file_open_regular(path, O_RDWR, FILE_MAX_DISK);
     if (fd < 0)
         return MEDIA_READ_ONLY;
     close(fd);
@@ -252,13 +258,16 @@ int32_t dk_mode_for(const char *path, bool in_memory)
 // ---- Insertion -------------------------------------------------------------------
 
 // Reads what names the form of an image file: its size and first bytes.
-// False, with the error code, when it cannot be opened or is no file.
+// False, with the error code, when it cannot be opened (error 3) or is
+// no regular file of a disk's size (error 4: a directory, a FIFO, a
+// device), found without waiting on a FIFO.
 bool dk_probe_file(const char *path, long *size, uint8_t head[SAP_HEADER_SIZE], size_t *head_size,
                    int *error)
 {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    int fd = file_open_regular(path, O_RDONLY, FILE_MAX_DISK);
     if (fd < 0) {
-        *error = TO7_ERR_OPEN;
+        bool missing = errno != EISDIR && errno != EINVAL && errno != EFBIG;
+        *error = missing ? TO7_ERR_OPEN : TO7_ERR_BAD_FORMAT;
         return false;
     }
     struct stat info;
@@ -290,7 +299,8 @@ void to7_set_media_writable(int writable)
     dk_writing_on = writable != 0;
     for (int d = 0; d < TO7_DISK_DRIVES; d++)
         if (dk_drive_present(d))
-            to7_drives[d].drive_mode = dk_mode_for(to7_drives[d].drive_path, !dk_media[d].memory.empty());
+            to7_drives[d].drive_mode = dk_mode_for(to7_drives[d].drive_path, !dk_media[d].memory.empty(),
+                                                   dk_media[d].locked);
     to7_cassette_writable_changed();
 }
 
@@ -317,7 +327,7 @@ void to7_disks_empty(void)
 
 // A failure leaves the drive exactly as it was; success changes only the
 // drive (no reset: that is the caller's choice).
-int to7_disk_load(int drive, const char *path)
+int to7_disk_insert(int drive, const char *path, bool read_only)
 {
     if (drive < 0 || drive >= TO7_DISK_DRIVES)
         return dk_insert_failure(TO7_ERR_UNSUPPORTED);
@@ -347,12 +357,18 @@ int to7_disk_load(int drive, const char *path)
     if (why)
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
 
+    medium.locked = read_only;
     DiskDrive &target = to7_drives[drive];
-    target.drive_mode = dk_mode_for(path, !medium.memory.empty());
+    target.drive_mode = dk_mode_for(path, !medium.memory.empty(), read_only);
     strcpy(target.drive_path, path);
     target.drive_kind = DRIVE_KIND_IMAGE;
     dk_media[drive] = std::move(medium);
     return 0;
+}
+
+int to7_disk_load(int drive, const char *path)
+{
+    return to7_disk_insert(drive, path, false);
 }
 
 void to7_disk_trap(DiskService service, Mc6809Regs *regs)

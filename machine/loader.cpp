@@ -5,8 +5,11 @@
 // the media loading.
 #include "machine/to7_internal.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "base/file_open.h"
 
 enum : int32_t {
     DISK_ROM_BYTES = 2048,     // ROM offsets 0x0000-0x07FF
@@ -101,7 +104,7 @@ static int rom_read(const RomImage &image, const char *name, uint8_t *into, size
         std::memcpy(into, image.bytes, image.size < size ? image.size : size);
         return 1;
     }
-    FILE *file = std::fopen(name, "rb");
+    FILE *file = file_fopen_regular(name, "rb", FILE_MAX_ROM);
     if (!file)
         return to7_error(TO7_ERR_NOT_FOUND, name);
     size_t got = std::fread(into, 1, size, file);
@@ -226,11 +229,16 @@ static bool cartridge_resize(int32_t pages)
     return true;
 }
 
+// Opened without waiting on a FIFO; what is no regular file of a
+// cartridge's size (a directory, a device, a larger file) is refused as
+// no cartridge at all, what cannot be opened as not openable.
 int to7_load_cartridge(const char *path)
 {
-    FILE *file = path ? std::fopen(path, "rb") : nullptr;
-    if (!file)
-        return to7_error(TO7_ERR_OPEN, nullptr);
+    FILE *file = file_fopen_regular(path, "rb", FILE_MAX_CARTRIDGE);
+    if (!file) {
+        bool refused = errno == EISDIR || errno == EINVAL || errno == EFBIG;
+        return to7_error(refused ? TO7_ERR_BAD_FORMAT : TO7_ERR_OPEN, nullptr);
+    }
     long length = cartridge_measure(file);
     if (length < 0) {
         std::fclose(file);

@@ -9,8 +9,6 @@
 
 #include "machine/media_internal.h"
 
-namespace {
-
 bool media_pwrite_all(int fd, const uint8_t *from, size_t n, long offset)
 {
     while (n > 0) {
@@ -24,15 +22,14 @@ bool media_pwrite_all(int fd, const uint8_t *from, size_t n, long offset)
     return true;
 }
 
-}  // namespace
-
 bool media_write_span(int fd, long offset, const uint8_t *bytes, size_t n, bool may_grow)
 {
     struct stat info;
     if (fd < 0 || offset < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode))
         return false;
     long end = offset + long(n);
-    if (!may_grow && end > info.st_size)
+    // A write starting past the end would leave a hole of any size.
+    if (offset > info.st_size || (!may_grow && end > info.st_size))
         return false;
     size_t kept = offset < info.st_size ? std::min(n, size_t(info.st_size - offset)) : 0;
     std::vector<uint8_t> before(kept);

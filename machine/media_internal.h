@@ -15,5 +15,8 @@ void to7_cassette_writable_changed(void);
 // there are read first and put back (and a grown file cut to its old
 // length) when the new ones do not all land, as a full card or a
 // file-size limit can stop a write midway. A span reaching past the end
-// of the file is refused unless may_grow.
+// of the file is refused unless may_grow; one starting past it always.
 bool media_write_span(int fd, long offset, const uint8_t *bytes, size_t n, bool may_grow);
+// Writes all n bytes at offset, however many calls that takes; false at
+// the first call that writes nothing (errno set when it failed).
+bool media_pwrite_all(int fd, const uint8_t *from, size_t n, long offset);

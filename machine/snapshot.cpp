@@ -18,12 +18,17 @@
 // ends after item 19 (every file made before the record existed) loads as
 // it always did and leaves the media as they are. Loading a record puts
 // back each medium whose file is still there; a medium that cannot be put
-// back stays out of it.
+// back stays out of it. A state may come from anywhere, and the next tape
+// or disk write goes to the file its record names: only a medium inside
+// the program's own media folders goes back as it was inserted, any other
+// goes back read-only (to7_set_media_home). States in memory never put
+// media back, whatever they carry.
 //
 // Loading never touches the machine before the whole file or buffer has
 // been read and checked: a short, damaged or foreign one is refused and
 // the machine runs on exactly as it was. Saving goes to a temporary file that replaces
 // the target only once complete, so a failed save keeps the earlier file.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -36,6 +41,7 @@
 #include <memory>
 #include <string>
 
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "machine/to7_internal.h"
 
@@ -297,9 +303,13 @@ bool snap_check(const uint8_t *content, size_t size, SnapshotHead *h, SnapshotTa
 // CRC and length at its end), or is longer than any snapshot.
 size_t snap_read_file(const char *path, uint8_t *into)
 {
-    gzFile gz = gzopen(path, "rb");
-    if (!gz)
+    int fd = file_open_regular(path, O_RDONLY, FILE_MAX_STATE);
+    gzFile gz = fd < 0 ? nullptr : gzdopen(fd, "rb");
+    if (!gz) {
+        if (fd >= 0)
+            close(fd);
         return 0;
+    }
     size_t total = 0;
     bool sound = gzdirect(gz) == 0;
     while (sound && total <= SNAP_MAX_SIZE) {
@@ -386,19 +396,51 @@ void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory
 
 // ---- Writing the file ------------------------------------------------------
 
+// Where states may put media back writable, and what the last load did.
+std::string snap_media_home;
+bool snap_media_ignored;
+To7StateMedia snap_media_result;
+
+// Inside `folder` (links followed, as the open will follow them), or the
+// folder itself.
+bool snap_path_below(const char *real, const std::string &folder)
+{
+    char real_folder[PATH_MAX];
+    if (!realpath(folder.c_str(), real_folder))
+        return false;
+    size_t n = strlen(real_folder);
+    return strncmp(real, real_folder, n) == 0 && real[n] == '/';
+}
+
+bool snap_in_media_folders(const std::string &path)
+{
+    char real[PATH_MAX];
+    if (snap_media_home.empty() || !realpath(path.c_str(), real))
+        return false;
+    return snap_path_below(real, snap_media_home + "/k7") || snap_path_below(real, snap_media_home + "/disk");
+}
+
 // Puts back each recorded medium whose file is still there, the tape at
-// its place; a medium that fails to go in is left out, as the state
-// itself has loaded.
+// its place when that lies within it (else at its start); a medium that
+// fails to go in is left out, as the state itself has loaded.
 void snap_reinsert(const SnapshotMedia &media)
 {
-    struct stat info;
-    const std::string &tape = media.paths[0];
-    if (!tape.empty() && stat(tape.c_str(), &info) == 0 && to7_cassette_load(tape.c_str()) == 0)
-        fseek(to7_cassette.k7_file, long(media.tape_position), SEEK_SET);
-    for (int d = 0; d < TO7_DISK_DRIVES; d++) {
-        const std::string &disk = media.paths[1 + d];
-        if (!disk.empty() && stat(disk.c_str(), &info) == 0)
-            to7_disk_load(d, disk.c_str());
+    To7StateMedia &result = snap_media_result;
+    for (int i = 0; i < SNAP_MEDIA_PATHS; i++) {
+        const std::string &path = media.paths[i];
+        if (path.empty())
+            continue;
+        bool read_only = !snap_in_media_folders(path);
+        int failed = i == 0 ? to7_cassette_insert(path.c_str(), read_only)
+                            : to7_disk_insert(i - 1, path.c_str(), read_only);
+        if (failed) {
+            result.left_out++;
+            continue;
+        }
+        result.restored++;
+        result.read_only += read_only;
+        if (i == 0)
+            to7_cassette_place(media.tape_position);
     }
 }
 
@@ -487,7 +529,7 @@ bool snap_write(FileReplace *r, const uint8_t *content, size_t size)
 // The one gate of every load, from a file or from memory: the content is
 // checked whole before the machine is touched, so a short, damaged or
 // foreign content is refused and the machine runs on exactly as it was.
-bool snap_load_content(const uint8_t *content, size_t size)
+bool snap_load_content(const uint8_t *content, size_t size, bool with_media)
 {
     SnapshotHead h;
     SnapshotTail t;
@@ -500,7 +542,8 @@ bool snap_load_content(const uint8_t *content, size_t size)
         return false;
     SnapReader memory{ content + SNAP_HEAD_SIZE };
     snap_apply(h, t, memory, fresh);
-    if (media.present)
+    snap_media_result = To7StateMedia{};
+    if (media.present && with_media)
         snap_reinsert(media);
     return true;
 }
@@ -534,7 +577,7 @@ int to7_load_snapshot(const char *path)
     if (!content)
         return 0;
     size_t size = snap_read_file(path, content.get());
-    return snap_load_content(content.get(), size) ? 1 : 0;
+    return snap_load_content(content.get(), size, !snap_media_ignored) ? 1 : 0;
 }
 
 size_t to7_snapshot_size(void)
@@ -554,5 +597,20 @@ int to7_load_snapshot_memory(const uint8_t *from, size_t size)
 {
     if (!to7_mem.rom_loaded || !from)
         return 0;
-    return snap_load_content(from, size) ? 1 : 0;
+    return snap_load_content(from, size, false) ? 1 : 0;
+}
+
+void to7_set_media_home(const char *home)
+{
+    snap_media_home = home ? home : "";
+}
+
+void to7_set_state_media_ignored(int ignored)
+{
+    snap_media_ignored = ignored != 0;
+}
+
+To7StateMedia to7_state_media_result(void)
+{
+    return snap_media_result;
 }

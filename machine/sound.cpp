@@ -1,6 +1,6 @@
 // Sound: owns the frame's sample buffer and the held level. The peripheral
-// registers report every buzzer and DAC write with its cycle; the audio
-// output takes the buffer after each frame and empties it. A change only
+// registers report every buzzer and DAC write with its cycle; each
+// front-end takes the frame through to7_sound_take_frame, which empties it. A change only
 // fills the time before it, so a silent program costs nothing.
 #include "machine/to7_internal.h"
 
@@ -44,4 +44,13 @@ void to7_sound_sample(uint64_t cycle, int level)
         to7_sound_buffer[i] = uint8_t(to7_sound_level);
     to7_sound_level = level & 0xFF;
     to7_sound_index = position;
+}
+
+const uint8_t *to7_sound_take_frame(void)
+{
+    int32_t written = to7_sound_index < 0 ? 0 : to7_sound_index;
+    for (int32_t i = written; i < TO7_SOUND_FRAME_SAMPLES; i++)
+        to7_sound_buffer[i] = uint8_t(to7_sound_level);
+    to7_sound_index = 0;
+    return to7_sound_buffer;
 }

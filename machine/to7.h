@@ -86,11 +86,19 @@ int to7_char_key(int code);                // key index 0-75, or -1 when none ty
 
 constexpr int TO7_SOUND_RATE = 22050;
 constexpr int TO7_SOUND_BUFFER_SIZE = 512;
+constexpr int TO7_SOUND_FRAME_SAMPLES = TO7_SOUND_RATE / 50;   // 441 levels a frame
 
 extern uint8_t to7_sound_buffer[TO7_SOUND_BUFFER_SIZE];
 extern int32_t to7_sound_index;
 extern int32_t to7_sound_level;
 void to7_sound_sample(uint64_t cycle, int level);
+
+// Takes the frame's sound, for every front-end after each frame (shown or
+// skipped): the time after the last change holds the level then in force,
+// as the machine's output does, and the buffer starts the next frame
+// empty. The TO7_SOUND_FRAME_SAMPLES levels returned (each the high byte
+// of a signed sample) stay valid until the machine runs again.
+const uint8_t *to7_sound_take_frame(void);
 
 // ---- Cassette and disks --------------------------------------------------
 
@@ -101,6 +109,10 @@ int  to7_cassette_load(const char *path);  // 0 on success, 1 with to7_error_tex
 void to7_cassette_seek(int counter);
 int  to7_cassette_counter(void);
 int  to7_disk_load(int drive, const char *path);  // 0 on success, 1 on failure
+// The tape's byte position (0 without a tape), and putting the tape there
+// when that lies within it, else at its start (false).
+long to7_cassette_position(void);
+bool to7_cassette_place(uint64_t position);
 
 // ---- Snapshots -----------------------------------------------------------
 
@@ -155,6 +167,24 @@ const char *to7_cassette_inserted(void);
 size_t to7_snapshot_size(void);            // bytes of the current state; 0 without ROMs
 int to7_save_snapshot_memory(uint8_t *into, size_t size);        // 1 on success, 0 when short
 int to7_load_snapshot_memory(const uint8_t *from, size_t size);  // 1 on success, 0 on refusal
+
+// ---- Media named by machine states ----------------------------------------
+// A state file's media record names its tape and disks by path, and a
+// state may come from anywhere, so it must never make the machine write
+// where the user keeps no media: a medium it names inside `home`'s k7/ or
+// disk/ folder (or below; links followed) goes back as it was inserted,
+// one named anywhere else goes back read-only whatever "Write to media"
+// says, and one that is not a regular file stays out. Without a home
+// (null or "", the default) every medium goes back read-only.
+void to7_set_media_home(const char *home);
+// A front-end that manages the media itself (the libretro core) has the
+// records of state files ignored too; states in memory never put media
+// back, whatever they carry.
+void to7_set_state_media_ignored(int ignored);
+// What the last state load did with its record: media put back, of them
+// read-only for lying outside the media folders, and media left out.
+struct To7StateMedia { int restored, read_only, left_out; };
+To7StateMedia to7_state_media_result(void);
 
 // ---- ROM images from memory, light pen, one drive emptied ---------------
 

@@ -3,14 +3,19 @@
 // Called by the cassette and disk loaders when they are handed a .zip.
 #include "machine/zip_image.h"
 
+#include <fcntl.h>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "base/file_open.h"
 #include "machine/to7.h"
 
 namespace {
@@ -33,6 +38,7 @@ const char *const ZIP_REASONS[] = {
     /* ZIP_IMAGE_SEVERAL    */ "holds several images of that kind",
     /* ZIP_IMAGE_DAMAGED    */ "is damaged: its image does not inflate or fails its CRC",
     /* ZIP_IMAGE_TOO_LARGE  */ "holds an image too large for the machine",
+    /* ZIP_IMAGE_TOO_MANY   */ "holds too many entries to be one medium's archive",
 };
 static_assert(sizeof(ZIP_REASONS) / sizeof(ZIP_REASONS[0]) == ZIP_IMAGE_RESULT_COUNT);
 
@@ -44,6 +50,7 @@ const char *const ZIP_REASONS_FR[] = {
     /* ZIP_IMAGE_SEVERAL    */ " Archive avec plusieurs images.",
     /* ZIP_IMAGE_DAMAGED    */ " Archive endommag\xE9" "e.",
     /* ZIP_IMAGE_TOO_LARGE  */ " Image trop grande.",
+    /* ZIP_IMAGE_TOO_MANY   */ " Archive trop grande.",
 };
 static_assert(sizeof(ZIP_REASONS_FR) / sizeof(ZIP_REASONS_FR[0]) == ZIP_IMAGE_RESULT_COUNT);
 
@@ -93,18 +100,56 @@ ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
     return sound ? ZIP_IMAGE_OK : ZIP_IMAGE_DAMAGED;
 }
 
+// The entry count the archive's end record announces, read before libzip
+// parses the whole central directory, which takes a good part of a second
+// for an archive of 100,000 entries: -1 when no end record lies in the
+// last 64 KB or the count is the zip64 mark, for libzip to judge.
+long long zip_announced_entries(int fd)
+{
+    constexpr long END_RECORD = 22, COMMENT_MAX = 65535, AT_TOTAL = 10;
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_size < END_RECORD)
+        return -1;
+    long n = long(std::min<off_t>(info.st_size, END_RECORD + COMMENT_MAX));
+    std::vector<uint8_t> tail(static_cast<size_t>(n));
+    if (pread(fd, tail.data(), size_t(n), info.st_size - n) != n)
+        return -1;
+    for (long i = n - END_RECORD; i >= 0; i--) {
+        const uint8_t *r = tail.data() + i;
+        if (r[0] == 'P' && r[1] == 'K' && r[2] == 5 && r[3] == 6) {
+            unsigned total = unsigned(r[AT_TOTAL] | r[AT_TOTAL + 1] << 8);
+            return total == 0xFFFF ? -1 : total;
+        }
+    }
+    return -1;
+}
+
 // Opens the archive and finds the one entry of the kind in its directory:
 // *archive stays open (for zip_discard) whatever the result, when it could
 // be opened at all.
 ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archive, zip_stat_t *info)
 {
+    // Opened as every file from outside is, so a FIFO, a device or a huge
+    // file named ".zip" is refused before libzip reads a byte of it.
+    *archive = nullptr;
+    int fd = file_open_regular(path, O_RDONLY, FILE_MAX_ARCHIVE);
+    if (fd < 0)
+        return errno == EFBIG ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_UNREADABLE;
+    if (zip_announced_entries(fd) > ZIP_IMAGE_MAX_ENTRIES) {
+        close(fd);
+        return ZIP_IMAGE_TOO_MANY;
+    }
     int error = 0;
-    *archive = zip_open(path, ZIP_RDONLY, &error);
-    if (!*archive)
+    *archive = zip_fdopen(fd, 0, &error);
+    if (!*archive) {
+        close(fd);
         return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
              ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+    }
     zip_int64_t found = -1;
     zip_int64_t entries = zip_get_num_entries(*archive, 0);
+    if (entries > ZIP_IMAGE_MAX_ENTRIES)
+        return ZIP_IMAGE_TOO_MANY;
     for (zip_int64_t i = 0; i < entries; i++) {
         const char *name = zip_get_name(*archive, zip_uint64_t(i), 0);
         if (!name)

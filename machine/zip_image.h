@@ -30,6 +30,10 @@ enum ZipMediaKind {
 // Refused: larger than any medium of the machine (a full 80-track SAP is
 // 335,426 bytes), so a hostile archive cannot make us allocate gigabytes.
 constexpr uint64_t ZIP_IMAGE_MAX_SIZE = 4u << 20;
+// An archive that carries one medium beside its readme and pictures has a
+// handful of entries; one of many thousands is not looked through, so a
+// folder of large archives lists at once.
+constexpr long long ZIP_IMAGE_MAX_ENTRIES = 1024;
 
 enum ZipImageResult {
     ZIP_IMAGE_OK,
@@ -37,7 +41,8 @@ enum ZipImageResult {
     ZIP_IMAGE_NO_ENTRY,      // nothing of the kind inside
     ZIP_IMAGE_SEVERAL,       // more than one candidate: we will not guess
     ZIP_IMAGE_DAMAGED,       // the entry fails to inflate or its CRC is wrong
-    ZIP_IMAGE_TOO_LARGE,
+    ZIP_IMAGE_TOO_LARGE,     // the entry, or the archive itself, is larger than any medium's
+    ZIP_IMAGE_TOO_MANY,      // more entries than any medium's archive holds
     ZIP_IMAGE_RESULT_COUNT,
 };
 

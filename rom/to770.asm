@@ -1026,11 +1026,8 @@ SAVOUT  PSHS    D
         JSR     K7SVC
         BCS     SAVPROT
         PULS    D,PC
-SAVPROT LDX     #MK7PROT
-        JMP     ERROR
-
-MK7PROT FCC     "Tape write-protected"
-        FCB     0
+* Why the service refused is said by SAVFAIL, in the ROM's free room.
+SAVPROT JMP     SAVFAIL
 
 
 * ======================================================================
@@ -2173,6 +2170,27 @@ GETP4   PULS    A
         ANDCC   #$FE
 GETP9   PULS    A,X,Y,U,PC
 
+* SAVEM's tape failures (SAVPROT), kept here where the ROM has room. The
+* service's status tells a full card ($81) or a failing one ($82), after
+* which the machine has put the tape back as it was, from a tape it may
+* not write ($80).
+SAVFAIL LDX     #MK7PROT
+        LDA     K7STAT
+        CMPA    #$81
+        BNE     SAVPR1
+        LDX     #MK7FULL
+SAVPR1  CMPA    #$82
+        BNE     SAVPR2
+        LDX     #MK7WERR
+SAVPR2  JMP     ERROR
+
+MK7PROT FCC     "Tape write-protected"
+        FCB     0
+MK7FULL FCC     "Disk full, tape unchanged"
+        FCB     0
+MK7WERR FCC     "Write error, tape unchanged"
+        FCB     0
+
 * ======================================================================
 * Key codes by matrix position: entry (7 - row) x 8 + (7 - bit). Row 7 is
 * SHIFT alone; 0 marks a position with no key.
@@ -2391,7 +2409,8 @@ CARTG3  RTS
 * blocks of up to 128, the end block. Each block starts with the
 * cassette service's leader (K7CO $04) and goes out byte by byte ($08);
 * a tape the machine keeps read-only refuses the first write and the
-* command ends with "Tape write-protected". The blocks are put together
+* command ends with "Tape write-protected"; a write the host's disk
+* refuses ends it with the reason, the tape as it was. The blocks are put together
 * in SAVBUF, past the picture in the form plane.
 SAVBUF  EQU     $5F80           ; 128 bytes, up to $5FFF
 SAVMAX  EQU     128
@@ -2510,6 +2529,7 @@ SAVEDK  LDX     #MDKNOSV
 SAVEDK1 JMP     ERROR
 SAVRNG  LDX     #MSAVRNG
         BRA     SAVEDK1
+
 
 * ======================================================================
 * Our own entry points, listed at the top of this file; the free disk ROM

@@ -14,11 +14,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <vector>
 
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "machine/to7.h"
 #include "machine/zip_image.h"
 #include "ui/media_load.h"
 #include "ui/settings.h"
@@ -133,6 +135,39 @@ static const BrowserZipKind *browser_zip_kind(int kind)
     return nullptr;
 }
 
+// What the look inside an archive found, kept while the archive is the
+// same file unchanged, so a folder of large archives is read once rather
+// than at every visit. The reader itself gives up on an archive of more
+// entries than any medium's (ZIP_IMAGE_MAX_ENTRIES).
+struct BrowserZipSeen {
+    dev_t dev;
+    ino_t ino;
+    off_t size;
+    struct timespec mtime;
+    ZipMediaKind media;
+    bool holds_one;
+};
+
+constexpr size_t BROWSER_ZIP_SEEN_MAX = 4096;
+static std::vector<BrowserZipSeen> browser_zips_seen;
+
+static bool browser_zip_holds_one(const char *path, ZipMediaKind media)
+{
+    struct stat st;
+    if (stat(path, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    for (const BrowserZipSeen &seen : browser_zips_seen)
+        if (seen.dev == st.st_dev && seen.ino == st.st_ino && seen.size == st.st_size
+            && seen.mtime.tv_sec == st.st_mtim.tv_sec && seen.mtime.tv_nsec == st.st_mtim.tv_nsec
+            && seen.media == media)
+            return seen.holds_one;
+    bool holds_one = zip_image_find(path, media) == ZIP_IMAGE_OK;
+    if (browser_zips_seen.size() >= BROWSER_ZIP_SEEN_MAX)
+        browser_zips_seen.clear();
+    browser_zips_seen.push_back({ st.st_dev, st.st_ino, st.st_size, st.st_mtim, media, holds_one });
+    return holds_one;
+}
+
 // A zip is listed where it can be loaded: in the lists of tapes, disks
 // and states, when its directory shows exactly one image of that kind.
 static bool browser_listed(const char *dir, const char *name, int kind)
@@ -142,7 +177,7 @@ static bool browser_listed(const char *dir, const char *name, int kind)
         const BrowserZipKind *zip = browser_zip_kind(kind);
         char path[BROWSER_PATH_SIZE + NAME_ENTRY_MAX + 1];
         snprintf(path, sizeof path, "%s%s", dir, name);
-        return zip && zip_image_find(path, zip->media) == ZIP_IMAGE_OK;
+        return zip && browser_zip_holds_one(path, zip->media);
     }
     return found != FILE_KIND_NONE && found == kind;
 }
@@ -361,6 +396,9 @@ static BrowserStep browser_open(char *path, char *directory)
 // Directory links are followed like directories, so the folder on show
 // may be anywhere: a file is deleted only when the folder it really sits
 // in is the program's directory or below it.
+// What fits of a name right of x 170, in the 6-pixel font.
+constexpr int BROWSER_QUESTION_CHARS = (320 - 170) / 6;
+
 static bool browser_inside_home(const char *dir)
 {
     char real_dir[PATH_MAX], real_home[PATH_MAX];
@@ -370,7 +408,34 @@ static bool browser_inside_home(const char *dir)
     return strncmp(real_dir, real_home, n) == 0 && (real_dir[n] == '\0' || real_dir[n] == '/');
 }
 
-// Only B confirms: X sits next to B and would delete on a slip.
+// Whether `real` (a resolved path) is the file `inserted` names.
+static bool browser_same_file(const char *real, const char *inserted)
+{
+    char other[PATH_MAX];
+    return inserted[0] != '\0' && realpath(inserted, other) && strcmp(real, other) == 0;
+}
+
+// The drive holding the file at `path` (0-3), -1 when none does, or
+// BROWSER_IN_DECK for the tape in the deck: a medium deleted under a
+// running program would read as garbage.
+constexpr int BROWSER_IN_DECK = -2;
+
+static int browser_drive_holding(const char *path)
+{
+    char real[PATH_MAX];
+    if (!realpath(path, real))
+        return -1;
+    if (browser_same_file(real, to7_cassette_inserted()))
+        return BROWSER_IN_DECK;
+    for (int d = 0; d < 4; d++)
+        if (browser_same_file(real, to7_disk_inserted(d)))
+            return d;
+    return -1;
+}
+
+// Only B confirms: X sits next to B and would delete on a slip. The
+// question names the file; a disk in a drive leaves it first, which the
+// question says, and the tape in the deck (which nothing ejects) stays.
 static void browser_delete(char *directory)
 {
     if (browser_entry_count == 0 || browser_list[browser_selected]->is_dir)
@@ -385,13 +450,27 @@ static void browser_delete(char *directory)
         browser_say("Not deleted: outside the program's folder !");
         return;
     }
+    int drive = browser_drive_holding(path);
+    if (drive == BROWSER_IN_DECK) {
+        browser_say("Not deleted: the tape is in the deck !");
+        return;
+    }
     memcpy(directory, view.dir, sizeof view.dir);
     uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
+    char line[BROWSER_QUESTION_CHARS + 1];
     host_draw_text(190, 70, "Delete a file", red);
     host_draw_text(170, 80, "press B to confirm !", red);
+    snprintf(line, sizeof line, "%.*s", BROWSER_QUESTION_CHARS, browser_list[browser_selected]->name);
+    host_draw_text(170, 90, line, red);
+    if (drive >= 0) {
+        snprintf(line, sizeof line, "(ejected from drive %c)", '0' + drive);
+        host_draw_text(170, 100, line, red);
+    }
     host_flip();
     if (!menu_ask_b())
         return;
+    if (drive >= 0)
+        to7_disk_eject(drive);
     browser_entry_count--;
     for (int i = browser_selected; i < browser_entry_count; i++)
         browser_list[i] = browser_list[i + 1];
@@ -529,6 +608,7 @@ static const char *browser_zip_failure(const char *path, ZipMediaKind media)
     case ZIP_IMAGE_NO_ENTRY:   return "No image of this kind in zip !";
     case ZIP_IMAGE_SEVERAL:    return "Several images in the zip !";
     case ZIP_IMAGE_TOO_LARGE:  return "Image in the zip too large !";
+    case ZIP_IMAGE_TOO_MANY:   return "Too many files in the zip !";
     default:                   return "Damaged zip or image !";
     }
 }
@@ -599,4 +679,5 @@ void browser_restart(void)
     browser_jump_letter = 0;
     browser_jump_index = -1;
     browser_entry_count = 0;
+    browser_zips_seen.clear();
 }

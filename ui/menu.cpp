@@ -196,12 +196,22 @@ static bool menu_tape_is_empty(void)
     return file_kind_of(tape) == FILE_KIND_K7 && stat(tape, &st) == 0 && st.st_size == 0;
 }
 
+// A state that named media outside k7/ and disk/ put them back read-only:
+// the user learns why a SAVEM onto them is refused.
+static const char *menu_state_loaded_text(void)
+{
+    return to7_state_media_result().read_only ? "Loaded, media read-only !" : "File loaded !";
+}
+
 bool menu_load_file(int kind, int drive)
 {
     int result = browser_choose(kind, drive);
     if (result == 1) {
         bool empty = kind == FILE_KIND_K7 && menu_tape_is_empty();
-        menu_main_message(empty ? "File loaded, K7 is empty !" : "File loaded !", MENU_COLOUR_NOTICE);
+        const char *text = empty ? "File loaded, K7 is empty !" : "File loaded !";
+        if (kind == FILE_KIND_STZ)
+            text = menu_state_loaded_text();
+        menu_main_message(text, MENU_COLOUR_NOTICE);
         return true;
     }
     if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
@@ -282,7 +292,7 @@ static MenuStep menu_slot_action(int item)
         if (!slot.used) {
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
         } else if (slot_load(menu_slot) == 0) {
-            menu_main_message("File loaded !", MENU_COLOUR_NOTICE);
+            menu_main_message(menu_state_loaded_text(), MENU_COLOUR_NOTICE);
             return MENU_BACK;
         } else {
             menu_main_message("Can't load file !", MENU_COLOUR_FAILURE);
@@ -297,8 +307,11 @@ static MenuStep menu_slot_action(int item)
             menu_main_message("File saved !", MENU_COLOUR_NOTICE);
         return MENU_STAY;
     default:
+        // Delete sits one row below Save: a slip must not cost a state.
         if (!slot.used)
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
+        else if (!menu_confirm("Delete slot: press B to confirm !"))
+            return MENU_AGAIN;
         else if (slot_delete(menu_slot) == 0)
             menu_main_message("File deleted !", MENU_COLOUR_NOTICE);
         else

@@ -12,6 +12,7 @@
 
 #include "host/device.h"
 #include "machine/to7.h"
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "base/program_dir.h"
 
@@ -115,10 +116,17 @@ static void settings_read_line(char *line)
     }
 }
 
+// A FIFO, a device or a directory in place of the file would hang the
+// program or feed it without end: it is refused at once, said on the
+// standard error, and changes nothing, as a missing file does.
 int settings_read_file(const char *path)
 {
-    FILE *file = fopen(path, "r");
-    if (!file) return 0;
+    FILE *file = file_fopen_regular(path, "r", FILE_MAX_TEXT);
+    if (!file) {
+        if (errno != ENOENT)
+            fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
+        return 0;
+    }
     // A line longer than the buffer arrives in pieces, each read as a line.
     char line[SETTINGS_LINE_SIZE];
     while (fgets(line, sizeof line, file)) {

@@ -33,6 +33,14 @@ static bool slot_file_exists(const char *path)
     return stat(path, &info) == 0;
 }
 
+// A thumbnail is read only from a regular file: a FIFO or a device in its
+// place would hold the menu up for good.
+static bool slot_file_regular(const char *path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISREG(info.st_mode);
+}
+
 static void slot_refresh(int n)
 {
     SaveSlot &slot = settings.slots[n];
@@ -43,7 +51,7 @@ static void slot_refresh(int n)
     if (!slot_path(state, n, ".stz") || !slot_file_exists(state)) return;
     slot.used = 1;
     // A thumbnail without its state belongs to nothing and is not shown.
-    if (slot.thumb && slot_path(thumb, n, ".png") && slot_file_exists(thumb)
+    if (slot.thumb && slot_path(thumb, n, ".png") && slot_file_regular(thumb)
         && image_read_png(slot.thumb, thumb))
         slot.has_thumb = 1;
 }

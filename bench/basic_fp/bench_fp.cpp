@@ -80,6 +80,44 @@ int main()
     for (const char *r : { "FADD", "FSUB", "FMUL", "FDIV" })
         std::printf("%-8s %10.0f %10.0f\n", r, binary_cycles(r, 4, values), binary_cycles(r, 8, doubles));
     std::printf("%-8s %10.0f %10.0f\n", "FSTR", str_cycles(4, values), str_cycles(8, doubles));
+    // The functions over positive arguments of 1/8 to 128, as BASIC's
+    // benchmark loops give them.
+    std::vector<long double> positive;
+    for (long double v : values) positive.push_back(std::fabs(v) * 8);
+    for (const char *r : { "FSQR", "FLOG", "FEXP", "FSIN", "FCOS", "FTAN", "FATN" }) {
+        double cycles[2];
+        for (int k = 0; k < 2; k++) {
+            int size = k ? 8 : 4;
+            uint64_t total = 0;
+            int n = 0;
+            for (long double v : positive) {
+                fp_set_type(size);
+                fp_load(size == 4 ? "FLDF" : "FLDD", r[1] == 'E' ? v / 4 : v, size);
+                FpCall c = fp_call(r);
+                if (!c.ok) continue;
+                total += c.cycles;
+                n++;
+            }
+            cycles[k] = n ? double(total) / n : 0;
+        }
+        std::printf("%-8s %10.0f %10.0f\n", r, cycles[0], cycles[1]);
+    }
+    // K^2 as BM8 has it (an integral power), and a real power.
+    for (long double power : { 2.0L, 1.7L }) {
+        double cycles[2];
+        for (int k = 0; k < 2; k++) {
+            int size = k ? 8 : 4;
+            uint64_t total = 0;
+            for (long double v : positive) {
+                fp_set_type(size);
+                fp_load(size == 4 ? "FLDF" : "FLDD", v, size);
+                fp_load(size == 4 ? "ALDF" : "ALDD", power, size);
+                total += fp_call("FPOW").cycles;
+            }
+            cycles[k] = double(total) / double(positive.size());
+        }
+        std::printf("FPOW %-3.1Lf %10.0f %10.0f\n", power, cycles[0], cycles[1]);
+    }
     // Program constants as BASIC programs have them.
     std::vector<std::string> small = { "1", "10", "100", "2", "255", "1000", "7", "32767" };
     std::vector<std::string> reals = { "1.5", "3.14159", ".5", "0.001", "2.5E3", "123.456", "1E-5", "98.6" };

@@ -31,8 +31,23 @@
 * Rounding: to nearest by the guard byte, a half rounded up in magnitude
 * (the bits below the guard byte are dropped on the way).
 *
-* FVAL leaves an integer result in Y as well as in FAC (the type is in B,
-* which is half of D, so D cannot carry both).
+* !! FVAL GIVES AN INTEGER RESULT (type 2) IN Y, not in D: B holds the
+* !! type, and B is half of D, so D cannot carry both. FAC holds it too.
+*
+* What else a caller may count on:
+*   FVAL skips spaces as it reads and leaves X on the first character
+*   that is not part of the number (after any spaces before it), so a
+*   type suffix or the next token is at X. "1E" reads as 1, "1.2.3" as
+*   1.2 with X on the second point.
+*   FSTR, FUSING: FAC comes back unchanged. FSTR writes in fixed notation
+*   whenever that takes no more digits than the precision has (7 single,
+*   16 double): 1E-7 prints ".0000001", 1E-8 "1E-08", 1234567 as is,
+*   1E7 "1E+07"; that is Microsoft's rule.
+*   FADD, FSUB, FMUL, FDIV, FPOW and the functions may change ARG; FCMP,
+*   FSGN and the loads and stores change neither accumulator but the
+*   one loaded. FPTYPE is given back by every routine as it was.
+*   The routines use the S stack for temporaries: 100 bytes at most,
+*   FPOW the deepest.
 
         SETDP   $61
         INCLUDE "fp_vars.asm"
@@ -525,58 +540,94 @@ fpad1   SUBA    ARGEXP
 fpad2   LDB     FPTYPE
         CMPB    #4
         LBEQ    fpads
-        LSLB
-        LSLB
-        LSLB
-        PSHS    B
-        CMPA    ,S+
-        LBHS    FPRND           ; ARG lies wholly below the guard byte
-        TSTA
+        CMPA    #64             ; double: ARG wholly below the guard byte?
+        LBHS    FPRND
+        PSHS    A
+        ANDA    #$F8            ; whole bytes first
         BEQ     fpad3
         LDY     #ARGM
         JSR     fpshr
-fpad3   LDX     #FACM
-        LDB     FPTYPE
-        ABX
-        LDY     #ARGM
-        LEAY    B,Y
-        LDA     FACSGN
-        EORA    ARGSGN
-        BMI     fpsub1
-        ANDCC   #$FE
-fpad4   LDA     ,-X
-        ADCA    ,-Y
-        STA     ,X
-        DECB
+fpad3   PULS    A
+        ANDA    #7
+        BEQ     fpad5
+        STA     FPCNT
+        LDD     ARGM
+fpad4   LSRA
+        RORB
+        ROR     ARGM+2
+        ROR     ARGM+3
+        ROR     ARGM+4
+        ROR     ARGM+5
+        ROR     ARGM+6
+        ROR     ARGM+7
+        DEC     FPCNT
         BNE     fpad4
+        STD     ARGM
+fpad5   LDA     FACSGN
+        EORA    ARGSGN
+        BMI     fpad7
+        LDD     FACM+6
+        ADDD    ARGM+6
+        STD     FACM+6
+        LDD     FACM+4
+        ADCB    ARGM+5
+        ADCA    ARGM+4
+        STD     FACM+4
+        LDD     FACM+2
+        ADCB    ARGM+3
+        ADCA    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        ADCB    ARGM+1
+        ADCA    ARGM
+        STD     FACM
         LBCC    FPRND
-        LDB     FPTYPE          ; carried out: shift the carry back in
-fpad5   ROR     ,X+
-        DECB
-        BNE     fpad5
+        ROR     FACM            ; carried out: the carry back in
+        ROR     FACM+1
+        ROR     FACM+2
+        ROR     FACM+3
+        ROR     FACM+4
+        ROR     FACM+5
+        ROR     FACM+6
+        ROR     FACM+7
         INC     FACEXP
         LBEQ    fperr6
         JMP     FPRND
-fpsub1  ANDCC   #$FE
-fpsub2  LDA     ,-X
-        SBCA    ,-Y
-        STA     ,X
-        DECB
-        BNE     fpsub2
-        BCC     fpsub4
-        LDB     FPTYPE          ; ARG was the larger: negate, flip the sign
-        LDX     #FACM
-        ABX
-        ANDCC   #$FE
-fpsub3  LDA     #0
-        SBCA    ,-X
-        STA     ,X
-        DECB
-        BNE     fpsub3
+fpad7   LDD     FACM+6
+        SUBD    ARGM+6
+        STD     FACM+6
+        LDD     FACM+4
+        SBCB    ARGM+5
+        SBCA    ARGM+4
+        STD     FACM+4
+        LDD     FACM+2
+        SBCB    ARGM+3
+        SBCA    ARGM+2
+        STD     FACM+2
+        LDD     FACM
+        SBCB    ARGM+1
+        SBCA    ARGM
+        STD     FACM
+        BCC     fpad8
+        LDD     #0              ; ARG was the larger: negate, flip the sign
+        SUBD    FACM+6
+        STD     FACM+6
+        LDD     #0
+        SBCB    FACM+5
+        SBCA    FACM+4
+        STD     FACM+4
+        LDD     #0
+        SBCB    FACM+3
+        SBCA    FACM+2
+        STD     FACM+2
+        LDD     #0
+        SBCB    FACM+1
+        SBCA    FACM
+        STD     FACM
         LDA     FACSGN
         EORA    #$80
         STA     FACSGN
-fpsub4  JSR     FPNORM
+fpad8   JSR     FPNORM
         JMP     FPRND
 
 * Single: ARG shifted and added or subtracted four bytes at a time, the
@@ -676,14 +727,21 @@ FMUL    LDA     FACEXP
         LDB     FPTYPE
         SUBB    #2
         STB     FPJ             ; the row: ARG's byte j, m-1 down to 0
+        LDX     #FACM           ; FAC's last byte not 0 ends every row
+        ABX
+fpmul0  TST     ,X
+        BNE     fpmul0a
+        LEAX    -1,X
+        DECB
+        BNE     fpmul0
+fpmul0a STB     FPCNT
 fpmul1  LDX     #ARGM
         LDB     FPJ
         LDA     B,X
         BEQ     fpmul4
         STA     FPBJ
         CLR     FPCAR
-        LDB     FPTYPE          ; the first column: min(m-1, 7-j)
-        SUBB    #2
+        LDB     FPCNT           ; the first column: min(that byte, 7-j)
         LDA     #7
         SUBA    FPJ
         PSHS    B
@@ -829,10 +887,10 @@ fpms10  LDD     FPP
         JMP     FPRND
 
 * ---- Division -----------------------------------------------------------
-* Restoring, a bit at a time: the remainder (m bytes at FPP, and the bit
-* that a shift pushes out of it, in C) against ARG's mantissa. The
-* quotient bits are gathered inverted (the borrow of each trial), eight
-* at a time.
+* Restoring, a bit at a time: the remainder (at FPP, and the bit that a
+* shift pushes out of it, in C) against ARG's mantissa, unrolled for each
+* precision. The quotient bits are gathered inverted (the borrow of each
+* trial), eight at a time.
 
 FDIV    LDA     ARGEXP
         LBEQ    fperr11
@@ -851,56 +909,7 @@ FDIV    LDA     ARGEXP
         LDB     FPTYPE
         CMPB    #4
         LBEQ    fpdvs
-        DECB
-        STB     FPJ             ; m
-        LDX     #FACM
-        LDY     #FPP
-fpdiv1  LDA     ,X+
-        STA     ,Y+
-        DECB
-        BNE     fpdiv1
-        JSR     fpdcmp
-        BLO     fpdiv2
-        LDD     FPE16           ; quotient of 1 or more: 0.1 x 2^(e+1)
-        ADDD    #1
-        STD     FPE16
-        ANDCC   #$FE
-        BRA     fpdiv3
-fpdiv2  JSR     fpdshl
-fpdiv3  LDU     #FACM
-        LDA     #8
-        STA     FPCNT
-fpdiv4  BCS     fpdiv5          ; a bit pushed out: the remainder is larger
-        JSR     fpdcmp
-        BLO     fpdiv6
-fpdiv5  LDB     FPJ
-        LDX     #FPP
-        ABX
-        LDY     #ARGM
-        LEAY    B,Y
-        ANDCC   #$FE
-fpdiv7  LDA     ,-X
-        SBCA    ,-Y
-        STA     ,X
-        DECB
-        BNE     fpdiv7
-        ANDCC   #$FE
-fpdiv6  ROL     FPQB
-        DEC     FPCNT
-        BNE     fpdiv8
-        LDA     FPQB
-        COMA
-        STA     ,U+
-        LDA     #8
-        STA     FPCNT
-        LDB     FPTYPE
-        LDX     #FACM
-        ABX
-        PSHS    X
-        CMPU    ,S++
-        BEQ     fpdiv9
-fpdiv8  JSR     fpdshl
-        BRA     fpdiv4
+        BRA     fpdvd
 fpdiv9  PULS    U
         JSR     fpsetx
         JMP     FPRND
@@ -961,25 +970,77 @@ fpdvs7  LDD     FPP+1           ; a bit pushed out: subtract, no question
         ANDCC   #$FE
         BRA     fpdvs5
 
-* Compare the remainder with ARG's mantissa (FPJ bytes): C set if lower.
-fpdcmp  LDX     #FPP
-        LDY     #ARGM
-        LDB     FPJ
-fpdc1   LDA     ,X+
-        CMPA    ,Y+
-        BNE     fpdc9
-        DECB
-        BNE     fpdc1
-fpdc9   RTS
-
-* Remainder left one bit; C = the bit pushed out.
-fpdshl  LDB     FPJ
-        LDX     #FPP
-        ABX
+* Double: the same on seven bytes, unrolled, the pairs in D.
+fpdvd   LDD     FACM
+        STD     FPP
+        LDD     FACM+2
+        STD     FPP+2
+        LDD     FACM+4
+        STD     FPP+4
+        LDA     FACM+6
+        STA     FPP+6
+        BSR     fpdvdc
+        BLO     fpdvd1
+        LDD     FPE16
+        ADDD    #1
+        STD     FPE16
         ANDCC   #$FE
-fpds1   ROL     ,-X
-        DECB
-        BNE     fpds1
+        BRA     fpdvd2
+fpdvd1  BSR     fpdvdl
+fpdvd2  LDU     #FACM
+        LDA     #8
+        STA     FPCNT
+fpdvd3  BCS     fpdvd4
+        BSR     fpdvdc
+        BLO     fpdvd5
+fpdvd4  LDD     FPP+5
+        SUBD    ARGM+5
+        STD     FPP+5
+        LDD     FPP+3
+        SBCB    ARGM+4
+        SBCA    ARGM+3
+        STD     FPP+3
+        LDD     FPP+1
+        SBCB    ARGM+2
+        SBCA    ARGM+1
+        STD     FPP+1
+        LDA     FPP
+        SBCA    ARGM
+        STA     FPP
+        ANDCC   #$FE
+fpdvd5  ROL     FPQB
+        DEC     FPCNT
+        BNE     fpdvd6
+        LDA     FPQB
+        COMA
+        STA     ,U+
+        LDA     #8
+        STA     FPCNT
+        CMPU    #FACM+8
+        LBEQ    fpdiv9
+fpdvd6  BSR     fpdvdl
+        BRA     fpdvd3
+* The remainder against ARG: C set if lower.
+fpdvdc  LDD     FPP
+        CMPD    ARGM
+        BNE     fpdvc9
+        LDD     FPP+2
+        CMPD    ARGM+2
+        BNE     fpdvc9
+        LDD     FPP+4
+        CMPD    ARGM+4
+        BNE     fpdvc9
+        LDA     FPP+6
+        CMPA    ARGM+6
+fpdvc9  RTS
+* The remainder one bit left; C the bit pushed out.
+fpdvdl  ASL     FPP+6
+        ROL     FPP+5
+        ROL     FPP+4
+        ROL     FPP+3
+        ROL     FPP+2
+        ROL     FPP+1
+        ROL     FPP
         RTS
 
 * ---- Powers of ten --------------------------------------------------------

@@ -34,8 +34,9 @@ fpaddc  JSR     FCOPYA
 
 * FAC <- P(FAC) by Horner's rule, X the table: the number of terms in
 * double, in single, then the coefficients (doubles) from the highest
-* power down; single uses the last ones only.
-fppoly  PSHS    U
+* power down. A says which length to take (4 or 8): a single takes the
+* last ones only.
+fppoly  PSHS    U,A
         LEAS    -11,S
         TFR     X,U
         LEAX    ,S
@@ -44,7 +45,7 @@ fppoly  PSHS    U
         LDB     1,U
         LEAU    2,U
         STA     10,S
-        LDA     FPTYPE
+        LDA     11,S
         CMPA    #8
         BEQ     fppol1
         STB     10,S
@@ -68,7 +69,7 @@ fppol2  LEAX    ,S
         LEAU    8,U
         DEC     10,S
         BNE     fppol2
-fppol3  LEAS    11,S
+fppol3  LEAS    12,S
         PULS    U,PC
 
 * Truncate FAC toward 0 in FPTYPE; B <- non-zero when a fraction went.
@@ -330,6 +331,7 @@ fpex1   PSHS    U
         STA     FPTYPE
         JSR     FPRND
         LEAX    fpexpp,PCR
+        LDA     FPTYPE
         JSR     fppoly
         LDB     FACEXP
         CLRA
@@ -351,12 +353,15 @@ fpex8   JSR     ALDD
         JMP     fpfacx
 
 * ln x = e ln 2 + ln m, m in [.707, 1.414); ln m = 2 atanh s, s = (m-1)/(m+1).
-FLOG    LDA     FACEXP
+FLOG    LDB     FPTYPE
+* The same with B the precision whose series length to take.
+fplogn  LDA     FACEXP
         LBEQ    fperr5
         TST     FACSGN
         LBMI    fperr5
         PSHS    U
-        LEAS    -22,S           ; m at 0, m+1 at 10, e at 20
+        PSHS    B
+        LEAS    -22,S           ; m at 0, m+1 at 10, e at 20, B at 22
         SUBA    #$80
         TFR     A,B
         SEX
@@ -389,6 +394,7 @@ fplg1   LEAX    ,S
         JSR     FCOPYA
         JSR     FMUL
         LEAX    fplogp,PCR
+        LDA     22,S
         JSR     fppoly
         LEAX    ,S
         JSR     fpxarg
@@ -402,7 +408,7 @@ fplg1   LEAX    ,S
         LEAX    ,S
         JSR     fpxarg
         JSR     FADD
-        LEAS    22,S
+        LEAS    23,S
         PULS    U,PC
 
 * ---- SIN, COS, TAN ------------------------------------------------------------
@@ -456,6 +462,7 @@ fpsinr  LEAS    -10,S
         JSR     FCOPYA
         JSR     FMUL
         LEAX    fpsinp,PCR
+        LDA     FPTYPE
         JSR     fppoly
         LEAX    ,S
         JSR     fpxarg
@@ -464,6 +471,7 @@ fpsinr  LEAS    -10,S
 fpcosr  JSR     FCOPYA
         JSR     FMUL
         LEAX    fpcosp,PCR
+        LDA     FPTYPE
         JMP     fppoly
 
 FCOS    LDB     #1
@@ -553,6 +561,7 @@ fpat2   LEAX    1,S
         JSR     FCOPYA
         JSR     FMUL
         LEAX    fpatnp,PCR
+        LDA     FPTYPE
         JSR     fppoly
         LEAX    1,S
         JSR     fpxarg
@@ -578,7 +587,8 @@ fpat9   RTS
 * ---- Powers ---------------------------------------------------------------------
 * An integral power below 32768 by squaring and multiplying (exact where
 * the products are); any other as e^(y ln |x|), the logarithm and the
-* product in double. A negative x takes an integral power only.
+* product in double (the logarithm's series only as long as the result's
+* precision needs). A negative x takes an integral power only.
 
 FPOW    LDA     ARGEXP
         BNE     fppw1
@@ -664,7 +674,8 @@ fppw7   LDA     #8
         LEAX    ,S
         JSR     fpsget
         CLR     FACSGN
-        JSR     FLOG
+        LDB     23,S            ; in double, its series as long as y's
+        JSR     fplogn          ; precision needs it
         LEAX    10,S
         JSR     fpxarg
         JSR     FMUL

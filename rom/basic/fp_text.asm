@@ -40,7 +40,53 @@ fpvm9   RTS
 * FPFLG: bit 0 a point seen, bit 1 an exponent, bit 2 a D exponent, bit 7
 * a minus sign. FPJ counts significant digits, FPE10 the decimal places.
 
-FVAL    PSHS    U
+* A short integer first, the common case of a program's constants:
+* digits only (spaces between them), accumulated in U; anything else
+* starts again the long way.
+FVAL    PSHS    U,X
+        LBSR    fpvsp
+        SUBA    #'0'
+        CMPA    #9
+        BHI     fpvq9
+        LDU     #0
+fpvq1   LEAX    1,X
+        CMPU    #3276
+        BHI     fpvq9           ; times 10 could pass 32767
+        PSHS    A
+        TFR     U,D
+        ASLB
+        ROLA
+        PSHS    D
+        ASLB
+        ROLA
+        ASLB
+        ROLA
+        ADDD    ,S++
+        ADDB    ,S+
+        ADCA    #0
+        TFR     D,U
+        LBSR    fpvsp
+        SUBA    #'0'
+        CMPA    #9
+        BLS     fpvq1
+        ADDA    #'0'
+        CMPA    #'.'
+        BEQ     fpvq9
+        ANDA    #$DF
+        CMPA    #'E'
+        BEQ     fpvq9
+        CMPA    #'D'
+        BEQ     fpvq9
+        CMPU    #$7FFF
+        BHI     fpvq9
+        LEAS    2,S
+        TFR     U,D
+        TFR     D,Y
+        JSR     FINT2F
+        LDB     #2
+        PULS    U,PC
+fpvq9   PULS    X,U
+fpvlong PSHS    U
         LDA     FPTYPE
         STA     FPSAV
         LDA     #8
@@ -55,7 +101,7 @@ FVAL    PSHS    U
         STA     FPJ
         LDY     #FPP+7
         STY     FPTOP
-        BSR     fpvsp
+        LBSR    fpvsp
         CMPA    #'&'
         LBEQ    fpvamp
         CMPA    #'-'
@@ -66,7 +112,7 @@ FVAL    PSHS    U
 fpv1    CMPA    #'+'
         BNE     fpvdig
 fpvadv  LEAX    1,X
-fpvlp   BSR     fpvsp
+fpvlp   LBSR    fpvsp
 fpvdig  CMPA    #'0'
         BLO     fpvnd
         CMPA    #'9'
@@ -79,7 +125,7 @@ fpvdig  CMPA    #'0'
 fpv2    CMPB    #19
         BHS     fpv3
         INC     FPJ
-        BSR     fpvmac
+        LBSR    fpvmac
 fpv4    LDB     FPFLG
         BITB    #1
         BEQ     fpvadv
@@ -192,29 +238,62 @@ fpvflt  LDB     #8              ; the type first: FMUL uses FPJ
         BHI     fpvf1
         LDB     #4
 fpvf1   PSHS    X,B
-        LDD     FPP
-        STD     FACM
-        LDD     FPP+2
-        STD     FACM+2
-        LDD     FPP+4
-        STD     FACM+4
-        LDD     FPP+6
-        STD     FACM+6
         CLR     FACSGN
-        LDA     #$C0            ; 64 integer bits
-        STA     FACEXP
-        JSR     FPNORM
-        JSR     FPRND
+        LDA     FPJ
+        BNE     fpvf3
+        JSR     FPZERO
+        BRA     fpvf8
+fpvf3   LDX     FPTOP           ; the bytes in use to the top of FAC
+        LDY     #FACM
+fpvf4   LDA     ,X+
+        STA     ,Y+
+        CMPX    #FPP+8
+        BNE     fpvf4
+        PSHS    Y               ; the end of them
+fpvf5   CMPY    #FACM+8
+        BEQ     fpvf6
+        CLR     ,Y+
+        BRA     fpvf5
+fpvf6   LDD     FPTOP           ; 64 bits less the bytes not in use
+        SUBD    #FPP
+        LSLB
+        LSLB
+        LSLB
+        NEGB
+        ADDB    #$C0
+        STB     FACEXP
+        LDA     FACM            ; the leading zeros: a multiplier 2^n
+        LDB     #1
+fpvf6a  TSTA
+        BMI     fpvf6b
+        LSLA
+        LSLB
+        DEC     FACEXP
+        BRA     fpvf6a
+fpvf6b  PULS    X
+        CMPB    #1
+        BEQ     fpvf7a
+        STB     FPBJ            ; every byte in use shifted by one MUL
+        CLR     FPCAR
+fpvf6c  LDA     ,-X
+        LDB     FPBJ
+        MUL
+        ORB     FPCAR
+        STB     ,X
+        STA     FPCAR
+        CMPX    #FACM
+        BNE     fpvf6c
+fpvf7a  JSR     FPRND
         LDD     FPE10
         JSR     fpmul10
-        LDB     ,S
+fpvf8   LDB     ,S
         STB     FPTYPE
         JSR     FPRND
         LDA     FPFLG
         BPL     fpvf2
         JSR     FNEG
 fpvf2   PULS    B,X
-        BRA     fpvout
+        LBRA    fpvout
 
 * &H hex, &O or & octal: a 16-bit integer, error 6 beyond.
 fpvamp  LEAX    1,X
@@ -319,15 +398,15 @@ fpscl
         CLRA
         SUBD    ,S++
         STD     FPTOP
-        LDA     #3
-        STA     FPJ
+        LDA     #3              ; tries, on the stack: FMUL uses FPJ
+        PSHS    A
 fps3    LDX     #FPTMP
         JSR     fpsget
         CLR     FACSGN
         LDD     FPTOP
         JSR     fpmul10
         BSR     fpround
-        DEC     FPJ
+        DEC     ,S
         BEQ     fps5
         LDB     FPNDIG
         LBSR    fpscmp
@@ -344,80 +423,95 @@ fps4    LDB     FPNDIG
         ADDD    #1
         STD     FPTOP
         BRA     fps3
-fps5    RTS
+fps5    PULS    A,PC
 
-* FACM+1..7 <- FAC + .5 as an integer (FAC below 2^56).
-fpround
-        LDD     #$8080          ; + .5
-        STD     ARGEXP
-        LDD     #0
-        STD     ARGM+1
-        STD     ARGM+3
-        STD     ARGM+5
-        STD     ARGM+7
-        JSR     FADD
-        LDA     #$C0            ; the integer part, big-endian in FACM
+* FACM+1..7 <- FAC + .5 as an integer (FAC below 2^56): twice FAC
+* truncated, one more, halved.
+fpround LDA     #$BF            ; bits to drop from twice FAC
         SUBA    FACEXP
         CMPA    #64
-        LBHS    FPZERO          ; below 1
+        LBHS    FPZERO          ; below .5
         LDY     #FACM
-        JMP     fpshr
+        JSR     fpshr
+        LDX     #FACM+8
+fprou1  INC     ,-X
+        BEQ     fprou1
+        LDX     #FACM
+        LDB     #8
+        ANDCC   #$FE
+fprou2  ROR     ,X+
+        DECB
+        BNE     fprou2
+        RTS
 
 * FPP <- the FPNDIG digits of N (FACM+1..7), the highest first; X after
 * them. N keeps to 3 bytes up to 7 digits.
-fpdig   LDB     #3
-        LDA     FPNDIG
-        CMPA    #7
-        BLS     fps5a
-        LDB     #7
-fps5a   STB     FPBJ
-        LDX     #FPP
-        STX     FPE16
+fpdig   LDY     #FPP
+        STY     FPE16
         LDB     FPNDIG
         DECB
         STB     FPJ
-        BEQ     fps10a
-fps6    LDA     #'0'
+        BEQ     fpdg9
+fpdg1   LDB     FPJ
+        LBSR    fpsent          ; X: the end of 10^k
+        LDA     #'0'-1
         STA     FPCAR
-fps7    LDB     FPJ             ; N - 10^k while it goes
-        LBSR    fpsent
+        LDB     FPJ
+        CMPB    #7
+        BHS     fpdg4
+fpdg2   INC     FPCAR           ; N below 10^7: three bytes, two in D
+        LDD     FACM+6
+        SUBD    -2,X
+        STD     FACM+6
+        LDA     FACM+5
+        SBCA    -3,X
+        STA     FACM+5
+        BCC     fpdg2
+        LDD     FACM+6
+        ADDD    -2,X
+        STD     FACM+6
+        LDA     FACM+5
+        ADCA    -3,X
+        STA     FACM+5
+        BRA     fpdg8
+fpdg4   INC     FPCAR           ; seven bytes
+        PSHS    X
         LDY     #FACM+8
-        LDB     FPBJ
+        LDB     #7
         ANDCC   #$FE
-fps8    LDA     ,-Y
+fpdg5   LDA     ,-Y
         SBCA    ,-X
         STA     ,Y
         DECB
-        BNE     fps8
-        BCS     fps9
-        INC     FPCAR
-        BRA     fps7
-fps9    LDB     FPJ             ; one too far: add it back
-        LBSR    fpsent
+        BNE     fpdg5
+        PULS    X
+        BCC     fpdg4
         LDY     #FACM+8
-        LDB     FPBJ
+        LDB     #7
         ANDCC   #$FE
-fps10   LDA     ,-Y
+fpdg6   LDA     ,-Y
         ADCA    ,-X
         STA     ,Y
         DECB
-        BNE     fps10
-        LDX     FPE16
+        BNE     fpdg6
+fpdg8   LDY     FPE16
         LDA     FPCAR
-        STA     ,X+
-        STX     FPE16
+        STA     ,Y+
+        STY     FPE16
         DEC     FPJ
-        BNE     fps6
-fps10a  LDA     FACM+7
+        BNE     fpdg1
+fpdg9   LDY     FPE16
+        LDA     FACM+7
         ADDA    #'0'
-        STA     ,X+
+        STA     ,Y+
+        TFR     Y,X
         RTS
 
 * ---- FSTR ---------------------------------------------------------------
 * FPNDIG digits (7 single, 16 double): the number times 10^s rounded to
 * an integer N of exactly that many digits (s guessed from the binary
 * exponent, then put right by one if N comes out a digit long or short).
-* FPTOP holds s, FPJ the tries left, then the digit count; FPE10 the
+* FPTOP holds s, FPJ the digit count; FPE10 the
 * decimal exponent of the first digit; FPBJ the bytes N needs. FAC comes
 * back as it was.
 

@@ -96,6 +96,7 @@ FpCall fp_call(const std::string &name, int32_t d, int32_t x, int32_t y)
     uint64_t start = mc6809_get_cycles();
     for (uint64_t steps = 0; steps < STEP_LIMIT; steps++) {
         mc6809_get_regs(&r);
+        if (STACK_TOP - r.s > call.stack_used) call.stack_used = STACK_TOP - r.s;
         if (r.pc == done || r.pc == error) {
             call.cycles = mc6809_get_cycles() - start;
             call.a = r.a;

@@ -15,6 +15,7 @@ struct FpCall {
     uint64_t cycles = 0;      // from the JSR's target to the RTS's return
     int32_t a = 0, b = 0, x = 0, y = 0;
     int32_t cc = 0;
+    int stack_used = 0;       // the deepest the S stack went below the caller's
 };
 
 // Assembles the package once; false with the assembler's messages.

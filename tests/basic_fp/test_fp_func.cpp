@@ -75,6 +75,7 @@ TEST_F(Fp, FunctionsMatchTheHost)
                     << f.routine << "(" << (double)x << ") size " << size << " gave "
                     << (double)got << " for " << (double)want;
                 ASSERT_TRUE(fac_tail_clear(size)) << f.routine;
+                EXPECT_LE(c.stack_used, 100) << f.routine << ": the stack the interpreter leaves it";
             }
         }
     }
@@ -160,6 +161,7 @@ TEST_F(Fp, PowersByTheirKind)
             load2(x, y, size);
             FpCall r = fp_call("FPOW");
             ASSERT_TRUE(r.ok) << (double)x << " ^ " << (double)y;
+            EXPECT_LE(r.stack_used, 100) << "FPOW's stack";
             long double want = std::pow(x, y);
             EXPECT_LE(std::fabs(fp_acc("FACEXP") - want), tolerance(want, size, false) * 2)
                 << (double)x << " ^ " << (double)y << " size " << size;

@@ -18,10 +18,21 @@ cmake --build "$build" -j "$jobs"
 # small archive.
 declare -A max_len=([snapshot]=4096 [sap]=8192 [cartridge]=70000 [zip]=4096)
 
+# The state target starts from states that carry a media record (mode 3:
+# a tape position, then which file each of the five paths names), so the
+# record is reached from the first run.
+seed_snapshot() {   # CORPUS
+    printf '\x03\x00\x00\x00\x00\x00\x00\x00\x00\x00\x01\xff\xff\xff' >"$1/seed-inside"
+    printf '\x03\x64\x00\x00\x00\x00\x00\x00\x00\x02\x03\x04\x05\x06' >"$1/seed-outside"
+    printf '\x03\x00\x00\x00\x00\x00\x00\x00\x00\x06\x07\x08\x09/etc/passwd' >"$1/seed-hostile"
+    printf '\x04TO7M\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00' >"$1/seed-raw"
+}
+
 for target in snapshot sap cartridge zip; do
     corpus=$build/corpus/$target
     artifacts=$build/artifacts/$target/
     mkdir -p "$corpus" "$artifacts"
+    [ "$target" = snapshot ] && seed_snapshot "$corpus"
     log=$build/fuzz_$target.log
     echo "== fuzz_$target for ${seconds}s"
     status=0

@@ -139,8 +139,6 @@ TEST_F(AudioTest, TheLevelInForceFillsTheFrameAfterItsLastChange)
     for (size_t i = 0; i < got.size(); i++)
         ASSERT_EQ(got[i], i < 12 ? 32512 : 16384) << "sample " << i;
     EXPECT_EQ(to7_sound_index, 0);
-    for (uint8_t level : to7_sound_buffer)
-        ASSERT_EQ(level, 0);
 
     host_audio_convert_frame();     // no change at all in this frame
     got = last_frame();

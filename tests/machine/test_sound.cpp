@@ -105,3 +105,33 @@ TEST_F(Sound, PositionRuleAndThePastTheFrameRule)
         }
     }
 }
+
+// Every front-end takes its frame through to7_sound_take_frame: the time
+// after the last change is the level in force (a tone that holds across
+// the frame's end must not drop to 0 there), and the next frame starts
+// empty, so two frames with no change between them are one level.
+TEST_F(Sound, TakenFrameHoldsTheLevelInForceAfterTheLastChange)
+{
+    static const struct {
+        const char *what;
+        int index, level;         // the frame as the machine left it
+    } CASES[] = {
+        { "no change all frame",   0,   0x7C },
+        { "change mid-frame",      200, 0x40 },
+        { "change in last sample", 440, 0x81 },
+        { "change past the end",   512, 0x10 },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        std::fill(std::begin(to7_sound_buffer), std::end(to7_sound_buffer), 0x33);
+        to7_sound_index = c.index;
+        to7_sound_level = c.level;
+        const uint8_t *levels = to7_sound_take_frame();
+        for (int i = 0; i < TO7_SOUND_FRAME_SAMPLES; i++)
+            ASSERT_EQ(levels[i], i < c.index ? 0x33 : c.level) << "sample " << i;
+        EXPECT_EQ(to7_sound_index, 0);
+        levels = to7_sound_take_frame();             // a silent frame after it
+        for (int i = 0; i < TO7_SOUND_FRAME_SAMPLES; i++)
+            ASSERT_EQ(levels[i], c.level) << "next frame's sample " << i;
+    }
+}

@@ -210,8 +210,9 @@ TEST_F(Cassette, WritingSwitchedOnReachesTheTapeInTheDeckAtItsPlace)
 }
 
 // A write the card cannot take (here a file-size limit at the tape's end)
-// answers the failure, and the image keeps its length and bytes; a block
-// start stopped midway leaves none of its leader behind.
+// answers the failure as a write error (0x82), and the image keeps its
+// length and bytes; a block start stopped midway leaves none of its
+// leader behind.
 TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
 {
     to7_set_media_writable(1);
@@ -224,10 +225,10 @@ TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
         FullDisk full(rlim_t(tape_.size() + 4));
         *to7_ram_at(STATUS_BYTE) = 0;
         EXPECT_TRUE(request(4, &regs));
-        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
         FullDisk none(rlim_t(tape_.size()));
         EXPECT_TRUE(request(8, &regs));
-        EXPECT_EQ(peek(STATUS_BYTE), 0x80);
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
     }
     EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
     EXPECT_FALSE(request(8, &regs));               // room again: the byte goes on the end
@@ -236,6 +237,26 @@ TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
     std::vector<uint8_t> expect = tape_;
     expect.push_back(0x01);
     EXPECT_EQ(file_bytes(dir_.file("tape.k7")), expect);
+}
+
+// A tape wound past its end (the counter set beyond it) takes no write
+// there: a write grows a tape by its own bytes, never by a hole.
+TEST_F(Cassette, AWritePastTheTapesEndIsRefusedAndGrowsNothing)
+{
+    to7_set_media_writable(1);
+    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    Mc6809Regs regs{};
+    regs.b = 0x42;
+    for (int op : { 4, 8 }) {
+        SCOPED_TRACE(op);
+        to7_cassette_seek(int(tape_.size() / 100) + 5);
+        *to7_ram_at(STATUS_BYTE) = 0;
+        EXPECT_TRUE(request(op, &regs));
+        EXPECT_EQ(peek(STATUS_BYTE), 0x82);
+        EXPECT_EQ(file_bytes(dir_.file("tape.k7")), tape_);
+    }
+    to7_cassette_empty();
+    to7_set_media_writable(0);
 }
 
 TEST_F(Cassette, AZippedTapeIsNeverWritten)

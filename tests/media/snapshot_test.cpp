@@ -14,6 +14,7 @@
 #include "tests/media/media_test_util.h"
 #include "machine/sap.h"
 #include "tests/media/media_requests.h"
+#include "tests/support/hostile_files.h"
 
 namespace {
 
@@ -595,4 +596,163 @@ TEST_F(Snapshot, ABadMediaRecordIsRefusedWithTheMachineUnchanged)
     gzip_to(dir_.file("good.stz"), sound);
     EXPECT_EQ(to7_load_snapshot(dir_.file("good.stz").c_str()), 1);
     EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
+}
+
+// ---- Where a state may put media back ------------------------------------------
+
+namespace {
+
+// A program directory with its k7/ and disk/ below the scratch folder, and
+// a folder beside it standing for anywhere else on the disk.
+class StateMedia : public Snapshot {
+protected:
+    void SetUp() override
+    {
+        Snapshot::SetUp();
+        std::filesystem::create_directories(dir_.file("home/k7/sub"));
+        std::filesystem::create_directories(dir_.file("home/disk"));
+        std::filesystem::create_directories(dir_.file("elsewhere"));
+        to7_set_media_home(dir_.file("home").c_str());
+    }
+    void TearDown() override
+    {
+        to7_set_media_home(nullptr);
+        to7_set_state_media_ignored(0);
+        to7_set_media_writable(0);
+        Snapshot::TearDown();
+    }
+    // A state of this machine whose record names `paths` (tape, drives 0-3).
+    void state_naming(const std::vector<std::string> &paths, uint64_t tape_at = 0)
+    {
+        to7_disks_empty();
+        to7_cassette_empty();
+        ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+        std::vector<uint8_t> content = gunzip(path_);
+        std::vector<uint8_t> record = media_record(tape_at, paths);
+        content.insert(content.end(), record.begin(), record.end());
+        gzip_to(path_, content);
+    }
+};
+
+}  // namespace
+
+// With writing on, a file that lies in k7/ or disk/ once links are
+// followed goes back writable, whatever path reached it; one that lies
+// elsewhere goes back read-only and stays so when writing is switched.
+TEST_F(StateMedia, OnlyMediaInsideTheMediaFoldersGoBackWritable)
+{
+    to7_set_media_writable(1);
+    file_put(dir_.file("home/k7/sub/in.k7"), pattern_bytes(300, 1));
+    file_put(dir_.file("home/disk/in.sap"), sap_image());
+    file_put(dir_.file("elsewhere/out.k7"), pattern_bytes(300, 2));
+    file_put(dir_.file("elsewhere/out.sap"), sap_image());
+    std::filesystem::create_symlink(dir_.file("elsewhere/out.k7"), dir_.file("home/k7/link.k7"));
+    std::filesystem::create_symlink(dir_.file("elsewhere/out.sap"), dir_.file("home/disk/link.sap"));
+    std::filesystem::create_symlink(dir_.file("home/k7/sub/in.k7"), dir_.file("elsewhere/near.k7"));
+    std::filesystem::create_symlink(dir_.file("home/disk/in.sap"), dir_.file("elsewhere/near.sap"));
+    const struct { const char *why; std::string tape, disk; bool writable; } cases[] = {
+        { "inside",                  dir_.file("home/k7/sub/in.k7"), dir_.file("home/disk/in.sap"), true },
+        { "dotted path inside",      dir_.file("home/disk/../k7/sub/in.k7"), dir_.file("home/k7/../disk/in.sap"), true },
+        { "link into the folders",   dir_.file("elsewhere/near.k7"), dir_.file("elsewhere/near.sap"), true },
+        { "link out of the folders", dir_.file("home/k7/link.k7"), dir_.file("home/disk/link.sap"), false },
+        { "elsewhere",               dir_.file("elsewhere/out.k7"), dir_.file("elsewhere/out.sap"), false },
+        { "dotted path out",         dir_.file("home/k7/../../elsewhere/out.k7"), dir_.file("home/disk/../../elsewhere/out.sap"), false },
+        { "the home itself",         dir_.file("home/k7/../../home/../elsewhere/out.k7"), dir_.file("home/../elsewhere/out.sap"), false },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.why);
+        state_naming({ c.tape, c.disk, "", "", "" });
+        ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+        EXPECT_EQ(to7_cassette_inserted(), c.tape);
+        EXPECT_EQ(to7_disk_inserted(0), c.disk);
+        int mode = c.writable ? MEDIA_READ_WRITE : MEDIA_READ_ONLY;
+        EXPECT_EQ(to7_cassette.k7_mode, mode);
+        EXPECT_EQ(to7_drives[0].drive_mode, mode);
+        To7StateMedia result = to7_state_media_result();
+        EXPECT_EQ(result.restored, 2);
+        EXPECT_EQ(result.read_only, c.writable ? 0 : 2);
+        to7_set_media_writable(0);
+        to7_set_media_writable(1);
+        EXPECT_EQ(to7_cassette.k7_mode, mode) << "switching again changes nothing";
+        EXPECT_EQ(to7_drives[0].drive_mode, mode);
+    }
+    // Without a home every medium a state names goes back read-only; the
+    // user's own insertion of the same file is writable.
+    to7_set_media_home(nullptr);
+    state_naming({ dir_.file("home/k7/sub/in.k7"), "", "", "", "" });
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_ONLY);
+    ASSERT_EQ(to7_cassette_load(dir_.file("elsewhere/out.k7").c_str()), 0);
+    EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
+}
+
+// Hostile paths in a record cost the state nothing: it loads within a
+// second, the media they name stay out and nothing on the disk changes.
+TEST_F(StateMedia, HostilePathsInTheRecordAreLeftOutAtOnce)
+{
+    std::vector<HostileFile> tapes = hostile_files(dir_.file("home/k7"), ".k7");
+    std::vector<HostileFile> disks = hostile_files(dir_.file("home/disk"), ".sap");
+    ASSERT_EQ(tapes.size(), 5u);
+    for (size_t i = 0; i < tapes.size(); i++) {
+        SCOPED_TRACE(tapes[i].what);
+        state_naming({ tapes[i].path, disks[i].path, "", "", "" });
+        const auto before = dir_listing(dir_.path);
+        double seconds = 0;
+        int answer = bounded_call([&] {
+            if (to7_load_snapshot(path_.c_str()) != 1)
+                return 1;
+            To7StateMedia result = to7_state_media_result();
+            bool out = to7_cassette_inserted()[0] == '\0' && to7_disk_inserted(0)[0] == '\0';
+            return out && result.left_out == 2 && result.restored == 0 ? 0 : 2;
+        }, 5000, &seconds);
+        EXPECT_EQ(answer, 0);
+        EXPECT_LT(seconds, 1.0);
+        EXPECT_EQ(dir_listing(dir_.path), before);
+    }
+}
+
+// A tape position past the tape's end is no place on it: the tape goes
+// back at its start, so no later write can grow it by a hole.
+TEST_F(StateMedia, ATapePositionPastTheEndPutsTheTapeAtItsStart)
+{
+    to7_set_media_writable(1);
+    const std::vector<uint8_t> tape = pattern_bytes(500, 4);
+    file_put(dir_.file("home/k7/t.k7"), tape);
+    for (uint64_t at : { uint64_t(499), uint64_t(500), uint64_t(501), uint64_t(INT32_MAX) }) {
+        SCOPED_TRACE(at);
+        state_naming({ dir_.file("home/k7/t.k7"), "", "", "", "" }, at);
+        ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+        EXPECT_EQ(to7_cassette_position(), at <= 500 ? long(at) : 0L);
+        Mc6809Regs regs{};
+        regs.b = 0x77;
+        EXPECT_FALSE(tape_request(8, &regs));
+        std::vector<uint8_t> expect = tape;
+        size_t written = at <= 500 ? size_t(at) : 0;
+        if (written == expect.size())
+            expect.push_back(0x77);
+        else
+            expect[written] = 0x77;
+        EXPECT_EQ(file_bytes(dir_.file("home/k7/t.k7")), expect);
+        file_put(dir_.file("home/k7/t.k7"), tape);
+    }
+}
+
+// States in memory (the core's) and, once told, state files put no
+// medium back: the media in the machine stay as they are.
+TEST_F(StateMedia, StatesInMemoryAndIgnoringFrontEndsPutNoMediumBack)
+{
+    file_put(dir_.file("home/k7/in.k7"), pattern_bytes(100, 5));
+    file_put(dir_.file("home/disk/mine.sap"), sap_image());
+    state_naming({ dir_.file("home/k7/in.k7"), "", "", "", "" });
+    std::vector<uint8_t> content = gunzip(path_);
+    ASSERT_EQ(to7_disk_load(1, dir_.file("home/disk/mine.sap").c_str()), 0);
+    ASSERT_EQ(to7_load_snapshot_memory(content.data(), content.size()), 1);
+    EXPECT_STREQ(to7_cassette_inserted(), "");
+    EXPECT_EQ(to7_disk_inserted(1), dir_.file("home/disk/mine.sap"));
+    to7_set_state_media_ignored(1);
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_STREQ(to7_cassette_inserted(), "");
+    to7_set_state_media_ignored(0);
+    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_EQ(to7_cassette_inserted(), dir_.file("home/k7/in.k7"));
 }

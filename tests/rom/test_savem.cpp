@@ -2,15 +2,20 @@
 // every TO tape, loads back with LOADM into a fresh machine byte for byte;
 // a tape the machine keeps read-only answers write-protected and its file
 // is not touched; wrong arguments and ranges are refused before anything
-// is written.
+// is written. A state can make a SAVEM write only a tape inside the media
+// folders, and a write the host refuses leaves the tape as it was and says
+// why.
 #include "tests/rom/rom_fixture.h"
 
+#include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/full_disk.h"
 #include "tools/to7-k7/k7.h"
 
 namespace {
@@ -109,4 +114,115 @@ TEST_F(RomSavemTest, WrongArgumentsAreRefusedBeforeAnythingIsWritten) {
         EXPECT_NE(screen.find(c.answer), std::string::npos) << screen;
     }
     EXPECT_TRUE(file_of(dir_.path("tape.k7")).empty());
+}
+
+// ---- Where a SAVEM may write, and what a failed one leaves ----------------
+
+namespace {
+
+// The program's directory for the states: media in its k7/ go back as
+// they were, media elsewhere read-only.
+class RomSavemStateTest : public RomSavemTest {
+protected:
+    void SetUp() override {
+        RomSavemTest::SetUp();
+        mkdir(dir_.path("home").c_str(), 0755);
+        mkdir(dir_.path("home/k7").c_str(), 0755);
+        mkdir(dir_.path("outside").c_str(), 0755);
+        to7_set_media_home(dir_.path("home").c_str());
+    }
+    void TearDown() override {
+        to7_set_media_home(nullptr);
+        RomSavemTest::TearDown();
+    }
+};
+
+}  // namespace
+
+// A state naming a file outside the media folders (a start-up file of the
+// shell, say) puts it back read-only even with writing on: the SAVEM the
+// program then runs is answered write-protected and the file keeps every
+// byte. The same state naming a tape inside k7/ writes it.
+TEST_F(RomSavemStateTest, AStateCanWriteOnlyATapeInsideTheMediaFolders) {
+    const std::vector<uint8_t> profile = { 'e', 'x', 'p', 'o', 'r', 't', ' ', 'A', '=', '1', '\n' };
+    const struct { const char *where; std::string tape; bool written; } cases[] = {
+        { "outside", dir_.path("outside/.profile"), false },
+        { "in k7/",  dir_.path("home/k7/tape.k7"),  true },
+    };
+    to7_set_media_writable(1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        std::ofstream(c.tape, std::ios::binary).write(reinterpret_cast<const char *>(profile.data()),
+                                                      std::streamsize(profile.size()));
+        ASSERT_EQ(to7_cassette_load(c.tape.c_str()), 0);
+        ASSERT_EQ(to7_save_snapshot(dir_.path("planted.stz").c_str()), 1);
+        insert({});                                // another tape, then the state
+        ASSERT_EQ(to7_load_snapshot(dir_.path("planted.stz").c_str()), 1);
+        EXPECT_EQ(to7_cassette_inserted(), c.tape);
+        EXPECT_EQ(to7_state_media_result().read_only, c.written ? 0 : 1);
+        fill_pattern();
+        std::string screen = run_command("SAVEM\"PATTERN\",7000,72FF");
+        if (c.written) {
+            EXPECT_NE(screen.find("Saved"), std::string::npos) << screen;
+            EXPECT_GT(file_of(c.tape).size(), profile.size());
+        } else {
+            EXPECT_NE(screen.find("Tape write-protected"), std::string::npos) << screen;
+            EXPECT_EQ(file_of(c.tape), profile);
+        }
+    }
+}
+
+// A tape write that fails midway (here a file-size limit, as a quota
+// gives) puts the tape back as it was where the file began, the earlier
+// file on it untouched, and says it was a write error.
+TEST_F(RomSavemTest, AFailedTapeWriteLeavesTheTapeAsItWasAndSaysWhy) {
+    to7_set_media_writable(1);
+    insert({});
+    fill_pattern();
+    ASSERT_NE(run_command("SAVEM\"FIRST\",7000,72FF").find("Saved"), std::string::npos);
+    const std::vector<uint8_t> first = file_of(dir_.path("tape.k7"));
+    std::string screen;
+    {
+        FullDisk full(rlim_t(first.size() + 300));   // the header and a block or two
+        screen = run_command("SAVEM\"SECOND\",7000,72FF");
+    }
+    EXPECT_NE(screen.find("Write error, tape unchanged"), std::string::npos) << screen;
+    EXPECT_EQ(screen.find("write-protected"), std::string::npos) << screen;
+    EXPECT_EQ(file_of(dir_.path("tape.k7")), first);
+    screen = run_command("SAVEM\"SECOND\",7000,72FF");
+    EXPECT_NE(screen.find("Saved"), std::string::npos) << "room again: " << screen;
+}
+
+// On a file system that is really full (a small tmpfs, which only root
+// can mount), the SAVEM says the disk is full and the tape is as before,
+// the bytes it had overwritten put back.
+TEST_F(RomSavemTest, ASaveOntoAFullFileSystemSaysDiskFullAndKeepsTheTape) {
+    if (geteuid() != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    std::string mnt = dir_.path("tmpfs");
+    mkdir(mnt.c_str(), 0755);
+    if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=32k") != 0)
+        GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
+    std::string tape = mnt + "/tape.k7";
+    std::vector<uint8_t> before(4000);
+    for (size_t i = 0; i < before.size(); i++) before[i] = uint8_t(i * 7);
+    std::ofstream(tape, std::ios::binary).write(reinterpret_cast<const char *>(before.data()),
+                                                std::streamsize(before.size()));
+    {
+        std::ofstream filler(mnt + "/filler", std::ios::binary);
+        std::string block(1024, 'f');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
+    }
+    to7_set_media_writable(1);
+    ASSERT_EQ(to7_cassette_load(tape.c_str()), 0);
+    for (int counter : { 0, 40 }) {                // over the tape's bytes, then past its end
+        SCOPED_TRACE(counter);
+        to7_cassette_seek(counter);
+        fill_pattern();
+        std::string screen = run_command("SAVEM\"BIG\",7000,8FFF");
+        EXPECT_NE(screen.find("Disk full, tape unchanged"), std::string::npos) << screen;
+        EXPECT_EQ(file_of(tape), before);
+    }
+    insert({});
+    umount2(mnt.c_str(), MNT_DETACH);
 }

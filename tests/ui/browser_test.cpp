@@ -6,9 +6,11 @@
 // trees on the virtual clock.
 #include "ui_test_env.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,9 @@
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
+#include "machine/zip_image.h"
 #include "tests/media/media_test_util.h"
+#include "tests/support/hostile_files.h"
 
 namespace fs = std::filesystem;
 
@@ -759,3 +763,130 @@ TEST_F(BrowserTest, AMediumThatCannotBeUsedChangesNothing)
 }
 
 }  // namespace
+
+// ---- Files from outside ------------------------------------------------------
+
+// Every loader behind the browser refuses a hostile file within a second
+// (a hang would fail by time-out, the call running in a child process),
+// the game and the machine as they were, nothing on the disk changed.
+TEST_F(BrowserTest, HostileFilesAreRefusedByEveryLoaderAtOnce)
+{
+    make_dir("disk");
+    make_dir("snap");
+    make_dir("kbd");
+    make_dir("set");
+    const struct { const char *dir, *extension; int (*load)(const char *); } loaders[] = {
+        { "k7",   ".k7",  [](const char *p) { return load_cassette_file(p); } },
+        { "k7",   ".zip", [](const char *p) { return load_cassette_file(p); } },
+        { "disk", ".sap", [](const char *p) { return load_disk_file(p, 0); } },
+        { "snap", ".stz", [](const char *p) { return load_state_file(p); } },
+        { "snap", ".zip", [](const char *p) { return load_state_file(p); } },
+        { "k7",   ".k7",  [](const char *p) { return insert_cassette_file(p); } },
+        { "disk", ".sap", [](const char *p) { return insert_disk_file(p, 1); } },
+        { "kbd",  ".kbd", [](const char *p) { return kbd_load_file(p); } },
+    };
+    for (const auto &l : loaders) {
+        std::vector<HostileFile> files = hostile_files(path(l.dir), l.extension);
+        ASSERT_EQ(files.size(), 5u);
+        const auto before = dir_listing(path(""));
+        for (const HostileFile &f : files) {
+            SCOPED_TRACE(f.what + " in " + l.dir + " as " + l.extension);
+            double seconds = 0;
+            int answer = bounded_call([&] {
+                std::string game = settings.game_name;
+                int32_t pc_before = pc();
+                if (l.load(f.path.c_str()) == 0)
+                    return 1;
+                return game == settings.game_name && pc() == pc_before ? 0 : 2;
+            }, 5000, &seconds);
+            EXPECT_EQ(answer, 0);
+            EXPECT_LT(seconds, 1.0);
+        }
+        EXPECT_EQ(dir_listing(path("")), before);
+        for (const HostileFile &f : files)
+            fs::remove_all(f.path);
+    }
+    // The settings reader passes a FIFO over as a missing file.
+    ASSERT_EQ(mkfifo(path("set/game.set").c_str(), 0600), 0);
+    EXPECT_EQ(bounded_call([&] { return settings_read_file(path("set/game.set").c_str()); }, 5000), 0);
+}
+
+// The question names the file; a disk in a drive leaves the drive before
+// it goes, and the tape in the deck, which nothing ejects, is kept.
+TEST_F(BrowserTest, DeletingAMediumInADriveEjectsItFirstAndNamesIt)
+{
+    make_dir("disk");
+    std::vector<uint8_t> image(size_t(SAP_IMAGE_SIZE), 0);
+    sap_header_write(image.data());
+    write_file("disk/In.sap", std::string(image.begin(), image.end()));
+    ASSERT_EQ(to7_disk_load(1, "./disk/In.sap"), 0);
+    script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_X);
+    EXPECT_THROW(browser_choose(FILE_KIND_SAP, 0), std::runtime_error);
+    const ShownScreen &asked = seen_at_last_press();
+    EXPECT_TRUE(shows_text(asked, 170, 90, "In.sap", 255, 0, 0));
+    EXPECT_TRUE(shows_text(asked, 170, 100, "(ejected from drive 1)", 255, 0, 0));
+    EXPECT_EQ(to7_disk_inserted(1), std::string("./disk/In.sap")) << "X kept it in";
+
+    browser_restart();
+    script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_B).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    EXPECT_FALSE(exists("disk/In.sap"));
+    EXPECT_STREQ(to7_disk_inserted(1), "");
+
+    write_file("k7/Playing.k7", "tape");
+    ASSERT_EQ(to7_cassette_load("./k7/Playing.k7"), 0);
+    browser_restart();
+    script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_TRUE(exists("k7/Playing.k7"));
+    EXPECT_TRUE(message_shown(10, 100, "Not deleted: the tape is in the deck !", 255, 0, 0));
+}
+
+// An archive of more entries than any medium's is not looked through;
+// what was seen of one is seen again only once it changed.
+TEST_F(BrowserTest, AZipOfManyEntriesIsPassedOverAndAChangedOneLookedAtAgain)
+{
+    std::vector<ZipEntrySpec> many;
+    for (int i = 0; i < 1100; i++)
+        many.push_back({ "note" + std::to_string(i) + ".txt", { 1 }, true });
+    many.push_back({ "game.k7", { 1, 2 }, true });
+    zip_put(path("k7/many.zip"), many);
+    zip_put(path("k7/one.zip"), { { "readme.txt", { 1 } } });
+    EXPECT_EQ(zip_image_find(path("k7/many.zip").c_str(), ZIP_MEDIA_TAPE), ZIP_IMAGE_TOO_MANY);
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ ".." }));
+    zip_put(path("k7/one.zip"), { { "readme.txt", { 1 } }, { "game.k7", { 1, 2, 3 } } });
+    browser_scan("./k7/", FILE_KIND_K7);
+    EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "one.zip" }));
+}
+
+// A state that named a tape outside k7/ and disk/ puts it back read-only,
+// and the menu says so where it says the state loaded.
+TEST_F(BrowserTest, AStateWhoseMediaLieOutsideTheFoldersSaysTheyAreReadOnly)
+{
+    char tmpl[] = "/tmp/to7_ui_elsewhere_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const std::string tape = std::string(tmpl) + "/away.k7";
+    write_file("k7/Near.k7", "tape");
+    std::ofstream(tape) << "tape";
+    to7_set_media_home(settings.home_dir);
+    to7_set_media_writable(1);
+    make_dir("snap");
+    const struct { std::string tape; const char *said; } cases[] = {
+        { tape, "Loaded, media read-only !" },
+        { "./k7/Near.k7", "File loaded !" },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.said);
+        ASSERT_EQ(to7_cassette_load(c.tape.c_str()), 0);
+        ASSERT_EQ(to7_save_snapshot(path("snap/Game.stz").c_str()), 1);
+        browser_restart();
+        script.tap(PAD_DOWN).tap(PAD_A);
+        EXPECT_TRUE(menu_load_file(FILE_KIND_STZ, 0));
+        EXPECT_TRUE(message_shown(90, 145, c.said, 255, 255, 0));
+        EXPECT_EQ(to7_cassette_inserted(), c.tape);
+    }
+    to7_set_media_writable(0);
+    to7_set_media_home(nullptr);
+    fs::remove_all(tmpl);
+}

@@ -301,6 +301,7 @@ TEST_F(MainMenuTest, TheConfirmationsNameTheButtonThatConfirms)
         { ITEM_EXIT,      PAD_A,        "press B to confirm !" },
         { ITEM_VOLUME,    PAD_RTRIGGER, "Cold Reset: press B to confirm !" },
         { ITEM_SAVE_SLOT, PAD_A,        "Slot used: press B to confirm !" },
+        { ITEM_DELETE_SLOT, PAD_A,      "Delete slot: press B to confirm !" },
     };
     write_file("save/sav_default_0.stz", "state");
     slot_set_game("");
@@ -424,7 +425,7 @@ TEST_F(MainMenuTest, SlotActionsReportTheirOutcome)
     menu_item = ITEM_LOAD_SLOT;
     script.tap(PAD_A);                                  // empty
     script.tap(PAD_DOWN).tap(PAD_A);                    // save
-    script.tap(PAD_DOWN).tap(PAD_A);                    // delete
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_B);         // delete, confirmed
     script.tap(PAD_A);                                  // delete again: empty
     script.tap(PAD_UP).tap(PAD_A);                      // save again
     script.tap(PAD_UP).tap(PAD_A);                      // load: closes
@@ -472,6 +473,26 @@ TEST_F(MainMenuTest, SavingIntoAUsedSlotAsksAndOnlyBOverwrites)
     script.tap(PAD_A);
     run();
     EXPECT_TRUE(exists("save/sav_default_3.stz"));
+}
+
+// Delete sits one row below Save: it asks too, and only B deletes.
+TEST_F(MainMenuTest, DeletingASlotAsksAndOnlyBDeletes)
+{
+    write_file("save/sav_default_2.stz", "kept state");
+    slot_set_game("");
+    menu_slot = 2;
+    menu_item = ITEM_DELETE_SLOT;
+    for (uint32_t other : { (uint32_t)PAD_X, (uint32_t)PAD_A, (uint32_t)PAD_Y }) {
+        SCOPED_TRACE(other);
+        script.tap(PAD_A).tap(other);
+        run();
+        EXPECT_EQ(read_file("save/sav_default_2.stz"), "kept state");
+        EXPECT_FALSE(notice("File deleted !"));
+    }
+    script.tap(PAD_A).tap(PAD_B);
+    run();
+    EXPECT_TRUE(notice("File deleted !"));
+    EXPECT_FALSE(exists("save/sav_default_2.stz"));
 }
 
 TEST_F(MainMenuTest, FailedSlotLoadShowsItAndStays)

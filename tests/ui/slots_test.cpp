@@ -13,6 +13,7 @@
 #include "machine/to7.h"
 #include "ui/menu.h"
 #include "tests/support/full_disk.h"
+#include "tests/support/hostile_files.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
@@ -100,6 +101,22 @@ TEST_F(SlotsTest, StartUpShowsAUsedSlotWithItsThumbnail)
     menu_draw_main();
     EXPECT_EQ(count_colour(screen_now(), 150, 40, 160, 100, rgb(248, 0, 0)), 0);
     EXPECT_FALSE(settings.slots[1].used);
+}
+
+// A FIFO or a device where a thumbnail would be costs the slot its
+// picture, not a menu that never opens: the slot is used, without one.
+TEST_F(SlotsTest, AThumbnailThatIsNoFileIsPassedOverAtOnce)
+{
+    write_file("save/sav_default_0.stz", "state");
+    write_file("save/sav_default_1.stz", "state");
+    ASSERT_EQ(mkfifo(path("save/sav_default_0.png").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", path("save/sav_default_1.png"));
+    int answer = bounded_call([] {
+        slot_set_game("");
+        return settings.slots[0].used && settings.slots[1].used && !settings.slots[0].has_thumb
+            && !settings.slots[1].has_thumb ? 0 : 1;
+    }, 5000);
+    EXPECT_EQ(answer, 0);
 }
 
 TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_open.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -195,6 +196,14 @@ bool parse_options(int argc, char **argv, HeadlessOptions &options)
 
 // ---- Running -------------------------------------------------------------
 
+// The machine's message, Latin-1, as the UTF-8 a terminal reads.
+std::string machine_text(const char *latin1 = to7_error_text)
+{
+    char text[2 * sizeof to7_error_text];
+    file_text_to_utf8(latin1, text, sizeof text);
+    return text;
+}
+
 // The ROM files are opened relative to the working directory, so the load
 // happens inside the ROM directory and every other path stays as given.
 bool load_roms(const std::string &dir)
@@ -206,7 +215,7 @@ bool load_roms(const std::string &dir)
     }
     bool ok = to7_load_roms(TO7_ROMS_WITH_DISK) == 1;
     if (!ok) {
-        std::string first = to7_error_text;
+        std::string first = machine_text();
         ok = to7_load_roms(TO7_ROMS_WITHOUT_DISK) == 1;
         if (ok)
             std::printf("%s\n", first.c_str());
@@ -216,7 +225,7 @@ bool load_roms(const std::string &dir)
         return false;
     }
     if (!ok)
-        std::fprintf(stderr, "%s\n", to7_error_text);
+        std::fprintf(stderr, "%s\n", machine_text().c_str());
     return ok;
 }
 
@@ -230,38 +239,36 @@ void apply_keys(const std::vector<KeyPress> &keys, long frame)
     }
 }
 
-// As the audio output does after each frame: silence after the last
-// change, then an empty buffer. The frame's own 441 samples are kept, in
-// the unsigned form of the signed 16-bit samples the device plays.
+// The frame's 441 levels as the front-ends take them, in the unsigned
+// form of the signed 16-bit samples the device plays.
 void collect_sound(std::vector<uint8_t> &wav)
 {
-    for (int i = to7_sound_index; i < TO7_SOUND_BUFFER_SIZE; i++)
-        to7_sound_buffer[i] = 0;
-    to7_sound_index = 0;
-    constexpr int SAMPLES_PER_FRAME = TO7_SOUND_RATE / 50;
-    for (int i = 0; i < SAMPLES_PER_FRAME; i++)
-        wav.push_back(uint8_t(to7_sound_buffer[i] ^ 0x80));
-    std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
+    const uint8_t *levels = to7_sound_take_frame();
+    for (int i = 0; i < TO7_SOUND_FRAME_SAMPLES; i++)
+        wav.push_back(uint8_t(levels[i] ^ 0x80));
 }
 
 int headless_run(const HeadlessOptions &options)
 {
     if (!load_roms(options.rom_dir))
         return 1;
+    // As the program: a state puts its media back writable only from the
+    // k7/ and disk/ folders of the program's directory.
+    to7_set_media_home(options.rom_dir.c_str());
     if (!options.cartridge.empty() && to7_load_cartridge(options.cartridge.c_str()) != 2) {
-        std::fprintf(stderr, "%s (%s)\n", to7_error_text, options.cartridge.c_str());
+        std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), options.cartridge.c_str());
         return 1;
     }
     if (!options.cassette.empty()) {
         if (to7_cassette_load(options.cassette.c_str()) != 0) {
-            std::fprintf(stderr, "%s (%s)\n", to7_error_text, options.cassette.c_str());
+            std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), options.cassette.c_str());
             return 1;
         }
         to7_cassette_seek(0);
     }
     for (const auto &[drive, image] : options.disks)
         if (to7_disk_load(drive, image.c_str()) != 0) {
-            std::fprintf(stderr, "%s (%s)\n", to7_error_text, image.c_str());
+            std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), image.c_str());
             return 1;
         }
     to7_build_palette();
@@ -270,9 +277,14 @@ int headless_run(const HeadlessOptions &options)
     std::vector<uint8_t> wav;
     for (long frame = 0; frame < options.frames; frame++) {
         for (const auto &[at, file] : options.loads)
-            if (at == frame && to7_load_snapshot(file.c_str()) != 1) {
-                std::fprintf(stderr, "to7-headless: cannot load the state %s\n", file.c_str());
-                return 1;
+            if (at == frame) {
+                if (to7_load_snapshot(file.c_str()) != 1) {
+                    std::fprintf(stderr, "to7-headless: cannot load the state %s\n", file.c_str());
+                    return 1;
+                }
+                if (to7_state_media_result().read_only)
+                    std::fprintf(stderr, "to7-headless: %s: its media outside k7/ and disk/ went back read-only\n",
+                                 file.c_str());
             }
         apply_keys(options.keys, frame);
         to7_run_frame();

@@ -10,12 +10,14 @@
 // byte), or a raw FILE with -l LOAD (and -s START, default LOAD). Before
 // an input, -n NAME and -e EXT set its name on tape (default: the file's
 // name in capitals, cut to 8, extension BIN).
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
@@ -31,16 +33,12 @@ int k7_usage() {
     return 2;
 }
 
+// A tape, or a raw input, of at most a tape's size: a FIFO, a device or a
+// larger file is refused at once, saying why, rather than read without end.
 bool k7_read_file(const std::string &path, std::vector<uint8_t> &out) {
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return false;
-    out.clear();
-    uint8_t buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) out.insert(out.end(), buffer, buffer + n);
-    bool ok = !ferror(f);
-    fclose(f);
-    return ok;
+    if (file_read_regular(path.c_str(), FILE_MAX_TAPE, &out)) return true;
+    fprintf(stderr, "to7-k7: %s: %s\n", path.c_str(), file_open_reason(errno));
+    return false;
 }
 
 bool k7_parse_address(const char *text, uint32_t &value) {
@@ -230,6 +228,8 @@ int k7_inspect(const std::string &path, bool verify) {
 int main(int argc, char **argv) {
     if (argc < 3) return k7_usage();
     std::string command = argv[1];
+    // Like the program, clears what a create of its own killed midway left.
+    if (command == "create") file_replace_sweep_beside(argv[2]);
     if (command == "create") return k7_create(argc, argv);
     if (argc != 3) return k7_usage();
     if (command == "list") return k7_inspect(argv[2], false);

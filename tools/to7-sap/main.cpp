@@ -7,7 +7,9 @@
 // An image is only ever replaced whole, after the change succeeded in
 // memory and the new file was written completely; existing files are never
 // overwritten by create or extract.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "tools/to7-sap/sapfs.h"
 
@@ -49,19 +52,23 @@ int usage(void)
     return EXIT_USAGE;
 }
 
+// No file a disk holds, nor any image, is larger than a disk image; a
+// FIFO or a device is refused at once rather than read without end.
 std::string read_host_file(const char *path, std::vector<uint8_t> *bytes)
 {
-    FILE *file = fopen(path, "rb");
-    if (!file)
-        return std::string("cannot open ") + path + ": " + strerror(errno);
-    bytes->clear();
-    uint8_t chunk[4096];
-    size_t got;
-    while ((got = fread(chunk, 1, sizeof chunk, file)) > 0)
-        bytes->insert(bytes->end(), chunk, chunk + got);
-    bool failed = ferror(file) != 0;
-    fclose(file);
-    return failed ? std::string("cannot read ") + path : "";
+    if (!file_read_regular(path, FILE_MAX_DISK, bytes))
+        return std::string("cannot read ") + path + ": " + file_open_reason(errno);
+    return "";
+}
+
+// The image is looked at the same way before the file system reads it.
+std::string load_image(const char *path, SapDisk *disk)
+{
+    int fd = file_open_regular(path, O_RDONLY, FILE_MAX_DISK);
+    if (fd < 0)
+        return std::string("cannot open ") + path + ": " + file_open_reason(errno);
+    close(fd);
+    return sapfs_load(path, disk);
 }
 
 std::string base_name(const char *path)
@@ -106,7 +113,7 @@ int command_convert(const char *image, const char *output)
     std::string error = kind_for_output(output, &kind);
     SapDisk from, to;
     if (error.empty())
-        error = sapfs_load(image, &from);
+        error = load_image(image, &from);
     if (error.empty()) {
         error = sapfs_convert(from, kind, &to);
         if (!error.empty())
@@ -120,7 +127,7 @@ int command_convert(const char *image, const char *output)
 int command_list(const char *image)
 {
     SapDisk disk;
-    std::string error = sapfs_load(image, &disk);
+    std::string error = load_image(image, &disk);
     std::vector<SapFileInfo> files;
     if (error.empty())
         error = sapfs_list(disk, &files);
@@ -162,7 +169,7 @@ int command_add(int argc, char **argv)
         return usage();
 
     SapDisk disk;
-    std::string error = sapfs_load(image, &disk);
+    std::string error = load_image(image, &disk);
     for (size_t i = 0; error.empty() && i < paths.size(); i++) {
         std::vector<uint8_t> bytes;
         error = read_host_file(paths[i], &bytes);
@@ -182,7 +189,7 @@ int command_extract(const char *image, const char *name, const char *output)
     if (stat(target.c_str(), &info) == 0)
         return fail(target + " already exists");
     SapDisk disk;
-    std::string error = sapfs_load(image, &disk);
+    std::string error = load_image(image, &disk);
     std::vector<uint8_t> bytes;
     if (error.empty())
         error = sapfs_extract(disk, name, &bytes);
@@ -217,6 +224,11 @@ int main(int argc, char **argv)
     if (argc < 3)
         return usage();
     std::string command = argv[1];
+    // Like the program, the tool clears what a write of its own killed
+    // midway left beside the image and the file it writes.
+    file_replace_sweep_beside(argv[2]);
+    if (command == "convert" || command == "extract")
+        file_replace_sweep_beside(argv[argc - 1]);
     if (command == "create" && (argc == 3 || argc == 5))
         return command_create(argc - 2, argv + 2);
     if (command == "list" && argc == 3)
