@@ -1,14 +1,16 @@
 * Free BASIC cartridge: the master file of the BASIC written from scratch
-* for the emulator, assembled at build time (rom/basic/CMakeLists.txt)
-* into memo7/basic.m7, one 16 KB page for the cartridge window
-* $0000-$3FFF. It owns the cartridge header and start vectors, the
-* memory map and page zero of the BASIC, the start-up, the prompt loop,
-* the line editor, the program store and the errors; the tokenizer and
-* lister (crunch.asm), the statements (stmt.asm), the expressions and
-* variables (eval.asm), the strings (string.asm) and the program files
-* (file.asm) are included below, and the floating-point package
-* (fp.asm) with them. It runs on the monitor's documented entry points
-* only (PUTC, GETC, K7CO, MENU) and its documented page zero.
+* for the emulator, page 0 of the two 16 KB pages that
+* rom/basic/CMakeLists.txt assembles and joins into basic.m7 for the
+* cartridge window $0000-$3FFF. It owns the memory map and page zero of
+* the BASIC, the start-up, the prompt loop, the line editor, the program
+* store and the errors; the tokenizer and lister (crunch.asm), the
+* statements (stmt.asm), the expressions and variables (eval.asm), the
+* strings (string.asm) and the program files (file.asm) are included
+* below. The floating-point package is page 1 (fppage.asm), called
+* through the stubs of the block both pages share (pages.asm,
+* switch.asm); the header (header.asm) is in both. It runs on the
+* monitor's documented entry points only (PUTC, GETC, K7CO, MENU) and its
+* documented page zero.
 *
 * Memory, TO7/70 (the TO7's 8 KB ends at $7FFF, found from $FFF0):
 *   $6100-$614F  the floating-point package's accumulators
@@ -27,6 +29,56 @@
 * in U (which the floating-point package preserves).
 
         SETDP   $61
+
+* The floating-point package lives in page 1; its variables, the field
+* record of its FUSING (as fp.asm lays it out) and its routines' names,
+* each one the common block's stub that calls it there.
+        INCLUDE "pages.asm"
+        INCLUDE "fp_vars.asm"
+FUPOS   EQU     0
+FUDIG   EQU     1
+FUFLG   EQU     2
+FUCOMMA EQU     $01
+FUEXP   EQU     $02
+FUPLUS  EQU     $04
+FUTPLUS EQU     $08
+FUTMINUS EQU    $10
+FUSTAR  EQU     $20
+FUDOLLAR EQU    $40
+FUPOINT EQU     $80
+FLDF    EQU     X_FLDF
+FLDD    EQU     X_FLDD
+ALDF    EQU     X_ALDF
+ALDD    EQU     X_ALDD
+FSTF    EQU     X_FSTF
+FSTD    EQU     X_FSTD
+FINT2F  EQU     X_FINT2F
+FF2INT  EQU     X_FF2INT
+FF2INTT EQU     X_FF2INTT
+FCOPYA  EQU     X_FCOPYA
+FSWAP   EQU     X_FSWAP
+FADD    EQU     X_FADD
+FSUB    EQU     X_FSUB
+FMUL    EQU     X_FMUL
+FDIV    EQU     X_FDIV
+FPOW    EQU     X_FPOW
+FCMP    EQU     X_FCMP
+FNEG    EQU     X_FNEG
+FABS    EQU     X_FABS
+FSGN    EQU     X_FSGN
+FINT    EQU     X_FINT
+FFIX    EQU     X_FFIX
+FSQR    EQU     X_FSQR
+FLOG    EQU     X_FLOG
+FEXP    EQU     X_FEXP
+FSIN    EQU     X_FSIN
+FCOS    EQU     X_FCOS
+FTAN    EQU     X_FTAN
+FATN    EQU     X_FATN
+FRND    EQU     X_FRND
+FVAL    EQU     X_FVAL
+FSTR    EQU     X_FSTR
+FUSING  EQU     X_FUSING
 
 * ---- The monitor ----------------------------------------------------
 MPUTC   EQU     $E803           ; B: character or control code
@@ -199,20 +251,16 @@ E_RE    EQU     20
 E_IO    EQU     21
 E_FNF   EQU     22
 
-* ======================================================================
-* The cartridge header, checked by the monitor at reset: byte $1A is $55
-* plus the bytes $00-$19, modulo 256; $1C the warm start, $1E the cold.
-        ORG     $0000
-        FCB     $20
-        FCC     "FREE BASIC"
-        FCB     $04
-        FILL    0,$1A-*
-HDSUM   EQU     $20+'F'+'R'+'E'+'E'+' '+'B'+'A'+'S'+'I'+'C'+$04
-        FCB     ($55+HDSUM)&$FF
-        FCB     0
-        FDB     WARM
-        FDB     COLD
-        FDB     0
+        INCLUDE "header.asm"
+
+* The entries the other page reaches through the common block
+* (switch.asm, P0TAB), in its order.
+        ORG     P0TAB
+        JMP     ERROR
+        JMP     WARM
+        JMP     COLD
+        JMP     ARGGET
+        JMP     ARGMORE
 
 * ---- Start -------------------------------------------------------------
 * Cold: the machine's whole RAM is ours. Warm (a processor reset): the
@@ -226,6 +274,8 @@ COLD1   CLR     ,X+
         BLO     COLD1
         BSR     MEMINIT
         JSR     SCRTCH
+        LDA     #$0C            ; (machine code may come back here)
+        JSR     OUTCH
         LDX     #MBANNER
         JSR     OUTSTR
         JSR     PFREE
@@ -685,7 +735,6 @@ OUTUNS  LDX     #FBUF
 * B: the error code. Inside a program with ON ERROR GOTO set and no
 * handler running, the handler's line takes over; otherwise the message,
 * " in " and the line, and the prompt.
-FPERR
 ERROR   CLR     OUTRED
         STB     ERRNUM
         LDD     CURLIN
@@ -807,7 +856,6 @@ OVERR   LDB     #E_OV
         INCLUDE "crunch.asm"
         INCLUDE "stmt.asm"
         INCLUDE "string.asm"
-        INCLUDE "file.asm"
 LOWEND  EQU     *
 
 * Programs written for both the TO and the MO machines write a byte at
@@ -817,22 +865,17 @@ LOWEND  EQU     *
         FCB     $A5
 
         INCLUDE "eval.asm"
-        INCLUDE "fp.asm"
+        INCLUDE "file.asm"
 CODEEND EQU     *
 
+        INCLUDE "switch.asm"
 
-* Machine code called by EXEC or USR reads its further arguments from the
-* statement through two routines of the cartridge's top page, at fixed
-* addresses:
-*   $3FEB  ARGGET: skips a comma and evaluates the next argument: D its
-*          value as a 16-bit number (-32768..65535), X Y U kept.
-*   $3FFD  ARGMORE: is there another argument? Z clear and carry set when
-*          a comma follows, Z set and carry clear at the statement's end.
-*          Every register but CC kept.
-* Both work on the statement that called the code, whatever DP and U the
-* code has set.
-        ORG     $3FEB
-        JMP     ARGGET
-        ORG     $3FFD
-        JMP     ARGMORE
+
+
+* ARGGET ($3FEB, through the common block): skips a comma and evaluates
+* the next argument: D its value as a 16-bit number (-32768..65535),
+* X Y U kept. ARGMORE ($3FFD): is there another argument? Z clear and
+* carry set when a comma follows, Z set and carry clear at the
+* statement's end; every register but CC kept. Both work on the
+* statement that called the code, whatever DP and U the code has set.
         END

@@ -484,8 +484,6 @@ FRCADR  LDA     VALTYP
         JSR     FF2INT
         ADDD    #$8000
         RTS
-F65536  FCB     $91,$00,$00,$00
-F32768  FCB     $90,$00,$00,$00
 * A numeric value into FAC (an integer converted), VALTYP kept apart.
 TOFP    LDA     VALTYP
         CMPA    #T_INT
@@ -827,7 +825,6 @@ PTRN4   DECB
         BNE     PTRN4
         LDA     VARNAM+2
         RTS
-ZEROS   FCB     0,0,0,0,0,0,0,0
 
 * Carry set when A is a letter or a digit.
 ISALNUM CMPA    #'0'

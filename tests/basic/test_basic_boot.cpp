@@ -3,6 +3,9 @@
 // answers what machine code expects of the cartridge window.
 #include "tests/basic/basic_fixture.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "tools/asm6809/asm6809.h"
 
 TEST_F(BasicTest, ColdStartShowsBannerFreeBytesAndPrompt) {
@@ -38,8 +41,16 @@ TEST_F(BasicCode, TheCartridgeWindowReadsAsRomToTheToMoTest) {
          "TO      STA     $7100\n"
          "        RTS\n");
     EXPECT_EQ(run("EXEC &H7000:PRINT PEEK(&H7100);PEEK(&H1F40)>0"), " 1 -1\n");
-    // The start vector machine code leaves through.
-    EXPECT_EQ(peek16(0x1E), bsym("COLD"));
+}
+
+TEST_F(BasicCode, MachineCodeLeavingThroughTheStartVectorFindsAFreshBasic) {
+    load("        ORG     $7000\n"
+         "        JMP     [$001E]\n");
+    enter({ "10 PRINT 1" });
+    type_line("EXEC &H7000");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_EQ(row(0), "Free BASIC 1.0") << screen();
+    EXPECT_EQ(run("LIST"), "");
 }
 
 TEST_F(BasicCode, MachineCodeReadsItsArgumentsThroughTheCartridgeRoutines) {
@@ -82,4 +93,22 @@ TEST_F(BasicTest, MenuLeavesForTheMonitorsPrompt) {
     for (int i = 0; i < 100 && !(cursor_col() == 2 && RomTest::screen_row(cursor_row()) == ">"); i++)
         run_frames(1);
     EXPECT_EQ(RomTest::screen_row(cursor_row()), ">") << screen();
+}
+
+TEST(BasicImage, BothPagesHoldTheHeaderTheTestByteAndTheSameSwitchStubs) {
+    std::ifstream in(TO7_BASIC_IMAGE, std::ios::binary);
+    std::vector<uint8_t> image(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(image.size(), 2u * 16384);
+    auto page = [&](int p, size_t from, size_t to) {
+        return std::vector<uint8_t>(image.begin() + p * 16384 + long(from), image.begin() + p * 16384 + long(to));
+    };
+    // The header, its checksum as the monitor computes it, and the block
+    // from the stubs to the argument routines at $3FEB and $3FFD.
+    EXPECT_EQ(page(0, 0, 0x22), page(1, 0, 0x22));
+    EXPECT_EQ(page(0, 0x3E00, 0x4000), page(1, 0x3E00, 0x4000));
+    uint8_t sum = 0x55;
+    for (size_t i = 0; i < 0x1A; i++) sum = uint8_t(sum + image[i]);
+    EXPECT_EQ(image[0x1A], sum);
+    EXPECT_NE(image[0x1F40], 0);
+    EXPECT_NE(image[16384 + 0x1F40], 0);
 }
