@@ -163,13 +163,17 @@ OUTRED  EQU     $619A           ; output into memory at OUTPTR (ASCII SAVE)
 OUTPTR  EQU     FBUF+24
 FTEXT   EQU     FBUF+20         ; ASCII LOAD: the next line of the text
 FSTRB   EQU     FBUF+22         ;   the string space's bottom meanwhile
+FTYPE   EQU     FBUF+28         ; SAVE: the file type, 0 BASIC, 2 machine code
 DEFTBL  EQU     $61B4           ; default type of each letter A-Z (26)
 FBUF    EQU     $61CE           ; number text (32 bytes)
 TMPDSC  EQU     $61EE           ; temporary string descriptors, 6 of 3 bytes
 TMPEND  EQU     $6200
 LINBUF  EQU     $6200           ; the typed line, 0 terminated
-LINMAX  EQU     110             ; nearly three rows
-CRNBUF  EQU     $626F           ; its tokenized form, 0 terminated
+LINMAX  EQU     104             ; two rows and a half
+CRNBUF  EQU     $6269           ; its tokenized form, 0 terminated
+AUTOLN  EQU     $62D2           ; AUTO: the next line number
+AUTOST  EQU     $62D4           ;   the step
+AUTOON  EQU     $62D6           ;   on
 USRTAB  EQU     $62DE           ; DEF USR0-9 addresses (20 bytes)
 PROGLO  EQU     $6300           ; a 0, then the program
 STKSIZ  EQU     512             ; the processor stack
@@ -363,21 +367,50 @@ MAIN    LDS     SAVSTK
         LDA     #1
         STA     WAITLN
         INC     READYN
-        JSR     GETLIN
+        JSR     AUTONUM
+        JSR     GETLIN1
         CLR     WAITLN
         JSR     OUTCR
         LDX     #LINBUF
         JSR     CRUNCH          ; into CRNBUF
         LDU     #CRNBUF
         JSR     CHRGOT
-        BEQ     MAIN
+        BEQ     MAINE
         CMPA    #'0'
         BLO     DIRECT
         CMPA    #'9'
         BHI     DIRECT
         JSR     LINGET          ; D: the line number
-        JSR     EDITLN
+        TST     AUTOON
+        BEQ     MAIN1
+        PSHS    D
+        ADDD    AUTOST
+        STD     AUTOLN
+        PULS    D
+MAIN1   JSR     EDITLN
         BRA     MAIN
+MAINE   CLR     AUTOON          ; an empty line ends AUTO
+        BRA     MAIN
+* AUTO: the next number typed in advance, as if by the user.
+AUTONUM CLR     LINLEN
+        CLR     LINPOS
+        TST     AUTOON
+        BEQ     AUTON9
+        LDD     AUTOLN
+        LDX     #LINBUF
+        JSR     UNSSTR
+        LDA     #' '
+        STA     ,X+
+        TFR     X,D
+        SUBD    #LINBUF
+        STB     LINLEN
+        STB     LINPOS
+        LDX     #LINBUF
+AUTON1  LDA     ,X+
+        JSR     OUTCH
+        DECB
+        BNE     AUTON1
+AUTON9  RTS
 DIRECT  LDD     #$FFFF
         STD     CURLIN
         JMP     EXECST
@@ -515,6 +548,7 @@ LINGSN  JMP     SNERR
 * in inverse.
 GETLIN  CLR     LINLEN
         CLR     LINPOS
+GETLIN1
 GETL1   JSR     INKEY
         CMPB    #K_ENTER
         LBEQ    GETLEND

@@ -24,7 +24,8 @@ BLKMAX  EQU     128
 
 * The name of a file statement into FNAME (8 + 3, space padded, BAS by
 * default); FANY set for "". Then ",A" / ",R": the letter in TEMP3.
-FILNAM  LDX     #FNAME
+FILNAM  CLR     TEMP3+1         ; set when an extension is given
+        LDX     #FNAME
         LDA     #' '
 FILN0   STA     ,X+
         CMPX    #FNAME+8
@@ -80,7 +81,8 @@ FILN4   LDA     ,Y+
 FILN4B  DECB
         BNE     FILN4
         BRA     FILN6
-FILN5   LDX     #FNAME+8        ; the extension
+FILN5   INC     TEMP3+1
+        LDX     #FNAME+8        ; the extension
         LDA     #' '
         STA     ,X
         STA     1,X
@@ -217,7 +219,11 @@ K7FB3   CLR     BLKOPEN
         RTS
 
 * ---- SAVE --------------------------------------------------------------
-SAVE    JSR     FILNAM
+SAVE    LDA     ,U
+        CMPA    #'M'
+        LBEQ    SAVEM
+        JSR     FILNAM
+        CLR     FTYPE
         CLR     FMODE
         LDA     TEMP3
         BEQ     SAVE0
@@ -278,7 +284,8 @@ SAVO1   LDA     ,Y+
         STA     ,X+
         DECB
         BNE     SAVO1
-        CLR     ,X+             ; BASIC
+        LDA     FTYPE           ; BASIC or machine code
+        STA     ,X+
         LDA     FMODE
         STA     ,X+
         LDB     #7
@@ -305,6 +312,64 @@ SAVO4   LDA     #$FF
         JSR     K7BLK
         LDA     #K7_CLOS
         JMP     K7DO
+
+* SAVEM "name", first, last[, start]: the bytes as one record of a
+* machine-code file (extension BIN unless given), then its end record
+* with the start (the first byte when not given).
+SAVEM   LEAU    1,U
+        JSR     FILNAM
+        TST     TEMP3+1
+        BNE     SAVM0
+        LDD     #'B'*256+'I'    ; BIN unless told otherwise
+        STD     FNAME+8
+        LDA     #'N'
+        STA     FNAME+10
+SAVM0   JSR     GETADR          ; (FILNAM took the comma)
+        PSHS    D
+        JSR     CHKCOM
+        JSR     GETADR
+        SUBD    ,S
+        LBLO    FCERR
+        ADDD    #1
+        PSHS    D               ; the count
+        LDD     2,S
+        PSHS    D               ; the start
+        JSR     CHRGOT
+        CMPA    #','
+        BNE     SAVM1
+        JSR     CHRGET
+        JSR     GETADR
+        STD     ,S
+SAVM1   LDX     STREND          ; the records in free memory
+        CLR     ,X+
+        LDD     2,S
+        STD     ,X++
+        LDD     4,S
+        STD     ,X++
+        LDY     4,S
+        LDD     2,S
+        ADDD    STREND
+        ADDD    #10
+        LBCS    OMERR
+        CMPD    STRBOT
+        LBHS    OMERR
+SAVM2   LDA     ,Y+
+        STA     ,X+
+        LDD     2,S
+        SUBD    #1
+        STD     2,S
+        BNE     SAVM2
+        LDA     #$FF
+        STA     ,X+
+        CLR     ,X+
+        CLR     ,X+
+        PULS    D
+        STD     ,X++
+        LEAS    4,S
+        LDA     #2
+        STA     FTYPE
+        CLR     FMODE
+        JMP     SAVEOUT
 
 * ---- LOAD, RUN "name", MERGE -----------------------------------------
 * Finds the file's header: the first BASIC file, or the one named.

@@ -125,7 +125,7 @@ STOPS9  RTS
 STMDSP  FDB     ENDST,FOR,NEXT,DATA,DIM,READ,LET,GO         ; 80
         FDB     RUN,IF,RESTORE,RETURN,REM,REM,STOP,REM      ; 88
         FDB     TRON,TROFF,DEFSTR,DEFINT,DEFSNG,DEFDBL,ON,STMFC ; 90
-        FDB     ERRST,RESUME,STMFC,DELETE,STMFC,CLS,STMFC,STMFC ; 98
+        FDB     ERRST,RESUME,AUTO,DELETE,STMFC,CLS,STMFC,STMFC ; 98
         FDB     STMFC,STMFC,EXEC,BEEP,STMFC,LINEST,STMFC,STMFC ; A0
         FDB     STMFC,DEF,POKE,PRINT,CONT,LIST,CLEAR,STMSN  ; A8
         FDB     STMFC,NEW,SAVE,LOAD,MERGE,STMFC,STMFC,STMFC ; B0
@@ -1426,6 +1426,28 @@ RANGE1  JSR     CHRGET
         JSR     LINGET
         STD     TEMP2
 RANGE9  LDD     TEMP1
+        RTS
+
+* AUTO [start][,step]: each line's number typed in advance, from start
+* (10) by step (10), until an empty line.
+AUTO    LDD     #10
+        STD     AUTOLN
+        STD     AUTOST
+        JSR     CHRGOT
+        BEQ     AUTO2
+        CMPA    #','
+        BEQ     AUTO1
+        JSR     LINGET
+        STD     AUTOLN
+        JSR     CHRGOT
+        CMPA    #','
+        BNE     AUTO2
+AUTO1   JSR     CHRGET
+        JSR     LINGET
+        STD     AUTOST
+        LBEQ    FCERR
+AUTO2   LDA     #1
+        STA     AUTOON
         RTS
 
 * DELETE a[-b]

@@ -171,3 +171,39 @@ TEST_F(BasicFiles, LoadmReadsMachineCodeMovedByItsOffsetAndRunsIt) {
     poke(0x7010, 0);
     EXPECT_EQ(run("LOADM \"\",,R:PRINT PEEK(&H7010)"), " 7\n");
 }
+
+TEST_F(BasicFiles, SavemWritesAFileLoadmReadsBack) {
+    to7_set_media_writable(1);
+    insert({});
+    for (int i = 0; i < 300; i++) poke(0x7000 + i, uint8_t(i * 7));
+    EXPECT_EQ(run("SAVEM \"DATA\",&H7000,&H712B,&H7010"), "");
+    std::vector<K7Entry> files = tape_files();
+    ASSERT_EQ(files.size(), 1u);
+    EXPECT_EQ(k7_display_name(files[0].file), "DATA.BIN");
+    EXPECT_EQ(files[0].file.type, K7_TYPE_MACHINE);
+    std::vector<K7Segment> segments;
+    uint32_t start = 0;
+    std::string error;
+    ASSERT_TRUE(k7_parse_machine_code(files[0].file.data, segments, start, error)) << error;
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].address, 0x7000u);
+    EXPECT_EQ(segments[0].bytes.size(), 300u);
+    EXPECT_EQ(start, 0x7010u);
+    for (int i = 0; i < 300; i++) poke(0x7000 + i, 0);
+    to7_cassette_seek(0);
+    EXPECT_EQ(run("LOADM \"DATA\""), "");
+    for (int i = 0; i < 300; i++) EXPECT_EQ(peek(0x7000 + i), uint8_t(i * 7)) << i;
+}
+
+TEST_F(BasicFiles, AutoTypesEachLinesNumber) {
+    type_line("AUTO 100,5");
+    ASSERT_TRUE(wait_ready());
+    type_line("PRINT 1");
+    ASSERT_TRUE(wait_ready());
+    type_line("PRINT 2");
+    ASSERT_TRUE(wait_ready());
+    type_key(KEY_RAZ);                 // an empty line ends it
+    type_line("");
+    ASSERT_TRUE(wait_ready());
+    EXPECT_EQ(run("LIST"), "100 PRINT 1\n105 PRINT 2\n");
+}
