@@ -83,6 +83,7 @@ FUSING  EQU     X_FUSING
 * ---- The monitor ----------------------------------------------------
 MPUTC   EQU     $E803           ; B: character or control code
 MGETC   EQU     $E806           ; B: key, 0 none
+MGETS   EQU     $E824           ; B: the character under the cursor
 MK7CO   EQU     $E815           ; cassette, operation in K7OPC
 MMENU   EQU     $E82D           ; back to the monitor's prompt
 CURY    EQU     $601B           ; RANG: cursor row
@@ -94,6 +95,8 @@ MODEL   EQU     $FFF0           ; 0 TO7, 1 TO7/70
 K_BREAK EQU     $02             ; the STOP key
 K_LEFT  EQU     $08
 K_RIGHT EQU     $09
+K_DOWN  EQU     $0A
+K_UP    EQU     $0B
 K_RAZ   EQU     $0C
 K_ENTER EQU     $0D
 K_LF    EQU     $0A
@@ -544,8 +547,8 @@ LINGSN  JMP     SNERR
 * One line into LINBUF, 0 terminated, edited on the screen: typing
 * overwrites, INS opens a blank, EFF removes the character under the
 * cursor, the arrows move along the line, RAZ clears it, TOP goes to its
-* start, ENT ends it wherever the cursor is. The cursor is the cell shown
-* in inverse.
+* start, ENT ends it wherever the cursor is; up and down go on as a
+* screen editor (SCRED). The cursor is the cell shown in inverse.
 GETLIN  CLR     LINLEN
         CLR     LINPOS
 GETLIN1
@@ -566,6 +569,10 @@ GETL1   JSR     INKEY
         BEQ     GETLTOP
         CMPB    #K_BREAK
         BEQ     GETLBRK
+        CMPB    #K_UP
+        LBEQ    SCRED0
+        CMPB    #K_DOWN
+        LBEQ    SCRED0
         CMPB    #$20
         BLO     GETL1
         LDA     LINPOS
@@ -621,6 +628,53 @@ GETLEND BSR     GETLEOL
         LDB     LINLEN
         CLR     B,X
         RTS
+* Up or down leaves the line for the screen: the cursor moves over it,
+* typing writes over what is shown, and ENT takes the row the cursor is
+* on, as the screen shows it, for the line (a LISTed line edited where it
+* stands).
+SCRED0  JSR     PUTCHB
+SCRED   JSR     INKEY
+        CMPB    #K_ENTER
+        BEQ     SCRENT
+        CMPB    #K_BREAK
+        BEQ     GETLBRK
+        CMPB    #$20
+        BHS     SCRED1
+        CMPB    #K_LEFT
+        BLO     SCRED
+        CMPB    #K_UP
+        BHI     SCRED
+SCRED1  JSR     PUTCHB          ; a character, or an arrow's move
+        BRA     SCRED
+SCRENT  CLR     CURX
+        LDX     #LINBUF
+SCRE1   PSHS    X
+        JSR     MGETS
+        PULS    X
+        TSTB                    ; (no character there: a space)
+        BNE     SCRE2
+        LDB     #' '
+SCRE2   STB     ,X+
+        INC     CURX
+        LDB     CURX
+        CMPB    #40
+        BLO     SCRE1
+SCRE3   LDB     ,-X             ; trailing blanks left out
+        CMPB    #' '
+        BNE     SCRE4
+        CMPX    #LINBUF
+        BHI     SCRE3
+        LEAX    -1,X
+SCRE4   LEAX    1,X
+        TFR     X,D
+        SUBD    #LINBUF
+        CMPB    #LINMAX
+        BLS     SCRE5
+        LDB     #LINMAX
+SCRE5   STB     LINLEN
+        STB     LINPOS
+        CLR     CURX            ; the output goes on below that row
+        BRA     GETLEND
 * Cursor to the end of the line, where the output goes on.
 GETLEOL LDA     LINPOS
         CMPA    LINLEN
@@ -678,7 +732,7 @@ GETLS1  CMPA    LINLEN
         INCA
         BRA     GETLS1
 GETLS2  CMPA    LINPOS
-        BLS     GETLT9
+        LBLS    GETLT9
         LDB     #K_LEFT
         JSR     PUTCHB
         DECA

@@ -207,3 +207,16 @@ TEST_F(BasicFiles, AutoTypesEachLinesNumber) {
     ASSERT_TRUE(wait_ready());
     EXPECT_EQ(run("LIST"), "100 PRINT 1\n105 PRINT 2\n");
 }
+
+TEST_F(BasicFiles, ALineListedIsEditedWhereItStands) {
+    enter({ "10 PRINT 1", "20 PRINT 2" });
+    type_line("LIST");
+    ASSERT_TRUE(wait_ready());
+    // Up to the row of line 10, along to its 1, a 7 over it, ENT.
+    constexpr int KEY_UP = 73;
+    for (int i = 0; i < 3; i++) type_key(KEY_UP);
+    for (int i = 0; i < 9; i++) type_key(KEY_RIGHT);
+    type_line("7");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_EQ(run("LIST"), "10 PRINT 7\n20 PRINT 2\n");
+}
