@@ -1252,7 +1252,7 @@ USRF1   LSLB
         PULS    X
         STU     ARGPTR
         PSHS    U
-        JSR     ,X
+        JSR     X_CALL
         PULS    U
         PSHS    A               ; the code may have moved DP
         LDA     #$61

@@ -12,7 +12,10 @@
 *   X_ERR, X_WARM, X_COLD, X_ARGG, X_ARGM  from either page to page 0's
 *            entries at P0TAB: the package's errors, the two starts (the
 *            header's vectors, valid whatever page a reset found), and
-*            the argument routines of machine code at $3FEB and $3FFD.
+*            the argument routines of machine code at $3FEB and $3FFD;
+*   X_CALL   calls the machine code at X (EXEC, USR) and comes back in
+*            page 0, whatever page the code's own writes into the
+*            window picked.
 * The page-0 entries sit at P0TAB in that order.
 FPTAB   EQU     $0022           ; page 1: JMP to each routine
 P0TAB   EQU     $0022           ; page 0: JMP ERROR, WARM, COLD, ARGGET, ARGMORE
@@ -90,3 +93,4 @@ X_WARM   EQU     SWITCH+SWSTUB*NFP+6
 X_COLD   EQU     SWITCH+SWSTUB*NFP+12
 X_ARGG   EQU     SWITCH+SWSTUB*NFP+18
 X_ARGM   EQU     SWITCH+SWSTUB*NFP+24
+X_CALL   EQU     SWITCH+SWSTUB*NFP+30

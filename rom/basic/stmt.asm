@@ -705,7 +705,7 @@ POKE    JSR     GETADR
 EXEC    JSR     GETADR
         TFR     D,X
 EXEC1A  STU     ARGPTR
-        JSR     ,X
+        JSR     X_CALL
         LDA     #$61
         TFR     A,DP
         LDU     ARGPTR

@@ -181,6 +181,10 @@
         ORG     X_ARGM
         CLR     >$0000
         JMP     >P0TAB+12
+        ORG     X_CALL
+        JSR     ,X
+        CLR     >$0000
+        RTS
 * Numbers the interpreter hands the package by their address, which it
 * reads with page 1 mapped: they are here, in both pages. ZEROS is also
 * what a variable never assigned reads as.

@@ -43,6 +43,17 @@ TEST_F(BasicCode, TheCartridgeWindowReadsAsRomToTheToMoTest) {
     EXPECT_EQ(run("EXEC &H7000:PRINT PEEK(&H7100);PEEK(&H1F40)>0"), " 1 -1\n");
 }
 
+TEST_F(BasicCode, MachineCodeThatSwitchesTheWindowsPageReturnsToTheBasic) {
+    // A write to an odd address of the window picks the second page; the
+    // code also leaves DP changed.
+    load("        ORG     $7000\n"
+         "        CLR     $1F41\n"
+         "        LDA     #$20\n"
+         "        TFR     A,DP\n"
+         "        RTS\n");
+    EXPECT_EQ(run("EXEC &H7000:PRINT \"BACK\";1.5*2"), "BACK 3\n");
+}
+
 TEST_F(BasicCode, MachineCodeLeavingThroughTheStartVectorFindsAFreshBasic) {
     load("        ORG     $7000\n"
          "        JMP     [$001E]\n");
