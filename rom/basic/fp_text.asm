@@ -40,6 +40,24 @@ fpvm9   RTS
 * FPFLG: bit 0 a point seen, bit 1 an exponent, bit 2 a D exponent, bit 7
 * a minus sign. FPJ counts significant digits, FPE10 the decimal places.
 
+* The long way's start: FPTYPE kept aside and set to 8, the digit
+* accumulator, the point's shift, the flags and the digit count cleared.
+fpvini  LDA     FPTYPE
+        STA     FPSAV
+        LDA     #8
+        STA     FPTYPE
+        LDD     #0
+        STD     FPP
+        STD     FPP+2
+        STD     FPP+4
+        STD     FPP+6
+        STD     FPE10
+        STA     FPFLG
+        STA     FPJ
+        LDY     #FPP+7
+        STY     FPTOP
+        RTS
+
 * A short integer first, the common case of a program's constants:
 * digits only (spaces between them), accumulated in U; anything else
 * starts again the long way.
@@ -47,11 +65,11 @@ FVAL    PSHS    U,X
         LBSR    fpvsp
         SUBA    #'0'
         CMPA    #9
-        BHI     fpvq9
+        LBHI    fpvq9
         LDU     #0
 fpvq1   LEAX    1,X
         CMPU    #3276
-        BHI     fpvq9           ; times 10 could pass 32767
+        BHI     fpvq7           ; times 10 could pass 32767
         PSHS    A
         TFR     U,D
         ASLB
@@ -71,36 +89,51 @@ fpvq1   LEAX    1,X
         BLS     fpvq1
         ADDA    #'0'
         CMPA    #'.'
-        BEQ     fpvq9
+        BEQ     fpvq8
         ANDA    #$DF
         CMPA    #'E'
-        BEQ     fpvq9
+        BEQ     fpvq8
         CMPA    #'D'
-        BEQ     fpvq9
+        BEQ     fpvq8
         CMPU    #$7FFF
-        BHI     fpvq9
+        BHI     fpvq8
         LEAS    2,S
         TFR     U,D
         TFR     D,Y
         JSR     FINT2F
         LDB     #2
         PULS    U,PC
+* Not a short integer: the long way goes on from the digits read so far.
+fpvq7   LEAX    -1,X            ; back on the digit not taken
+fpvq8   LEAS    2,S
+        PSHS    U
+        LBSR    fpvini
+        PULS    D
+        STD     FPP+6
+        LDY     #FPP+7
+        TSTA
+        BEQ     fpvq8a
+        LEAY    -1,Y
+fpvq8a  STY     FPTOP
+        CMPD    #0              ; its significant digits
+        BEQ     fpvq8b
+        INC     FPJ
+        CMPD    #10
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #100
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #1000
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #10000
+        BLO     fpvq8b
+        INC     FPJ
+fpvq8b  LBRA    fpvlp
 fpvq9   PULS    X,U
 fpvlong PSHS    U
-        LDA     FPTYPE
-        STA     FPSAV
-        LDA     #8
-        STA     FPTYPE
-        LDD     #0
-        STD     FPP
-        STD     FPP+2
-        STD     FPP+4
-        STD     FPP+6
-        STD     FPE10
-        STA     FPFLG
-        STA     FPJ
-        LDY     #FPP+7
-        STY     FPTOP
+        LBSR    fpvini
         LBSR    fpvsp
         CMPA    #'&'
         LBEQ    fpvamp
