@@ -380,8 +380,8 @@ fpscp   LDA     ,X+
         BNE     fpscp
         RTS
 
-* FAC <- the 10 bytes at X; ARG <- the 10 bytes at X; the 10 bytes at X
-* <- FAC. X moves past them.
+* FAC <- the 10 bytes at X (an accumulator's image); ARG <- them; and
+* the 10 bytes at X <- FAC. X and Y are left moved.
 fpsget  LDY     #FACEXP
         BRA     fpxy
 fpxarg  LDY     #ARGEXP
@@ -544,9 +544,8 @@ fpdg9   LDY     FPE16
 * FPNDIG digits (7 single, 16 double): the number times 10^s rounded to
 * an integer N of exactly that many digits (s guessed from the binary
 * exponent, then put right by one if N comes out a digit long or short).
-* FPTOP holds s, FPJ the digit count; FPE10 the
-* decimal exponent of the first digit; FPBJ the bytes N needs. FAC comes
-* back as it was.
+* FPTOP holds s, FPJ the count of digits kept, FPE10 the decimal exponent
+* of the first digit. FAC comes back as it was.
 
 FSTR    PSHS    U,X
         LEAU    ,X
