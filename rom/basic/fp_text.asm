@@ -275,7 +275,7 @@ fpvf1   PSHS    X,B
         LDA     FPJ
         BNE     fpvf3
         JSR     FPZERO
-        BRA     fpvf8
+        LBRA    fpvf8
 fpvf3   LDX     FPTOP           ; the bytes in use to the top of FAC
         LDY     #FACM
 fpvf4   LDA     ,X+
@@ -318,6 +318,30 @@ fpvf6c  LDA     ,-X
         BNE     fpvf6c
 fpvf7a  JSR     FPRND
         LDD     FPE10
+        BPL     fpvf7b
+        CMPD    #-10
+        BLT     fpvf7b
+        LDA     ,S
+        CMPA    #4
+        BNE     fpvf7b
+        JSR     FCOPYA          ; a single of 1 to 10 decimals: 10^-k to
+        LDB     FPE10+1         ; 40 bits is enough, and FMUL's rows then
+        NEGB                    ; stop at its fifth byte
+        DECB
+        LSLB
+        LSLB
+        LSLB
+        LEAX    fpn10,PCR
+        ABX
+        JSR     FLDD
+        LDA     #6
+        STA     FPTYPE
+        JSR     FPRND
+        LDA     #8
+        STA     FPTYPE
+        JSR     FMUL
+        BRA     fpvf8
+fpvf7b  LDD     FPE10
         JSR     fpmul10
 fpvf8   LDB     ,S
         STB     FPTYPE
