@@ -327,12 +327,7 @@ fpvf7a  JSR     FPRND
         JSR     FCOPYA          ; a single of 1 to 10 decimals: 10^-k to
         LDB     FPE10+1         ; 40 bits is enough, and FMUL's rows then
         NEGB                    ; stop at its fifth byte
-        DECB
-        LSLB
-        LSLB
-        LSLB
-        LEAX    fpn10,PCR
-        ABX
+        JSR     fpn10x
         JSR     FLDD
         LDA     #6
         STA     FPTYPE
