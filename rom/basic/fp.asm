@@ -1080,17 +1080,21 @@ fpm10c  PSHS    B
         ADDD    FPE10
         STD     FPE10
         PULS    B
-        DECB
-        LSLB
-        LSLB
-        LSLB
-        LEAX    fpn10,PCR
-        ABX
+        BSR     fpn10x
         JSR     ALDD
         JSR     FSWAP           ; the sparser one as the multiplier
         JSR     FMUL
         BRA     fpm10a
 fpm10r  RTS
+
+* X <- 10^-B in the table (B 1 to 10).
+fpn10x  DECB
+        LSLB
+        LSLB
+        LSLB
+        LEAX    fpn10,PCR
+        ABX
+        RTS
 
 * 10^1 .. 10^10, exact in single.
 fpp10   FCB     $84,$20,$00,$00

@@ -40,6 +40,24 @@ fpvm9   RTS
 * FPFLG: bit 0 a point seen, bit 1 an exponent, bit 2 a D exponent, bit 7
 * a minus sign. FPJ counts significant digits, FPE10 the decimal places.
 
+* The long way's start: FPTYPE kept aside and set to 8, the digit
+* accumulator, the point's shift, the flags and the digit count cleared.
+fpvini  LDA     FPTYPE
+        STA     FPSAV
+        LDA     #8
+        STA     FPTYPE
+        LDD     #0
+        STD     FPP
+        STD     FPP+2
+        STD     FPP+4
+        STD     FPP+6
+        STD     FPE10
+        STA     FPFLG
+        STA     FPJ
+        LDY     #FPP+7
+        STY     FPTOP
+        RTS
+
 * A short integer first, the common case of a program's constants:
 * digits only (spaces between them), accumulated in U; anything else
 * starts again the long way.
@@ -47,11 +65,11 @@ FVAL    PSHS    U,X
         LBSR    fpvsp
         SUBA    #'0'
         CMPA    #9
-        BHI     fpvq9
+        LBHI    fpvq9
         LDU     #0
 fpvq1   LEAX    1,X
         CMPU    #3276
-        BHI     fpvq9           ; times 10 could pass 32767
+        BHI     fpvq7           ; times 10 could pass 32767
         PSHS    A
         TFR     U,D
         ASLB
@@ -71,36 +89,51 @@ fpvq1   LEAX    1,X
         BLS     fpvq1
         ADDA    #'0'
         CMPA    #'.'
-        BEQ     fpvq9
+        BEQ     fpvq8
         ANDA    #$DF
         CMPA    #'E'
-        BEQ     fpvq9
+        BEQ     fpvq8
         CMPA    #'D'
-        BEQ     fpvq9
+        BEQ     fpvq8
         CMPU    #$7FFF
-        BHI     fpvq9
+        BHI     fpvq8
         LEAS    2,S
         TFR     U,D
         TFR     D,Y
         JSR     FINT2F
         LDB     #2
         PULS    U,PC
+* Not a short integer: the long way goes on from the digits read so far.
+fpvq7   LEAX    -1,X            ; back on the digit not taken
+fpvq8   LEAS    2,S
+        PSHS    U
+        LBSR    fpvini
+        PULS    D
+        STD     FPP+6
+        LDY     #FPP+7
+        TSTA
+        BEQ     fpvq8a
+        LEAY    -1,Y
+fpvq8a  STY     FPTOP
+        CMPD    #0              ; its significant digits
+        BEQ     fpvq8b
+        INC     FPJ
+        CMPD    #10
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #100
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #1000
+        BLO     fpvq8b
+        INC     FPJ
+        CMPD    #10000
+        BLO     fpvq8b
+        INC     FPJ
+fpvq8b  LBRA    fpvlp
 fpvq9   PULS    X,U
 fpvlong PSHS    U
-        LDA     FPTYPE
-        STA     FPSAV
-        LDA     #8
-        STA     FPTYPE
-        LDD     #0
-        STD     FPP
-        STD     FPP+2
-        STD     FPP+4
-        STD     FPP+6
-        STD     FPE10
-        STA     FPFLG
-        STA     FPJ
-        LDY     #FPP+7
-        STY     FPTOP
+        LBSR    fpvini
         LBSR    fpvsp
         CMPA    #'&'
         LBEQ    fpvamp
@@ -242,7 +275,7 @@ fpvf1   PSHS    X,B
         LDA     FPJ
         BNE     fpvf3
         JSR     FPZERO
-        BRA     fpvf8
+        LBRA    fpvf8
 fpvf3   LDX     FPTOP           ; the bytes in use to the top of FAC
         LDY     #FACM
 fpvf4   LDA     ,X+
@@ -285,6 +318,25 @@ fpvf6c  LDA     ,-X
         BNE     fpvf6c
 fpvf7a  JSR     FPRND
         LDD     FPE10
+        BPL     fpvf7b
+        CMPD    #-10
+        BLT     fpvf7b
+        LDA     ,S
+        CMPA    #4
+        BNE     fpvf7b
+        JSR     FCOPYA          ; a single of 1 to 10 decimals: 10^-k to
+        LDB     FPE10+1         ; 40 bits is enough, and FMUL's rows then
+        NEGB                    ; stop at its fifth byte
+        JSR     fpn10x
+        JSR     FLDD
+        LDA     #6
+        STA     FPTYPE
+        JSR     FPRND
+        LDA     #8
+        STA     FPTYPE
+        JSR     FMUL
+        BRA     fpvf8
+fpvf7b  LDD     FPE10
         JSR     fpmul10
 fpvf8   LDB     ,S
         STB     FPTYPE
@@ -347,8 +399,8 @@ fpscp   LDA     ,X+
         BNE     fpscp
         RTS
 
-* FAC <- the 10 bytes at X; ARG <- the 10 bytes at X; the 10 bytes at X
-* <- FAC. X moves past them.
+* FAC <- the 10 bytes at X (an accumulator's image); ARG <- them; and
+* the 10 bytes at X <- FAC. X and Y are left moved.
 fpsget  LDY     #FACEXP
         BRA     fpxy
 fpxarg  LDY     #ARGEXP
@@ -511,9 +563,8 @@ fpdg9   LDY     FPE16
 * FPNDIG digits (7 single, 16 double): the number times 10^s rounded to
 * an integer N of exactly that many digits (s guessed from the binary
 * exponent, then put right by one if N comes out a digit long or short).
-* FPTOP holds s, FPJ the digit count; FPE10 the
-* decimal exponent of the first digit; FPBJ the bytes N needs. FAC comes
-* back as it was.
+* FPTOP holds s, FPJ the count of digits kept, FPE10 the decimal exponent
+* of the first digit. FAC comes back as it was.
 
 FSTR    PSHS    U,X
         LEAU    ,X

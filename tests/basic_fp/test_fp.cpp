@@ -264,6 +264,26 @@ TEST_F(Fp, ValOfPrintedNumbersIsTheNearest)
     }
 }
 
+TEST_F(Fp, ValOfSingleDecimalsIsTheNearest)
+{
+    // Up to 7 digits with 1 to 10 of them after the point, as programs
+    // write their constants: the nearest single, every time.
+    std::mt19937_64 rng(6);
+    for (int i = 0; i < 400; i++) {
+        int places = 1 + int(rng() % 10), digits = 1 + int(rng() % 7);
+        long long mantissa = (long long)(rng() % 9999999) % (long long)std::pow(10.0, digits);
+        char text[40];
+        std::snprintf(text, sizeof text, "%lld", mantissa);
+        std::string t = text;
+        while ((int)t.size() <= places) t = "0" + t;
+        t.insert(t.size() - size_t(places), ".");
+        FpCall r = val(t.c_str());
+        ASSERT_TRUE(r.ok) << t;
+        ASSERT_EQ(r.b, 4) << t;
+        EXPECT_EQ(fp_acc("FACEXP"), fp_round(std::strtold(t.c_str(), nullptr), 4)) << t;
+    }
+}
+
 TEST_F(Fp, StrPrintsAsBasicDoes)
 {
     struct Case { long double value; int size; const char *text; };
