@@ -5,6 +5,8 @@
 #include "host/device.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -95,6 +97,45 @@ HostClockWords host_clock_words(int mhz)
     };
 }
 
+// A line "system type : JZ4740" (the MIPS kernels' name for the board's
+// chip), the key and the name matched without regard to case. A chip of
+// the same family under another name has other register blocks: no.
+bool host_cpuinfo_names_handheld(const char *text)
+{
+    static const char KEY[] = "system type";
+    for (const char *line = text; line && *line; ) {
+        const char *end = strchr(line, '\n');
+        size_t len = end ? size_t(end - line) : strlen(line);
+        if (len > sizeof KEY - 1 && strncasecmp(line, KEY, sizeof KEY - 1) == 0) {
+            const char *colon = static_cast<const char *>(memchr(line, ':', len));
+            if (colon) {
+                const char *value = colon + 1;
+                while (value < line + len && (*value == ' ' || *value == '\t'))
+                    value++;
+                size_t value_len = size_t(line + len - value);
+                while (value_len > 0 && (value[value_len - 1] == ' ' || value[value_len - 1] == '\r'))
+                    value_len--;
+                if (value_len == 6 && strncasecmp(value, "JZ4740", 6) == 0)
+                    return true;
+            }
+        }
+        line = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+bool host_cpuinfo_file_names_handheld(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (!file)
+        return false;
+    static char text[16384];
+    size_t n = fread(text, 1, sizeof text - 1, file);
+    text[n] = '\0';
+    fclose(file);
+    return host_cpuinfo_names_handheld(text);
+}
+
 #ifdef TO7_HANDHELD
 
 constexpr off_t CLOCK_BLOCK_BASE = 0x10000000;     // clock control
@@ -114,6 +155,8 @@ static void *map_block(off_t base, size_t size)
 
 void host_clock_open(void)
 {
+    if (!host_cpuinfo_file_names_handheld("/proc/cpuinfo"))
+        return;
     mem_fd = open("/dev/mem", O_RDWR);
     if (mem_fd < 0)
         return;

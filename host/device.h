@@ -43,6 +43,18 @@ struct HostClockWords {
 };
 HostClockWords host_clock_words(int mhz);
 
+// The clock registers sit at addresses that only the handheld's
+// system-on-chip (the Ingenic JZ4740) gives them; on any other machine the
+// same physical addresses are that machine's own memory. The mapping is
+// made only once /proc/cpuinfo names the chip: its "system type" line.
+// `text` is the file's whole contents.
+bool host_cpuinfo_names_handheld(const char *text);
+// The same on a file (/proc/cpuinfo, or a test's copy); false when it
+// cannot be read.
+bool host_cpuinfo_file_names_handheld(const char *path);
+
+// Maps the registers, in the handheld build and on the handheld's chip
+// only; elsewhere, and when anything fails, nothing is mapped.
 void host_clock_open(void);
 void host_set_clock(int mhz);
 void host_clock_close(void);
