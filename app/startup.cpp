@@ -31,6 +31,9 @@ void app_close_streams(void)
 
 void app_exit(int status)
 {
+    // Every way out comes here (the menu's Exit, the window closed,
+    // SIGTERM, Ctrl+Q): the settings changed since the last menu stick.
+    settings_keep();
     SDL_CloseAudio();
     SDL_Quit();
     exit(status);
@@ -113,6 +116,7 @@ static void app_start(AppCommandLine &line)
     settings_defaults();
     slot_set_game("");
     settings_read_current();
+    settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
     if (settings.cpu_clock_mhz != settings.clock_applied) {

@@ -83,6 +83,15 @@ void host_volume_down(void)
 
 int host_volume_get(void) { return master_volume; }
 
+void host_volume_set(int volume)
+{
+    volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    if (volume == master_volume)
+        return;
+    master_volume = volume;
+    mixer_write(master_volume);
+}
+
 // ---- Clock ---------------------------------------------------------------
 
 HostClockWords host_clock_words(int mhz)

@@ -22,6 +22,9 @@ extern int hw_clock_mhz;        // the clock the registers were last set to
 void host_volume_up(void);
 void host_volume_down(void);
 int  host_volume_get(void);
+// Sets the volume (held to 0-100) and writes it when it changed: how a
+// settings file brings back the volume of the last run.
+void host_volume_set(int volume);
 
 // Mixer word for a volume: v in the left byte and in the right byte.
 uint32_t host_mixer_value(int volume);

@@ -84,6 +84,7 @@ constexpr int MENU_VALUE_X = 120;
 constexpr int MENU_SLOT_X = 100;
 constexpr int MENU_THUMB_X = 150;
 constexpr int MENU_THUMB_Y = 40;
+constexpr int MENU_NOTICE_FRAMES = 150;     // three seconds of play
 
 int32_t menu_item = MENU_FIRST_ITEM;
 int32_t menu_slot = 0;
@@ -423,6 +424,17 @@ static MenuStep menu_handle(uint32_t buttons)
     return MENU_STAY;
 }
 
+// Whatever the menus changed is written as they give the machine back;
+// a failure is said over the picture, where play goes on.
+static void menu_keep_settings(void)
+{
+    if (int err = settings_keep()) {
+        char text[SCREEN_W / FONT_W + 1];
+        snprintf(text, sizeof text, "Settings not kept: %s", strerror(err));
+        host_show_notice(text, MENU_NOTICE_FRAMES);
+    }
+}
+
 bool menu_main_act(uint32_t buttons)
 {
     return menu_handle(buttons) == MENU_BACK;
@@ -442,5 +454,6 @@ int menu_main(void)
     }
     menu_leave();
     host_audio_unmute();
+    menu_keep_settings();
     return 1;
 }

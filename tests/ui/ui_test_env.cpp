@@ -209,6 +209,7 @@ void UiTest::SetUp()
     settings_defaults();
     slot_set_game("");
     settings_read_current();
+    settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
     ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);
