@@ -87,6 +87,7 @@ static void app_desktop_start(void)
 {
 #ifndef TO7_HANDHELD
     kbd_set_play_sink(desk_event);
+    pad_set_desktop_keys(true);
     settings_menu_set_desktop(true);
     settings_apply_window();
 #endif

@@ -103,6 +103,7 @@ struct ControlsFront {
     int  (*load_slot)(void);            // the selected save slot
     int  (*save_slot)(void);
     void (*set_game)(const char *name); // "" after a reset: back to "default"
+    void (*ask_quit)(void);             // Ctrl+Q: the exit's confirmation; returns when refused
 };
 void kbd_set_front(const ControlsFront *front);
 

@@ -267,6 +267,9 @@ bool desk_event(const HostEvent &e)
         return false;
     if (desk_window_key(e))
         return true;
+    // Ctrl+Q types nothing: the button reader takes it as the quit chord.
+    if (e.key == HOST_KEY_QUIT)
+        return false;
     // Escape stays SELECT, the way to the menus, in both modes.
     if (desk.joystick_mode || e.key == HOST_KEY_ESCAPE)
         return false;

@@ -33,6 +33,7 @@ enum HostKey : int32_t {
     HOST_KEY_LALT, HOST_KEY_RALT,
     HOST_KEY_F1, HOST_KEY_F2, HOST_KEY_F3, HOST_KEY_F4, HOST_KEY_F5, HOST_KEY_F6,
     HOST_KEY_F7, HOST_KEY_F8, HOST_KEY_F9, HOST_KEY_F10, HOST_KEY_F11, HOST_KEY_F12,
+    HOST_KEY_QUIT,              // Ctrl+Q: the desktop's way to ask to quit
     HOST_KEY_COUNT
 };
 

@@ -14,9 +14,11 @@
 #include "controls/pad.h"
 #include "host/device.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "ui/browser.h"
 #include "ui/help.h"
+#include "ui/media_load.h"
 #include "ui/menu_pattern.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -204,6 +206,8 @@ static const char *menu_state_loaded_text(void)
     return to7_state_media_result().read_only ? "Loaded, media read-only !" : "File loaded !";
 }
 
+static void menu_load_failure(void);
+
 bool menu_load_file(int kind, int drive)
 {
     int result = browser_choose(kind, drive);
@@ -215,8 +219,23 @@ bool menu_load_file(int kind, int drive)
         menu_main_message(text, MENU_COLOUR_NOTICE);
         return true;
     }
-    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
+    if (result == -1) menu_load_failure();
     return false;
+}
+
+// Why a chosen file did not load stays on screen until a button, in the
+// machine's words (its own French texts, as on its screen), and the
+// desktop's terminal gets the same in English with the file's name.
+static void menu_load_failure(void)
+{
+    const char *why = to7_error_text;
+    menu_failure_held(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, browser_failure(), why);
+    if (!platform_is_handheld()) {
+        char english[160];
+        media_error_english(english, sizeof english);
+        fprintf(stderr, "to7emu: %s: %s\n", browser_failed_path(),
+                english[0] ? english : browser_failure());
+    }
 }
 
 // The medium goes into the running machine: back to it once inserted.
@@ -228,7 +247,7 @@ static bool menu_insert_file(void)
         menu_main_message(target.done, MENU_COLOUR_NOTICE);
         return true;
     }
-    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
+    if (result == -1) menu_load_failure();
     return false;
 }
 
@@ -237,6 +256,7 @@ const ControlsFront MENU_FRONT = {
     .load_slot = slot_load_selected,
     .save_slot = slot_save_selected,
     .set_game = slot_set_game,
+    .ask_quit = menu_ask_quit,
 };
 
 // The program installs its own way out (audio and SDL closed first); a
@@ -256,9 +276,17 @@ static bool menu_confirm(const char *question)
     return menu_ask_b();
 }
 
+// "<what>press B to confirm !", naming the desktop's key there.
+static bool menu_confirm_with(const char *what)
+{
+    char question[64];
+    snprintf(question, sizeof question, "%spress %s to confirm !", what, menu_confirm_key());
+    return menu_confirm(question);
+}
+
 void menu_confirm_exit(void)
 {
-    if (menu_confirm("press B to confirm !")) {
+    if (menu_confirm_with("")) {
         host_clear_screen();
         menu_exit_program(0);
     }
@@ -300,7 +328,7 @@ static MenuStep menu_slot_action(int item)
         }
         return MENU_STAY;
     case ITEM_SAVE_SLOT:
-        if (slot.used && !menu_confirm("Slot used: press B to confirm !"))
+        if (slot.used && !menu_confirm_with("Slot used: "))
             return MENU_AGAIN;
         if (int err = slot_save(menu_slot))
             menu_failure(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "Can't save file !", err);
@@ -406,7 +434,7 @@ static MenuStep menu_step(int direction)
 static MenuStep menu_handle(uint32_t buttons)
 {
     if (buttons & PAD_RTRIGGER) {
-        if (!menu_confirm("Cold Reset: press B to confirm !"))
+        if (!menu_confirm_with("Cold Reset: "))
             return MENU_AGAIN;
         menu_reset_machine("Cold Reset TO7-70 !", menu_cold_reset);
         return MENU_BACK;
@@ -440,12 +468,30 @@ bool menu_main_act(uint32_t buttons)
     return menu_handle(buttons) == MENU_BACK;
 }
 
+// The item under the desktop's pointer becomes the selected one.
+static bool menu_point(int x, int y)
+{
+    (void)x;
+    int item = menu_item_at(y, MAIN_MENU_ITEMS, ITEM_COUNT);
+    if (item >= 0) menu_item = item;
+    return item >= 0;
+}
+
+void menu_ask_quit(void)
+{
+    host_audio_mute();
+    menu_confirm_exit();
+    menu_leave();
+    host_audio_unmute();
+}
+
 int menu_main(void)
 {
     host_audio_mute();
     image_screenshot_number();
     MenuGate gate;
     menu_enter(&gate);
+    gate.point = menu_point;
     for (;;) {
         MenuStep step = menu_handle(menu_next_buttons(&gate, menu_draw_main));
         if (step == MENU_BACK) break;

@@ -314,11 +314,21 @@ static bool settings_act(int direction)
     return false;
 }
 
+// The row under the desktop's pointer becomes the selected one.
+static bool settings_point(int x, int y)
+{
+    (void)x;
+    int item = menu_item_at(y, SETTINGS_ITEMS, SET_COUNT);
+    if (item >= 0) settings_item = item;
+    return item >= 0;
+}
+
 int settings_menu(void)
 {
     settings_take_copy();
     MenuGate gate;
     menu_enter(&gate);
+    gate.point = settings_point;
     for (;;) {
         uint32_t buttons = menu_next_buttons(&gate, settings_draw);
         if (buttons & PAD_RTRIGGER) {
