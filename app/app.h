@@ -57,8 +57,15 @@ void app_medium_frame(void);
 
 // Start-up, then the frame loop; never returns.
 [[noreturn]] void app_main(AppCommandLine line);
-// Closes audio, shuts SDL down and exits with `status` (exit hooks run).
+// Keeps the settings changed since the menus last did (settings_keep),
+// closes audio, shuts SDL down and exits with `status` (exit hooks run).
 [[noreturn]] void app_exit(int status);
+// Installs the ways out: the desktop's quit request (window closed,
+// SIGINT, SIGTERM) and the menus' Exit both end in app_exit.
+void app_install_exits(void);
+// What app_exit does once the settings are kept: audio and SDL closed and
+// exit (null); tests put a recorder that throws.
+void app_set_process_end(void (*end)(int status));
 // Exit hook: closes standard output, then standard error.
 void app_close_streams(void);
 

@@ -29,13 +29,26 @@ void app_close_streams(void)
     fclose(stderr);
 }
 
+static void app_end_process(int status)
+{
+    SDL_CloseAudio();
+    SDL_Quit();
+    exit(status);
+}
+
+static void (*app_process_end)(int status) = app_end_process;
+
+void app_set_process_end(void (*end)(int status))
+{
+    app_process_end = end ? end : app_end_process;
+}
+
 void app_exit(int status)
 {
     // Every way out comes here (the menu's Exit, the window closed,
     // SIGTERM, Ctrl+Q): the settings changed since the last menu stick.
     settings_keep();
-    SDL_CloseAudio();
-    SDL_Quit();
+    app_process_end(status);
     exit(status);
 }
 
@@ -80,6 +93,12 @@ static void app_open_screen(void)
 // Closing the window, or SIGTERM, leaves the way the menu's exit does.
 static void app_quit_now(void) { app_exit(0); }
 
+void app_install_exits(void)
+{
+    platform_set_quit_handler(app_quit_now);
+    menu_set_exit(app_exit);
+}
+
 // On the desktop the PC keyboard types and the mouse is the light pen
 // during play, the settings offer the window, and the window takes the
 // scale and fullscreen the settings file asks for.
@@ -95,9 +114,8 @@ static void app_desktop_start(void)
 
 static void app_start(AppCommandLine &line)
 {
-    platform_set_quit_handler(app_quit_now);
+    app_install_exits();
     kbd_set_front(&MENU_FRONT);
-    menu_set_exit(app_exit);
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';

@@ -114,6 +114,10 @@ void vtime_set_auto_advance(uint32_t ms);
 // Queues an event; returns false when the queue is full.
 bool vtime_push_event(HostEventType type, int32_t code);
 bool vtime_push(const HostEvent &event);
+bool vtime_push_at(uint32_t due_ms, const HostEvent &event);
+// The window's close button (or SIGTERM) at `due_ms`: the poll that takes
+// it makes the quit request, as the SDL backend does.
+bool vtime_push_quit_at(uint32_t due_ms);
 // Queues an event that polls see only once the clock reaches `due_ms`;
 // events still come out in queue order, so queue them by time.
 bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code);
