@@ -51,8 +51,10 @@ void app_check_medium(AppCommandLine &line);
 AppMedium app_inner_medium(const AppCommandLine &line);
 // After start-up: inserts the file, says so on screen, skips the start-up
 // menu and, for a tape or a disk, types its start command a second later.
+// Without a file the desktop program skips the menu too and shows how to
+// reach it; the handheld opens it by itself.
 void app_start_medium(const AppCommandLine &line);
-// Once a frame: counts down to that command.
+// Once an emulated frame: counts down that hint.
 void app_medium_frame(void);
 
 // Start-up, then the frame loop; never returns.

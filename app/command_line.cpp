@@ -9,6 +9,7 @@
 #include "base/file_open.h"
 #include "controls/controls.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "machine/zip_image.h"
 #include "ui/media_load.h"
@@ -237,25 +238,32 @@ static bool app_insert(const AppCommandLine &line, const char **message)
     }
 }
 
-// The monitor needs a moment after the reset before it reads keys.
-constexpr int APP_COMMAND_DELAY_FRAMES = 50;
-static int command_countdown = -1;
+// Without a file the desktop program starts at the machine's prompt,
+// where a PC user expects to type, with the two keys that lead on; the
+// handheld, which has no keyboard to type with, opens its menu.
+static const char APP_START_HINT[] = "Esc: menu  F1: keyboard/joystick";
+constexpr int APP_HINT_FRAMES = 200;       // four seconds
+static int hint_countdown;
 
 void app_start_medium(const AppCommandLine &line)
 {
-    if (!line.file)
+    if (!line.file) {
+        if (!platform_is_handheld()) {
+            kbd_skip_startup_menu();
+            host_show_message_held(APP_START_HINT);
+            hint_countdown = APP_HINT_FRAMES;
+        }
         return;
+    }
     const char *message = "";
     if (app_insert(line, &message))
-        command_countdown = APP_COMMAND_DELAY_FRAMES;
+        autotype_start_after(autotype_command_text(COMMAND_RUN), AUTOTYPE_START_DELAY_FRAMES);
     host_show_message(message);
     kbd_skip_startup_menu();
 }
 
 void app_medium_frame(void)
 {
-    if (command_countdown < 0 || --command_countdown > 0)
-        return;
-    command_countdown = -1;
-    autotype_start(autotype_command_text(COMMAND_RUN));
+    if (hint_countdown > 0 && --hint_countdown == 0 && strcmp(host_message_text(), APP_START_HINT) == 0)
+        host_show_message("");
 }

@@ -217,6 +217,10 @@ bool menu_load_file(int kind, int drive)
         if (kind == FILE_KIND_STZ)
             text = menu_state_loaded_text();
         menu_main_message(text, MENU_COLOUR_NOTICE);
+        // As the command line does: the medium's start command, typed once
+        // the restarted machine reads keys.
+        if (settings.start_after_load && !empty && (kind == FILE_KIND_K7 || (kind == FILE_KIND_SAP && drive == 0)))
+            autotype_start_after(autotype_command_text(COMMAND_RUN), AUTOTYPE_START_DELAY_FRAMES);
         return true;
     }
     if (result == -1) menu_load_failure();
