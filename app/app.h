@@ -34,6 +34,7 @@ struct AppCommandLine {
     const char *file;           // the file named, or null
     AppMedium medium;           // by the file's extension
     AppMedium inner;            // an archive's content once checked: tape, disk or state
+    bool blank_tape;            // a tape with no block on it, taken to be written on
 };
 
 // The kind of a file by its extension, without regard to case.
@@ -43,8 +44,12 @@ AppMedium app_medium_of(const char *path);
 // message on standard error, status 2).
 AppCommandLine app_parse_command_line(int argc, char **argv);
 // Runs the machine's loader on the named file (for an archive, on what it
-// holds, noted in `inner`); a damaged file exits with status 2. Needs the
-// ROMs loaded, not the screen.
+// holds, noted in `inner`); a damaged file exits with status 2, with one
+// English line naming the file and the cause. So does an archive holding
+// more than one medium, and a tape with no readable block unless "Write
+// to media" is on in the settings read at start (then it is a blank tape
+// to write on, noted in `blank_tape`). Needs the ROMs loaded, not the
+// screen.
 void app_check_medium(AppCommandLine &line);
 // The medium the file puts in the machine: an archive's content, else
 // the file's own kind.

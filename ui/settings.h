@@ -41,6 +41,11 @@ constexpr const char SETTINGS_START_GAME[] = "default";
 void settings_mark_kept(void);
 int  settings_keep(void);
 
+// Whether the settings file read at start turns "Write to media" on; the
+// record and the machine are left as they are. For the command line,
+// which judges a file before the settings are read.
+bool settings_start_writes_media(void);
+
 // Hands cpu_clock_mhz to the device when it differs from the clock last
 // applied; the device is written only for a real change.
 void settings_apply_clock(void);

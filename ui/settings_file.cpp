@@ -127,18 +127,14 @@ static void settings_read_line(char *line)
     }
 }
 
-// A FIFO, a device or a directory in place of the file would hang the
-// program or feed it without end: it is refused at once, said on the
-// standard error, and changes nothing, as a missing file does.
-int settings_read_file(const char *path)
+// The lines of a file into the record, nothing applied; false, with
+// errno saying why, when the file cannot be opened. A FIFO, a device or a
+// directory in place of the file would hang the program or feed it
+// without end: it is refused at once.
+static bool settings_read_lines(const char *path)
 {
     FILE *file = file_fopen_regular(path, "r", FILE_MAX_TEXT);
-    if (!file) {
-        if (errno != ENOENT)
-            fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
-        return 0;
-    }
-    settings.volume = host_volume_get();
+    if (!file) return false;
     // A line longer than the buffer arrives in pieces, each read as a line.
     char line[SETTINGS_LINE_SIZE];
     while (fgets(line, sizeof line, file)) {
@@ -147,9 +143,35 @@ int settings_read_file(const char *path)
         settings_read_line(line);
     }
     fclose(file);
+    return true;
+}
+
+// A file refused is said on the standard error and changes nothing, as a
+// missing file does.
+int settings_read_file(const char *path)
+{
+    settings.volume = host_volume_get();
+    if (!settings_read_lines(path)) {
+        if (errno != ENOENT)
+            fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
+        return 0;
+    }
     settings_apply_machine();
     host_volume_set(settings.volume);
     return 0;
+}
+
+bool settings_start_writes_media(void)
+{
+    char path[SETTINGS_PATH_SIZE];
+    int n = snprintf(path, sizeof path, "%s/set/%s.set", settings.home_dir, SETTINGS_START_GAME);
+    if (n < 0 || size_t(n) >= sizeof path) return false;
+    Settings kept = settings;
+    settings.media_writable = 0;
+    settings_read_lines(path);
+    bool writes = settings.media_writable != 0;
+    settings = kept;
+    return writes;
 }
 
 // The persisted values as a file last held them (or as the start found
