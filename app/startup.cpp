@@ -5,7 +5,6 @@
 // per pass, forever. Menus run inside the input step and return to it.
 #include "app/app.h"
 
-#include "base/file_open.h"
 #include "base/program_dir.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -13,6 +12,7 @@
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
+#include "ui/media_load.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -63,17 +63,17 @@ static void app_load_roms(void)
     roms_loaded = true;
     if (to7_load_roms(TO7_ROMS_WITH_DISK))
         return;
-    // The machine's texts are Latin-1; a terminal or log reads UTF-8.
-    char first_error[2 * sizeof to7_error_text];
-    file_text_to_utf8(to7_error_text, first_error, sizeof first_error);
+    // The terminal is told in English; the machine's French texts are for
+    // its own screen.
+    char first_error[160];
+    media_error_english(first_error, sizeof first_error);
     if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
-        puts(first_error);
+        printf("to7emu: %s\n", first_error);
         fflush(stdout);     // reaches a log or pipe now, not at exit
         return;
     }
-    char error[2 * sizeof to7_error_text];
-    file_text_to_utf8(to7_error_text, error, sizeof error);
-    fprintf(stderr, "%s\n", error);
+    char error[160];
+    fprintf(stderr, "to7emu: %s\n", media_error_english(error, sizeof error));
     exit(1);
 }
 
