@@ -235,10 +235,14 @@ static void menu_load_failure(void)
     const char *why = to7_error_text;
     menu_failure_held(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, browser_failure(), why);
     if (!platform_is_handheld()) {
+        // An archive's reason is the browser's own, already in English.
         char english[160];
-        media_error_english(english, sizeof english);
-        fprintf(stderr, "to7emu: %s: %s\n", browser_failed_path(),
-                english[0] ? english : browser_failure());
+        const char *path = browser_failed_path();
+        if (file_kind_of(path) == FILE_KIND_ZIP)
+            english[0] = '\0';
+        else
+            media_error_english(english, sizeof english);
+        fprintf(stderr, "to7emu: %s: %s\n", path, english[0] ? english : browser_failure());
     }
 }
 

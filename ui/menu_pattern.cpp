@@ -34,6 +34,9 @@ void menu_enter(MenuGate *gate)
 {
     pad_wait_release();
     *gate = MenuGate{};
+    // Where the pointer was in an earlier screen selects nothing here.
+    PadPointer stale;
+    pad_take_pointer(&stale);
 }
 
 void menu_forget(MenuGate *gate)

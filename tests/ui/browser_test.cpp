@@ -276,6 +276,26 @@ TEST_F(BrowserTest, TheTitleNamesTheFolderAndTheLastLineTheKeys)
                            0, 176, 176));
 }
 
+// A disk the drive refuses: the failure stays on screen until a button,
+// with the machine's own words under it, and the terminal gets one
+// English line naming the file.
+TEST_F(BrowserTest, AFailedLoadSaysWhyOnScreenAndInEnglishOnTheTerminal)
+{
+    make_dir("disk");
+    write_file("disk/short.sap", std::string(1000, 'x'));
+    script.tap(PAD_DOWN).tap(PAD_A).tap(0, 5000).tap(PAD_Y);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(menu_load_file(FILE_KIND_SAP, 0));
+    std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(vtime_pending_events(), 0);
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(shows_text(screen, 90, 145, "Can't load file !", 255, 0, 0));
+    EXPECT_TRUE(shows_text(screen, 90, 155, "Erreur: mauvais format de fichier.", 255, 0, 0));
+    EXPECT_TRUE(shows_text(screen, 90, 165, "(any button)", 0, 176, 176));
+    EXPECT_EQ(terminal, "to7emu: ./disk/short.sap: not a file of its kind, or damaged\n");
+    EXPECT_EQ(read_file("disk/short.sap"), std::string(1000, 'x'));
+}
+
 // The font's "." is a dot, so ".." does not read as "+ +".
 TEST_F(BrowserTest, TheParentEntryIsDrawnWithDots)
 {
