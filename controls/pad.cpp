@@ -1,5 +1,5 @@
-// Button reader: the held-key bit set, the last reported buttons and the
-// volume auto-repeat. Reads one event per poll on purpose: during play it
+// Button reader: the held-key bit set, the last reported buttons, the
+// volume auto-repeat, and the desktop's Enter, Ctrl+Q and pointer. Reads one event per poll on purpose: during play it
 // is polled once per frame, so a burst of key changes is taken in one per
 // frame and a press and release queued together are both seen.
 #include "controls/pad.h"

@@ -2,9 +2,12 @@
 // handheld's button bits (PadState) and time stamps, one event per poll.
 // The gamepad goes through the mapping's gamepad row (GAMEPAD_NAMES in
 // controls/controls.h): its buttons by number, its first hat and one
-// stick as the d-pad. The only place where input is read; every screen polls it (play dispatch, virtual
-// keyboard, menus, file browser, splash). Events and time come through
-// the host seam (host/platform.h), so tests drive it on a virtual clock.
+// stick as the d-pad. On the desktop it also notes what the PC's keys
+// and mouse mean to the menus: Enter, Ctrl+Q and the pointer. The only
+// place where input is read; every screen polls it (play dispatch,
+// virtual keyboard, menus, file browser, splash). Events and time come
+// through the host seam (host/platform.h), so tests drive it on a
+// virtual clock.
 #pragma once
 
 #include <cstdint>

@@ -4,8 +4,9 @@
 // setting changes, and by the start-up and exit hooks of app/.
 //
 // The clock registers are reached through /dev/mem only in the handheld
-// build (-DTO7_HANDHELD=ON); elsewhere the clock calls keep hw_clock_mhz
-// and touch no device. Where no mixer opens (most desktops) the audio
+// build (-DTO7_HANDHELD=ON) and only once /proc/cpuinfo names the
+// handheld's chip; elsewhere the clock calls keep hw_clock_mhz and touch
+// no device. Where no mixer opens (most desktops) the audio
 // output scales its samples by master_volume instead.
 #pragma once
 

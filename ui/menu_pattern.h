@@ -1,7 +1,9 @@
 // Menu pattern shared by the front-end's button-driven screens (main menu,
 // settings, help, mapping menu): entry and leaving, the redraw-and-wait
-// loop with its repeat gate, one-second messages, the menu colours and the
-// "Game:" line. Used by ui/menu.cpp, ui/settings_menu.cpp, ui/help.cpp.
+// loop with its repeat gate, one-second messages and held failures, the
+// desktop's mouse rows and Ctrl+Q, the menu colours and the "Game:" line.
+// Used by ui/menu.cpp, ui/settings_menu.cpp, ui/help.cpp, the browser and
+// the mapping menu.
 #pragma once
 
 #include <cstdint>
