@@ -242,13 +242,13 @@ def main(argv):
     if args.bold:
         mask = (1 << width) - 1
         table = [(c, [(r | r >> 1) & mask for r in rows]) for c, rows in table]
-    for spec in args.glyph:
-        code_text, _eq, rows_text = spec.partition('=')
+    for change in args.glyph:
+        code_text, _eq, rows_text = change.partition('=')
         code = int(code_text, 0)
         rows = [int(v, 0) for v in rows_text.split(',')]
         if len(rows) != height:
             sys.stderr.write('pcf2cell: --glyph %s: %d rows, the cell has %d\n'
-                             % (spec, len(rows), height))
+                             % (change, len(rows), height))
             return 1
         table = [(c, rows if c == code else r) for c, r in table]
     source = args.font.rsplit('/', 1)[-1]
