@@ -507,7 +507,9 @@ static void browser_delete(char *directory)
     uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
     char line[BROWSER_QUESTION_CHARS + 1];
     host_draw_text(190, 70, "Delete a file", red);
-    host_draw_text(170, 80, "press B to confirm !", red);
+    char question[32];
+    snprintf(question, sizeof question, "press %s to confirm !", menu_confirm_key());
+    host_draw_text(170, 80, question, red);
     snprintf(line, sizeof line, "%.*s", BROWSER_QUESTION_CHARS, browser_list[browser_selected]->name);
     host_draw_text(170, 90, line, red);
     if (drive >= 0) {

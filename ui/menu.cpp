@@ -347,7 +347,7 @@ static MenuStep menu_slot_action(int item)
         // Delete sits one row below Save: a slip must not cost a state.
         if (!slot.used)
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
-        else if (!menu_confirm("Delete slot: press B to confirm !"))
+        else if (!menu_confirm_with("Delete slot: "))
             return MENU_AGAIN;
         else if (slot_delete(menu_slot) == 0)
             menu_main_message("File deleted !", MENU_COLOUR_NOTICE);
