@@ -67,7 +67,7 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
         { "ONE.BIN",     256, SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY, 1 },
         { "SPAN.TXT",   2049, SAPFS_TYPE_TEXT,         SAPFS_FLAG_ASCII,  2 },
         { "PROG.BAS",  20000, SAPFS_TYPE_BASIC,        SAPFS_FLAG_BINARY, 10 },
-        { "NOEXT",      2048, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 1 },
+        { "NOEXT",      2048, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 2 },
     };
     SapDisk disk = sapfs_format();
     for (auto &c : cases)
@@ -86,14 +86,14 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
         ASSERT_EQ(sapfs_extract(disk, cases[i].name, &back), "");
         EXPECT_EQ(back, pattern_bytes(cases[i].size, unsigned(cases[i].size))) << cases[i].name;
     }
-    EXPECT_EQ(sapfs_free_blocks(disk), 78 - 15);
+    EXPECT_EQ(sapfs_free_blocks(disk), 78 - 16);
     EXPECT_TRUE(sapfs_verify(disk.bytes).empty());
 
-    // Lowest free blocks first: SPAN.TXT is blocks 2 and 3, 9 sectors,
-    // one byte in its last sector.
+    // Lowest free blocks first, 255 file bytes a sector: SPAN.TXT is
+    // blocks 2 and 3, 9 sectors, 2049 - 8 x 255 = 9 bytes in its last.
     std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
     EXPECT_EQ(fat[1], 0xC1);            // EMPTY.DAT: block 0, one sector
-    EXPECT_EQ(fat[2], 0xC1);            // ONE.BIN: block 1, one sector
+    EXPECT_EQ(fat[2], 0xC2);            // ONE.BIN: block 1, two sectors
     EXPECT_EQ(fat[3], 3);               // SPAN.TXT: block 2 -> 3
     EXPECT_EQ(fat[4], 0xC1);
     EXPECT_EQ(fat[5 + 9], 0xC7);        // PROG.BAS: 79 sectors, blocks 4 to 13
@@ -105,9 +105,9 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
     EXPECT_EQ(span[12], 0xFF);
     EXPECT_EQ(span[13], 2);
     EXPECT_EQ(span[14], 0x00);
-    EXPECT_EQ(span[15], 0x01);
+    EXPECT_EQ(span[15], 0x09);
     const uint8_t *one = dir.data() + SAPFS_ENTRY_SIZE;
-    EXPECT_EQ(one[14] << 8 | one[15], 256);
+    EXPECT_EQ(one[14] << 8 | one[15], 1);
     EXPECT_EQ(dir[5 * SAPFS_ENTRY_SIZE], 0xFF);   // the rest stays unused
 }
 
@@ -124,7 +124,7 @@ TEST(SapFs, RefusalsLeaveTheDiskAsItWas)
         { "space in name",         "A B.BIN",       10, 2, 0x00 },
         { "type 4",                "T.BIN",         10, 4, 0x00 },
         { "flag 1",                "F.BIN",         10, 2, 0x01 },
-        { "disk full",             "BIG.BIN", 76 * size_t(SAPFS_BLOCK_BYTES) + 1, 2, 0x00 },
+        { "disk full",             "BIG.BIN", 76 * size_t(SAPFS_BLOCK_FILE_BYTES) + 1, 2, 0x00 },
     };
     for (auto &c : cases) {
         std::string error = sapfs_add(&disk, c.name, pattern_bytes(c.size, 2), c.type, c.flag);
@@ -132,7 +132,7 @@ TEST(SapFs, RefusalsLeaveTheDiskAsItWas)
         EXPECT_EQ(disk.bytes, before) << c.why;
     }
     // Exactly the free space still fits.
-    EXPECT_EQ(sapfs_add(&disk, "BIG.BIN", pattern_bytes(76 * size_t(SAPFS_BLOCK_BYTES), 2), 2, 0), "");
+    EXPECT_EQ(sapfs_add(&disk, "BIG.BIN", pattern_bytes(76 * size_t(SAPFS_BLOCK_FILE_BYTES), 2), 2, 0), "");
     EXPECT_EQ(sapfs_free_blocks(disk), 0);
 }
 
@@ -241,7 +241,7 @@ TEST(SapTool, CreateAddListExtractVerify)
     EXPECT_NE(listing.find("GAME.BIN     code  binary   12345 bytes"), std::string::npos) << listing;
     EXPECT_NE(listing.find("NOTES.TXT    code  binary"), std::string::npos) << listing;
     EXPECT_NE(listing.find("LOADER.BAS   basic ascii     2048 bytes"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("3 files, 69 blocks"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("3 files, 68 blocks"), std::string::npos) << listing;
 
     for (int i = 0; i < 3; i++) {
         std::string out = dir.file(std::string("out-") + names[i]);
@@ -319,14 +319,15 @@ TEST(SapFs, EveryFormAndSizeFormatsAndFillsItsOwnBlocks)
             ASSERT_EQ(fat[size_t(b) + 1], b < c.tracks * 2 && b != 40 && b != 41 ? 0xFF : 0xFE) << b;
 
         // The whole free space takes a file, the last block on the last track.
-        std::vector<uint8_t> file = pattern_bytes(size_t(c.free_blocks) * SAPFS_BLOCK_BYTES, 7);
+        std::vector<uint8_t> file = pattern_bytes(size_t(c.free_blocks) * SAPFS_BLOCK_FILE_BYTES, 7);
         ASSERT_EQ(sapfs_add(&disk, "ALL.DAT", file, 1, 0), "");
         EXPECT_EQ(sapfs_free_blocks(disk), 0);
         std::vector<uint8_t> back;
         ASSERT_EQ(sapfs_extract(disk, "ALL.DAT", &back), "");
         EXPECT_TRUE(back == file);
-        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16),
-                  std::vector<uint8_t>(file.end() - 256, file.end()));
+        std::vector<uint8_t> last(file.end() - SAPFS_SECTOR_DATA, file.end());
+        last.push_back(0);                  // the filler byte
+        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16), last);
         EXPECT_NE(sapfs_add(&disk, "MORE.DAT", { 1 }, 1, 0).find("disk is full"), std::string::npos);
     }
 }

@@ -84,9 +84,10 @@ TEST_F(DiskSavemTest, ASavedFileIsTheToolsFileAndLoadsBackInAFreshMachine)
 {
     const struct { int32_t first, last; int tracks; } CASES[] = {
         { 0x7000, 0x7000, 40 },                     // one byte
-        { 0x7000, 0x70F5, 40 },                     // 246 + 10: one whole sector
-        { 0x7000, 0x70F6, 40 },                     // one byte into the second
-        { 0x6100, 0x6100 + 2038, 40 },              // 2048: one whole block
+        { 0x7000, 0x70F4, 40 },                     // 245 + 10: one whole sector of 255
+        { 0x7000, 0x70F5, 40 },                     // one byte into the second
+        { 0x6100, 0x6100 + 2029, 40 },              // 2040: one whole block
+        { 0x6100, 0x6100 + 2030, 40 },              // one byte into the second
         { 0x9F00, 0xA2FF, 40 },                     // across the window's edge
         { 0xC000, 0xDFFF, 80 },                     // the window's top, four blocks and a bit
     };
@@ -156,7 +157,7 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
             command = "SAVEM\"OLD.BIN\",7000,7001";
             break;
         case Refusal::DISK_FULL:                                 // one free block left
-            EXPECT_EQ(sapfs_add(&disk, "BIG.DAT", std::vector<uint8_t>(76 * size_t(SAPFS_BLOCK_BYTES), 7),
+            EXPECT_EQ(sapfs_add(&disk, "BIG.DAT", std::vector<uint8_t>(76 * size_t(SAPFS_BLOCK_FILE_BYTES), 7),
                                 SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
             ASSERT_EQ(sapfs_free_blocks(disk), 1);
             break;
