@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sys/wait.h>
 
 #include "tests/media/media_test_util.h"
@@ -168,6 +169,90 @@ TEST(SapFs, LowerCaseNamesWrittenElsewhereAreFound)
     EXPECT_EQ(sapfs_extract(disk, "game.bin", &back), "");
     EXPECT_EQ(back, pattern_bytes(10, 4));
     EXPECT_EQ(sapfs_add(&disk, "Game.Bin", { 1 }, 2, 0), "GAME.BIN is already on the disk");
+}
+
+// A name is looked up as the disk stores it first; without regard to case
+// only when that finds nothing, and then two matches are refused, naming
+// both, rather than handing out either file's bytes.
+TEST(SapFs, NamesMatchAsStoredAndAmbiguousLookupsAreRefused)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "ABC.BIN", pattern_bytes(10, 1), 2, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "OTHER.BIN", pattern_bytes(20, 2), 2, 0), "");
+    std::vector<uint8_t> dir = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    memcpy(dir.data() + SAPFS_ENTRY_SIZE, "abc     bin", 11);        // OTHER.BIN becomes abc.bin
+    sapfs_write_sector(&disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, dir.data());
+    const struct { const char *name; std::vector<uint8_t> bytes; const char *refusal; } CASES[] = {
+        { "ABC.BIN", pattern_bytes(10, 1), nullptr },
+        { "abc.bin", pattern_bytes(20, 2), nullptr },
+        { "Abc.Bin", {}, "ABC.BIN and abc.bin" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> back = { 9 };
+        std::string error = sapfs_extract(disk, c.name, &back);
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_EQ(back, std::vector<uint8_t>{ 9 });
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(back, c.bytes);
+        }
+    }
+    ScratchDir scratch;
+    std::string image = scratch.file("two.sap");
+    ASSERT_EQ(sapfs_save(image.c_str(), disk, false), "");
+    std::string out;
+    EXPECT_EQ(run_tool("extract " + image + " Abc.Bin " + scratch.file("x"), &out), 1);
+    EXPECT_NE(out.find("ABC.BIN and abc.bin"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("x")));
+}
+
+// verify names a block two files share as a fault and the blocks no file
+// reaches as a note; reclaim frees those, and only those, and refuses to
+// touch a disk whose files are in doubt.
+TEST(SapTool, VerifyFindsSharedAndLeakedBlocksAndReclaimFreesTheLeaked)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "A.DAT", pattern_bytes(3000, 1), 1, 0), "");   // blocks 0, 1
+    ASSERT_EQ(sapfs_add(&disk, "B.DAT", pattern_bytes(100, 2), 1, 0), "");    // block 2
+    std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+
+    SapDisk leaked = disk;
+    std::vector<uint8_t> marks = fat;
+    marks[1 + 5] = 6;                 // blocks 5 -> 6, and 9 alone: no entry
+    marks[1 + 6] = 0xC8;
+    marks[1 + 9] = 0xC1;
+    sapfs_write_sector(&leaked, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, marks.data());
+    SapFsCheck check = sapfs_check_files(leaked);
+    EXPECT_TRUE(check.faults.empty());
+    EXPECT_EQ(check.leaked, (std::vector<int>{ 5, 6, 9 }));
+
+    SapDisk shared = disk;
+    std::vector<uint8_t> entries = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    entries[SAPFS_ENTRY_SIZE + 13] = 1;          // B.DAT starts in A.DAT's last block
+    entries[SAPFS_ENTRY_SIZE + 15] = 100;
+    sapfs_write_sector(&shared, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, entries.data());
+
+    ScratchDir scratch;
+    std::string leaked_path = scratch.file("leaked.sap"), shared_path = scratch.file("shared.sap");
+    ASSERT_EQ(sapfs_save(leaked_path.c_str(), leaked, false), "");
+    ASSERT_EQ(sapfs_save(shared_path.c_str(), shared, false), "");
+    std::string out;
+    EXPECT_EQ(run_tool("verify " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("note: 3 blocks marked used that no file reaches (5 6 9)"), std::string::npos) << out;
+    EXPECT_EQ(run_tool("verify " + shared_path, &out), 1) << out;
+    EXPECT_NE(out.find("block 1 belongs to both A.DAT and B.DAT"), std::string::npos) << out;
+    // B.DAT's own block 2 is now leaked too, but the disk is in doubt.
+    const std::vector<uint8_t> shared_bytes = file_bytes(shared_path);
+    EXPECT_EQ(run_tool("reclaim " + shared_path, &out), 1) << out;
+    EXPECT_EQ(file_bytes(shared_path), shared_bytes);
+
+    ASSERT_EQ(run_tool("reclaim " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("3 blocks freed"), std::string::npos) << out;
+    EXPECT_EQ(file_bytes(leaked_path), disk.bytes) << "exactly the table of the sound disk";
+    ASSERT_EQ(run_tool("reclaim " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("0 blocks freed"), std::string::npos) << out;
 }
 
 TEST(SapFs, DamagedCatalogsAreReportedNotFollowed)
