@@ -5,9 +5,10 @@
 * Thomson DOS layout that to7-sap writes: the directory and the
 * allocation table of track 20, files found by name and read block by
 * block, machine-code files written into free blocks, on disks of 40 or
-* 80 tracks (80 or 160 blocks of 8 sectors). The free system ROM
-* ($E800-$FFFF) reaches it through the table below and prints what it
-* returns. The original controller ROM can take this one's place only
+* 80 tracks (80 or 160 blocks of 8 sectors), and the boot sector. Disk
+* loaders written for the machine call its public entries; the free
+* system ROM ($E800-$FFFF) reaches the rest through the table below and
+* prints what it returns. The original controller ROM can take this one's place only
 * together with the original system ROM: the free system ROM looks for
 * our table and offers no disk commands without it.
 *
@@ -882,7 +883,9 @@ DKWORD  BSR     DKBYTE
 * replaced), an entry not in use, enough free blocks. Then the data
 * sectors go out, then the table, then the entry, so a write that fails
 * (on a write-protected drive, the first) leaves the directory as it was;
-* failing between the last two would only leave blocks that no file owns.
+* failing between the last two would only leave blocks that no file owns
+* (to7-sap verify names them, to7-sap reclaim frees them). Full sectors
+* hold 255 of the file's bytes, their 256th written 0.
 DKSAVE  JSR     DKOPEN
         LDD     ,Y
         STD     DKSTART

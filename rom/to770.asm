@@ -36,11 +36,20 @@
 *
 * Commands (any case): LOADM, LOAD and RUN with "NAME", "NAME.EXT",
 * "CASS:NAME" or "" (the next file) and ,,R or ,R to run what loaded;
+* SAVEM "NAME",start,end[,exec] (BIN unless an extension is given);
 * DUMP [addr], GO addr, CLS, BEEP, HELP. With the free disk ROM at $E000
 * and a disk in drive 0, a name without CASS: (or with another device,
 * such as "0:NAME") is loaded from the disk, "" being its first machine-
-* code file, and DIR lists it; without that ROM DIR and other devices
-* than CASS: answer that there is no disk support. Keys: LEFT and RIGHT
+* code file, DIR lists it and BOOT runs its boot sector, which a cold
+* start also does when the sector passes its check; without that ROM
+* DIR, BOOT and other devices than CASS: answer that there is no disk
+* support.
+*
+* What programs of the time rely on beyond the table: $E800 resets the
+* screen and returns, PUTC returns N and Z from B and draws mosaics
+* after $0E, SWI goes through the pointer at $602F (the prompt from a
+* cold start), and a tape file is read through its end block, so that a
+* loader reading on through K7CO finds the next file. Keys: LEFT and RIGHT
 * move, DELETE removes, INSERT opens a blank, RAZ clears the line, TOP
 * goes to its start, RETURN or CNT ends it; SHIFT gives the upper
 * symbols and inverts the case of letters, CAPSLOCK toggles capitals.
@@ -2124,9 +2133,10 @@ LPIN    PSHS    A
         PULS    A,PC
 
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
-* the block: $02 reads the sector into DK.BUF through the disk ROM's
-* service, $01 resets the controller, the head moves and density
-* settings ($04, $10, $20, $40, $80) have nothing to do. $08 writes DK.BUF
+* the block (the disk ROM's public DKCO at $E004 leads here too): $02
+* reads the sector into DK.BUF through the disk ROM's service, $01
+* resets the controller, the head moves and density settings ($04,
+* $10, $20, $40, $80) have nothing to do. $08 writes DK.BUF
 * into the sector through the disk ROM's write service: the drive decides,
 * and a write-protected one (every drive while the machine's media are not
 * writable) answers DK.STA $01. Without the disk ROM: drive not ready

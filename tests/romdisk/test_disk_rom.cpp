@@ -219,12 +219,25 @@ TEST_F(DiskRomTest, DirShowsControlCodesOfADamagedEntryAsQuestionMarks)
     EXPECT_TRUE(screen_has("P?OG     B?N CODE  BIN      10")) << screen_text();
 }
 
-TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
+// The count agrees with its number; free space is 8 x 255 bytes a block.
+TEST_F(DiskRomTest, DirCountsFilesAndTheWholeFreeSpace)
 {
-    insert_disk(sapfs_format());
-    call_disk_rom(ENTRY_DIR);
-    EXPECT_FALSE(call_failed());
-    EXPECT_TRUE(screen_has("0 files, 159120 bytes free")) << screen_text();
+    const struct { int files; const char *last; } CASES[] = {
+        { 0, "0 files, 159120 bytes free" },
+        { 1, "1 file, 157080 bytes free" },
+        { 2, "2 files, 155040 bytes free" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.files);
+        SapDisk disk = sapfs_format();
+        for (int i = 0; i < c.files; i++)
+            ASSERT_EQ(sapfs_add(&disk, "F" + std::to_string(i), { 1 }, SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
+        insert_disk(disk);
+        run_command("CLS");
+        call_disk_rom(ENTRY_DIR);
+        EXPECT_FALSE(call_failed());
+        EXPECT_TRUE(screen_has(c.last)) << screen_text();
+    }
 }
 
 // ---- Disks of 80 tracks -------------------------------------------------

@@ -191,6 +191,23 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
     }
 }
 
+// A name given without an extension is saved as .BIN, which DIR shows
+// and LOADM of the bare name finds.
+TEST_F(DiskSavemTest, ANameWithoutExtensionIsSavedAsBin)
+{
+    to7_set_media_writable(1);
+    insert_disk(disk_with_one_file());
+    fill(0x7000, 0x7010);
+    ASSERT_EQ(answer_to("SAVEM\"PAT\",7000,7010"), "Saved") << screen_text();
+    run_command("CLS");
+    run_command("DIR");
+    EXPECT_TRUE(screen_has("PAT      BIN CODE  BIN      27")) << screen_text();
+    for (int32_t a = 0x7000; a <= 0x7010; a++) poke(a, 0);
+    run_command("LOADM\"PAT\"");
+    EXPECT_TRUE(screen_has("Found PAT.BIN")) << screen_text();
+    EXPECT_EQ(peek(0x7010), pattern_at(0x7010));
+}
+
 // The lowest address a program may load at runs from the disk; one byte
 // lower, in page zero, is refused with its message and nothing runs.
 TEST_F(DiskSavemTest, ProgramsLoadFromTheStartOfUserRamButNotFromPageZero)
