@@ -452,7 +452,7 @@ TEST(SapTool, BothSizesAndFormsConvertAndExtractByteForByte)
         for (const std::string &image : { sap, fd }) {
             ASSERT_EQ(run_tool("list " + image, &listing), 0);
             EXPECT_NE(listing.find("GAME.BIN     code  binary  150000 bytes 74 blocks"), std::string::npos) << listing;
-            EXPECT_NE(listing.find("1 files, " + std::to_string(tracks * 2 - 2 - 74) + " blocks of 2048 bytes free ("
+            EXPECT_NE(listing.find("1 file, " + std::to_string(tracks * 2 - 2 - 74) + " blocks of 2040 bytes free ("
                                    + t + " tracks)"), std::string::npos) << listing;
             std::string out = image + ".out";
             ASSERT_EQ(run_tool("extract " + image + " GAME.BIN " + out), 0);

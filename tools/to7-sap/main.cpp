@@ -142,8 +142,8 @@ int command_list(const char *image)
         printf("%-12s %-5s %-6s %7ld bytes %2d blocks\n", f.name.c_str(),
                f.type < SAPFS_TYPE_COUNT ? TYPE_NAMES[f.type] : "?",
                f.flag == SAPFS_FLAG_ASCII ? "ascii" : "binary", f.size, f.blocks);
-    printf("%zu files, %d blocks of %d bytes free (%d tracks)\n", files.size(), sapfs_free_blocks(disk),
-           SAPFS_BLOCK_BYTES, disk.geometry.tracks);
+    printf("%zu file%s, %d blocks of %d bytes free (%d tracks)\n", files.size(), files.size() == 1 ? "" : "s",
+           sapfs_free_blocks(disk), SAPFS_BLOCK_FILE_BYTES, disk.geometry.tracks);
     return EXIT_SUCCESS;
 }
 
