@@ -34,6 +34,7 @@ struct AppCommandLine {
     const char *file;           // the file named, or null
     AppMedium medium;           // by the file's extension
     AppMedium inner;            // an archive's content once checked: tape, disk or state
+    bool blank_tape;            // a tape with no block on it, taken to be written on
 };
 
 // The kind of a file by its extension, without regard to case.
@@ -43,22 +44,35 @@ AppMedium app_medium_of(const char *path);
 // message on standard error, status 2).
 AppCommandLine app_parse_command_line(int argc, char **argv);
 // Runs the machine's loader on the named file (for an archive, on what it
-// holds, noted in `inner`); a damaged file exits with status 2. Needs the
-// ROMs loaded, not the screen.
+// holds, noted in `inner`); a damaged file exits with status 2, with one
+// English line naming the file and the cause. So does an archive holding
+// more than one medium, and a tape with no readable block unless "Write
+// to media" is on in the settings read at start (then it is a blank tape
+// to write on, noted in `blank_tape`). Needs the ROMs loaded, not the
+// screen.
 void app_check_medium(AppCommandLine &line);
 // The medium the file puts in the machine: an archive's content, else
 // the file's own kind.
 AppMedium app_inner_medium(const AppCommandLine &line);
 // After start-up: inserts the file, says so on screen, skips the start-up
 // menu and, for a tape or a disk, types its start command a second later.
+// Without a file the desktop program skips the menu too and shows how to
+// reach it; the handheld opens it by itself.
 void app_start_medium(const AppCommandLine &line);
-// Once a frame: counts down to that command.
+// Once an emulated frame: counts down that hint.
 void app_medium_frame(void);
 
 // Start-up, then the frame loop; never returns.
 [[noreturn]] void app_main(AppCommandLine line);
-// Closes audio, shuts SDL down and exits with `status` (exit hooks run).
+// Keeps the settings changed since the menus last did (settings_keep),
+// closes audio, shuts SDL down and exits with `status` (exit hooks run).
 [[noreturn]] void app_exit(int status);
+// Installs the ways out: the desktop's quit request (window closed,
+// SIGINT, SIGTERM) and the menus' Exit both end in app_exit.
+void app_install_exits(void);
+// What app_exit does once the settings are kept: audio and SDL closed and
+// exit (null); tests put a recorder that throws.
+void app_set_process_end(void (*end)(int status));
 // Exit hook: closes standard output, then standard error.
 void app_close_streams(void);
 

@@ -9,6 +9,7 @@
 #include "base/file_open.h"
 #include "controls/controls.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "machine/zip_image.h"
 #include "ui/media_load.h"
@@ -23,6 +24,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 static const char APP_USAGE[] =
     "Usage: to7emu [OPTION] [FILE]\n"
@@ -126,20 +129,78 @@ static const AppZipKind APP_ZIP_KINDS[] = {
     { ZIP_MEDIA_STATE, APP_MEDIUM_STATE },
 };
 
+// Two media of different kinds (a tape and a disk) are refused as two of
+// one kind are: which one the user meant is not ours to guess.
 static void app_resolve_archive(AppCommandLine &line)
 {
     ZipImageResult why = ZIP_IMAGE_NO_ENTRY;
+    std::string names;
+    int found_count = 0;
     for (const AppZipKind &kind : APP_ZIP_KINDS) {
         ZipImageResult found = zip_image_find(line.file, kind.zip);
         if (found == ZIP_IMAGE_OK) {
             line.inner = kind.medium;
-            return;
-        }
-        if (why == ZIP_IMAGE_NO_ENTRY)
+            ZipImage image;
+            if (zip_image_read(line.file, kind.zip, &image) == ZIP_IMAGE_OK)
+                names += (found_count ? ", " : "") + image.name;
+            found_count++;
+        } else if (why == ZIP_IMAGE_NO_ENTRY) {
             why = found;
+        }
     }
+    if (found_count > 1)
+        app_refuse(line.file, ("more than one medium inside (" + names + "): zip one alone").c_str());
+    if (found_count == 1)
+        return;
     app_refuse(line.file, why == ZIP_IMAGE_NO_ENTRY ? "no tape, disk or machine state inside"
                                                     : zip_image_explain(why));
+}
+
+// A tape block as the monitor finds it: a leader of 0xFF or 0x01 bytes,
+// the sync byte 0x3C (some tools follow it with 0x5A), a block type
+// (0x00 header, 0x01 data, 0xFF end), a length and that many bytes and the
+// checksum. Random bytes hold one by chance about once in three thousand
+// files of a kilobyte; a tape with none can give the machine nothing.
+static bool app_tape_has_block(const std::vector<uint8_t> &tape)
+{
+    size_t n = tape.size();
+    for (size_t i = 1; i < n; i++) {
+        if (tape[i] != 0x3C || (tape[i - 1] != 0xFF && tape[i - 1] != 0x01))
+            continue;
+        for (size_t at = i + 1; at <= i + 2 && at + 1 < n; at++) {
+            uint8_t type = tape[at];
+            bool known = type == 0x00 || type == 0x01 || type == 0xFF;
+            if (known && at + 2 + tape[at + 1] < n)
+                return true;
+            if (tape[i + 1] != 0x5A)
+                break;
+        }
+    }
+    return false;
+}
+
+// The tape's bytes: the file's own, or the archive's tape.
+static bool app_read_tape(const AppCommandLine &line, std::vector<uint8_t> *tape)
+{
+    if (line.medium == APP_MEDIUM_ARCHIVE) {
+        ZipImage image;
+        if (zip_image_read(line.file, ZIP_MEDIA_TAPE, &image) != ZIP_IMAGE_OK)
+            return false;
+        *tape = std::move(image.bytes);
+        return true;
+    }
+    return file_read_regular(line.file, FILE_MAX_TAPE, tape);
+}
+
+static void app_check_tape(AppCommandLine &line)
+{
+    std::vector<uint8_t> tape;
+    if (!app_read_tape(line, &tape) || app_tape_has_block(tape))
+        return;
+    if (!settings_start_writes_media())
+        app_refuse(line.file, tape.empty() ? "an empty tape, with nothing to load"
+                                           : "no readable block: not a TO7/70 tape");
+    line.blank_tape = true;
 }
 
 // A state in an archive goes through the zipped reader; every other
@@ -168,8 +229,14 @@ void app_check_medium(AppCommandLine &line)
         return;
     if (line.medium == APP_MEDIUM_ARCHIVE)
         app_resolve_archive(line);
-    if (!app_medium_loads(line))
-        app_refuse(line.file, to7_error_text[0] ? to7_error_text : "damaged or not a TO7/70 file");
+    to7_error_text[0] = '\0';
+    if (!app_medium_loads(line)) {
+        char why[160];
+        media_error_english(why, sizeof why);
+        app_refuse(line.file, why[0] ? why : "damaged or not a TO7/70 file");
+    }
+    if (app_inner_medium(line) == APP_MEDIUM_TAPE)
+        app_check_tape(line);
 }
 
 AppMedium app_inner_medium(const AppCommandLine &line)
@@ -215,8 +282,9 @@ static bool app_insert(const AppCommandLine &line, const char **message)
 {
     switch (app_inner_medium(line)) {
     case APP_MEDIUM_TAPE:
-        *message = "Tape inserted";
-        return load_cassette_file(line.file) == 0;
+        // Nothing to start on a blank tape: it waits to be written on.
+        *message = line.blank_tape ? "Blank tape inserted: ready to write" : "Tape inserted";
+        return load_cassette_file(line.file) == 0 && !line.blank_tape;
     case APP_MEDIUM_DISK:
         *message = "Disk inserted";
         return load_disk_file(line.file, 0) == 0;
@@ -237,25 +305,32 @@ static bool app_insert(const AppCommandLine &line, const char **message)
     }
 }
 
-// The monitor needs a moment after the reset before it reads keys.
-constexpr int APP_COMMAND_DELAY_FRAMES = 50;
-static int command_countdown = -1;
+// Without a file the desktop program starts at the machine's prompt,
+// where a PC user expects to type, with the two keys that lead on; the
+// handheld, which has no keyboard to type with, opens its menu.
+static const char APP_START_HINT[] = "Esc: menu  F1: keyboard/joystick";
+constexpr int APP_HINT_FRAMES = 200;       // four seconds
+static int hint_countdown;
 
 void app_start_medium(const AppCommandLine &line)
 {
-    if (!line.file)
+    if (!line.file) {
+        if (!platform_is_handheld()) {
+            kbd_skip_startup_menu();
+            host_show_message_held(APP_START_HINT);
+            hint_countdown = APP_HINT_FRAMES;
+        }
         return;
+    }
     const char *message = "";
     if (app_insert(line, &message))
-        command_countdown = APP_COMMAND_DELAY_FRAMES;
+        autotype_start_after(autotype_command_text(COMMAND_RUN), AUTOTYPE_START_DELAY_FRAMES);
     host_show_message(message);
     kbd_skip_startup_menu();
 }
 
 void app_medium_frame(void)
 {
-    if (command_countdown < 0 || --command_countdown > 0)
-        return;
-    command_countdown = -1;
-    autotype_start(autotype_command_text(COMMAND_RUN));
+    if (hint_countdown > 0 && --hint_countdown == 0 && strcmp(host_message_text(), APP_START_HINT) == 0)
+        host_show_message("");
 }

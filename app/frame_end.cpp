@@ -19,15 +19,24 @@ AppPacing app_pacing = { 1, 0, 0 };
 
 void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0 }; }
 
-// Fast-forward shows one frame in this many: the picture still moves
-// while the machine runs as fast as the host allows.
+// Fast-forward runs settings.fast_forward_speed machine frames per paced
+// frame and shows the last of them, so the picture keeps the display's
+// rate; unlimited, it shows one frame in this many while the machine
+// runs as fast as the host allows.
 constexpr int FAST_FORWARD_PRESENT_EVERY = 8;
-static int fast_forward_count;
+static int fast_forward_count;          // frames since the last one shown
+static int fast_forward_unpaced;        // frames since the last one paced
+
+static int fast_forward_speed(void)
+{
+    return settings.fast_forward_speed > 0 ? settings.fast_forward_speed : 0;
+}
 
 static void frame_skip_or_present(void)
 {
     if (desk_fast_forward()) {
-        if (++fast_forward_count >= FAST_FORWARD_PRESENT_EVERY) {
+        int every = fast_forward_speed() ? fast_forward_speed() : FAST_FORWARD_PRESENT_EVERY;
+        if (++fast_forward_count >= every) {
             fast_forward_count = 0;
             host_present_frame();
         }
@@ -48,11 +57,15 @@ static uint32_t frame_limit_speed(void)
     int32_t limit = settings.speed_limit_fps;
     if (limit == 0)
         return platform_ticks_ms();
-    if (desk_fast_forward()) {
+    if (desk_fast_forward() && fast_forward_speed() == 0) {
         uint32_t now = platform_ticks_ms();
         app_pacing.frame_deadline = now;    // back to real time at once on release
         return now;
     }
+    // At N times the speed only every Nth frame waits for its deadline.
+    if (desk_fast_forward() && ++fast_forward_unpaced < fast_forward_speed())
+        return platform_ticks_ms();
+    fast_forward_unpaced = 0;
     uint32_t now = platform_wait_until(app_pacing.frame_deadline);
     uint32_t step = uint32_t(1000 / limit);
     if (int32_t(app_pacing.frame_deadline + step - now) < 0)

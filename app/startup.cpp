@@ -5,7 +5,6 @@
 // per pass, forever. Menus run inside the input step and return to it.
 #include "app/app.h"
 
-#include "base/file_open.h"
 #include "base/program_dir.h"
 #include "controls/controls.h"
 #include "controls/pad.h"
@@ -13,6 +12,7 @@
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
+#include "ui/media_load.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -29,10 +29,26 @@ void app_close_streams(void)
     fclose(stderr);
 }
 
-void app_exit(int status)
+static void app_end_process(int status)
 {
     SDL_CloseAudio();
     SDL_Quit();
+    exit(status);
+}
+
+static void (*app_process_end)(int status) = app_end_process;
+
+void app_set_process_end(void (*end)(int status))
+{
+    app_process_end = end ? end : app_end_process;
+}
+
+void app_exit(int status)
+{
+    // Every way out comes here (the menu's Exit, the window closed,
+    // SIGTERM, Ctrl+Q): the settings changed since the last menu stick.
+    settings_keep();
+    app_process_end(status);
     exit(status);
 }
 
@@ -47,17 +63,17 @@ static void app_load_roms(void)
     roms_loaded = true;
     if (to7_load_roms(TO7_ROMS_WITH_DISK))
         return;
-    // The machine's texts are Latin-1; a terminal or log reads UTF-8.
-    char first_error[2 * sizeof to7_error_text];
-    file_text_to_utf8(to7_error_text, first_error, sizeof first_error);
+    // The terminal is told in English; the machine's French texts are for
+    // its own screen.
+    char first_error[160];
+    media_error_english(first_error, sizeof first_error);
     if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
-        puts(first_error);
+        printf("to7emu: %s\n", first_error);
         fflush(stdout);     // reaches a log or pipe now, not at exit
         return;
     }
-    char error[2 * sizeof to7_error_text];
-    file_text_to_utf8(to7_error_text, error, sizeof error);
-    fprintf(stderr, "%s\n", error);
+    char error[160];
+    fprintf(stderr, "to7emu: %s\n", media_error_english(error, sizeof error));
     exit(1);
 }
 
@@ -77,6 +93,12 @@ static void app_open_screen(void)
 // Closing the window, or SIGTERM, leaves the way the menu's exit does.
 static void app_quit_now(void) { app_exit(0); }
 
+void app_install_exits(void)
+{
+    platform_set_quit_handler(app_quit_now);
+    menu_set_exit(app_exit);
+}
+
 // On the desktop the PC keyboard types and the mouse is the light pen
 // during play, the settings offer the window, and the window takes the
 // scale and fullscreen the settings file asks for.
@@ -84,6 +106,7 @@ static void app_desktop_start(void)
 {
 #ifndef TO7_HANDHELD
     kbd_set_play_sink(desk_event);
+    pad_set_desktop_keys(true);
     settings_menu_set_desktop(true);
     settings_apply_window();
 #endif
@@ -91,9 +114,8 @@ static void app_desktop_start(void)
 
 static void app_start(AppCommandLine &line)
 {
-    platform_set_quit_handler(app_quit_now);
+    app_install_exits();
     kbd_set_front(&MENU_FRONT);
-    menu_set_exit(app_exit);
     memset(&settings, 0, sizeof settings);
     if (!getcwd(settings.home_dir, sizeof settings.home_dir))
         settings.home_dir[0] = '\0';
@@ -113,6 +135,7 @@ static void app_start(AppCommandLine &line)
     settings_defaults();
     slot_set_game("");
     settings_read_current();
+    settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
     if (settings.cpu_clock_mhz != settings.clock_applied) {

@@ -3,9 +3,10 @@
 // record alone; reading, writing and the settings menu belong to ui/
 // (ui/settings.h), so the layers below the menus see fields, not menus.
 //
-// Twelve fields are persisted in settings files ("%s/set/%s.set") under
-// their historical key names, the window's two and the media writing
-// under names of their own (the table in ui/settings_file.cpp; older files
+// Fifteen fields are persisted in settings files ("%s/set/%s.set") under
+// their historical key names, the window's two, the media writing, the
+// volume, the fast-forward speed and the start after loading under names
+// of their own (the table in ui/settings_file.cpp; older files
 // without them still load); the rest is run-time state. The active joystick is not here: the machine reads it
 // on every joystick event, so it lives with the machine (`joystick_player`,
 // machine/to7.h) as the single copy.
@@ -48,6 +49,9 @@ struct Settings {
     int32_t window_scale;           // desktop window: whole factor 1 to 4
     int32_t fullscreen;             // desktop window: fullscreen
     int32_t media_writable;         // 1: the machine may write inserted disks and tapes
+    int32_t volume;                 // the master volume as last kept (host_volume_get is the live one)
+    int32_t fast_forward_speed;     // machine frames per paced frame while fast-forwarding, 0 = unlimited
+    int32_t start_after_load;       // 1: a tape or disk loaded from the menu is started by its command
 };
 
 extern Settings settings;

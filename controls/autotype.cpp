@@ -17,6 +17,7 @@ struct Autotype {
     int pos;
     bool key_down;
     int32_t key;
+    uint32_t delay;             // steps still to wait before the first key
 };
 
 static Autotype autotype;
@@ -60,7 +61,15 @@ void autotype_start(const char *text)
     autotype.pos = 0;
     autotype.key = 0;
     autotype.key_down = false;
+    autotype.delay = 0;
     autotype_active = true;
+}
+
+void autotype_start_after(const char *text, uint32_t frames)
+{
+    autotype_start(text);
+    if (text != nullptr)
+        autotype.delay = frames;
 }
 
 // The poll only drains the buttons: they do nothing while a command types.
@@ -68,6 +77,11 @@ void autotype_step(void)
 {
     PadState pad;
     pad_poll(pad);
+    if (autotype.delay > 0) {
+        autotype.delay--;
+        kbd_key_timer_frame = kbd_frame_count - AUTOTYPE_HOLD_FRAMES;
+        return;
+    }
     uint32_t frames = kbd_frame_count - kbd_key_timer_frame;
     if (autotype.key_down) {
         if (frames >= AUTOTYPE_HOLD_FRAMES) {

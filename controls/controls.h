@@ -103,6 +103,7 @@ struct ControlsFront {
     int  (*load_slot)(void);            // the selected save slot
     int  (*save_slot)(void);
     void (*set_game)(const char *name); // "" after a reset: back to "default"
+    void (*ask_quit)(void);             // Ctrl+Q: the exit's confirmation; returns when refused
 };
 void kbd_set_front(const ControlsFront *front);
 
@@ -225,4 +226,9 @@ const char *runtxt_lookup(const char *game);    // nullptr when none
 // types nothing (DIR without a disk).
 const char *autotype_command_text(int command);
 void autotype_start(const char *text);
+// The same once `frames` input steps have gone by: after a reset the
+// monitor needs about a second (AUTOTYPE_START_DELAY_FRAMES) before it
+// reads keys. The buttons wait with the typing.
+constexpr uint32_t AUTOTYPE_START_DELAY_FRAMES = 50;
+void autotype_start_after(const char *text, uint32_t frames);
 void autotype_step(void);

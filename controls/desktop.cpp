@@ -31,7 +31,7 @@ static const DeskKeyRow DESK_KEYS[] = {
     { HOST_KEY_LEFT,        72 },   // LEFT
     { HOST_KEY_RIGHT,       74 },   // RIGHT
     { HOST_KEY_RETURN,      67 },   // ENT
-    { HOST_KEY_BACKSPACE,   69 },   // DELETE: the monitor rubs out with it
+    { HOST_KEY_BACKSPACE,   69 },   // DELETE, after a step left (desk_type)
     { HOST_KEY_DELETE,      69 },   // DELETE
     { HOST_KEY_INSERT,      70 },   // INSERT
     { HOST_KEY_HOME,        68 },   // the home key (TOP)
@@ -144,6 +144,14 @@ static void desk_type(const HostEvent &e)
         if (key < 0 || desk.held[scan] >= 0)
             return;                     // no TO7/70 key, or the host's auto-repeat
         desk.held[scan] = key;
+        // The TO7/70's DELETE takes out the character under the cursor, a
+        // PC's Backspace the one before it: a step left first makes the
+        // one the other, the way a TO7/70 user rubs out (<- then EFF).
+        if (e.key == HOST_KEY_BACKSPACE) {
+            int left = desk_key_for(HOST_KEY_LEFT, 0);
+            desk_queue(left, true);
+            desk_queue(left, false);
+        }
         desk_queue(key, true);
     } else if (desk.held[scan] >= 0) {
         desk_queue(desk.held[scan], false);
@@ -259,6 +267,9 @@ bool desk_event(const HostEvent &e)
         return false;
     if (desk_window_key(e))
         return true;
+    // Ctrl+Q types nothing: the button reader takes it as the quit chord.
+    if (e.key == HOST_KEY_QUIT)
+        return false;
     // Escape stays SELECT, the way to the menus, in both modes.
     if (desk.joystick_mode || e.key == HOST_KEY_ESCAPE)
         return false;

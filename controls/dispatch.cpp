@@ -167,9 +167,15 @@ static void step_play(void)
 
     PadState pad;
     pad_poll_with(pad, play_sink);
-    if (play_sink)
-        desk_fast_forward_buttons((pad.buttons & (PAD_LTRIGGER | PAD_RTRIGGER))
-                                  == (PAD_LTRIGGER | PAD_RTRIGGER));
+    if (pad_take_quit() && front && front->ask_quit) {
+        front->ask_quit();
+        kbd_release_all();
+        return;
+    }
+    // The handheld has no F4: both shoulders held are its fast-forward,
+    // and the desktop's joystick mode and gamepads share it.
+    desk_fast_forward_buttons((pad.buttons & (PAD_LTRIGGER | PAD_RTRIGGER))
+                              == (PAD_LTRIGGER | PAD_RTRIGGER));
     if (settings.autofire_on)
         step_autofire(pad.time_us);
 

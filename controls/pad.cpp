@@ -1,5 +1,5 @@
-// Button reader: the held-key bit set, the last reported buttons and the
-// volume auto-repeat. Reads one event per poll on purpose: during play it
+// Button reader: the held-key bit set, the last reported buttons, the
+// volume auto-repeat, and the desktop's Enter, Ctrl+Q and pointer. Reads one event per poll on purpose: during play it
 // is polled once per frame, so a burst of key changes is taken in one per
 // frame and a press and release queued together are both seen.
 #include "controls/pad.h"
@@ -47,11 +47,66 @@ struct PadReader {
     uint32_t volume_time_us;    // time of the last volume action
     int volume_actions;
     bool took_event;            // the last poll took an event from the host
+    bool enter_held;            // the desktop's Enter key is down
+    bool quit_asked;            // Ctrl+Q pressed, not yet taken
+    PadPointer pointer;
+    bool pointer_button;        // the mouse's left button is down
 };
 
 static PadReader pad;
+static bool pad_desktop;
 
 void pad_reset(void) { pad = PadReader{}; }
+
+void pad_set_desktop_keys(bool on) { pad_desktop = on; }
+bool pad_desktop_keys(void) { return pad_desktop; }
+
+uint32_t pad_menu_buttons(const PadState &state)
+{
+    if (pad_desktop && pad.enter_held && (state.buttons & PAD_START))
+        return (state.buttons & ~PAD_START) | PAD_B;
+    return state.buttons;
+}
+
+bool pad_take_pointer(PadPointer *pointer)
+{
+    *pointer = pad.pointer;
+    bool news = pad.pointer.moved || pad.pointer.clicked;
+    pad.pointer.moved = pad.pointer.clicked = false;
+    return news;
+}
+
+bool pad_take_quit(void)
+{
+    bool asked = pad.quit_asked;
+    pad.quit_asked = false;
+    return asked;
+}
+
+// Keys that mean something to the desktop's menus besides their button.
+static void pad_desktop_key(const HostEvent &event)
+{
+    if (!pad_desktop)
+        return;
+    bool down = event.type == HOST_EVENT_KEY_DOWN;
+    if (event.key == HOST_KEY_RETURN)
+        pad.enter_held = down;
+    if (event.key == HOST_KEY_QUIT && down)
+        pad.quit_asked = true;
+}
+
+static void pad_mouse_event(const HostEvent &event)
+{
+    PadPointer &p = pad.pointer;
+    if (event.x != p.x || event.y != p.y)
+        p.moved = true;
+    bool button = event.value != 0;
+    if (button && !pad.pointer_button)
+        p.clicked = true;
+    pad.pointer_button = button;
+    p.x = event.x;
+    p.y = event.y;
+}
 
 static uint32_t pad_key_mask(int32_t code)
 {
@@ -165,10 +220,14 @@ bool pad_poll_with(PadState &state, bool (*sink)(const HostEvent &event))
         taken = platform_poll_event(&event);
     pad.took_event = taken;
     if (taken) {
+        if (event.type == HOST_EVENT_KEY_DOWN || event.type == HOST_EVENT_KEY_UP)
+            pad_desktop_key(event);
         if (event.type == HOST_EVENT_KEY_DOWN)
             pad.raw |= pad_key_mask(event.code);
         else if (event.type == HOST_EVENT_KEY_UP)
             pad.raw &= ~pad_key_mask(event.code);
+        else if (event.type == HOST_EVENT_MOUSE)
+            pad_mouse_event(event);
         else
             pad_gamepad_event(event);
         pad.last = pad_buttons_from_raw(pad.raw) | pad.gamepad | pad.stick_x | pad.stick_y | pad.hat;

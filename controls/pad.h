@@ -2,9 +2,12 @@
 // handheld's button bits (PadState) and time stamps, one event per poll.
 // The gamepad goes through the mapping's gamepad row (GAMEPAD_NAMES in
 // controls/controls.h): its buttons by number, its first hat and one
-// stick as the d-pad. The only place where input is read; every screen polls it (play dispatch, virtual
-// keyboard, menus, file browser, splash). Events and time come through
-// the host seam (host/platform.h), so tests drive it on a virtual clock.
+// stick as the d-pad. On the desktop it also notes what the PC's keys
+// and mouse mean to the menus: Enter, Ctrl+Q and the pointer. The only
+// place where input is read; every screen polls it (play dispatch,
+// virtual keyboard, menus, file browser, splash). Events and time come
+// through the host seam (host/platform.h), so tests drive it on a
+// virtual clock.
 #pragma once
 
 #include <cstdint>
@@ -106,6 +109,31 @@ bool pad_splash_skip(void);
 constexpr uint32_t PAD_VOLUME_FIRST_DELAY_US = 300000;
 constexpr uint32_t PAD_VOLUME_REPEAT_US = 100000;
 void pad_volume_step(const PadState &state);
+
+// ---- Desktop keys and the mouse in the menus --------------------------
+
+// On the desktop the PC's own keys work the menus too: Enter confirms as
+// B does (the handheld's START keeps its meaning on a gamepad), Ctrl+Q
+// asks to quit and the mouse points at rows. Off (the handheld) by default.
+void pad_set_desktop_keys(bool on);
+bool pad_desktop_keys(void);
+// The buttons of `state` as a menu reads them: with the desktop's Enter
+// held, B in place of START.
+uint32_t pad_menu_buttons(const PadState &state);
+
+// The pointer as the menus see it, in window pixels (the menus turn them
+// into screen pixels): where it is, and whether it moved or its button
+// went down since the last take.
+struct PadPointer {
+    int x, y;
+    bool moved;
+    bool clicked;
+};
+// True, with the news, when the pointer moved or was clicked since the
+// last call; clears the news.
+bool pad_take_pointer(PadPointer *pointer);
+// True once when Ctrl+Q was pressed since the last call.
+bool pad_take_quit(void);
 
 // Forgets every held key (tests start from a clean reader).
 void pad_reset(void);

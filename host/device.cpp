@@ -5,6 +5,8 @@
 #include "host/device.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -81,6 +83,15 @@ void host_volume_down(void)
 
 int host_volume_get(void) { return master_volume; }
 
+void host_volume_set(int volume)
+{
+    volume = volume < 0 ? 0 : volume > 100 ? 100 : volume;
+    if (volume == master_volume)
+        return;
+    master_volume = volume;
+    mixer_write(master_volume);
+}
+
 // ---- Clock ---------------------------------------------------------------
 
 HostClockWords host_clock_words(int mhz)
@@ -93,6 +104,45 @@ HostClockWords host_clock_words(int mhz)
         f / 96000000u - 1,
         uint16_t(refresh > 255 ? 255 : refresh),
     };
+}
+
+// A line "system type : JZ4740" (the MIPS kernels' name for the board's
+// chip), the key and the name matched without regard to case. A chip of
+// the same family under another name has other register blocks: no.
+bool host_cpuinfo_names_handheld(const char *text)
+{
+    static const char KEY[] = "system type";
+    for (const char *line = text; line && *line; ) {
+        const char *end = strchr(line, '\n');
+        size_t len = end ? size_t(end - line) : strlen(line);
+        if (len > sizeof KEY - 1 && strncasecmp(line, KEY, sizeof KEY - 1) == 0) {
+            const char *colon = static_cast<const char *>(memchr(line, ':', len));
+            if (colon) {
+                const char *value = colon + 1;
+                while (value < line + len && (*value == ' ' || *value == '\t'))
+                    value++;
+                size_t value_len = size_t(line + len - value);
+                while (value_len > 0 && (value[value_len - 1] == ' ' || value[value_len - 1] == '\r'))
+                    value_len--;
+                if (value_len == 6 && strncasecmp(value, "JZ4740", 6) == 0)
+                    return true;
+            }
+        }
+        line = end ? end + 1 : nullptr;
+    }
+    return false;
+}
+
+bool host_cpuinfo_file_names_handheld(const char *path)
+{
+    FILE *file = fopen(path, "r");
+    if (!file)
+        return false;
+    static char text[16384];
+    size_t n = fread(text, 1, sizeof text - 1, file);
+    text[n] = '\0';
+    fclose(file);
+    return host_cpuinfo_names_handheld(text);
 }
 
 #ifdef TO7_HANDHELD
@@ -114,6 +164,8 @@ static void *map_block(off_t base, size_t size)
 
 void host_clock_open(void)
 {
+    if (!host_cpuinfo_file_names_handheld("/proc/cpuinfo"))
+        return;
     mem_fd = open("/dev/mem", O_RDWR);
     if (mem_fd < 0)
         return;

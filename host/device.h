@@ -4,8 +4,9 @@
 // setting changes, and by the start-up and exit hooks of app/.
 //
 // The clock registers are reached through /dev/mem only in the handheld
-// build (-DTO7_HANDHELD=ON); elsewhere the clock calls keep hw_clock_mhz
-// and touch no device. Where no mixer opens (most desktops) the audio
+// build (-DTO7_HANDHELD=ON) and only once /proc/cpuinfo names the
+// handheld's chip; elsewhere the clock calls keep hw_clock_mhz and touch
+// no device. Where no mixer opens (most desktops) the audio
 // output scales its samples by master_volume instead.
 #pragma once
 
@@ -22,6 +23,9 @@ extern int hw_clock_mhz;        // the clock the registers were last set to
 void host_volume_up(void);
 void host_volume_down(void);
 int  host_volume_get(void);
+// Sets the volume (held to 0-100) and writes it when it changed: how a
+// settings file brings back the volume of the last run.
+void host_volume_set(int volume);
 
 // Mixer word for a volume: v in the left byte and in the right byte.
 uint32_t host_mixer_value(int volume);
@@ -43,6 +47,18 @@ struct HostClockWords {
 };
 HostClockWords host_clock_words(int mhz);
 
+// The clock registers sit at addresses that only the handheld's
+// system-on-chip (the Ingenic JZ4740) gives them; on any other machine the
+// same physical addresses are that machine's own memory. The mapping is
+// made only once /proc/cpuinfo names the chip: its "system type" line.
+// `text` is the file's whole contents.
+bool host_cpuinfo_names_handheld(const char *text);
+// The same on a file (/proc/cpuinfo, or a test's copy); false when it
+// cannot be read.
+bool host_cpuinfo_file_names_handheld(const char *path);
+
+// Maps the registers, in the handheld build and on the handheld's chip
+// only; elsewhere, and when anything fails, nothing is mapped.
 void host_clock_open(void);
 void host_set_clock(int mhz);
 void host_clock_close(void);

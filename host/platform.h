@@ -33,6 +33,7 @@ enum HostKey : int32_t {
     HOST_KEY_LALT, HOST_KEY_RALT,
     HOST_KEY_F1, HOST_KEY_F2, HOST_KEY_F3, HOST_KEY_F4, HOST_KEY_F5, HOST_KEY_F6,
     HOST_KEY_F7, HOST_KEY_F8, HOST_KEY_F9, HOST_KEY_F10, HOST_KEY_F11, HOST_KEY_F12,
+    HOST_KEY_QUIT,              // Ctrl+Q: the desktop's way to ask to quit
     HOST_KEY_COUNT
 };
 
@@ -113,6 +114,10 @@ void vtime_set_auto_advance(uint32_t ms);
 // Queues an event; returns false when the queue is full.
 bool vtime_push_event(HostEventType type, int32_t code);
 bool vtime_push(const HostEvent &event);
+bool vtime_push_at(uint32_t due_ms, const HostEvent &event);
+// The window's close button (or SIGTERM) at `due_ms`: the poll that takes
+// it makes the quit request, as the SDL backend does.
+bool vtime_push_quit_at(uint32_t due_ms);
 // Queues an event that polls see only once the clock reaches `due_ms`;
 // events still come out in queue order, so queue them by time.
 bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code);

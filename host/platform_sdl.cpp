@@ -83,6 +83,8 @@ static void sdl_key_event(const SDL_KeyboardEvent &k, HostEvent *event)
     event->type = k.type == SDL_KEYDOWN ? HOST_EVENT_KEY_DOWN : HOST_EVENT_KEY_UP;
     event->code = platform_linux_key_code(k.keysym.sym, k.keysym.scancode, sdl_scancode_is_linux());
     event->key = platform_host_key(k.keysym.sym);
+    if (k.keysym.sym == SDLK_q && (k.keysym.mod & KMOD_CTRL))
+        event->key = HOST_KEY_QUIT;
     event->scan = k.keysym.scancode ? k.keysym.scancode : 256 + (k.keysym.sym & 0xFF);
     event->unicode = k.type == SDL_KEYDOWN ? k.keysym.unicode : 0;
 }

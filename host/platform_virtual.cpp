@@ -8,6 +8,7 @@ constexpr int VTIME_QUEUE_SIZE = 256;
 struct QueuedEvent {
     HostEvent event;
     uint32_t due_ms;
+    bool quit;                  // the desktop asks the program to end
 };
 
 struct VirtualHost {
@@ -36,16 +37,29 @@ bool vtime_push_event_at(uint32_t due_ms, HostEventType type, int32_t code)
 {
     if (vhost.count == VTIME_QUEUE_SIZE)
         return false;
-    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code, 0, 0, 0, 0, 0, 0 }, due_ms };
+    vhost.queue[(vhost.head + vhost.count) % VTIME_QUEUE_SIZE] = QueuedEvent{ { type, code, 0, 0, 0, 0, 0, 0 }, due_ms, false };
     vhost.count++;
+    return true;
+}
+
+bool vtime_push_at(uint32_t due_ms, const HostEvent &event)
+{
+    if (!vtime_push_event_at(due_ms, event.type, event.code))
+        return false;
+    vhost.queue[(vhost.head + vhost.count - 1) % VTIME_QUEUE_SIZE].event = event;
     return true;
 }
 
 bool vtime_push(const HostEvent &event)
 {
-    if (!vtime_push_event(event.type, event.code))
+    return vtime_push_at(vhost.now_ms, event);
+}
+
+bool vtime_push_quit_at(uint32_t due_ms)
+{
+    if (!vtime_push_event_at(due_ms, HOST_EVENT_OTHER, 0))
         return false;
-    vhost.queue[(vhost.head + vhost.count - 1) % VTIME_QUEUE_SIZE].event = event;
+    vhost.queue[(vhost.head + vhost.count - 1) % VTIME_QUEUE_SIZE].quit = true;
     return true;
 }
 
@@ -69,8 +83,13 @@ static bool virtual_poll_event(HostEvent *event)
     if (vhost.count == 0 || int32_t(vhost.now_ms - vhost.queue[vhost.head].due_ms) < 0)
         return false;
     *event = vhost.queue[vhost.head].event;
+    bool quit = vhost.queue[vhost.head].quit;
     vhost.head = (vhost.head + 1) % VTIME_QUEUE_SIZE;
     vhost.count--;
+    // As SDL's backend does with its quit event: the request, then an
+    // event of no other meaning.
+    if (quit)
+        platform_request_quit();
     return true;
 }
 

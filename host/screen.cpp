@@ -428,8 +428,13 @@ static void present_overlays(void)
     if (frame_overlay && frame_overlay->draw_keyboard)
         frame_overlay->draw_keyboard();
     if (settings.show_fps) {
+        // The handheld's own clock leads there, where it is a setting; a
+        // desktop has no clock of ours to show, only the rate.
         char text[32];
-        snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_measured));
+        if (platform_is_handheld())
+            snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_measured));
+        else
+            snprintf(text, sizeof text, "%3d fps", int(settings.fps_measured));
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);
         fps_drawn_w = int(strlen(text)) * FONT_W;
         fps_blank_pending = 2;

@@ -5,15 +5,17 @@
 
 #include "base/char_codes.h"
 
-// First match wins. Lower-case letters, "_[]{}\~|" and NOK have no key:
-// the TO7/70 keyboard has none for them.
+// First match wins. Lower-case letters, "_[]{}\~|`" and NOK have no key:
+// the TO7/70 keyboard has none for them (the key table's grave accent is
+// A with SHIFT toggled, which the monitor types as a small a, as every
+// shifted letter).
 const To7CharKey TO7_CHAR_KEYS[] = {
     /* digits */   { '1',  0 }, { '2',  1 }, { '3',  2 }, { '4',  3 }, { '5',  4 },
                    { '6',  5 }, { '7',  6 }, { '8',  7 }, { '9',  8 }, { '0',  9 },
     /* symbols */  { '-', 10 }, { '+', 11 }, { '/', 13 }, { '*', 14 }, { ',', 15 },
                    { '.', 16 }, { '@', 17 }, { '!', 18 }, { '"', 19 }, { '#', 20 },
                    { '$', 21 }, { '%', 22 }, { '&', 23 }, { '\'', 24 }, { '(', 25 },
-                   { ')', 26 }, { '`', 27 }, { '=', 28 }, { ';', 29 }, { '?', 30 },
+                   { ')', 26 }, {  -1, 27 }, { '=', 28 }, { ';', 29 }, { '?', 30 },
                    { ':', 31 }, { '<', 32 }, { '>', 33 }, { '^', 34 },
     /* letters */  { 'A', 40 }, { 'B', 41 }, { 'C', 42 }, { 'D', 43 }, { 'E', 44 },
                    { 'F', 45 }, { 'G', 46 }, { 'H', 47 }, { 'I', 48 }, { 'J', 49 },

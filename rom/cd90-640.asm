@@ -5,33 +5,70 @@
 * Thomson DOS layout that to7-sap writes: the directory and the
 * allocation table of track 20, files found by name and read block by
 * block, machine-code files written into free blocks, on disks of 40 or
-* 80 tracks (80 or 160 blocks of 8 sectors). The free system ROM
-* ($E800-$FFFF) reaches it through the table below and prints what it
-* returns. The original controller ROM can take this one's place only
+* 80 tracks (80 or 160 blocks of 8 sectors), and the boot sector. Disk
+* loaders written for the machine call its public entries; the free
+* system ROM ($E800-$FFFF) reaches the rest through the table below and
+* prints what it returns. The original controller ROM can take this one's place only
 * together with the original system ROM: the free system ROM looks for
 * our table and offers no disk commands without it.
 *
-* ---- The link with the system ROM -------------------------------------
+* ---- The entries ----------------------------------------------------
 *
 *   $E000  "FDOS"  signature: the system ROM looks for it before it
 *                  offers any disk command (romset 4 leaves zeros here)
-*   $E004  2       version of this table (1 had no DKSAVE)
-*   $E005  JMP DKDIR    list drive 0 on the screen
-*   $E008  JMP DKLOADN  load the machine-code file named by the 11 bytes
+*
+* Public entries, where disk loaders written for the machine call them.
+* They run in the caller's bank and on its stack, touch no variable of
+* ours and keep every register they do not answer in; DK.DRV ($6049)
+* names the drive:
+*   $E004  DKCO   one sector operation, request in DK.OPC ($6048, $02
+*                 read, $08 write, $01 reset; the others only answer
+*                 done), DK.TRK ($604B), DK.SEC ($604C), DK.BUF ($604F):
+*                 a jump to the monitor's DKCO ($E82A), which serves it
+*                 with our sector services. Carry set on failure, DK.STA
+*                 ($604E) saying why.
+*   $E00D  LECFA  the allocation table (track 20, sector 2) into the 256
+*                 bytes at [DKFAT $60ED]: byte 1 + b is block b's next
+*                 block, or $C0 + the sectors its last block uses. Carry
+*                 as DKCO's.
+*   $E010  RECFI  finds the file whose 11-byte name (8 + 3, blank padded,
+*                 compared as the disk stores it) is at [DKNAM $60E7],
+*                 reading the directory sectors into the 256 bytes at
+*                 [DKCAT $60E9]. Found: DKIFA ($60F9) its entry number
+*                 (1-112), DKBLK ($60F6) its first block, DKTDS ($60F7,
+*                 high byte first) the bytes its last sector holds, and
+*                 the entry is still in the buffer. Not found: DKIFA 0.
+*                 DKTYP ($60EB, file type and data type) and DKMOD ($60F0,
+*                 1 read) are taken as callers set them, but only the
+*                 name picks the file. Carry set only when a sector does
+*                 not read.
+*   $E01F  CONVB  block DKBLK ($60F6) to A = its first sector (1 or 9)
+*                 and B = its track; carry clear.
+*   $E007, $E00A, $E013, $E016, $E019, $E01C: entries of the original
+*                 this ROM does not offer; they return at once with the
+*                 carry set.
+* A caller steps a file's blocks through the table itself and takes 255
+* bytes of each full sector (below).
+*
+* The system ROM's own entries, after those:
+*   $E022  3      version of this table (the monitor needs 3)
+*   $E023  JMP DKDIR    list drive 0 on the screen
+*   $E026  JMP DKLOADN  load the machine-code file named by the 11 bytes
 *                       at X (name, then extension, blank padded), of
 *                       which B (8 or 11) are compared
-*   $E00B  JMP DKLOADF  load the first machine-code file of the disk
-*   $E00E  JMP DKCHECK  carry clear when drive 0 holds a disk
-*   $E011  JMP DKMSG    X := the message of the status in A
-*   $E014  JMP DKSAVE   write a machine-code file (version 2 on): X at
-*                       its 11-byte name, Y at four words: first
-*                       address, byte count (1-$E000), last address,
-*                       start address; a name already on the disk is
-*                       refused, never replaced
+*   $E029  JMP DKLOADF  load the first machine-code file of the disk
+*   $E02C  JMP DKCHECK  carry clear when drive 0 holds a disk
+*   $E02F  JMP DKMSG    X := the message of the status in A
+*   $E032  JMP DKSAVE   write a machine-code file: X at its 11-byte name,
+*                       Y at four words: first address, byte count
+*                       (1-$E000), last address, start address; a name
+*                       already on the disk is refused, never replaced
+*   $E035  JMP DKBOOT   the boot sector of drive 0: its code decoded to
+*                       $6200 when it passes the check (below)
 *
-* DIR, the loads and SAVE print through the system ROM's PUTCH and PUTS
-* ($FFD0, $FFD3), want the caller's stack below $A000 (the monitor's is
-* in page zero) and return:
+* DIR, the loads, SAVE and BOOT print through the system ROM's PUTCH,
+* PUTS, PDEC and SHOWNM ($FFD0, $FFD3, $FFE8, $FFEB), want the caller's stack below
+* $A000 (the monitor's is in page zero) and return:
 *   carry clear  done; a load leaves the start address in D and X
 *   carry set    A = status, X = its message (0-terminated), for the
 *                caller to show; nothing was run, the stack is as it was
@@ -39,48 +76,31 @@
 * error, $10 no disk in the drive (all four from the sector services),
 * and ours: $20 file not found, $21 not machine code, $22 damaged file,
 * $23 load address not allowed, $24 no machine-code file on the disk,
-* $25 the name is already on the disk, $26 disk full.
+* $25 the name is already on the disk, $26 disk full, $27 no boot sector.
 * A load keeps off page zero ($6000-$60FF) and off $E000-$FFFF, as the
 * tape loader does: anything from $6100 to the end of RAM may be loaded.
 *
-* ---- Where we work ------------------------------------------------------
+* ---- File data ---------------------------------------------------------
 *
-* Our variables, the allocation table and the sector buffer live in RAM
-* bank 7, at the top of the $A000-$DFFF window ($DD00-$DFFF), which a
-* program sees only if it switches that bank in itself: the monitor keeps
-* bank 2 there, as every program finds it at its start. So no load and no
-* saved range can touch them, and page zero keeps every documented
-* variable and the stack to the monitor. Each entry masks the interrupts
-* (the 50 Hz keyboard scan rewrites the bank bits of the system PIA's
-* port B), brings bank 7 in, and on leaving puts back the caller's port
-* B and interrupt masks. A file's bytes bound for the window, or saved
-* from it, pass one at a time with the caller's bank switched in for that
-* byte (UPUT, UGET); below $A000 the bank does not matter, so no bounce
-* area is needed (the picture's unseen tails would have held little: the
-* monitor keeps its line and SAVEM buffers in the form plane's). The
-* price is a few cycles a byte for files in the window, and 768 bytes of
-* bank 7 that a program using that bank must not expect to keep across a
-* disk command.
+* As the machine's own DOS stores them: a full sector holds 255 bytes of
+* the file (its 256th is filler, written 0), and the last sector the
+* count that the entry's bytes 14-15 give, 1 to 255 (0 only for an empty
+* file). A file of n bytes takes ceil(n / 255) sectors.
 *
-* ---- Fixed addresses --------------------------------------------------
+* ---- Boot sector -------------------------------------------------------
 *
-* The machine writes its traps over the first bytes of the services, so
-* they sit where their callers JSR: $E12E reset, $E17D write a sector,
-* $E202 read a sector, $E23F and $E30C drive check, $E347 format. The
-* format entry is followed by its own BRA at $E348 (offset $21) over the
-* rest of the routine, to $E36B. The image already holds the very bytes
-* the machine writes there, so the patches change nothing in it.
-* Everything else fills the gaps, routines placed by the room there is
-* rather than by topic; $E7C0-$E7FF is the register window and stays
-* empty.
+* Track 0, sector 1: up to 120 bytes of code, each byte b stored as
+* 256 - b, then "BASIC2" in bytes 120-125 and in byte 127 a check: $55
+* plus the decoded bytes 0-125, modulo 256 (with "BASIC2" there, $55 +
+* the code bytes + $6C). DKBOOT decodes the 120 code bytes to $6200; the
+* monitor runs them at a cold start or on BOOT, with S at $60CC and DP
+* at $60.
 *
-* Requests go in $6048-$6050 (the machine reads them there): control,
-* drive, track, sector, status, buffer address, the documented DK.*
-* bytes that DKCO callers set themselves.
-
 * ---- Request block and system ROM entries -----------------------------
 
+DKOPC   EQU     $6048
 DKDRV   EQU     $6049
+DKTRKH  EQU     $604A           ; DK.TRK's high byte: callers write the low one
 DKTRK   EQU     $604B
 DKSEC   EQU     $604C
 DKSTAT  EQU     $604E
@@ -88,6 +108,17 @@ DKBUFA  EQU     $604F           ; high byte first
 
 PUTCH   EQU     $FFD0
 PUTS    EQU     $FFD3
+PDEC    EQU     $FFE8           ; the 24-bit number at X, 6 places when B is not 0
+SHOWNM  EQU     $FFEB           ; "Found " and the 11-byte name at X
+MDKCO   EQU     $E82A           ; the monitor's DKCO, over our sector services
+
+* The public entries' page-zero variables, where their callers put them.
+ZNAM    EQU     $60E7           ; DKNAM: address of the 11-byte name
+ZCAT    EQU     $60E9           ; DKCAT: address of a 256-byte directory buffer
+ZFAT    EQU     $60ED           ; DKFAT: address of a 256-byte table buffer
+ZBLK    EQU     $60F6           ; DKBLK: a block
+ZTDS    EQU     $60F7           ; DKTDS: bytes in the last sector, 2 bytes
+ZIFA    EQU     $60F9           ; DKIFA: the entry found, 0 none
 K_ENTER EQU     $0D
 
 * ---- The bank we work in ------------------------------------------------
@@ -125,6 +156,12 @@ ST_BADA EQU     $23
 ST_NOMC EQU     $24
 ST_EXIST EQU    $25
 ST_FULL EQU     $26
+ST_NOBT EQU     $27
+
+SECDATA EQU     255             ; file bytes in a full sector
+BOOTAD  EQU     $6200           ; where the boot code runs
+BOOTLEN EQU     120
+BOOTCHK EQU     127             ; the check byte's place in the sector
 
 PROTLO  EQU     $6000
 PROTHI  EQU     $60FF
@@ -150,9 +187,7 @@ DKHAND  EQU     DKVARS+$11      ; called for each entry the scan wants
 DKFILES EQU     DKVARS+$13
 DKSTART EQU     DKVARS+$14
 DKRLEN  EQU     DKVARS+$16
-DKNUM   EQU     DKVARS+$18      ; 24-bit number being printed
-DKPAD   EQU     DKVARS+$1B      ; non-zero: leading zeros print as blanks
-DKZERO  EQU     DKVARS+$1C      ; non-zero once a digit has been printed
+DKNUM   EQU     DKVARS+$18      ; 24-bit number to print
 DKNBLK  EQU     DKVARS+$1D      ; blocks of the disk in drive 0: 80 or 160
 DKFREE  EQU     DKVARS+$1E      ; free blocks, counted by DIR and SAVE
 DKSCANF EQU     DKVARS+$1F      ; 1: the scan wants the entries not in use
@@ -165,9 +200,7 @@ DKEXEC  EQU     DKVARS+$24      ; SAVE: the start address
 DKNAME  EQU     DKVARS+$30
 DKFIRST EQU     DKNAME+E_FIRST
 DKLASTB EQU     DKNAME+E_LASTB
-DKSEEN  EQU     DKVARS+$40      ; 20 bytes, a bit per block a load has taken
-DKSEEND EQU     DKSEEN+NBLOCKS/8
-DKVAREND EQU    DKSEEND-1       ; the last byte we use
+DKVAREND EQU    DKNAME+ENTSIZE-1        ; the last byte we use
 SECBUF  EQU     $DE00           ; the sector buffer
 FATBUF  EQU     $DF00           ; the allocation table: byte 1 + b is block b's
 
@@ -178,13 +211,30 @@ FATBUF  EQU     $DF00           ; the allocation table: byte 1 + b is block b's
 * ======================================================================
         ORG     $E000
         FCC     "FDOS"
-        FCB     2
+        JMP     MDKCO           ; $E004
+        ORCC    #$01            ; $E007
+        RTS
+        ORCC    #$01            ; $E00A
+        RTS
+        JMP     LECFA           ; $E00D
+        JMP     RECFI           ; $E010
+        ORCC    #$01            ; $E013
+        RTS
+        ORCC    #$01            ; $E016
+        RTS
+        ORCC    #$01            ; $E019
+        RTS
+        ORCC    #$01            ; $E01C
+        RTS
+        JMP     CONVB           ; $E01F
+        FCB     3               ; $E022
         JMP     DKDIR
         JMP     DKLOADN
         JMP     DKLOADF
         JMP     DKCHECK
         JMP     DKMSG
         JMP     DKSAVE
+        JMP     DKBOOT
 
 * ---- Messages, status by status -----------------------------------------
 
@@ -210,6 +260,8 @@ MSGTAB  FCB     $01
         FDB     MEXIST
         FCB     ST_FULL
         FDB     MFULL
+        FCB     ST_NOBT
+        FDB     MNOBOOT
         FCB     0
         FDB     MDISKER
 
@@ -229,8 +281,7 @@ MBADF   FCC     "Damaged disk file"
         FCB     0
 MBADADR FCC     "Load address not allowed"
         FCB     0
-MNOMC   FCC     "No machine-code file on the disk"
-        FCB     0
+
 MDISKER FCC     "Disk error"
         FCB     0
 
@@ -243,12 +294,12 @@ DKRESET FCB     $02,$39
 
 MDIRHD  FCC     "Name     Ext Type  Mode  Bytes"
         FCB     K_ENTER,0
-MFILES  FCC     " files, "
+MFILES  FCC     " file"
+        FCB     0
+        FCC     "s, "
         FCB     0
 MFREE   FCC     " bytes free"
         FCB     K_ENTER,0
-MFOUND  FCC     "Found "
-        FCB     0
 MFULL   FCC     "Disk full"
         FCB     0
 
@@ -262,16 +313,9 @@ TYPNAME FCC     "BASICDATA CODE TEXT ?    "
 MODEBIN FCC     "BIN "
 MODEASC FCC     "ASC "
 
-* Powers of ten for the 24-bit decimal print.
-POW10   FCB     $01,$86,$A0     ; 100000
-        FCB     $00,$27,$10     ; 10000
-        FCB     $00,$03,$E8     ; 1000
-        FCB     $00,$00,$64     ; 100
-        FCB     $00,$00,$0A     ; 10
-POW10L  FCB     $00,$00,$01     ; 1
-POW10E
-
 MEXIST  FCC     "File already on the disk"
+        FCB     0
+MNOBOOT FCC     "Disk not bootable"
         FCB     0
 
 * ---- Entering and leaving --------------------------------------------------
@@ -356,6 +400,23 @@ GETNAM1 BSR     UGET
         BNE     GETNAM1
         RTS
 
+* Two of the public entries' pieces (with the rest, after the format
+* service).
+* Track A, sector B of drive DK.DRV into the buffer at X; registers kept.
+ZREAD   CLR     DKTRKH
+        STA     DKTRK
+        STB     DKSEC
+        STX     DKBUFA
+        JMP     DKREAD
+
+CONVB   LDB     ZBLK
+        LDA     #1
+        LSRB
+        BCC     CONVB1
+        LDA     #9
+CONVB1  ANDCC   #$FE
+        RTS
+
 * ---- Sectors ---------------------------------------------------------------
 
 * Track A, sector B of drive 0 into the sector buffer (RDSEC) or the one
@@ -409,28 +470,6 @@ ISFREE  TFR     B,A
         ADDA    #1              ; a carry out of $FF alone
 ISFREE1 RTS
 
-* Marks block B taken in DKSEEN; carry set when it already was.
-TAKEBLK TFR     B,A
-        LSRA
-        LSRA
-        LSRA
-        LDX     #DKSEEN
-        LEAX    A,X             ; A is 0-19
-        ANDB    #7
-        LDA     #1
-TAKEB1  DECB
-        BMI     TAKEB2
-        LSLA
-        BRA     TAKEB1
-TAKEB2  BITA    ,X
-        BNE     TAKEB3
-        ORA     ,X
-        STA     ,X
-        ANDCC   #$FE
-        RTS
-TAKEB3  ORCC    #$01
-        RTS
-
 * X := the message of status A; the table ends on the catch-all.
 DKMSG   PSHS    B
         LDX     #MSGTAB
@@ -447,14 +486,36 @@ DKMSG2  LDX     1,X
 * Starts the chain at block DKBLK, no block taken yet.
 FOPEN   LDD     #0
         STD     DKLEFT
-        LDX     #DKSEEN
-FOPEN1  STA     ,X+
-        CMPX    #DKSEEND
-        BNE     FOPEN1
         JMP     FBLOCK
 
 
 
+
+
+* DKNUM in decimal, as long as it needs (PNUM0) or in 6 places (PNUM6).
+PNUM0   CLRB
+        FCB     $8C             ; CMPX #: skips the LDB
+PNUM6   LDB     #1
+        LDX     #DKNUM
+        JMP     PDEC
+
+* DKNUM := D x 255, which is D x 256 - D: the bytes of D full sectors.
+MUL255  STD     DKNUM
+        CLR     DKNUM+2
+        PSHS    D
+        LDD     DKNUM+1
+        SUBD    ,S++
+        STD     DKNUM+1
+        BCC     MUL2551
+        DEC     DKNUM
+MUL2551 RTS
+
+* The public entry LECFA (see the top of this file).
+LECFA   PSHS    D,X
+        LDD     #DIRTRK*256+FATSEC
+        LDX     ZFAT
+        JSR     ZREAD
+        PULS    D,X,PC
 
 * ======================================================================
         ORG     $E30C
@@ -496,9 +557,78 @@ DKCHECK CLR     DKDRV
         ORG     $E347
 DKFORMT FCB     $02
         BRA     DKFMTX
-        FCC     "Free disk ROM, no original code"
+* The bytes the branch passes over are ours to fill.
+MNOMC   FCC     "No machine-code file on the disk"
+        FCB     0
         ORG     $E36B
 DKFMTX  RTS
+
+* BOOT: the boot sector of drive 0 checked, its code decoded to $6200.
+DKBOOT  JSR     DKOPEN
+        JSR     DKRESET
+        LDD     #$0001          ; track 0, sector 1
+        JSR     RDSEC
+        LDX     #SECBUF
+        LDB     #$55
+DKBT1   SUBB    ,X+             ; a decoded byte is the stored one negated
+        CMPX    #SECBUF+BOOTCHK-1
+        BNE     DKBT1
+        CMPB    SECBUF+BOOTCHK
+        BNE     DKBT3
+        LDX     #SECBUF
+        LDU     #BOOTAD
+DKBT2   LDA     ,X+
+        NEGA
+        STA     ,U+
+        CMPX    #SECBUF+BOOTLEN
+        BNE     DKBT2
+        ANDCC   #$FE
+        RTS
+DKBT3   LDA     #ST_NOBT
+        JMP     DKFAIL
+
+* ---- Public entries ------------------------------------------------------
+* In the caller's bank, on its stack, with none of our variables (see the
+* top of this file); LECFA, ZREAD and CONVB sit in other gaps.
+
+RECFI   PSHS    D,X,Y,U
+        CLR     ZIFA            ; counts the entries up to the one found
+        LDB     #DIRSEC1
+RECF1   LDA     #DIRTRK
+        LDX     ZCAT
+        JSR     ZREAD
+        BCS     RECF9
+        TFR     X,Y
+RECF2   INC     ZIFA
+        LDA     ,Y
+        BEQ     RECF5           ; deleted
+        INCA
+        BEQ     RECF5           ; never used
+        LDX     ZNAM
+        TFR     Y,U
+        LDB     #11
+RECF3   LDA     ,X+
+        CMPA    ,U+
+        BNE     RECF5
+        DECB
+        BNE     RECF3
+        LDA     E_FIRST,Y
+        STA     ZBLK
+        LDD     E_LASTB,Y
+        STD     ZTDS
+        BRA     RECF8
+RECF5   LEAY    ENTSIZE,Y
+        TFR     Y,D
+        SUBD    ZCAT
+        TSTA                    ; 256 once the sector is done
+        BEQ     RECF2
+        LDB     DKSEC
+        INCB
+        CMPB    #DIRSECN+1
+        BNE     RECF1
+        CLR     ZIFA
+RECF8   ANDCC   #$FE
+RECF9   PULS    D,X,Y,U,PC
 
 * ---- Entry points ----------------------------------------------------------
 
@@ -516,20 +646,24 @@ DKDIR   JSR     DKOPEN
         CLR     DKNUM+1
         LDA     DKFILES
         STA     DKNUM+2
-        CLR     DKPAD
-        JSR     PDEC
-        LDX     #MFILES
+        JSR     PNUM0
+        LDX     #MFILES         ; " file", then "s" for any count but 1
         JSR     PUTS
-        LDB     DKFREE          ; free blocks x 2048 = (blocks x 8) x 256
+        LDA     DKFILES
+        DECA
+        BNE     DKDIR1
+        LEAX    1,X
+DKDIR1  JSR     PUTS
+        LDB     DKFREE          ; free blocks x 8 sectors x 255 bytes
         LDA     #8
         MUL
-        STD     DKNUM
-        CLR     DKNUM+2
-        JSR     PDEC
+        JSR     MUL255
+        JSR     PNUM0
         LDX     #MFREE
         JSR     PUTS
         ANDCC   #$FE
         RTS
+
 
 DKLOADN JSR     DKOPEN
         STB     DKNLEN
@@ -553,7 +687,8 @@ DKLOAD  JSR     DKRESET
         BEQ     DKLD0
         LDA     #ST_NOMC
 DKLD0   JMP     DKFAIL
-DKLD1   JSR     SHOWNAM
+DKLD1   TFR     Y,X             ; "Found NAME.EXT", as the tape loader says it
+        JSR     SHOWNM
         LDA     E_TYPE,Y
         CMPA    #TYPEMC
         BEQ     DKLD2
@@ -562,9 +697,11 @@ DKLD1   JSR     SHOWNAM
 DKLD2   LDA     E_FIRST,Y
         STA     DKBLK
         LDD     E_LASTB,Y
-        CMPD    #256
+        CMPD    #SECDATA
         BHI     BADFILE
         STD     DKLASTB
+        JSR     FSIZE           ; a chain that loops or breaks is refused
+        BCS     BADFILE         ; before a byte is loaded
         JSR     FOPEN
 DKLD3   JSR     DKBYTE
         TSTA
@@ -666,15 +803,12 @@ FINDNO  ANDCC   #$FE
 * ---- File bytes --------------------------------------------------------
 
 * Reads the table entry of block DKBLK: how many of its sectors the file
-* uses and which block follows. Anything else is a damaged file, and so
-* is a chain that comes back to a block it has taken: it ends at once
-* instead of going round.
+* uses and which block follows. Anything else is a damaged file. (A
+* chain that loops never gets here: the load measures it with FSIZE
+* first.)
 FBLOCK  LDB     DKBLK
         CMPB    #NBLOCKS
         BHS     FBLBAD
-        JSR     TAKEBLK
-        BCS     FBLBAD
-        LDB     DKBLK
         LDX     #FATBUF
         ABX
         LDA     1,X
@@ -715,7 +849,7 @@ DKB2    JSR     BLKPOS
         LDX     #SECBUF
         STX     DKPTR
         INC     DKSIDX
-        LDD     #256
+        LDD     #SECDATA        ; a full sector's 256th byte is filler
         TST     DKISLST
         BEQ     DKB3
         LDA     DKSIDX
@@ -723,7 +857,7 @@ DKB2    JSR     BLKPOS
         BNE     DKB2A
         LDD     DKLASTB
         BRA     DKB3
-DKB2A   LDD     #256
+DKB2A   LDD     #SECDATA
 DKB3    STD     DKLEFT
         BRA     DKB1
 DKB4    SUBD    #1
@@ -749,7 +883,9 @@ DKWORD  BSR     DKBYTE
 * replaced), an entry not in use, enough free blocks. Then the data
 * sectors go out, then the table, then the entry, so a write that fails
 * (on a write-protected drive, the first) leaves the directory as it was;
-* failing between the last two would only leave blocks that no file owns.
+* failing between the last two would only leave blocks that no file owns
+* (to7-sap verify names them, to7-sap reclaim frees them). Full sectors
+* hold 255 of the file's bytes, their 256th written 0.
 DKSAVE  JSR     DKOPEN
         LDD     ,Y
         STD     DKSTART
@@ -777,24 +913,18 @@ DKSAVE  JSR     DKOPEN
         STY     DKENTP
         LDA     DKSECN
         STA     DKENTS
-        LDD     DKRLEN          ; (bytes + 10 + 255) / 256 sectors, 8 a block
-        ADDD    #10+255
-        ADDA    #7
-        LSRA
-        LSRA
-        LSRA
+        LDD     DKRLEN          ; the file is the bytes and 10 more;
+        ADDD    #10             ; a block holds 8 x 255 of them
+        CLR     DKSIDX
+SV0     INC     DKSIDX
+        SUBD    #8*SECDATA
+        BHI     SV0
+        LDA     DKSIDX
         CMPA    DKFREE
         BLS     SV1
 SVFULL  LDA     #ST_FULL
 SVFAIL  JMP     DKFAIL
-SV1     LDD     DKRLEN          ; bytes in the last sector, 1-256
-        ADDD    #10
-        CLRA
-        TSTB
-        BNE     SV2
-        INCA
-SV2     STD     DKLASTB
-        LDX     #SECBUF
+SV1     LDX     #SECBUF
         STX     DKPTR
         LDA     #$FF            ; no block yet, as if a full one were open
         STA     DKBLK
@@ -820,6 +950,11 @@ SV3     JSR     UGET
         BSR     SVWORD
         LDD     DKEXEC
         BSR     SVWORD
+        LDD     DKPTR           ; bytes in the last sector: 1-255
+        SUBD    #SECBUF
+        BNE     SV3A
+        LDB     #SECDATA        ; it went out full
+SV3A    STD     DKLASTB
         LDX     DKPTR           ; the last sector, its tail 0
         CMPX    #SECBUF
         BEQ     SV5
@@ -856,8 +991,8 @@ SV7     STA     ,Y+
         ANDCC   #$FE
         RTS
 
-* A, or D high byte first, into the file; a full sector goes out. X and
-* Y kept.
+* A, or D high byte first, into the file; a sector goes out once it
+* holds 255. X and Y kept.
 SVWORD  PSHS    B
         BSR     SVBYTE
         PULS    A
@@ -865,8 +1000,9 @@ SVBYTE  PSHS    X
         LDX     DKPTR
         STA     ,X+
         STX     DKPTR
-        CMPX    #SECBUF+256
+        CMPX    #SECBUF+SECDATA
         BNE     SVB1
+        CLR     ,X              ; the filler byte
         BSR     SVFLUSH
 SVB1    PULS    X,PC
 
@@ -935,9 +1071,7 @@ DIRL2   LDB     #4
         STD     DKLASTB
         JSR     FSIZE
         BCS     DIRL3
-        LDA     #1
-        STA     DKPAD
-        JSR     PDEC
+        JSR     PNUM6
         BRA     DIRL4
 DIRL3   LDX     #MUNKSZ
         JSR     PUTS
@@ -967,7 +1101,7 @@ PCHAR2  JSR     PUTCH
 
 * DKNUM := the size in bytes of the file starting at block DKBLK with
 * DKLASTB bytes in its last sector, following its chain in the table in
-* FATBUF: (sectors - 1) x 256 + bytes of the last sector. Carry set
+* FATBUF: (sectors - 1) x 255 + bytes of the last sector. Carry set
 * when the chain or the last-sector count is damaged.
 FSIZE   LDD     #0
         STD     DKRLEN          ; sectors
@@ -992,10 +1126,9 @@ FSIZE1  DEC     DKGUARD
         CLRA
         ADDD    DKRLEN
         SUBD    #1
-        STD     DKNUM
-        CLR     DKNUM+2
+        JSR     MUL255
         LDD     DKLASTB
-        CMPD    #256
+        CMPD    #SECDATA
         BHI     FSZBAD
         ADDD    DKNUM+1
         STD     DKNUM+1
@@ -1011,83 +1144,6 @@ FSIZE3  PSHS    A
         BRA     FSIZE1
 FSZBAD  ORCC    #$01
         RTS
-
-* Prints DKNUM in decimal, 6 places when DKPAD is set, else as long as
-* it needs; DKNUM ends at 0. A, B and X are used.
-PDEC    CLR     DKZERO
-        LDX     #POW10
-PDEC1   CLRB
-PDEC2   LDA     DKNUM+2
-        SUBA    2,X
-        STA     DKNUM+2
-        LDA     DKNUM+1
-        SBCA    1,X
-        STA     DKNUM+1
-        LDA     DKNUM
-        SBCA    ,X
-        STA     DKNUM
-        BCS     PDEC3
-        INCB
-        BRA     PDEC2
-PDEC3   LDA     DKNUM+2         ; one too many: add it back
-        ADDA    2,X
-        STA     DKNUM+2
-        LDA     DKNUM+1
-        ADCA    1,X
-        STA     DKNUM+1
-        LDA     DKNUM
-        ADCA    ,X
-        STA     DKNUM
-        TSTB
-        BNE     PDEC4
-        TST     DKZERO
-        BNE     PDEC4
-        CMPX    #POW10L
-        BEQ     PDEC4
-        TST     DKPAD
-        BEQ     PDEC5
-        LDA     #$20
-        JSR     PUTCH
-        BRA     PDEC5
-PDEC4   STB     DKZERO
-        INC     DKZERO
-        TFR     B,A
-        ADDA    #'0'
-        JSR     PUTCH
-PDEC5   LEAX    3,X
-        CMPX    #POW10E
-        BNE     PDEC1
-        RTS
-
-* "Found NAME.EXT" for the entry at Y, as the tape loader says it.
-SHOWNAM LDX     #MFOUND
-        JSR     PUTS
-        TFR     Y,X
-        LDB     #8
-        BSR     PTRIM
-        LEAX    8,Y
-        LDA     ,X
-        CMPA    #$20
-        BEQ     SHOWN1
-        LDA     #'.'
-        JSR     PUTCH
-        LDB     #3
-        BSR     PTRIM
-SHOWN1  LDA     #K_ENTER
-        JMP     PUTCH
-
-* Prints the B characters at X without their trailing blanks.
-PTRIM   PSHS    X
-        DECB
-PTRIM1  LDA     B,X
-        CMPA    #$20
-        BNE     PTRIM2
-        DECB
-        BPL     PTRIM1
-PTRIM2  INCB
-        BEQ     PTRIM3
-        LBSR    PCHARS
-PTRIM3  PULS    X,PC
 
 * ======================================================================
 * The code above must end before the register window: a byte here makes

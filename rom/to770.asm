@@ -21,8 +21,10 @@
 *   $FFD0  our own short table, kept for the free disk ROM, which prints
 *          through it: PUTCH (A, $0D new line) $FFD0, PUTS (X) $FFD3,
 *          GETKEY (B) $FFD6, CLS $FFD9, PHEX2 $FFDC, PHEX4 $FFDF, BEEP
-*          $FFE2, MONITOR $FFE5. They keep every register but the ones
-*          they return in (PUTS moves X past the string).
+*          $FFE2, MONITOR $FFE5, PDEC (the 24-bit number at X in decimal,
+*          6 places when B is not 0) $FFE8, SHOWNM ("Found NAME.EXT" from
+*          the 11 bytes at X) $FFEB. They keep every register but the
+*          ones they return in (PUTS moves X past the string).
 *   $FFF0  the model byte (1: TO7/70); $FFF2, the high byte of the SWI3
 *          vector, is positive as on every TO machine ($60: a hook in page
 *          zero), which is how programs tell a TO from an MO.
@@ -34,11 +36,20 @@
 *
 * Commands (any case): LOADM, LOAD and RUN with "NAME", "NAME.EXT",
 * "CASS:NAME" or "" (the next file) and ,,R or ,R to run what loaded;
+* SAVEM "NAME",start,end[,exec] (BIN unless an extension is given);
 * DUMP [addr], GO addr, CLS, BEEP, HELP. With the free disk ROM at $E000
 * and a disk in drive 0, a name without CASS: (or with another device,
 * such as "0:NAME") is loaded from the disk, "" being its first machine-
-* code file, and DIR lists it; without that ROM DIR and other devices
-* than CASS: answer that there is no disk support. Keys: LEFT and RIGHT
+* code file, DIR lists it and BOOT runs its boot sector, which a cold
+* start also does when the sector passes its check; without that ROM
+* DIR, BOOT and other devices than CASS: answer that there is no disk
+* support.
+*
+* What programs of the time rely on beyond the table: $E800 resets the
+* screen and returns, PUTC returns N and Z from B and draws mosaics
+* after $0E, SWI goes through the pointer at $602F (the prompt from a
+* cold start), and a tape file is read through its end block, so that a
+* loader reading on through K7CO finds the next file. Keys: LEFT and RIGHT
 * move, DELETE removes, INSERT opens a blank, RAZ clears the line, TOP
 * goes to its start, RETURN or CNT ends it; SHIFT gives the upper
 * symbols and inverts the case of letters, CAPSLOCK toggles capitals.
@@ -92,7 +103,7 @@ BUZZHI  EQU     $30             ; CP2 output, level $80
 * Programs read and write these; the machine's traps read $6029, $602A
 * and $6048-$6050, and the cold reset zeroes $60D1, $60FE and $60FF.
 
-STATUS  EQU     $6019           ; b5: timer calls TIMEPT, b2: cursor shown
+STATUS  EQU     $6019           ; b7: semigraphics, b5: timer calls TIMEPT, b2: cursor shown
 CURY    EQU     $601B           ; RANG, text cursor row 0-24
 CURX    EQU     $6020           ; COLN, text cursor column 0-39
 TIMEPT  EQU     $6027           ; user timer routine, ends with JMP KBIN
@@ -100,6 +111,7 @@ K7OP    EQU     $6029           ; K7.OPC: cassette operation
 K7STAT  EQU     $602A           ; K7.STA: cassette status, written by the service
 RSOPC   EQU     $602B           ; RS.OPC
 RSSTA   EQU     $602C           ; RS.STA
+SWIPT   EQU     $602F           ; where SWI goes: the prompt from a cold start
 TEMPO   EQU     $6031           ; 16 bits, programs poke the low byte
 DUREE   EQU     $6033           ; 16 bits, 1-96
 TIMBRE  EQU     $6035
@@ -119,11 +131,13 @@ WARMMK  EQU     $A55A
 STACK   EQU     $60CC
 
 * ---- Page zero: our own variables ------------------------------------
-* Two blocks that no documented variable uses. $60D3-$60FD is the timer
-* interrupt's and the entry points'; $6000-$6018 belongs to the command
-* line and the tape loader. (The free disk ROM keeps its own variables
-* and sector buffer in RAM bank 7, out of page zero and out of every
-* program's sight.)
+* In bytes no documented variable uses, and out of $60E7-$60F9, where
+* disk loaders keep the disk ROM's public variables (DKNAM, DKCAT, DKTYP,
+* DKFAT, DKMOD, DKBLK, DKTDS, DKIFA). $60D3-$60E6 and $60FA-$60FD are the
+* timer interrupt's and the entry points'; $6000-$6018 belongs to the
+* command line and the tape loader. (The free disk ROM keeps its own
+* variables and sector buffer in RAM bank 7, out of page zero and out of
+* every program's sight.)
 
 LINLEN  EQU     $6000
 LINPOS  EQU     $6001
@@ -144,6 +158,8 @@ BLKTYPE EQU     $6014
 BLKLEFT EQU     $6015           ; data bytes of the block not yet read
 BLKSUM  EQU     $6016           ; running checksum of the block
 BLKOPEN EQU     $6017           ; a data block is being read: check its sum at its end
+STARTK  EQU     $6018           ; 1 cold start, 0 warm start
+US1     EQU     $606A           ; row of a cursor positioning (US r c), as documented
 
 FRAMES  EQU     $60D3           ; 16-bit count of timer interrupts
 KHEAD   EQU     $60D5           ; key ring: next write
@@ -156,11 +172,10 @@ CURON   EQU     $60DB           ; non-zero while the cursor is drawn
 BLINKT  EQU     $60DC           ; low byte of FRAMES at the last blink
 CAPS    EQU     $60DD           ; $FF: letters in capitals
 KROW    EQU     $60DE           ; the interrupt's own scratch: never share it
-TMPCH   EQU     $60DF
-STARTK  EQU     $60E0           ; 1 cold start, 0 warm start
-US1     EQU     $60E1           ; row of a cursor positioning (US r c)
-SWI3HK  EQU     $60E2           ; JMP: where SWI3 goes, so its vector stays in RAM
-KBUF    EQU     $60E5           ; 16-byte key ring
+KBUF    EQU     $60DF           ; 8-byte key ring, to $60E6
+KBUFN   EQU     8
+TMPCH   EQU     $60FA
+SWI3HK  EQU     $60FB           ; JMP: where SWI3 goes, so its vector stays in RAM
 
 * The command line's buffers sit past the picture in the form plane
 * ($5F40-$5FFF shows nothing): only the prompt uses them, always with
@@ -202,21 +217,26 @@ K_TOP   EQU     $1E
 
 K7SVC   EQU     $F07C
 
-* The free disk ROM's entry table ($E000, see rom/cd90-640.asm): its
-* signature and version, then DIR, load by name (X: 11 bytes, B: bytes
-* compared), load the first machine-code file, drive 0 check, status
-* message and, from version 2, save (X: the name, Y: first address,
-* count, last address, start address). They answer with the carry set
-* and the message in X, or for a load the start address in D; they work
-* in a RAM bank of their own and leave our stack and page zero alone.
+* The free disk ROM's entries (rom/cd90-640.asm): its signature at $E000,
+* then the public entries of every controller ROM ($E004-$E021, which
+* loaders call), then ours from $E022: the table's version, DIR, load by
+* name (X: 11 bytes, B: bytes compared), load the first machine-code
+* file, drive 0 check, status message, save (X: the name, Y: first
+* address, count, last address, start address) and boot. They answer
+* with the carry set and the message in X, or for a load the start
+* address in D; they work in a RAM bank of their own and leave our stack
+* and page zero alone.
 DK_SIG  EQU     $E000           ; "FDOS"
-DK_VER  EQU     $E004
-DK_DIR  EQU     $E005
-DK_LOADN EQU    $E008
-DK_LOADF EQU    $E00B
-DK_CHECK EQU    $E00E
-DK_MSG  EQU     $E011
-DK_SAVE EQU     $E014
+DK_VER  EQU     $E022           ; 3 for the table below
+DKTABV  EQU     3
+DK_DIR  EQU     $E023
+DK_LOADN EQU    $E026
+DK_LOADF EQU    $E029
+DK_CHECK EQU    $E02C
+DK_MSG  EQU     $E02F
+DK_SAVE EQU     $E032
+DK_BOOT EQU     $E035
+BOOTAD  EQU     $6200           ; where DK_BOOT leaves the boot code
 * Its sector services, where every controller ROM has them (the machine
 * traps them): reset, read and write one sector of the request block.
 DK_RESET EQU    $E12E
@@ -228,7 +248,7 @@ DK_WRITE EQU    $E17D
 * Each routine sets up what it needs itself (none of them relies on DP),
 * so games calling with their own DP are served alike.
         ORG     $E800
-ENTRY   JMP     RESET           ; $E800
+ENTRY   JMP     SCRRST          ; $E800 the screen reset: colours, home, clear
         JMP     PUTC            ; $E803 B: character or control code
         JMP     GETC            ; $E806 B: key code, 0 none
         JMP     KTST            ; $E809 carry: a key is down
@@ -236,7 +256,7 @@ ENTRY   JMP     RESET           ; $E800
         JMP     PLOT            ; $E80F point X, Y in FORME
         JMP     RSCO            ; $E812 serial line: none here
         JMP     K7CO            ; $E815 cassette, operation in K7.OPC
-        JMP     GETL            ; $E818 light-pen position: X, Y; carry: no pen
+        JMP     LPEN            ; $E818 GETL, light-pen position: X, Y; carry: no pen
         JMP     LPIN            ; $E81B light-pen switch: carry while pressed
         JMP     NOTE            ; $E81E B: note $30-$3D
         JMP     GETP            ; $E821 B: colour of the point X, Y
@@ -279,6 +299,8 @@ RESCLR  PSHU    D,X
         BHI     RESCLR
         LDD     #WARMMK
         STD     WARM
+        LDD     #SWIMON
+        STD     SWIPT
         LDA     #1
         STA     STARTK
         BRA     RESBOTH
@@ -286,9 +308,13 @@ RESWARM CLR     STARTK
 RESBOTH JSR     VARINIT
         JSR     TIMINIT
         ANDCC   #$AF
-        JSR     CARTGO
-        JSR     BANNER
+        TST     STARTK
+        BEQ     RESB1
+        JSR     DKBOOTQ         ; a boot disk in drive 0 takes the machine
+RESB1   JSR     CARTGO
+RESBAN  JSR     BANNER
         JMP     MAIN
+
 
 * MC6846: buzzer at rest, port bit 0 an output showing the form plane,
 * bits 2 and 4-6 the border colour (black).
@@ -420,12 +446,7 @@ MAIN
 MONITOR
 PROMPT  LDS     #STACK
         JSR     FORMPL
-        CLR     SEQUCE
-        LDA     STATUS
-        ORA     #$04
-        STA     STATUS
-        LDA     #TEXTCOL
-        STA     COLOUR
+        BSR     SCRVARS
         TST     CURX
         BEQ     PROM1
         JSR     NEWLN
@@ -434,6 +455,26 @@ PROM1   LDX     #MPROMPT
         JSR     GETLINE
         JSR     EXECLN
         BRA     PROMPT
+
+* The screen reset ($E800): programs call it to start on a clean screen
+* and go on. Every register kept.
+SCRRST  PSHS    CC,D
+        BSR     SCRVARS
+        JSR     CLS
+        PULS    CC,D,PC
+
+* What the prompt and the screen reset start from: our colours, the
+* cursor shown, no escape sequence pending, characters, not mosaics.
+SCRVARS CLR     SEQUCE
+        LDA     STATUS
+        ANDA    #$7F
+        ORA     #$04
+        STA     STATUS
+        LDA     #TEXTCOL
+        STA     COLOUR
+        RTS
+
+
 
 * Errors unwind to the prompt from any depth: X is the message.
 ERROR   LDS     #STACK
@@ -486,8 +527,13 @@ DRAWCH  PSHS    D,X,U
         LDA     PRT6846
         PSHS    A
         JSR     FORMPL
+        JSR     VIDPTR
         LDA     TMPCH
-        SUBA    #$20
+        TST     STATUS
+        BPL     DRCH0
+        BITA    #$20
+        BNE     DRCHM
+DRCH0   SUBA    #$20
         CMPA    #$60
         BLO     DRCH1
         CLRA                    ; codes without a glyph show as spaces
@@ -495,7 +541,6 @@ DRCH1   LDB     #8
         MUL
         ADDD    #FONT
         TFR     D,U
-        JSR     VIDPTR
         LDB     #8
 DRCH2   LDA     ,U+
         STA     ,X
@@ -503,7 +548,7 @@ DRCH2   LDA     ,U+
         DECB
         BNE     DRCH2
         LEAX    -ROWBYT,X
-        JSR     COLPL
+DRCHC   JSR     COLPL
         LDA     COLOUR
         LDB     #8
 DRCH3   STA     ,X
@@ -514,6 +559,45 @@ DRCH3   STA     ,X
         STA     PRT6846
         LDA     TMPCH
         PULS    D,X,U,PC
+
+* A mosaic: the cell cut in 2 columns of 4 pixels and 3 bands of 3, 2
+* and 3 lines; bits 0/1 light the top band's left/right, bits 2/3 the
+* middle's, bits 4/6 the bottom's (bit 5 is always set in these codes).
+DRCHM   LDB     TMPCH
+        BSR     MOSAIC
+        STA     ,X
+        STA     40,X
+        STA     80,X
+        LDB     TMPCH
+        LSRB
+        LSRB
+        BSR     MOSAIC
+        STA     120,X
+        STA     160,X
+        LDB     TMPCH
+        LSRB
+        LSRB
+        LSRB
+        LSRB
+        ANDB    #$05            ; bit 4 now in bit 0, bit 6 in bit 2
+        CMPB    #$04
+        BLO     DRCHM1
+        ORB     #$02            ; bit 6 lights the right half
+DRCHM1  BSR     MOSAIC
+        STA     200,X
+        STA     240,X
+        STA     280,X
+        BRA     DRCHC
+
+* A := the pixels of a band from bits 0 (left half) and 1 (right) of B.
+MOSAIC  CLRA
+        LSRB
+        BCC     MOSAI1
+        ORA     #$F0
+MOSAI1  LSRB
+        BCC     MOSAI2
+        ORA     #$0F
+MOSAI2  RTS
 
 * The cursor is the cell with its form bits inverted.
 CURTOG  PSHS    D,X
@@ -686,7 +770,7 @@ GETC    PSHS    A,X
         LDX     #KBUF
         LDB     A,X
         INCA
-        ANDA    #15
+        ANDA    #KBUFN-1
         STA     KTAIL
 GETC1   TSTB
         PULS    A,X,PC
@@ -843,14 +927,6 @@ GETLEND LDA     LINLEN
         STA     CURX
         JMP     NEWLN
 
-* SAVEM's answers (its code sits at the end of the ROM, where there is
-* no room for them).
-MSAVED  FCC     "Saved"
-        FCB     K_ENTER,0
-MDKNOSV FCC     "Disk saving not supported"
-        FCB     0
-MSAVRNG FCC     "Address range not allowed"
-        FCB     0
 
 * ======================================================================
 * Cassette byte service. The machine overwrites the first two bytes with
@@ -982,6 +1058,26 @@ BLKSKIP TST     BLKLEFT
         BRA     BLKSKIP
 BLKSKP1 JMP     K7RD
 
+* After a file's last data block: its end block, `FF 00 FF` after its
+* sync, read through its checksum, so that the tape stands before the
+* next file, as programs reading on through K7CO expect. The end of the
+* tape, or another block there (a file without an end block), ends it
+* without a word, the next file's head then lost as it would be anyway.
+K7TAIL  LDA     #2
+        STA     K7OP
+K7TAIL1 JSR     K7SVC
+        BCS     K7TAIL9
+        CMPB    #$3C            ; the sync, after the leader
+        BNE     K7TAIL1
+        JSR     K7SVC           ; the type
+        BCS     K7TAIL9
+        INCB
+        BNE     K7TAIL9
+        JSR     K7SVC           ; the length, 0
+        BCS     K7TAIL9
+        JSR     K7SVC           ; the checksum
+K7TAIL9 RTS
+
 * ---- Tape, writing (SAVEM) ---------------------------------------------
 
 * One block of type A from SAVBUF's SAVN bytes: leader, sync, type,
@@ -1030,6 +1126,15 @@ SAVOUT  PSHS    D
 SAVPROT JMP     SAVFAIL
 
 
+* SWI goes where SWIPT points: a program's handler, or from a cold start
+* SWIMON, back to the prompt with the interrupts on again.
+SWIGO   JMP     [SWIPT]
+SWIMON  ANDCC   #$AF
+        JMP     PROMPT
+
+MSAVED  FCC     "Saved"            ; SAVEM's answer
+        FCB     K_ENTER,0
+
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
 * is held. The machine's trap at $F1F2 fixes the shifted symbols and
@@ -1037,11 +1142,7 @@ SAVPROT JMP     SAVFAIL
         ORG     $F1F1
 KCONV   TSTA
         BPL     KDONE           ; $F1F2: the trap's BPL, our offset
-        CMPB    #'A'            ; $F1F4
-        BNE     KCONV1
-        LDB     #$60            ; SHIFT A is the grave accent
-        BRA     KDONE
-KCONV1  CMPB    #$20
+        CMPB    #$20            ; $F1F4
         BNE     KCONV2
         COM     CAPS            ; SHIFT SPACE is CAPSLOCK
         RTS
@@ -1056,7 +1157,7 @@ KDONE   LDX     #KBUF
         LDA     KHEAD
         STB     A,X
         INCA
-        ANDA    #15
+        ANDA    #KBUFN-1
         CMPA    KTAIL
         BEQ     KDONE1          ; ring full: the key is lost, not the others
         STA     KHEAD
@@ -1325,8 +1426,9 @@ LOADF5  JSR     FBYTE
         JSR     FWORD
         STD     STARTAD
         TST     BLKOPEN         ; nothing runs before its last block checked out
-        BEQ     LOADEND
+        BEQ     LOADF6
         JSR     BLKEND
+LOADF6  JSR     K7TAIL
 LOADEND TST     RUNFLAG
         BNE     LOADRUN
         LDX     #MLOADED
@@ -1364,15 +1466,19 @@ LOADR2  JSR     FBYTE
 BADADDR LDX     #MBADADR
         JMP     ERROR
 
-* "Found NAME.EXT" from the header in HDRBUF, trailing blanks left out
-* (and the dot too when there is no extension).
-SHOWNAM LDX     #MFOUND
+* "Found NAME.EXT" from the header in HDRBUF, or from the 11 bytes at X
+* (SHOWNM, which the disk ROM calls too), trailing blanks left out (and
+* the dot too when there is no extension). Every register kept.
+SHOWNAM LDX     #HDRBUF
+SHOWNM  PSHS    D,X,Y
+        TFR     X,Y
+        LDX     #MFOUND
         JSR     PUTS
-        LDX     #HDRBUF
+        TFR     Y,X
         LDB     #8
         BSR     FLDLEN
         BSR     SHOWFLD
-        LDX     #HDRBUF+8
+        LEAX    8,Y
         LDB     #3
         BSR     FLDLEN
         TSTB
@@ -1381,7 +1487,8 @@ SHOWNAM LDX     #MFOUND
         JSR     PUTCH
         BSR     SHOWFLD
 SHOWN1  LDA     #K_ENTER
-        JMP     PUTCH
+        JSR     PUTCH
+        PULS    D,X,Y,PC
 
 * B := length of the B characters at X without their trailing blanks.
 FLDLEN  DECB
@@ -1625,12 +1732,15 @@ DKREADY BSR     DKSIGN
 DKREAD1 ORCC    #$01
         RTS
 
-* Z set when the disk ROM's signature is in place.
+* Z set when the disk ROM's signature and table version are in place.
 DKSIGN  LDD     DK_SIG
         CMPD    #$4644          ; "FD"
         BNE     DKSIGN1
         LDD     DK_SIG+2
         CMPD    #$4F53          ; "OS"
+        BNE     DKSIGN1
+        LDA     DK_VER
+        CMPA    #DKTABV
 DKSIGN1 RTS
 
 DKHERE  BSR     DKSIGN
@@ -1640,7 +1750,7 @@ DKHERE  BSR     DKSIGN
 * A disk device was named but drive 0 is empty.
 DKNONE  BSR     DKHERE
         LDA     #$10
-        JSR     DK_MSG
+DKMSGE  JSR     DK_MSG
         JMP     ERROR
 
 * ---- Command table -------------------------------------------------------
@@ -1662,6 +1772,9 @@ CMDTAB  FCC     "LOADM"
         FCC     "DIR"
         FCB     0
         FDB     C_DIR
+        FCC     "BOOT"
+        FCB     0
+        FDB     C_BOOT
         FCC     "HELP"
         FCB     0
         FDB     C_HELP
@@ -1683,11 +1796,9 @@ CMDTAB  FCC     "LOADM"
 
 MTITLE  FCC     "TO7/70 Free Monitor  version 1.0"
         FCB     K_ENTER,0
-MFREE   FCC     "A free ROM written from scratch for"
-        FCB     K_ENTER
-        FCC     "this emulator: no original code."
+MFREE   FCC     "A free ROM: no original code."
         FCB     K_ENTER,0
-MHINT   FCC     "Type HELP for the list of commands."
+MHINT   FCC     "Type HELP for the commands."
         FCB     K_ENTER,0
 MCOLD   FCC     "Cold start"
         FCB     K_ENTER,0
@@ -1701,25 +1812,21 @@ MHELP   FCC     "LOADM"
         FCB     $22
         FCC     ",,R  load and run a program"
         FCB     K_ENTER
-        FCC     "LOAD"
+        FCC     "RUN"
         FCB     $22,$22
-        FCC     ",,R  RUN"
+        FCC     " LOADM"
         FCB     $22,$22
-        FCC     "  the next one on tape"
+        FCC     ",,R  next: disk, else tape"
         FCB     K_ENTER
         FCC     "SAVEM"
         FCB     $22
         FCC     "NAME"
         FCB     $22
-        FCC     ",start,end[,exec]"
+        FCC     ",start,end[,exec]  save"
         FCB     K_ENTER
-        FCC     "                 save memory to a file"
+        FCC     "DUMP addr  GO addr"
         FCB     K_ENTER
-        FCC     "DUMP addr        show memory in hex"
-        FCB     K_ENTER
-        FCC     "GO addr          call a routine"
-        FCB     K_ENTER
-        FCC     "CLS  BEEP  DIR  HELP"
+        FCC     "BOOT  DIR  CLS  BEEP  HELP"
         FCB     K_ENTER,0
 MUNKNOW FCC     "Unknown command, type HELP"
         FCB     0
@@ -1754,9 +1861,12 @@ MLOADED FCC     "Loaded, start $"
 * screen ones act on the cell at CURY/CURX (RANG/COLN) in COLOUR.
 
 * ---- PUTC ------------------------------------------------------------
-* Character or control code in B; every register kept. Codes: 07 beep,
-* 08/09 left/right, 0A line feed (scrolls at the bottom), 0B up, 0C clear
-* the screen, 0D back to the line's start, 11/14 cursor on/off, 18 erase
+* Character or control code in B; every register kept, N and Z set from
+* B as programs' print loops expect. Codes: 07 beep, 08/09 left/right, 0A
+* line feed (scrolls at the bottom), 0B up, 0C clear the screen, 0D back
+* to the line's start, 0E/0F semigraphic mode on/off (STATUS bit 7: the
+* characters $20-$3F and $60-$7F then draw the 2 x 3 mosaics of the
+* Videotex G1 set, DRAWCH), 11/14 cursor on/off, 18 erase
 * to the end of the line, 1B then 4n/5n/6n ink, paper, border colour n
 * (0-15; 1B 20 x and 1B 7x are read and ignored), 1F r c the cursor to
 * row r - $40, column c - $40. Other codes below $20 do nothing. An
@@ -1774,6 +1884,7 @@ PUTC    PSHS    D,X,Y,U
         JSR     CRIGHT
 PUTCX   PULS    A
         STA     PRT6846
+        TST     1,S             ; N and Z from B, which print loops test
         PULS    D,X,Y,U,PC
 
 PUTCTL  LDX     #CTLTAB
@@ -1800,6 +1911,10 @@ CTLTAB  FCB     $07
         FDB     CLS
         FCB     $0D
         FDB     CCR
+        FCB     $0E
+        FDB     CSEMI
+        FCB     $0F
+        FDB     CSEMI
         FCB     $11
         FDB     CCURON
         FCB     $14
@@ -2009,9 +2124,8 @@ RSCO    PSHS    A
 
 * GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
 * pen on the picture carry set, X and Y kept. The machine serves the read
-* at LPEN, so GETL is only the documented way in. LPIN: carry set while
+* at LPEN, where GETL's entry leads. LPIN: carry set while
 * the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
-GETL    JMP     LPEN
 LPIN    PSHS    A
         LDA     PRT6846
         LSRA
@@ -2019,9 +2133,10 @@ LPIN    PSHS    A
         PULS    A,PC
 
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
-* the block: $02 reads the sector into DK.BUF through the disk ROM's
-* service, $01 resets the controller, the head moves and density
-* settings ($04, $10, $20, $40, $80) have nothing to do. $08 writes DK.BUF
+* the block (the disk ROM's public DKCO at $E004 leads here too): $02
+* reads the sector into DK.BUF through the disk ROM's service, $01
+* resets the controller, the head moves and density settings ($04,
+* $10, $20, $40, $80) have nothing to do. $08 writes DK.BUF
 * into the sector through the disk ROM's write service: the drive decides,
 * and a write-protected one (every drive while the machine's media are not
 * writable) answers DK.STA $01. Without the disk ROM: drive not ready
@@ -2051,6 +2166,90 @@ DKCOERR STA     DKSTA
         PULS    A
         ORCC    #$01
         RTS
+
+* Prints the 24-bit number at X in decimal: in 6 places, leading zeros
+* as blanks, when B is not 0, else in as many as it needs. Every register
+* kept. A copy of the number on the stack is divided by 10 until nothing
+* is left, the digits stored from the end of a buffer beside it.
+PDEC    PSHS    D,X,Y,U
+        LEAS    -9,S            ; 0-2,S the number, 3-8,S the digits
+        LDA     ,X
+        LDX     1,X
+        STA     ,S
+        STX     1,S
+        LEAU    9,S
+        LDY     #0              ; digits made
+PDEC1   LDB     #24             ; the number / 10, the remainder in A
+        CLRA
+PDEC2   LSL     2,S
+        ROL     1,S
+        ROL     ,S
+        ROLA
+        CMPA    #10
+        BLO     PDEC3
+        SUBA    #10
+        INC     2,S
+PDEC3   DECB
+        BNE     PDEC2
+        ADDA    #'0'
+        STA     ,-U
+        LEAY    1,Y
+        LDA     ,S
+        ORA     1,S
+        ORA     2,S
+        BNE     PDEC1
+        TST     10,S            ; the caller's B
+        BEQ     PDEC5
+        TFR     Y,D
+        LDA     #$20
+PDEC4   CMPB    #6
+        BHS     PDEC5
+        JSR     PUTCH
+        INCB
+        BRA     PDEC4
+PDEC5   LDA     ,U+
+        JSR     PUTCH
+        LEAY    -1,Y
+        BNE     PDEC5
+        LEAS    9,S
+        PULS    D,X,Y,U,PC
+
+* ---- Disk boot -----------------------------------------------------------
+* The disk ROM reads drive 0's boot sector and, when it passes its check,
+* leaves the code at $6200, which runs on a clear screen with S at $60CC
+* and DP at $60 (the return address it would find there is the banner's,
+* should it return). DKBOOTQ comes back quietly when there is no disk ROM,
+* no disk or no boot sector; BOOT says why.
+DKBOOTQ JSR     DKSIGN
+        BNE     DKBTQ1
+        JSR     DK_BOOT
+        BCC     DKBTGO
+DKBTQ1  RTS
+
+C_BOOT  JSR     ENDLINE
+        JSR     DKHERE
+        JSR     DK_BOOT         ; an empty drive fails as "No disk in drive 0"
+        LBCS    ERROR
+DKBTGO  LDS     #STACK+2
+        JSR     CLS
+        LDA     #STACK/256
+        TFR     A,DP
+        JSR     BOOTAD
+        JMP     RESBAN
+
+* PUTC $0E and $0F (in A): semigraphic mode on and off, STATUS bit 7
+* the complement of the code's bit 0.
+CSEMI   LDB     STATUS
+        ASLB
+        COMA
+        LSRA
+        RORB
+        STB     STATUS
+        RTS
+
+* SAVEM's range refused.
+SAVRNG  LDX     #MSAVRNG
+        JMP     ERROR
 
 * ======================================================================
 * Light-pen read; the machine's trap replaces the first two bytes. Left
@@ -2190,6 +2389,12 @@ MK7FULL FCC     "Disk full, tape unchanged"
         FCB     0
 MK7WERR FCC     "Write error, tape unchanged"
         FCB     0
+
+
+
+
+
+
 
 * ======================================================================
 * Key codes by matrix position: entry (7 - row) x 8 + (7 - bit). Row 7 is
@@ -2421,6 +2626,13 @@ SAVEX   EQU     NUMBER          ; the start address, as GETHEX left it
 C_SAVEM JSR     PARSENM
         TST     WANTANY
         LBNE    BADNAME
+        TST     WANTEXG         ; no extension given: BIN, as LOADM finds it
+        BNE     SAVEM0
+        LDD     #$4249          ; "BI"
+        STD     WANTEXT
+        LDA     #'N'
+        STA     WANTEXT+2
+SAVEM0
         LBSR    SAVARG
         STD     STARTAD
         LBSR    SAVARG
@@ -2516,24 +2728,21 @@ SAVBYTE PSHS    B,X
 SAVB1   PULS    B,X,PC
 
 * The disk: the disk ROM writes the file from the name and the four
-* words at STARTAD (start, count, end, exec); a disk ROM older than
-* version 2 cannot.
-SAVEDK  LDX     #MDKNOSV
-        LDA     DK_VER
-        CMPA    #2
-        BLO     SAVEDK1
-        LDX     #WANTNAM
+* words at STARTAD (start, count, end, exec).
+SAVEDK  LDX     #WANTNAM
         LDY     #STARTAD
         JSR     DK_SAVE
         BCC     SAVDONE
-SAVEDK1 JMP     ERROR
-SAVRNG  LDX     #MSAVRNG
-        BRA     SAVEDK1
+        JMP     ERROR
+
+* SAVEM's answer.
+MSAVRNG FCC     "Address range not allowed"
+        FCB     0
 
 
 * ======================================================================
 * Our own entry points, listed at the top of this file; the free disk ROM
-* prints through the first two.
+* prints through PUTCH, PUTS, PDEC and SHOWNM.
         ORG     $FFD0
         JMP     PUTCH
         JMP     PUTS
@@ -2543,6 +2752,8 @@ SAVRNG  LDX     #MSAVRNG
         JMP     PHEX4
         JMP     BEEP
         JMP     PROMPT
+        JMP     PDEC            ; $FFE8
+        JMP     SHOWNM          ; $FFEB
 
 * ======================================================================
 * The model byte, then the vectors. Programs test $FFF2 by its sign to
@@ -2554,7 +2765,7 @@ SAVRNG  LDX     #MSAVRNG
         FDB     NOINT           ; SWI2
         FDB     NOINT           ; FIRQ
         FDB     IRQ
-        FDB     NOINT           ; SWI
+        FDB     SWIGO           ; SWI
         FDB     NOINT           ; NMI
         FDB     RESET
         END

@@ -65,8 +65,24 @@ constexpr int BROWSER_ROW_H = 10;
 constexpr int BROWSER_PAGE_STEP = 10;       // LEFT and RIGHT
 constexpr int BROWSER_UP_ROW = 3;           // the directory left, three rows from the top
 constexpr int BROWSER_VKBD_DX = 0, BROWSER_VKBD_DY = -90;
-constexpr int BROWSER_NOTE_X = 10, BROWSER_NOTE_Y = 225;    // below the last row
+constexpr int BROWSER_NOTE_X = 10, BROWSER_NOTE_Y = 215;    // below the last row
 constexpr int BROWSER_SAY_Y = 100;
+// The names stand one character in from the border, under a title line
+// naming the folder and above a line of key hints.
+constexpr int BROWSER_TEXT_X = FONT_W;
+constexpr int BROWSER_TITLE_Y = 3;
+constexpr int BROWSER_HINT_Y = 228;
+constexpr int BROWSER_LINE_CHARS = (SCREEN_W - 2 * BROWSER_TEXT_X) / FONT_W;
+
+// What each kind lists, for the title.
+struct BrowserKindTitle { int kind; const char *title; };
+static const BrowserKindTitle BROWSER_TITLES[] = {
+    { FILE_KIND_K7,  "Tapes" },
+    { FILE_KIND_SAP, "Disks" },
+    { FILE_KIND_STZ, "States" },
+    { FILE_KIND_KBD, "Mappings" },
+    { FILE_KIND_SET, "Settings" },
+};
 
 int32_t browser_selected;
 
@@ -271,9 +287,41 @@ uint32_t browser_next_buttons(MenuGate *gate)
     return menu_wait_buttons(gate, true);
 }
 
+// "Tapes in k7/games/": the folder without the "./" it is browsed from,
+// its start cut when it would not fit, so the deepest part shows.
+static void browser_draw_title(void)
+{
+    const char *title = "Files";
+    for (const BrowserKindTitle &t : BROWSER_TITLES)
+        if (t.kind == view.kind)
+            title = t.title;
+    const char *folder = strncmp(view.dir, BROWSER_ROOT, 2) == 0 ? view.dir + 2 : view.dir;
+    if (folder[0] == '\0')
+        folder = "the program's folder";
+    char text[BROWSER_LINE_CHARS + 1];
+    int head = snprintf(text, sizeof text, "%s in ", title);
+    int room = BROWSER_LINE_CHARS - head;
+    int len = int(strlen(folder));
+    if (len > room)
+        snprintf(text + head, sizeof text - head, "...%s", folder + len - (room - 3));
+    else
+        snprintf(text + head, sizeof text - head, "%s", folder);
+    host_draw_text(BROWSER_TEXT_X, BROWSER_TITLE_Y, text, menu_colour(MENU_COLOUR_NOTICE));
+}
+
+// The keys by the names the user has in hand: the PC's on the desktop.
+static void browser_draw_hints(void)
+{
+    const char *hints = pad_desktop_keys() ? "Enter: open  Space: up  Esc: back  Bksp: delete"
+                                           : "A: open  X: up  Y: back  R: delete  START: a-z";
+    host_draw_text(BROWSER_TEXT_X, BROWSER_HINT_Y, hints, menu_colour(MENU_COLOUR_ITEM));
+}
+
 static void browser_paint(void)
 {
     host_draw_help_background();
+    browser_draw_title();
+    browser_draw_hints();
     for (int row = 0; row < BROWSER_ROWS; row++) {
         int i = view.top + row;
         if (i >= browser_entry_count)
@@ -281,7 +329,7 @@ static void browser_paint(void)
         char text[BROWSER_NAME_CHARS + 1];
         snprintf(text, sizeof text, "%.*s", BROWSER_NAME_CHARS, browser_list[i]->name);
         MenuColour colour = i == browser_selected ? MENU_COLOUR_SELECTED : MENU_COLOUR_ITEM;
-        host_draw_text(0, BROWSER_FIRST_Y + BROWSER_ROW_H * row,
+        host_draw_text(BROWSER_TEXT_X, BROWSER_FIRST_Y + BROWSER_ROW_H * row,
                        host_pad_text(text, BROWSER_NAME_CHARS), menu_colour(colour));
     }
     if (browser_cut) {
@@ -459,7 +507,9 @@ static void browser_delete(char *directory)
     uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
     char line[BROWSER_QUESTION_CHARS + 1];
     host_draw_text(190, 70, "Delete a file", red);
-    host_draw_text(170, 80, "press B to confirm !", red);
+    char question[32];
+    snprintf(question, sizeof question, "press %s to confirm !", menu_confirm_key());
+    host_draw_text(170, 80, question, red);
     snprintf(line, sizeof line, "%.*s", BROWSER_QUESTION_CHARS, browser_list[browser_selected]->name);
     host_draw_text(170, 90, line, red);
     if (drive >= 0) {
@@ -554,6 +604,19 @@ static BrowserStep browser_keyboard(uint32_t buttons, char *path, char *director
     return BROWSER_STAY;
 }
 
+// The row under the desktop's pointer becomes the selection.
+static bool browser_point(int x, int y)
+{
+    (void)x;
+    int row = menu_row_at(y, BROWSER_FIRST_Y, BROWSER_ROWS);
+    if (view.keyboard || row < 0 || view.top + row >= browser_entry_count)
+        return false;
+    if (browser_selected != view.top + row)
+        view.jump_active = false;
+    browser_selected = view.top + row;
+    return true;
+}
+
 bool browser_run(char *path, char *directory, int kind)
 {
     view = BrowserView{};
@@ -563,7 +626,7 @@ bool browser_run(char *path, char *directory, int kind)
     if (browser_selected >= browser_entry_count || browser_selected < 0)
         browser_selected = 0;
     browser_keep_in_view();
-    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false };
+    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false, browser_point };
     for (;;) {
         browser_draw();
         uint32_t buttons = browser_next_buttons(&gate);
@@ -597,6 +660,14 @@ static const char *browser_failure_text = BROWSER_CANT_LOAD;
 const char *browser_failure(void)
 {
     return browser_failure_text;
+}
+
+// The file whose load failed, for the message on the terminal.
+static char browser_failed[BROWSER_PATH_SIZE];
+
+const char *browser_failed_path(void)
+{
+    return browser_failed;
 }
 
 // A refused archive says what is wrong with it; the message fits the
@@ -657,7 +728,10 @@ static int browser_pick(int kind, int drive, const BrowserLoaders &use)
     char *directory = browser_dir_of(kind);
     pad_wait_release();
     char path[BROWSER_PATH_SIZE];
+    to7_error_text[0] = '\0';
     int result = browser_run(path, directory, kind) ? browser_load(path, drive, kind, use) : 0;
+    if (result == -1)
+        snprintf(browser_failed, sizeof browser_failed, "%s", path);
     pad_wait_release();
     return result;
 }

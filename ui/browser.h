@@ -44,6 +44,8 @@ int browser_choose(int kind, int drive);
 int browser_insert(int kind, int drive);
 // Why the last choice answered -1, for the menu's message.
 const char *browser_failure(void);
+// The file that last answered -1.
+const char *browser_failed_path(void);
 
 // Runs the browser screen from `directory` (BROWSER_PATH_SIZE bytes).
 // True when a file was chosen: `path` (BROWSER_PATH_SIZE bytes) receives

@@ -311,12 +311,27 @@ static void kbd_menu_pick(uint32_t buttons, MenuGate *gate)
     }
 }
 
+// The row under the desktop's pointer becomes the selected one.
+static bool kbd_menu_point(int x, int y)
+{
+    (void)x;
+    if (kbd_menu_picking)
+        return false;
+    for (int item = 0; item < KBD_ITEM_COUNT; item++) {
+        if (y >= kbd_menu_y(item) && y < kbd_menu_y(item) + FONT_H) {
+            kbd_menu_cursor = item;
+            return true;
+        }
+    }
+    return false;
+}
+
 int kbd_menu_run(void)
 {
     pad_wait_release();
     kbd_menu_edit = kbd_keymap;
     kbd_menu_picking = false;
-    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false };
+    MenuGate gate = { 0, platform_ticks_ms() * 1000u, 0, false, kbd_menu_point };
     kbd_menu_draw();
     for (;;) {
         host_flip();

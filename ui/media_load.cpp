@@ -4,6 +4,8 @@
 // running program, its tape, its disk or its game's slots.
 #include "ui/media_load.h"
 
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "controls/controls.h"
@@ -87,4 +89,33 @@ int insert_cassette_file(const char *path)
 int insert_disk_file(const char *path, int drive)
 {
     return to7_disk_load(drive, path);
+}
+
+// By error code (TO7_ERR_*), the machine's own texts in English.
+static const char *const MEDIA_ERRORS_ENGLISH[TO7_ERR_COUNT] = {
+    /* TO7_ERR_MULTIPLE_INIT */ "the emulator was set up twice",
+    /* TO7_ERR_ALLOC         */ "out of memory",
+    /* TO7_ERR_NOT_FOUND     */ "cannot find ",
+    /* TO7_ERR_OPEN          */ "cannot be opened",
+    /* TO7_ERR_BAD_FORMAT    */ "not a file of its kind, or damaged",
+    /* TO7_ERR_UNSUPPORTED   */ "device not supported",
+};
+
+// The code is found by having the machine write each of its texts and
+// comparing: the texts stay the machine's, whatever table it uses.
+const char *media_error_english(char *out, unsigned size)
+{
+    char text[sizeof to7_error_text];
+    snprintf(text, sizeof text, "%s", to7_error_text);
+    snprintf(out, size, "%s", text);
+    for (int code = 0; code < TO7_ERR_COUNT; code++) {
+        to7_error(code, nullptr);
+        size_t len = strlen(to7_error_text);
+        if (len > 0 && strncmp(text, to7_error_text, len) == 0) {
+            snprintf(out, size, "%s%s", MEDIA_ERRORS_ENGLISH[code], text + len);
+            break;
+        }
+    }
+    snprintf(to7_error_text, sizeof to7_error_text, "%s", text);
+    return out;
 }

@@ -17,3 +17,8 @@ int load_state_file(const char *path);
 // new disk at its next sector access, the tape at its start.
 int insert_cassette_file(const char *path);
 int insert_disk_file(const char *path, int drive);
+
+// The machine's error text (French, the machine's own words, shown on its
+// screen) in English for the terminal, into `out`: its reason translated,
+// what followed it (a file name) kept. Empty when there is no text.
+const char *media_error_english(char *out, unsigned size);

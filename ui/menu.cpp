@@ -14,9 +14,11 @@
 #include "controls/pad.h"
 #include "host/device.h"
 #include "host/host.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "ui/browser.h"
 #include "ui/help.h"
+#include "ui/media_load.h"
 #include "ui/menu_pattern.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
@@ -84,6 +86,7 @@ constexpr int MENU_VALUE_X = 120;
 constexpr int MENU_SLOT_X = 100;
 constexpr int MENU_THUMB_X = 150;
 constexpr int MENU_THUMB_Y = 40;
+constexpr int MENU_NOTICE_FRAMES = 150;     // three seconds of play
 
 int32_t menu_item = MENU_FIRST_ITEM;
 int32_t menu_slot = 0;
@@ -203,6 +206,8 @@ static const char *menu_state_loaded_text(void)
     return to7_state_media_result().read_only ? "Loaded, media read-only !" : "File loaded !";
 }
 
+static void menu_load_failure(void);
+
 bool menu_load_file(int kind, int drive)
 {
     int result = browser_choose(kind, drive);
@@ -212,10 +217,33 @@ bool menu_load_file(int kind, int drive)
         if (kind == FILE_KIND_STZ)
             text = menu_state_loaded_text();
         menu_main_message(text, MENU_COLOUR_NOTICE);
+        // As the command line does: the medium's start command, typed once
+        // the restarted machine reads keys.
+        if (settings.start_after_load && !empty && (kind == FILE_KIND_K7 || (kind == FILE_KIND_SAP && drive == 0)))
+            autotype_start_after(autotype_command_text(COMMAND_RUN), AUTOTYPE_START_DELAY_FRAMES);
         return true;
     }
-    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
+    if (result == -1) menu_load_failure();
     return false;
+}
+
+// Why a chosen file did not load stays on screen until a button, in the
+// machine's words (its own French texts, as on its screen), and the
+// desktop's terminal gets the same in English with the file's name.
+static void menu_load_failure(void)
+{
+    const char *why = to7_error_text;
+    menu_failure_held(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, browser_failure(), why);
+    if (!platform_is_handheld()) {
+        // An archive's reason is the browser's own, already in English.
+        char english[160];
+        const char *path = browser_failed_path();
+        if (file_kind_of(path) == FILE_KIND_ZIP)
+            english[0] = '\0';
+        else
+            media_error_english(english, sizeof english);
+        fprintf(stderr, "to7emu: %s: %s\n", path, english[0] ? english : browser_failure());
+    }
 }
 
 // The medium goes into the running machine: back to it once inserted.
@@ -227,7 +255,7 @@ static bool menu_insert_file(void)
         menu_main_message(target.done, MENU_COLOUR_NOTICE);
         return true;
     }
-    if (result == -1) menu_main_message(browser_failure(), MENU_COLOUR_FAILURE);
+    if (result == -1) menu_load_failure();
     return false;
 }
 
@@ -236,6 +264,7 @@ const ControlsFront MENU_FRONT = {
     .load_slot = slot_load_selected,
     .save_slot = slot_save_selected,
     .set_game = slot_set_game,
+    .ask_quit = menu_ask_quit,
 };
 
 // The program installs its own way out (audio and SDL closed first); a
@@ -255,9 +284,17 @@ static bool menu_confirm(const char *question)
     return menu_ask_b();
 }
 
+// "<what>press B to confirm !", naming the desktop's key there.
+static bool menu_confirm_with(const char *what)
+{
+    char question[64];
+    snprintf(question, sizeof question, "%spress %s to confirm !", what, menu_confirm_key());
+    return menu_confirm(question);
+}
+
 void menu_confirm_exit(void)
 {
-    if (menu_confirm("press B to confirm !")) {
+    if (menu_confirm_with("")) {
         host_clear_screen();
         menu_exit_program(0);
     }
@@ -299,7 +336,7 @@ static MenuStep menu_slot_action(int item)
         }
         return MENU_STAY;
     case ITEM_SAVE_SLOT:
-        if (slot.used && !menu_confirm("Slot used: press B to confirm !"))
+        if (slot.used && !menu_confirm_with("Slot used: "))
             return MENU_AGAIN;
         if (int err = slot_save(menu_slot))
             menu_failure(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "Can't save file !", err);
@@ -310,7 +347,7 @@ static MenuStep menu_slot_action(int item)
         // Delete sits one row below Save: a slip must not cost a state.
         if (!slot.used)
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
-        else if (!menu_confirm("Delete slot: press B to confirm !"))
+        else if (!menu_confirm_with("Delete slot: "))
             return MENU_AGAIN;
         else if (slot_delete(menu_slot) == 0)
             menu_main_message("File deleted !", MENU_COLOUR_NOTICE);
@@ -405,7 +442,7 @@ static MenuStep menu_step(int direction)
 static MenuStep menu_handle(uint32_t buttons)
 {
     if (buttons & PAD_RTRIGGER) {
-        if (!menu_confirm("Cold Reset: press B to confirm !"))
+        if (!menu_confirm_with("Cold Reset: "))
             return MENU_AGAIN;
         menu_reset_machine("Cold Reset TO7-70 !", menu_cold_reset);
         return MENU_BACK;
@@ -423,9 +460,37 @@ static MenuStep menu_handle(uint32_t buttons)
     return MENU_STAY;
 }
 
+// Whatever the menus changed is written as they give the machine back;
+// a failure is said over the picture, where play goes on.
+static void menu_keep_settings(void)
+{
+    if (int err = settings_keep()) {
+        char text[SCREEN_W / FONT_W + 1];
+        snprintf(text, sizeof text, "Settings not kept: %s", strerror(err));
+        host_show_notice(text, MENU_NOTICE_FRAMES);
+    }
+}
+
 bool menu_main_act(uint32_t buttons)
 {
     return menu_handle(buttons) == MENU_BACK;
+}
+
+// The item under the desktop's pointer becomes the selected one.
+static bool menu_point(int x, int y)
+{
+    (void)x;
+    int item = menu_item_at(y, MAIN_MENU_ITEMS, ITEM_COUNT);
+    if (item >= 0) menu_item = item;
+    return item >= 0;
+}
+
+void menu_ask_quit(void)
+{
+    host_audio_mute();
+    menu_confirm_exit();
+    menu_leave();
+    host_audio_unmute();
 }
 
 int menu_main(void)
@@ -434,6 +499,7 @@ int menu_main(void)
     image_screenshot_number();
     MenuGate gate;
     menu_enter(&gate);
+    gate.point = menu_point;
     for (;;) {
         MenuStep step = menu_handle(menu_next_buttons(&gate, menu_draw_main));
         if (step == MENU_BACK) break;
@@ -442,5 +508,6 @@ int menu_main(void)
     }
     menu_leave();
     host_audio_unmute();
+    menu_keep_settings();
     return 1;
 }

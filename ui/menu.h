@@ -18,6 +18,9 @@ int  menu_main(void);           // returns 1 when the user goes back to the emul
 void menu_draw_main(void);
 bool menu_load_file(int kind, int drive);
 void menu_confirm_exit(void);
+// Ctrl+Q during play: the exit's confirmation over the main menu, then
+// back to the machine when it is refused.
+void menu_ask_quit(void);
 // How the exit item ends the program (the app installs app_exit; tests a
 // recorder). Null puts back the plain exit.
 void menu_set_exit(void (*exit_program)(int status));

@@ -8,6 +8,7 @@
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "ui/menu.h"
 #include "ui/settings.h"
 
 struct MenuRgb { uint8_t r, g, b; };
@@ -32,12 +33,27 @@ uint16_t menu_colour(MenuColour colour)
 void menu_enter(MenuGate *gate)
 {
     pad_wait_release();
-    menu_forget(gate);
+    *gate = MenuGate{};
+    // Where the pointer was in an earlier screen selects nothing here.
+    PadPointer stale;
+    pad_take_pointer(&stale);
 }
 
 void menu_forget(MenuGate *gate)
 {
-    *gate = MenuGate{};
+    *gate = MenuGate{ 0, 0, 0, false, gate->point };
+}
+
+int menu_row_at(int y, int first_y, int count)
+{
+    if (y < first_y) return -1;
+    int row = (y - first_y) / FONT_H;
+    return row < count ? row : -1;
+}
+
+const char *menu_confirm_key(void)
+{
+    return pad_desktop_keys() ? "Enter" : "B";
 }
 
 void menu_repeat_quickly(MenuGate *gate)
@@ -49,7 +65,7 @@ void menu_repeat_quickly(MenuGate *gate)
 static bool menu_gate_pass(MenuGate *gate, uint32_t buttons, uint32_t now_us)
 {
     if (buttons != gate->buttons) {
-        *gate = MenuGate{ buttons, now_us, 0, false };
+        *gate = MenuGate{ buttons, now_us, 0, false, gate->point };
         return true;
     }
     if (buttons == 0)
@@ -63,12 +79,35 @@ static bool menu_gate_pass(MenuGate *gate, uint32_t buttons, uint32_t now_us)
     return true;
 }
 
+// What the desktop's mouse did: the set to hand back (B for a click on a
+// row, none for pointing, which only redraws), or false for nothing.
+static bool menu_pointer(MenuGate *gate, uint32_t *buttons)
+{
+    PadPointer pointer;
+    int x = 0, y = 0;
+    if (!pad_take_pointer(&pointer) || !gate->point
+        || !host_window_to_screen(pointer.x, pointer.y, &x, &y) || !gate->point(x, y))
+        return false;
+    *buttons = pointer.clicked ? uint32_t(PAD_B) : 0u;
+    return true;
+}
+
 uint32_t menu_wait_buttons(MenuGate *gate, bool releases)
 {
     for (;;) {
         PadState pad;
         pad_poll(pad);
-        uint32_t buttons = pad.buttons & PAD_MASK;
+        // Ctrl+Q from any screen: the exit's question over the main menu;
+        // refused, the screen is drawn again as it was.
+        if (pad_take_quit()) {
+            menu_confirm_exit();
+            menu_forget(gate);
+            return 0;
+        }
+        uint32_t pointed;
+        if (menu_pointer(gate, &pointed))
+            return pointed;
+        uint32_t buttons = pad_menu_buttons(pad) & PAD_MASK;
         if (menu_gate_pass(gate, buttons, pad.time_us) && (buttons != 0 || releases))
             return buttons;
         pad_idle();
@@ -114,12 +153,37 @@ void menu_failure(void (*draw)(void), int x, int y, const char *text, int err)
     menu_pause();
 }
 
+void menu_failure_held(void (*draw)(void), int x, int y, const char *text, const char *why)
+{
+    draw();
+    uint16_t red = menu_colour(MENU_COLOUR_FAILURE);
+    host_draw_text(x, y, text, red);
+    int chars = (SCREEN_W - x) / FONT_W;
+    int line_y = y + FONT_H;
+    for (const char *rest = why ? why : ""; *rest && line_y < y + 3 * FONT_H; line_y += FONT_H) {
+        char line[SCREEN_W / FONT_W + 1];
+        snprintf(line, sizeof line, "%.*s", chars, rest);
+        host_draw_text(x, line_y, line, red);
+        rest += strlen(line);
+    }
+    host_draw_text(x, line_y, pad_desktop_keys() ? "(any key)" : "(any button)",
+                   menu_colour(MENU_COLOUR_ITEM));
+    host_flip();
+    // A second as every message, so a button still held from the choice
+    // does not take it away unread; then until the next press.
+    menu_pause();
+    pad_wait_release();
+    PadState pad;
+    pad_wait_press(pad);
+    pad_wait_release();
+}
+
 bool menu_ask_b(void)
 {
     pad_wait_release();
     PadState pad;
     pad_wait_press(pad);
-    bool confirmed = (pad.buttons & PAD_B) != 0;
+    bool confirmed = (pad_menu_buttons(pad) & PAD_B) != 0;
     pad_wait_release();
     return confirmed;
 }

@@ -1,7 +1,9 @@
 // Menu pattern shared by the front-end's button-driven screens (main menu,
 // settings, help, mapping menu): entry and leaving, the redraw-and-wait
-// loop with its repeat gate, one-second messages, the menu colours and the
-// "Game:" line. Used by ui/menu.cpp, ui/settings_menu.cpp, ui/help.cpp.
+// loop with its repeat gate, one-second messages and held failures, the
+// desktop's mouse rows and Ctrl+Q, the menu colours and the "Game:" line.
+// Used by ui/menu.cpp, ui/settings_menu.cpp, ui/help.cpp, the browser and
+// the mapping menu.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +20,8 @@ enum MenuColour {
 };
 
 uint16_t menu_colour(MenuColour colour);
+
+constexpr int MENU_ROW_H = 10;      // a text row: the font's height
 
 // The repeat rhythm of a held button set: accepted when pressed, again
 // after the first delay, then at every repeat period, the way a keyboard
@@ -37,10 +41,15 @@ struct MenuGate {
     uint32_t time_us;
     int repeats;
     bool quick;                 // repeating at MENU_QUICK_REPEAT_US
+    // The screen's rows for the desktop's mouse: selects the row at (x, y)
+    // in screen pixels and returns true when there is one; null for a
+    // screen without rows. A click on a row then reads as B.
+    bool (*point)(int x, int y);
 };
 
 // Waits until no button is down (the one that opened the menu must not
-// act in it) and starts a fresh gate.
+// act in it) and starts a fresh gate, without rows: a screen with rows
+// sets `point` after.
 void menu_enter(MenuGate *gate);
 // Redraws with `draw`, flips, and waits until a press passes the gate;
 // returns the accepted set (masked to the reader's bits).
@@ -50,8 +59,21 @@ uint32_t menu_next_buttons(MenuGate *gate, void (*draw)(void));
 // returned too (as 0), for screens that need to see it (the virtual
 // keyboard's one pick per press).
 uint32_t menu_wait_buttons(MenuGate *gate, bool releases);
-// Forgets the last accepted set, so a held button acts again at once.
+// Forgets the last accepted set, so a held button acts again at once
+// (the rows stay).
 void menu_forget(MenuGate *gate);
+// The row of `y` in a list of rows FONT_H high from `first_y`, `count`
+// rows; -1 outside it.
+int  menu_row_at(int y, int first_y, int count);
+// The same over a menu's item table (each row with its own `y`).
+template <typename Item>
+int menu_item_at(int y, const Item *items, int count)
+{
+    for (int i = 0; i < count; i++)
+        if (y >= items[i].y && y < items[i].y + MENU_ROW_H)
+            return i;
+    return -1;
+}
 // The set just accepted, while held, repeats every MENU_QUICK_REPEAT_US.
 void menu_repeat_quickly(MenuGate *gate);
 
@@ -64,10 +86,19 @@ void menu_pause(void);
 // second line for 0), and the same pause.
 void menu_failure(void (*draw)(void), int x, int y, const char *text, int err);
 
+// A failure that stays a second and then until a button is pressed: `text`, then `why` on
+// the lines below (cut at the screen's edge; none for null or ""), and a
+// line saying how to go on.
+void menu_failure_held(void (*draw)(void), int x, int y, const char *text, const char *why);
+
 // Waits for the next press after every button is up and again until it is
-// let go: true when that press held B. The confirmations of the menus and
-// the browser: X sits next to B and would act on a slip.
+// let go: true when that press held B (the desktop's Enter reads as B).
+// The confirmations of the menus and the browser: X sits next to B and
+// would act on a slip.
 bool menu_ask_b(void);
+// The key that confirms, as the prompts name it: "Enter" on the desktop,
+// "B" on the handheld.
+const char *menu_confirm_key(void);
 
 // Waits until no button is down and blacks out both screen buffers, so
 // the emulation's picture comes back on black.

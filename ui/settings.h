@@ -18,13 +18,33 @@ void settings_defaults(void);
 // the clock: a clock out of range is ignored, the previous one kept.
 // Returns 0.
 int  settings_read_file(const char *path);
-// Writes the twelve persisted keys; 0 on success, 1 when nothing could be
+// Writes the fifteen persisted keys; 0 on success, 1 when nothing could be
 // written (the previous file is then left as it was).
 int  settings_write_file(const char *path);
 // The same on the current game's file "%s/set/%s.set"; the write makes a
 // missing set/ and returns 0, or why it failed as an errno value.
 int  settings_read_current(void);
 int  settings_write_current(void);
+
+// Fast-forward runs this many machine frames per paced frame at first.
+constexpr int32_t SETTINGS_FAST_FORWARD_DEFAULT = 4;
+// The game whose file the program reads at start.
+constexpr const char SETTINGS_START_GAME[] = "default";
+
+// Settings stick without "Save settings": the menus call settings_keep as
+// they give the machine back, and the exit path as the program ends. It
+// writes the persisted keys, the volume included, when any of them
+// differs from what a file last held (settings_mark_kept, which the
+// start-up calls once the first file is read): into the current game's
+// file when that game has one, else into the file read at start. 0, or
+// why the write failed as an errno value (the old file then stays).
+void settings_mark_kept(void);
+int  settings_keep(void);
+
+// Whether the settings file read at start turns "Write to media" on; the
+// record and the machine are left as they are. For the command line,
+// which judges a file before the settings are read.
+bool settings_start_writes_media(void);
 
 // Hands cpu_clock_mhz to the device when it differs from the clock last
 // applied; the device is written only for a real change.

@@ -1,6 +1,7 @@
-// Settings files and defaults: the twelve persisted keys, their ranges, the
-// key=value reader and writer, and the BASIC cartridge switch. Called by
-// the start-up, the media loaders, the settings menu and the browser.
+// Settings files and defaults: the fifteen persisted keys, their ranges, the
+// key=value reader and writer, the keeping of changed settings, and the
+// BASIC cartridge switch. Called by the start-up and the exit path, the
+// media loaders, the main menu, the settings menu and the browser.
 #include "ui/settings.h"
 
 #include <cerrno>
@@ -9,8 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <sys/stat.h>
 
 #include "host/device.h"
+#include "host/platform.h"
 #include "machine/to7.h"
 #include "base/file_open.h"
 #include "base/file_replace.h"
@@ -43,9 +46,13 @@ static const SettingsKey SETTINGS_KEYS[] = {
     { "desk_fullscreen",       &Settings::fullscreen,                   0,   1, false },
     // Files written before it existed have no line for it: writing stays off.
     { "thom_write_media",      &Settings::media_writable,               0,   1, false },
+    // Nor for these: the volume stays where it is, the rest at its default.
+    { "master_volume",         &Settings::volume,                       0, 100, false },
+    { "thom_fast_forward",     &Settings::fast_forward_speed,           0,   8, false },
+    { "thom_start_after_load", &Settings::start_after_load,             0,   1, false },
 };
 constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
-static_assert(SETTINGS_KEY_COUNT == 12);
+static_assert(SETTINGS_KEY_COUNT == 15);
 
 constexpr int SETTINGS_LINE_SIZE = 512;
 constexpr int SETTINGS_PATH_SIZE = 512;
@@ -83,6 +90,10 @@ void settings_defaults(void)
     settings.autofire_phase = 0;
     settings.screenshot_number = 0;
     settings.media_writable = 0;
+    settings.fast_forward_speed = SETTINGS_FAST_FORWARD_DEFAULT;
+    // The desktop user expects a chosen program to start; on the handheld
+    // the load and the start command stay two steps, as they always were.
+    settings.start_after_load = platform_is_handheld() ? 0 : 1;
     settings_apply_machine();
 }
 
@@ -116,17 +127,14 @@ static void settings_read_line(char *line)
     }
 }
 
-// A FIFO, a device or a directory in place of the file would hang the
-// program or feed it without end: it is refused at once, said on the
-// standard error, and changes nothing, as a missing file does.
-int settings_read_file(const char *path)
+// The lines of a file into the record, nothing applied; false, with
+// errno saying why, when the file cannot be opened. A FIFO, a device or a
+// directory in place of the file would hang the program or feed it
+// without end: it is refused at once.
+static bool settings_read_lines(const char *path)
 {
     FILE *file = file_fopen_regular(path, "r", FILE_MAX_TEXT);
-    if (!file) {
-        if (errno != ENOENT)
-            fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
-        return 0;
-    }
+    if (!file) return false;
     // A line longer than the buffer arrives in pieces, each read as a line.
     char line[SETTINGS_LINE_SIZE];
     while (fgets(line, sizeof line, file)) {
@@ -135,17 +143,68 @@ int settings_read_file(const char *path)
         settings_read_line(line);
     }
     fclose(file);
+    return true;
+}
+
+// A file refused is said on the standard error and changes nothing, as a
+// missing file does.
+int settings_read_file(const char *path)
+{
+    settings.volume = host_volume_get();
+    if (!settings_read_lines(path)) {
+        if (errno != ENOENT)
+            fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
+        return 0;
+    }
     settings_apply_machine();
+    host_volume_set(settings.volume);
     return 0;
+}
+
+bool settings_start_writes_media(void)
+{
+    char path[SETTINGS_PATH_SIZE];
+    int n = snprintf(path, sizeof path, "%s/set/%s.set", settings.home_dir, SETTINGS_START_GAME);
+    if (n < 0 || size_t(n) >= sizeof path) return false;
+    Settings kept = settings;
+    settings.media_writable = 0;
+    settings_read_lines(path);
+    bool writes = settings.media_writable != 0;
+    settings = kept;
+    return writes;
+}
+
+// The persisted values as a file last held them (or as the start found
+// them): what settings_keep compares against.
+static int32_t settings_kept[SETTINGS_KEY_COUNT];
+
+void settings_mark_kept(void)
+{
+    settings.volume = host_volume_get();
+    for (int i = 0; i < SETTINGS_KEY_COUNT; i++)
+        settings_kept[i] = settings.*SETTINGS_KEYS[i].field;
+}
+
+static bool settings_changed_since_kept(void)
+{
+    settings.volume = host_volume_get();
+    for (int i = 0; i < SETTINGS_KEY_COUNT; i++)
+        if (settings_kept[i] != settings.*SETTINGS_KEYS[i].field)
+            return true;
+    return false;
 }
 
 int settings_write_file(const char *path)
 {
+    settings.volume = host_volume_get();
     FileReplace replace;
     if (!file_replace_open(&replace, path)) return 1;
     for (const SettingsKey &key : SETTINGS_KEYS)
         fprintf(replace.file, "%s=%d\n", key.name, static_cast<int>(settings.*key.field));
-    return file_replace_commit(&replace) ? 0 : 1;
+    if (!file_replace_commit(&replace))
+        return 1;
+    settings_mark_kept();
+    return 0;
 }
 
 // The current game's file; false when the name does not fit.
@@ -172,6 +231,24 @@ static int settings_write_save_path(void)
 int settings_write_current(void)
 {
     if (!settings_current_path(settings_save_path, sizeof settings_save_path)) return ENAMETOOLONG;
+    return program_dir_save(settings.home_dir, "set", settings_write_save_path);
+}
+
+// A game with a file of its own (made by "Save settings") keeps its
+// changes there; any other game shares the file read at start, so a
+// change made while it runs is there at the next start.
+int settings_keep(void)
+{
+    if (!settings_changed_since_kept())
+        return 0;
+    struct stat st;
+    bool own_file = settings_current_path(settings_save_path, sizeof settings_save_path)
+                    && stat(settings_save_path, &st) == 0;
+    if (!own_file) {
+        int n = snprintf(settings_save_path, sizeof settings_save_path, "%s/set/%s.set",
+                         settings.home_dir, SETTINGS_START_GAME);
+        if (n < 0 || size_t(n) >= sizeof settings_save_path) return ENAMETOOLONG;
+    }
     return program_dir_save(settings.home_dir, "set", settings_write_save_path);
 }
 

@@ -17,18 +17,19 @@ struct SettingsCopy {
     int32_t snd_enable, joystick, speed_limiter, skip_max_frame, view_fps, render_mode;
     int32_t joystick_cursor, auto_fire_period, display_lr, cpu_clock, basic128;
     int32_t window_scale, fullscreen, write_media;
+    int32_t fast_forward, start_after_load;
 };
 
 enum {
     SET_SOUND, SET_JOYSTICK, SET_SPEED, SET_SKIP, SET_FPS, SET_RENDER,
     SET_CURSOR, SET_AUTOFIRE, SET_LR, SET_CLOCK, SET_BASIC, SET_WRITE,
-    SET_LOAD, SET_SAVE, SET_RESET, SET_BACK,
+    SET_FAST_FORWARD, SET_START, SET_LOAD, SET_SAVE, SET_RESET, SET_BACK,
     SET_COUNT
 };
 
 struct SettingsItem {
     const char *text;
-    int y;                  // blank lines after items 11 and 14
+    int y;                  // blank lines after items 13 and 16
     int width;              // of the value at x 140; 0 without a value
 };
 
@@ -46,11 +47,30 @@ static const SettingsItem SETTINGS_ITEMS[SET_COUNT] = {
     { "Clock frequency    :",    95,  4 },
     { "Basic version      :",   105, 10 },
     { "Write to media     :",   115,  4 },
-    { "Load settings",          125,  0 },
-    { "Save settings",          135,  0 },
-    { "Reset settings",         145,  0 },
-    { "Back to Menu",           165,  0 },
+    { "Fast forward       :",   125,  8 },
+    { "Start after loading:",   135,  4 },
+    { "Load settings",          145,  0 },
+    { "Save settings",          155,  0 },
+    { "Reset settings",         165,  0 },
+    { "Back to Menu",           185,  0 },
 };
+
+// The fast-forward speeds offered, in the menu's order; 0 is unlimited.
+static const int32_t FAST_FORWARD_SPEEDS[] = { 2, 4, 8, 0 };
+constexpr int FAST_FORWARD_SPEED_COUNT = sizeof FAST_FORWARD_SPEEDS / sizeof FAST_FORWARD_SPEEDS[0];
+
+// The next speed of the list from `speed` (one read from a file may be
+// none of them: it steps to the nearest above, or to unlimited).
+static int32_t settings_next_fast_forward(int32_t speed, int direction)
+{
+    int at = FAST_FORWARD_SPEED_COUNT - 1;
+    for (int i = 0; i < FAST_FORWARD_SPEED_COUNT; i++) {
+        if (FAST_FORWARD_SPEEDS[i] == speed) { at = i; break; }
+        if (speed > 0 && FAST_FORWARD_SPEEDS[i] > speed) { at = direction > 0 ? i - 1 : i; break; }
+    }
+    at = (at + direction + FAST_FORWARD_SPEED_COUNT) % FAST_FORWARD_SPEED_COUNT;
+    return FAST_FORWARD_SPEEDS[at];
+}
 
 // On the desktop the two handheld-only rows (the LR led shows shoulder
 // buttons a keyboard does not have, the clock is the handheld's chip) give
@@ -95,6 +115,7 @@ static void settings_take_copy(void)
         settings.dpad_cursor_keys, settings.autofire_period, settings.show_shift_indicators,
         settings.cpu_clock_mhz, settings.basic128_loaded,
         settings.window_scale, settings.fullscreen, settings.media_writable,
+        settings.fast_forward_speed, settings.start_after_load,
     };
 }
 
@@ -120,6 +141,8 @@ static void settings_apply(void)
     settings.window_scale = menu_copy.window_scale;
     settings.fullscreen = menu_copy.fullscreen;
     settings.media_writable = menu_copy.write_media;
+    settings.fast_forward_speed = menu_copy.fast_forward;
+    settings.start_after_load = menu_copy.start_after_load;
     if (settings_desktop)
         settings_apply_window();
     // A new maximum takes effect at the next frame, not after the old count.
@@ -155,6 +178,11 @@ static void settings_value_text(int item, char *text, size_t size)
         else snprintf(text, size, "%d", menu_copy.cpu_clock);
         break;
     case SET_WRITE:    snprintf(text, size, "%s", settings_yes_no(menu_copy.write_media)); break;
+    case SET_FAST_FORWARD:
+        if (menu_copy.fast_forward > 0) snprintf(text, size, "%dx", menu_copy.fast_forward);
+        else snprintf(text, size, "no limit");
+        break;
+    case SET_START:    snprintf(text, size, "%s", settings_yes_no(menu_copy.start_after_load)); break;
     default:           snprintf(text, size, "%s", menu_copy.basic128 ? "1.0 128" : "1.0"); break;
     }
 }
@@ -275,6 +303,9 @@ static bool settings_act(int direction)
         break;
     case SET_BASIC:    c.basic128 = settings_toggle(c.basic128); break;
     case SET_WRITE:    c.write_media = settings_toggle(c.write_media); break;
+    // A, B and LEFT step down as on every stepped item; RIGHT up.
+    case SET_FAST_FORWARD: c.fast_forward = settings_next_fast_forward(c.fast_forward, direction); break;
+    case SET_START:    c.start_after_load = settings_toggle(c.start_after_load); break;
     case SET_LOAD:     settings_load(); break;
     case SET_SAVE:     settings_save(); break;
     case SET_RESET:    settings_reset(); break;
@@ -283,11 +314,21 @@ static bool settings_act(int direction)
     return false;
 }
 
+// The row under the desktop's pointer becomes the selected one.
+static bool settings_point(int x, int y)
+{
+    (void)x;
+    int item = menu_item_at(y, SETTINGS_ITEMS, SET_COUNT);
+    if (item >= 0) settings_item = item;
+    return item >= 0;
+}
+
 int settings_menu(void)
 {
     settings_take_copy();
     MenuGate gate;
     menu_enter(&gate);
+    gate.point = settings_point;
     for (;;) {
         uint32_t buttons = menu_next_buttons(&gate, settings_draw);
         if (buttons & PAD_RTRIGGER) {

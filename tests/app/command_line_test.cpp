@@ -81,6 +81,67 @@ TEST(CommandLine, FilesItCannotUseEndWithStatusTwoBeforeAnyWindow)
     EXPECT_EQ(std::filesystem::file_size(dir.file("broken.stz")), 26u);
 }
 
+// The terminal gets one English line naming the file and the cause; the
+// machine's own French texts are for its screen.
+TEST(CommandLine, RefusalsAreSaidInEnglish)
+{
+    ProgramDir dir;
+    write_file(dir.file("short.sap"), std::string(1000, 'x'));
+    Outcome r = run_program(dir, { "short.sap" });
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.rfind("to7emu: short.sap: not a file of its kind, or damaged\n", 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("Erreur"), std::string::npos) << r.err;
+}
+
+// A tape the monitor can read nothing from is refused, unless "Write to
+// media" is on in the settings: then it is a blank tape to write on, and
+// the program starts with it.
+TEST(CommandLine, TapesWithNoBlockAndArchivesWithTwoMedia)
+{
+    ProgramDir dir(ProgramDirOptions{ true, true, true });
+    std::string random(1000, '\0');
+    uint32_t seed = 12345;
+    for (char &c : random) {
+        seed = seed * 1103515245u + 12345u;
+        c = char(seed >> 16);
+    }
+    write_file(dir.file("random.k7"), random);
+    write_file(dir.file("empty.k7"), "");
+    const std::vector<uint8_t> junk(1000, 'x');
+    zip_put(dir.file("both.zip"), { { "game.k7", std::vector<uint8_t>(random.begin(), random.end()) },
+                                    { "game.sap", junk } });
+    zip_put(dir.file("blank.zip"), { { "blank.k7", {} } });
+    struct Case { const char *file; const char *message; };
+    const Case CASES[] = {
+        { "random.k7", "to7emu: random.k7: no readable block: not a TO7/70 tape\n" },
+        { "empty.k7",  "to7emu: empty.k7: an empty tape, with nothing to load\n" },
+        { "blank.zip", "to7emu: blank.zip: an empty tape, with nothing to load\n" },
+        { "both.zip",  "to7emu: both.zip: more than one medium inside (game.k7, game.sap): zip one alone\n" },
+    };
+    for (const Case &c : CASES) {
+        SCOPED_TRACE(c.file);
+        auto before = std::filesystem::file_size(dir.file(c.file));
+        Outcome r = run_program(dir, { c.file });
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind(c.message, 0), 0u) << r.err;
+        EXPECT_FALSE(r.audio) << "the audio device was opened";
+        EXPECT_EQ(std::filesystem::file_size(dir.file(c.file)), before);
+    }
+
+    write_file(dir.file("set/default.set"), "thom_write_media=1\n");
+    for (const char *name : { "empty.k7", "random.k7" }) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(dir.file("audio.raw"));
+        ChildRun child = child_start(dir.path(), headless_env(dir), { name });
+        EXPECT_EQ(child_wait(child, 1500), -1) << read_program_errors(child);
+        EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), 15000));
+        EXPECT_EQ(child_stop(child, SIGTERM), 0);
+        EXPECT_EQ(read_program_errors(child), "");
+    }
+    EXPECT_EQ(std::filesystem::file_size(dir.file("empty.k7")), 0u) << "nothing written without a program";
+    EXPECT_EQ(std::filesystem::file_size(dir.file("random.k7")), 1000u);
+}
+
 // An archive is judged by what it holds, through the machine's zip reader.
 TEST(CommandLine, ArchivesThatHoldNothingUsableEndWithStatusTwo)
 {

@@ -1,6 +1,6 @@
 // The real program in a desktop window under Xvfb: it starts from its
-// directory, opens the main menu by itself, SELECT (Escape) goes back to
-// the machine, whose picture must then fill the band below the black
+// directory at the machine's prompt with a hint, Escape opens the main
+// menu and goes back to the machine, whose picture must then fill the band below the black
 // strip; with the free ROM, RETURN (the A button, left Ctrl, once F1 has
 // put the PC keyboard in joystick mode) makes the ROM's key click, which
 // must reach the audio output. On an X server of its own, answering
@@ -58,8 +58,11 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
         std::ofstream out(script);
         out << window_script_start(dir.path(), TO7EMU_PATH)
             << "sleep 3.5\n"
-            << "import -window root menu.png\n"
+            << "import -window root start.png\n"
             << "xdotool windowfocus --sync $win; xdotool key Escape\n"
+            << "sleep 1.5\n"
+            << "import -window root menu.png\n"
+            << "xdotool key Escape\n"
             << "sleep 2\n"
             << "import -window root play.png\n"
             << "stat -c %s audio.raw > before_key\n"
@@ -77,11 +80,15 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
     ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
     EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
 
-    Shot menu, play;
+    Shot start, menu, play;
+    ASSERT_TRUE(read_shot(dir.file("start.png"), &start));
     ASSERT_TRUE(read_shot(dir.file("menu.png"), &menu));
     ASSERT_TRUE(read_shot(dir.file("play.png"), &play));
     ASSERT_GE(play.w, 320);
     ASSERT_GE(play.h, 240);
+    // No menu at the start, but the hint in white over the picture's foot.
+    EXPECT_EQ(count_colour(start, 0, 0, 319, 239, 0, 176, 176), 0) << "the menu opened by itself";
+    EXPECT_GT(count_colour(start, 40, 190, 280, 219, 248, 252, 248), 100) << "no hint on screen";
     // The menu's item colour and its red "Exit" (red as a 5-6-5 screen
     // shows it in a 24-bit window).
     EXPECT_GT(count_colour(menu, 0, 0, 319, 239, 0, 176, 176), 200) << "no main menu on screen";

@@ -5,6 +5,7 @@
 // screen; a frame's identity is a pixel value put in the frame buffer.
 #include "app/app.h"
 
+#include "controls/controls.h"
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
@@ -99,6 +100,40 @@ TEST_F(PacingTest, LimiterSpacesFramesByOneFiftieth)
     // one waits for its 20 ms slot.
     EXPECT_EQ(times, (std::vector<uint32_t>{ 1001, 1021, 1041, 1061, 1081, 1101 }));
     EXPECT_EQ(app_pacing.frame_deadline, 1120u);
+}
+
+// Fast-forward at N times the speed: N machine frames end in every 20 ms
+// slot of the 50 fps schedule, the last of each N shown; unlimited, the
+// frames wait for nothing. Counted on the virtual clock.
+TEST_F(PacingTest, FastForwardRunsItsMultipleOfMachineFramesPerPacedFrame)
+{
+    struct Case { int speed; int frames_per_slot; };
+    const Case cases[] = { { 2, 2 }, { 4, 4 }, { 8, 8 } };
+    settings.speed_limit_fps = 50;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.speed);
+        settings.fast_forward_speed = c.speed;
+        frame_end_times(3);                             // on the normal schedule
+        desk_fast_forward_buttons(true);
+        uint32_t start = app_pacing.frame_deadline;
+        std::vector<uint32_t> times = frame_end_times(10 * c.frames_per_slot);
+        // Each slot's frames end together, once its deadline is reached.
+        for (int i = 0; i < int(times.size()); i++)
+            EXPECT_LE(times[i], start + 20u * uint32_t(i / c.frames_per_slot) + 1) << "frame " << i;
+        EXPECT_GE(times.back(), start + 20u * 9) << "ten slots, not fewer";
+        std::vector<int> shown = run_frames(2 * c.frames_per_slot);
+        EXPECT_EQ(shown[c.frames_per_slot - 1], c.frames_per_slot) << "the slot's last frame is shown";
+        EXPECT_EQ(shown[0], shown[c.frames_per_slot - 2 < 0 ? 0 : c.frames_per_slot - 2])
+            << "the frames before it are not";
+        desk_fast_forward_buttons(false);
+    }
+    settings.fast_forward_speed = 0;
+    frame_end_times(3);
+    desk_fast_forward_buttons(true);
+    uint32_t before = vtime_now();
+    frame_end_times(100);
+    EXPECT_LT(vtime_now() - before, 200u) << "unlimited: no frame waits for a slot";
+    desk_fast_forward_buttons(false);
 }
 
 // A clock for the limiter's accounting: reading it twice in a row costs

@@ -358,13 +358,18 @@ protected:
         return true;
     }
 
-    // The menu as it opens by itself after the start.
-    void expect_start_menu()
+    // The start is at the machine's prompt; Escape opens the menu, on
+    // "Load K7".
+    void open_start_menu()
     {
         Shot s;
+        ASSERT_TRUE(wait_screen("start", [this](const Shot &x) { return in_play(x) && picture_has(x, "Type HELP"); },
+                                STEP_MS, &s))
+            << "the program did not start at the prompt: " << s.path << "\n" << picture_text(s);
+        press("Escape");
         ASSERT_TRUE(wait_screen("start-menu", [](const Shot &x) { return menu_up(x) && item_selected(x, ITEM_LOAD_K7); },
                                 STEP_MS, &s))
-            << "the menu did not open on \"Load K7\": " << s.path;
+            << "Escape did not open the menu on \"Load K7\": " << s.path;
     }
 
     // A on the selected menu item, then the browser: `row` holds the
@@ -515,19 +520,17 @@ protected:
     std::vector<uint8_t> font_;
 };
 
-TEST_F(RoadTest, CassetteCommandSlotColdResetAndBack)
+// "Start after loading" is on by default on the desktop: once the tape is
+// chosen, run.txt's entry for "demo" is typed with no other key.
+TEST_F(RoadTest, CassetteStartAfterLoadingSlotColdResetAndBack)
 {
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(expect_start_menu());
+    ASSERT_NO_FATAL_FAILURE(open_start_menu());
     ASSERT_NO_FATAL_FAILURE(choose_medium(1, 7, "demo.k7"));
-
-    // run.txt's entry for "demo" is typed by "Command".
-    ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_LOAD_K7, ITEM_COMMAND));
-    press("Control_L");
     Shot s;
     ASSERT_TRUE(wait_screen("showcase", [this](const Shot &x) { return showcase(x); }, SHOWCASE_MS, &s))
         << "the show-case did not start from tape: " << s.path << "\n" << picture_text(s);
-    ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_COMMAND));
+    ASSERT_NO_FATAL_FAILURE(save_reset_load(ITEM_LOAD_K7));
 }
 
 // demo.sap makes the same game name as demo.k7; the disk road leaves the
@@ -542,8 +545,10 @@ TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
             kept += run_txt.substr(start, end - start);
     }
     set_run_txt(kept);
+    // Loaded and started by hand, as on the handheld.
+    std::ofstream(dir_.file("set/default.set")) << "thom_start_after_load=0\n";
     ASSERT_NO_FATAL_FAILURE(start());
-    ASSERT_NO_FATAL_FAILURE(expect_start_menu());
+    ASSERT_NO_FATAL_FAILURE(open_start_menu());
     press("Up", ITEM_LOAD_K7 - ITEM_LOAD_DISK0);
     Shot s;
     ASSERT_TRUE(wait_screen("load-disk0", [](const Shot &x) { return item_selected(x, ITEM_LOAD_DISK0); },

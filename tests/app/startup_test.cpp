@@ -35,7 +35,7 @@ TEST(Startup, WithoutTheSystemRomItExitsWithStatusOneBeforeAudio)
     if (status < 0)
         child_stop(run, SIGKILL);
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(read_program_errors(run), "Erreur: impossible de trouver to770.rom\n");
+    EXPECT_EQ(read_program_errors(run), "to7emu: cannot find to770.rom\n");
     EXPECT_EQ(read_text(run.out_path), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "the audio device was opened";
 }
@@ -46,7 +46,7 @@ TEST(Startup, WithoutTheDiskRomItSaysSoAndRuns)
     ChildRun run = child_start(dir.path(), headless_env(dir));
     EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
     EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
-    EXPECT_EQ(read_text(run.out_path), "Erreur: impossible de trouver cd90-640.rom\n");
+    EXPECT_EQ(read_text(run.out_path), "to7emu: cannot find cd90-640.rom\n");
     // SDL turns SIGTERM into a quit request: the program leaves through
     // its exit path with status 0.
     EXPECT_EQ(child_stop(run, SIGTERM), 0);

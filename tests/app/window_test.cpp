@@ -58,8 +58,8 @@ TEST(Window, ScaledWindowTypingHelpAndFullscreen)
         std::ofstream out(script);
         out << window_script_start(dir.path(), TO7EMU_PATH)
             << "sleep 3\n"
-            << "xdotool windowfocus --sync $win; xdotool key Escape\n"
-            << "sleep 1.5\n"
+            << "xdotool windowfocus --sync $win\n"
+            << "sleep 3\n"                // the start's hint gone
             << "xdotool getwindowgeometry $win | awk '/Geometry/ { print $2 }' > size\n"
             << "import -window root before.png\n"
             << "xdotool type --delay 60 help; xdotool key Return\n"

@@ -226,4 +226,23 @@ TEST_F(DispatchTest, TypingIgnoresTheButtons)
     EXPECT_EQ(fakes.keys.size(), 4u);
 }
 
+// Both shoulders held fast-forward with no desktop in front of the
+// buttons, as on the handheld; one of them alone is only its shift.
+TEST_F(DispatchTest, BothShouldersHeldFastForwardWithoutTheDesktop)
+{
+    kbd_set_play_sink(nullptr);
+    leave_startup();
+    button(PAD_LTRIGGER, true);
+    frames(2);
+    EXPECT_FALSE(desk_fast_forward());
+    button(PAD_RTRIGGER, true);
+    frames(2);
+    EXPECT_TRUE(desk_fast_forward());
+    button(PAD_LTRIGGER, false);
+    frames(2);
+    EXPECT_FALSE(desk_fast_forward());
+    button(PAD_RTRIGGER, false);
+    frames(2);
+}
+
 }  // namespace

@@ -35,6 +35,7 @@ const ControlsFront FAKE_FRONT = {
     .load_slot = fake_slot_load,
     .save_slot = fake_slot_save,
     .set_game = fake_set_game,
+    .ask_quit = nullptr,
 };
 
 // Installed before any case runs, as the program installs the menus at

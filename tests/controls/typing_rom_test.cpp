@@ -178,4 +178,39 @@ TEST_F(TypingRomTest, ShippedCommandRunsTheShowcaseFromTheShippedTape)
     EXPECT_TRUE(screen_has("RAZ: back to the monitor")) << screen_text();
 }
 
+// The PC's Backspace rubs out the character before the cursor, as every
+// PC key does; the TO7/70's own DELETE takes the one under it, so
+// Backspace is sent as a step left and DELETE. Typed through the desktop
+// input into the real monitor, whose screen must show the corrected line.
+TEST_F(TypingRomTest, PcBackspaceRubsOutTheCharacterBeforeTheCursor)
+{
+    ASSERT_TRUE(wait_prompt());
+    kbd_skip_startup_menu();
+    struct Key { int32_t host_key; int32_t unicode; };
+    const Key keys[] = {
+        { HOST_KEY_NONE, 'h' }, { HOST_KEY_NONE, 'e' }, { HOST_KEY_NONE, 'l' },
+        { HOST_KEY_NONE, 'x' }, { HOST_KEY_BACKSPACE, 8 }, { HOST_KEY_NONE, 'p' },
+    };
+    int scan = 30;
+    for (const Key &k : keys) {
+        HostEvent e = {};
+        e.type = HOST_EVENT_KEY_DOWN;
+        e.key = k.host_key;
+        e.unicode = k.unicode;
+        e.scan = scan;
+        ASSERT_TRUE(desk_event(e));
+        e.type = HOST_EVENT_KEY_UP;
+        e.unicode = 0;
+        ASSERT_TRUE(desk_event(e));
+        scan++;
+    }
+    for (int i = 0; i < 100; i++) {
+        run_frames(1);
+        vtime_advance(20);
+        desk_frame(true);
+    }
+    EXPECT_TRUE(screen_has("HELP")) << screen_text();
+    EXPECT_FALSE(screen_has("HELX")) << screen_text();
+}
+
 }  // namespace

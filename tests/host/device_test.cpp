@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 TEST(DeviceClock, RegisterWordsForEachClock)
@@ -47,6 +49,39 @@ TEST(DeviceClock, OnlyInRangeChangesAreTakenAndNothingIsMapped)
     host_clock_close();
     EXPECT_EQ(hw_clock_mhz, 300) << "close does nothing without a mapping";
     hw_clock_mhz = HOST_CLOCK_START_MHZ;
+}
+
+// The registers' physical addresses are the handheld chip's alone: the
+// check must say no to a PC, whatever its processor, and to the chip's
+// name anywhere but the "system type" line.
+TEST(DeviceClock, OnlyTheHandheldsChipIsTakenForIt)
+{
+    struct Row { const char *what; const char *cpuinfo; bool handheld; };
+    const Row rows[] = {
+        { "PC", "processor\t: 0\nvendor_id\t: GenuineIntel\ncpu family\t: 6\n"
+                "model name\t: Intel(R) Core(TM) i7-8700 CPU @ 3.20GHz\nflags\t\t: fpu vme de\n\n", false },
+        { "other MIPS board", "system type\t\t: Atheros AR9344 rev 2\nprocessor\t\t: 0\n"
+                              "cpu model\t\t: MIPS 74Kc V5.0\n", false },
+        { "name in another line", "model name\t: JZ4740\n", false },
+        { "longer name", "system type\t: JZ4740B\n", false },
+        { "empty", "", false },
+        { "handheld", "system type\t\t: JZ4740\nprocessor\t\t: 0\n"
+                      "cpu model\t\t: Ingenic JZRISC V4.15\n", true },
+        { "handheld, other case", "System Type : jz4740\r\n", true },
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(host_cpuinfo_names_handheld(r.cpuinfo), r.handheld) << r.what;
+
+    ScratchDir dir;
+    std::string copy = dir.file("cpuinfo");
+    FILE *f = fopen(copy.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    fputs(rows[0].cpuinfo, f);
+    fclose(f);
+    EXPECT_FALSE(host_cpuinfo_file_names_handheld(copy.c_str()));
+    EXPECT_FALSE(host_cpuinfo_file_names_handheld(dir.file("missing").c_str()));
+    // This machine, the one the tests run on, is not the handheld.
+    EXPECT_FALSE(host_cpuinfo_file_names_handheld("/proc/cpuinfo"));
 }
 
 class DeviceVolume : public ::testing::Test {

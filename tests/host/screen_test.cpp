@@ -123,14 +123,16 @@ TEST_F(ScreenTest, FrameLandsInRows20To219AndTheBandsKeepTheirContent)
     EXPECT_EQ(count_pixels(0, 220, 319, 239, 0), 320 * 20);
 }
 
-TEST_F(ScreenTest, FpsTextShowsClockAndFramesOnBlack)
+// The handheld leads with its clock; the desktop, which has none of ours,
+// shows the rate alone.
+TEST_F(ScreenTest, FpsTextShowsFramesOnBlack)
 {
     settings.show_fps = 1;
     settings.clock_applied = 200;
     settings.fps_measured = 7;
     host_fill_screen(MARK);
     host_present_frame();
-    const char *expected = "200   7";
+    const char *expected = platform_is_handheld() ? "200   7" : "  7 fps";
     for (int i = 0; i < 7; i++) {
         const uint8_t *rows = FONT_6X10.glyphs + uint8_t(expected[i]) * FONT_H;
         for (int r = 0; r < FONT_H; r++)

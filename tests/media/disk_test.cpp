@@ -249,9 +249,10 @@ TEST_F(Disk, ProgramReadsWhatTheToolWrote)
     ASSERT_EQ(sapfs_save(path_.c_str(), disk, true), "");
     ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
 
-    // The file takes block 0 (track 0, sectors 1-8) and 4 sectors of block 1:
-    // the program reads track 0 sectors 1 to 12 into 0xA000 onwards
-    // through the trap, as the ROM's sector loop would.
+    // The file takes block 0 (track 0, sectors 1-8) and 4 sectors of block 1,
+    // 255 of its bytes a sector: the program reads track 0 sectors 1 to 12
+    // into 0xA000 onwards through the trap, each 255 bytes past the last
+    // so that the next sector covers its filler byte, as disk loaders do.
     boot("        ORG $E000\n"
          "START   LDS #$9F00\n"
          "        CLR $6049\n"
@@ -262,7 +263,9 @@ TEST_F(Disk, ProgramReadsWhatTheToolWrote)
          "        STD $604F\n"
          "LOOP    JSR $E202\n"
          "        BCS FAIL\n"
-         "        INC $604F\n"             // buffer high byte: the next 256 bytes
+         "        LDD $604F\n"             // the buffer: the next 255 bytes
+         "        ADDD #255\n"
+         "        STD $604F\n"
          "        INC $604C\n"
          "        LDA $604C\n"
          "        CMPA #13\n"
@@ -283,7 +286,7 @@ TEST_F(Disk, ProgramReadsWhatTheToolWrote)
     std::vector<uint8_t> entry = memory(0xA000, 16);
     EXPECT_EQ(std::string(entry.begin(), entry.begin() + 11), "GAME    BIN");
     EXPECT_EQ(entry[13], 0);                      // first block
-    EXPECT_EQ(entry[14] << 8 | entry[15], 3000 - 11 * 256);
+    EXPECT_EQ(entry[14] << 8 | entry[15], 3000 - 11 * 255);
 }
 
 // ---- Forms and sizes -------------------------------------------------------

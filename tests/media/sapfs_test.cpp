@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sys/wait.h>
 
 #include "tests/media/media_test_util.h"
@@ -67,7 +68,7 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
         { "ONE.BIN",     256, SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY, 1 },
         { "SPAN.TXT",   2049, SAPFS_TYPE_TEXT,         SAPFS_FLAG_ASCII,  2 },
         { "PROG.BAS",  20000, SAPFS_TYPE_BASIC,        SAPFS_FLAG_BINARY, 10 },
-        { "NOEXT",      2048, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 1 },
+        { "NOEXT",      2048, SAPFS_TYPE_DATA,         SAPFS_FLAG_BINARY, 2 },
     };
     SapDisk disk = sapfs_format();
     for (auto &c : cases)
@@ -86,14 +87,14 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
         ASSERT_EQ(sapfs_extract(disk, cases[i].name, &back), "");
         EXPECT_EQ(back, pattern_bytes(cases[i].size, unsigned(cases[i].size))) << cases[i].name;
     }
-    EXPECT_EQ(sapfs_free_blocks(disk), 78 - 15);
+    EXPECT_EQ(sapfs_free_blocks(disk), 78 - 16);
     EXPECT_TRUE(sapfs_verify(disk.bytes).empty());
 
-    // Lowest free blocks first: SPAN.TXT is blocks 2 and 3, 9 sectors,
-    // one byte in its last sector.
+    // Lowest free blocks first, 255 file bytes a sector: SPAN.TXT is
+    // blocks 2 and 3, 9 sectors, 2049 - 8 x 255 = 9 bytes in its last.
     std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
     EXPECT_EQ(fat[1], 0xC1);            // EMPTY.DAT: block 0, one sector
-    EXPECT_EQ(fat[2], 0xC1);            // ONE.BIN: block 1, one sector
+    EXPECT_EQ(fat[2], 0xC2);            // ONE.BIN: block 1, two sectors
     EXPECT_EQ(fat[3], 3);               // SPAN.TXT: block 2 -> 3
     EXPECT_EQ(fat[4], 0xC1);
     EXPECT_EQ(fat[5 + 9], 0xC7);        // PROG.BAS: 79 sectors, blocks 4 to 13
@@ -105,9 +106,9 @@ TEST(SapFs, FilesRoundTripWithTheirChains)
     EXPECT_EQ(span[12], 0xFF);
     EXPECT_EQ(span[13], 2);
     EXPECT_EQ(span[14], 0x00);
-    EXPECT_EQ(span[15], 0x01);
+    EXPECT_EQ(span[15], 0x09);
     const uint8_t *one = dir.data() + SAPFS_ENTRY_SIZE;
-    EXPECT_EQ(one[14] << 8 | one[15], 256);
+    EXPECT_EQ(one[14] << 8 | one[15], 1);
     EXPECT_EQ(dir[5 * SAPFS_ENTRY_SIZE], 0xFF);   // the rest stays unused
 }
 
@@ -124,7 +125,7 @@ TEST(SapFs, RefusalsLeaveTheDiskAsItWas)
         { "space in name",         "A B.BIN",       10, 2, 0x00 },
         { "type 4",                "T.BIN",         10, 4, 0x00 },
         { "flag 1",                "F.BIN",         10, 2, 0x01 },
-        { "disk full",             "BIG.BIN", 76 * size_t(SAPFS_BLOCK_BYTES) + 1, 2, 0x00 },
+        { "disk full",             "BIG.BIN", 76 * size_t(SAPFS_BLOCK_FILE_BYTES) + 1, 2, 0x00 },
     };
     for (auto &c : cases) {
         std::string error = sapfs_add(&disk, c.name, pattern_bytes(c.size, 2), c.type, c.flag);
@@ -132,7 +133,7 @@ TEST(SapFs, RefusalsLeaveTheDiskAsItWas)
         EXPECT_EQ(disk.bytes, before) << c.why;
     }
     // Exactly the free space still fits.
-    EXPECT_EQ(sapfs_add(&disk, "BIG.BIN", pattern_bytes(76 * size_t(SAPFS_BLOCK_BYTES), 2), 2, 0), "");
+    EXPECT_EQ(sapfs_add(&disk, "BIG.BIN", pattern_bytes(76 * size_t(SAPFS_BLOCK_FILE_BYTES), 2), 2, 0), "");
     EXPECT_EQ(sapfs_free_blocks(disk), 0);
 }
 
@@ -168,6 +169,90 @@ TEST(SapFs, LowerCaseNamesWrittenElsewhereAreFound)
     EXPECT_EQ(sapfs_extract(disk, "game.bin", &back), "");
     EXPECT_EQ(back, pattern_bytes(10, 4));
     EXPECT_EQ(sapfs_add(&disk, "Game.Bin", { 1 }, 2, 0), "GAME.BIN is already on the disk");
+}
+
+// A name is looked up as the disk stores it first; without regard to case
+// only when that finds nothing, and then two matches are refused, naming
+// both, rather than handing out either file's bytes.
+TEST(SapFs, NamesMatchAsStoredAndAmbiguousLookupsAreRefused)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "ABC.BIN", pattern_bytes(10, 1), 2, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "OTHER.BIN", pattern_bytes(20, 2), 2, 0), "");
+    std::vector<uint8_t> dir = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    memcpy(dir.data() + SAPFS_ENTRY_SIZE, "abc     bin", 11);        // OTHER.BIN becomes abc.bin
+    sapfs_write_sector(&disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, dir.data());
+    const struct { const char *name; std::vector<uint8_t> bytes; const char *refusal; } CASES[] = {
+        { "ABC.BIN", pattern_bytes(10, 1), nullptr },
+        { "abc.bin", pattern_bytes(20, 2), nullptr },
+        { "Abc.Bin", {}, "ABC.BIN and abc.bin" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> back = { 9 };
+        std::string error = sapfs_extract(disk, c.name, &back);
+        if (c.refusal) {
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+            EXPECT_EQ(back, std::vector<uint8_t>{ 9 });
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(back, c.bytes);
+        }
+    }
+    ScratchDir scratch;
+    std::string image = scratch.file("two.sap");
+    ASSERT_EQ(sapfs_save(image.c_str(), disk, false), "");
+    std::string out;
+    EXPECT_EQ(run_tool("extract " + image + " Abc.Bin " + scratch.file("x"), &out), 1);
+    EXPECT_NE(out.find("ABC.BIN and abc.bin"), std::string::npos) << out;
+    EXPECT_FALSE(std::filesystem::exists(scratch.file("x")));
+}
+
+// verify names a block two files share as a fault and the blocks no file
+// reaches as a note; reclaim frees those, and only those, and refuses to
+// touch a disk whose files are in doubt.
+TEST(SapTool, VerifyFindsSharedAndLeakedBlocksAndReclaimFreesTheLeaked)
+{
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "A.DAT", pattern_bytes(3000, 1), 1, 0), "");   // blocks 0, 1
+    ASSERT_EQ(sapfs_add(&disk, "B.DAT", pattern_bytes(100, 2), 1, 0), "");    // block 2
+    std::vector<uint8_t> fat = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR);
+
+    SapDisk leaked = disk;
+    std::vector<uint8_t> marks = fat;
+    marks[1 + 5] = 6;                 // blocks 5 -> 6, and 9 alone: no entry
+    marks[1 + 6] = 0xC8;
+    marks[1 + 9] = 0xC1;
+    sapfs_write_sector(&leaked, SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR, marks.data());
+    SapFsCheck check = sapfs_check_files(leaked);
+    EXPECT_TRUE(check.faults.empty());
+    EXPECT_EQ(check.leaked, (std::vector<int>{ 5, 6, 9 }));
+
+    SapDisk shared = disk;
+    std::vector<uint8_t> entries = sector_of(disk, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR);
+    entries[SAPFS_ENTRY_SIZE + 13] = 1;          // B.DAT starts in A.DAT's last block
+    entries[SAPFS_ENTRY_SIZE + 15] = 100;
+    sapfs_write_sector(&shared, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, entries.data());
+
+    ScratchDir scratch;
+    std::string leaked_path = scratch.file("leaked.sap"), shared_path = scratch.file("shared.sap");
+    ASSERT_EQ(sapfs_save(leaked_path.c_str(), leaked, false), "");
+    ASSERT_EQ(sapfs_save(shared_path.c_str(), shared, false), "");
+    std::string out;
+    EXPECT_EQ(run_tool("verify " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("note: 3 blocks marked used that no file reaches (5 6 9)"), std::string::npos) << out;
+    EXPECT_EQ(run_tool("verify " + shared_path, &out), 1) << out;
+    EXPECT_NE(out.find("block 1 belongs to both A.DAT and B.DAT"), std::string::npos) << out;
+    // B.DAT's own block 2 is now leaked too, but the disk is in doubt.
+    const std::vector<uint8_t> shared_bytes = file_bytes(shared_path);
+    EXPECT_EQ(run_tool("reclaim " + shared_path, &out), 1) << out;
+    EXPECT_EQ(file_bytes(shared_path), shared_bytes);
+
+    ASSERT_EQ(run_tool("reclaim " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("3 blocks freed"), std::string::npos) << out;
+    EXPECT_EQ(file_bytes(leaked_path), disk.bytes) << "exactly the table of the sound disk";
+    ASSERT_EQ(run_tool("reclaim " + leaked_path, &out), 0) << out;
+    EXPECT_NE(out.find("0 blocks freed"), std::string::npos) << out;
 }
 
 TEST(SapFs, DamagedCatalogsAreReportedNotFollowed)
@@ -241,7 +326,7 @@ TEST(SapTool, CreateAddListExtractVerify)
     EXPECT_NE(listing.find("GAME.BIN     code  binary   12345 bytes"), std::string::npos) << listing;
     EXPECT_NE(listing.find("NOTES.TXT    code  binary"), std::string::npos) << listing;
     EXPECT_NE(listing.find("LOADER.BAS   basic ascii     2048 bytes"), std::string::npos) << listing;
-    EXPECT_NE(listing.find("3 files, 69 blocks"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("3 files, 68 blocks"), std::string::npos) << listing;
 
     for (int i = 0; i < 3; i++) {
         std::string out = dir.file(std::string("out-") + names[i]);
@@ -319,14 +404,15 @@ TEST(SapFs, EveryFormAndSizeFormatsAndFillsItsOwnBlocks)
             ASSERT_EQ(fat[size_t(b) + 1], b < c.tracks * 2 && b != 40 && b != 41 ? 0xFF : 0xFE) << b;
 
         // The whole free space takes a file, the last block on the last track.
-        std::vector<uint8_t> file = pattern_bytes(size_t(c.free_blocks) * SAPFS_BLOCK_BYTES, 7);
+        std::vector<uint8_t> file = pattern_bytes(size_t(c.free_blocks) * SAPFS_BLOCK_FILE_BYTES, 7);
         ASSERT_EQ(sapfs_add(&disk, "ALL.DAT", file, 1, 0), "");
         EXPECT_EQ(sapfs_free_blocks(disk), 0);
         std::vector<uint8_t> back;
         ASSERT_EQ(sapfs_extract(disk, "ALL.DAT", &back), "");
         EXPECT_TRUE(back == file);
-        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16),
-                  std::vector<uint8_t>(file.end() - 256, file.end()));
+        std::vector<uint8_t> last(file.end() - SAPFS_SECTOR_DATA, file.end());
+        last.push_back(0);                  // the filler byte
+        EXPECT_EQ(sector_of(disk, c.tracks - 1, 16), last);
         EXPECT_NE(sapfs_add(&disk, "MORE.DAT", { 1 }, 1, 0).find("disk is full"), std::string::npos);
     }
 }
@@ -366,7 +452,7 @@ TEST(SapTool, BothSizesAndFormsConvertAndExtractByteForByte)
         for (const std::string &image : { sap, fd }) {
             ASSERT_EQ(run_tool("list " + image, &listing), 0);
             EXPECT_NE(listing.find("GAME.BIN     code  binary  150000 bytes 74 blocks"), std::string::npos) << listing;
-            EXPECT_NE(listing.find("1 files, " + std::to_string(tracks * 2 - 2 - 74) + " blocks of 2048 bytes free ("
+            EXPECT_NE(listing.find("1 file, " + std::to_string(tracks * 2 - 2 - 74) + " blocks of 2040 bytes free ("
                                    + t + " tracks)"), std::string::npos) << listing;
             std::string out = image + ".out";
             ASSERT_EQ(run_tool("extract " + image + " GAME.BIN " + out), 0);

@@ -602,6 +602,209 @@ TEST_F(EntryTest, TimerInterruptCallsTheTimeptRoutine) {
     EXPECT_NE(run_command("HELP").find("DUMP addr"), std::string::npos);
 }
 
+// $E800 resets the screen and comes back: every register and the carry
+// kept, the colours ours, the cursor home, a pending escape forgotten,
+// mosaics off, the screen clear.
+TEST_F(EntryTest, E800ResetsTheScreenAndReturns) {
+    run(
+        "        LDB     #'X'\n"
+        "        JSR     PUTC\n"
+        "        LDA     #$01            ; red on black\n"
+        "        STA     $603B\n"
+        "        LDB     #$0E            ; mosaics on\n"
+        "        JSR     PUTC\n"
+        "        LDB     #$1B            ; an escape left pending\n"
+        "        JSR     PUTC\n"
+        "        LDA     #$A5\n"
+        "        LDB     #$5A\n"
+        "        LDX     #$1234\n"
+        "        LDY     #$5678\n"
+        "        LDU     #$9ABC\n"
+        "        ORCC    #$01\n"
+        "        JSR     $E800\n"
+        "        PSHS    CC\n"
+        "        STA     RESULT\n"
+        "        STB     RESULT+1\n"
+        "        STX     RESULT+2\n"
+        "        STY     RESULT+4\n"
+        "        STU     RESULT+6\n"
+        "        PULS    A\n"
+        "        STA     RESULT+8\n"
+        "        LDA     RANG\n"
+        "        STA     RESULT+9\n"
+        "        LDA     COLN\n"
+        "        STA     RESULT+10\n"
+        "        LDA     STATUS\n"
+        "        STA     RESULT+11\n"
+        "        LDA     $603B\n"
+        "        STA     RESULT+12\n"
+        "        LDB     #'A'            ; a character, not the escape's colour\n"
+        "        JSR     PUTC\n"
+        "        RTS\n");
+    EXPECT_EQ(peek(RESULT), 0xA5);
+    EXPECT_EQ(peek(RESULT + 1), 0x5A);
+    EXPECT_EQ(result16(2), 0x1234);
+    EXPECT_EQ(result16(4), 0x5678);
+    EXPECT_EQ(result16(6), 0x9ABC);
+    EXPECT_EQ(peek(RESULT + 8) & 1, 1) << "carry";
+    EXPECT_EQ(peek(RESULT + 9), 0);
+    EXPECT_EQ(peek(RESULT + 10), 0);
+    EXPECT_EQ(peek(RESULT + 11) & 0x80, 0) << "mosaics";
+    EXPECT_EQ(peek(RESULT + 12), peek(sym("COLOUR"))) << "the monitor's own colours";
+    EXPECT_NE(peek(RESULT + 12), 0x01);
+    EXPECT_EQ(screen_row(0), "A") << screen_text();
+}
+
+// PUTC comes back with N and Z set from B: a string printed with
+// LDB ,X+ / JSR PUTC / BNE ends at its 0.
+TEST_F(EntryTest, PutcReturnsTheFlagsOfB) {
+    run(
+        "        LDB     #$0C\n"
+        "        JSR     PUTC\n"
+        "        LDX     #MSG\n"
+        "LOOP    LDB     ,X+\n"
+        "        JSR     PUTC\n"
+        "        BNE     LOOP\n"
+        "        STX     RESULT\n"
+        "        LDX     #MSG+6\n"
+        "        STX     RESULT+4\n"
+        "        LDB     #$E1            ; N set\n"
+        "        JSR     PUTC\n"
+        "        TFR     CC,A\n"
+        "        STA     RESULT+2\n"
+        "        LDB     #$41\n"
+        "        JSR     PUTC\n"
+        "        TFR     CC,A\n"
+        "        STA     RESULT+3\n"
+        "        RTS\n"
+        "MSG     FCC     \"HELLO\"\n"
+        "        FCB     0\n"
+        "        FCC     \"NOT THIS\"\n"
+        "        FCB     0\n");
+    EXPECT_EQ(result16(0), result16(4)) << "X just past the 0";
+    EXPECT_EQ(screen_row(0), "HELLO A") << screen_text();
+    EXPECT_EQ(peek(RESULT + 2) & (MC6809_CC_N | MC6809_CC_Z), MC6809_CC_N);
+    EXPECT_EQ(peek(RESULT + 3) & (MC6809_CC_N | MC6809_CC_Z), 0);
+}
+
+// SWI goes through the pointer at $602F: from a cold start it leads back
+// to the prompt; a program's own handler is called and returns with RTI.
+TEST_F(EntryTest, SwiGoesThroughThePointerAt602F) {
+    EXPECT_EQ(uint16_t(peek(0x602F) << 8 | peek(0x6030)), sym("SWIMON"));
+    run(
+        "        LDA     #$77\n"
+        "        STA     RESULT\n"
+        "        SWI\n"
+        "        LDA     #$66            ; never: SWI went to the prompt\n"
+        "        STA     RESULT\n"
+        "        RTS\n");
+    EXPECT_EQ(peek(RESULT), 0x77);
+    run(
+        "        LDD     #HANDLER\n"
+        "        STD     $602F\n"
+        "        LDA     #1\n"
+        "        SWI\n"
+        "        STA     RESULT+1\n"
+        "        RTS\n"
+        "HANDLER INC     1,S             ; the A the program gets back\n"
+        "        LDA     #$5A\n"
+        "        STA     RESULT+2\n"
+        "        RTI\n");
+    EXPECT_EQ(peek(RESULT + 1), 2);
+    EXPECT_EQ(peek(RESULT + 2), 0x5A);
+}
+
+// PUTC $0E: the codes $20-$3F and $60-$7F draw the 2 x 3 mosaics (bits 0
+// and 1 the top band's halves, 2 and 3 the middle's, 4 and 6 the
+// bottom's; bands of 3, 2 and 3 lines), $40-$5F stay letters; $0F goes
+// back to characters, and the prompt leaves mosaics on its own.
+TEST_F(EntryTest, PutcSemigraphicModeDrawsMosaics) {
+    run(
+        "        LDB     #$0C\n"
+        "        JSR     PUTC\n"
+        "        LDX     #CODES\n"
+        "LOOP    LDB     ,X+\n"
+        "        BEQ     DONE\n"
+        "        JSR     PUTC\n"
+        "        BRA     LOOP\n"
+        "DONE    LDA     STATUS\n"
+        "        STA     RESULT\n"
+        "        LDB     #$0E            ; left on for the prompt to undo\n"
+        "        JSR     PUTC\n"
+        "        LDB     #$1F            ; and the cursor far below\n"
+        "        JSR     PUTC\n"
+        "        LDB     #$50\n"
+        "        JSR     PUTC\n"
+        "        LDB     #$40\n"
+        "        JSR     PUTC\n"
+        "        RTS\n"
+        "CODES   FCB     $0E,$21,$2A,$50,$70,$7F,$60,$0F,$21,0\n");
+    const uint8_t *form = to7_mem.ram[0] + 8192;
+    auto cell = [&](int col) {
+        std::vector<uint8_t> lines;
+        for (int k = 0; k < 8; k++) lines.push_back(form[k * 40 + col]);
+        return lines;
+    };
+    const uint8_t F = 0xF0, R = 0x0F, B = 0xFF, O = 0x00;
+    EXPECT_EQ(cell(0), (std::vector<uint8_t>{ F, F, F, O, O, O, O, O })) << "$21: top left";
+    EXPECT_EQ(cell(1), (std::vector<uint8_t>{ R, R, R, R, R, O, O, O })) << "$2A: top and middle right";
+    EXPECT_EQ(cell(3), (std::vector<uint8_t>{ O, O, O, O, O, B, B, B })) << "$70: both bottom halves";
+    EXPECT_EQ(cell(4), (std::vector<uint8_t>{ B, B, B, B, B, B, B, B })) << "$7F: the whole cell";
+    EXPECT_EQ(cell(5), (std::vector<uint8_t>{ O, O, O, O, O, R, R, R })) << "$60: bottom right";
+    EXPECT_EQ(screen_row(0).substr(2, 1), "P") << "a letter among mosaics";
+    EXPECT_EQ(screen_row(0).substr(6), "!") << "characters again after $0F";
+    EXPECT_EQ(peek(RESULT) & 0x80, 0);
+    EXPECT_TRUE(wait_prompt()) << "the prompt is drawn as text";
+}
+
+// LOADM"",,R reads the file through its end block: the program it runs
+// reads on through K7CO and finds the next file's header, not the end
+// block of its own.
+TEST_F(EntryTest, LoadmLeavesTheTapeAtTheNextFile) {
+    AsmResult reader = asm6809_assemble(std::string(MONITOR_NAMES) +
+        "        ORG     $8000\n"
+        "START   LDA     #$01\n"
+        "        STA     K7OPC\n"
+        "        JSR     K7CO\n"
+        "        LDA     #$02\n"
+        "        STA     K7OPC\n"
+        "SYNC    JSR     K7CO\n"
+        "        BCS     FAIL\n"
+        "        CMPB    #$3C\n"
+        "        BNE     SYNC\n"
+        "        LDX     #RESULT\n"
+        "        LDY     #10             ; type, length, 8 name bytes\n"
+        "READ    JSR     K7CO\n"
+        "        BCS     FAIL\n"
+        "        STB     ,X+\n"
+        "        LEAY    -1,Y\n"
+        "        BNE     READ\n"
+        "FAIL    RTS\n"
+        "        END     START\n");
+    ASSERT_TRUE(reader.ok) << (reader.errors.empty() ? "" : reader.errors.front());
+    K7Segment segment;
+    segment.address = reader.origin;
+    segment.bytes = reader.bytes;
+    K7File first, second;
+    first.name = "READER";
+    first.ext = "BIN";
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ segment }, uint32_t(reader.entry), first.data, error)) << error;
+    second.name = "SECOND";
+    second.type = K7_TYPE_DATA;
+    second.data = { 1, 2, 3 };
+    std::vector<uint8_t> tape;
+    ASSERT_TRUE(k7_append_file(tape, first, error)) << error;
+    ASSERT_TRUE(k7_append_file(tape, second, error)) << error;
+    RomTempDir dir;
+    dir.write("two.k7", tape);
+    ASSERT_EQ(to7_cassette_load(dir.path("two.k7").c_str()), 0) << to7_error_text;
+    type_text("LOADM\"\",,R\n");
+    ASSERT_TRUE(wait_prompt()) << screen_text();
+    EXPECT_EQ(peek(RESULT), 0x00) << "a header block, not the end block ($FF)";
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(to7_ram_at(RESULT + 2)), 8), "SECOND  ");
+}
+
 TEST_F(EntryTest, FixedBytesSayTo770) {
     EXPECT_EQ(peek(0xFFF0), 1);                       // the model: TO7/70
     EXPECT_GT(int8_t(peek(0xFFF2)), 0);               // positive: a TO, not an MO

@@ -30,7 +30,7 @@ struct EchoCase { int key; bool shift; char expected; const char *what; };
 TEST_F(RomKeyboardTest, EveryPrintableKeyEchoesItsCharacter) {
     std::vector<EchoCase> cases;
     for (char c = 'A'; c <= 'Z'; c++) cases.push_back({ 40 + (c - 'A'), false, c, "letter" });
-    for (char c : std::string("1234567890-+/*,.@!\"#$%&'()`=;?:<>"))
+    for (char c : std::string("1234567890-+/*,.@!\"#$%&'()=;?:<>"))
         cases.push_back({ key_for_char(c), false, c, "symbol key" });
     for (const EchoCase &t : cases) {
         SCOPED_TRACE(std::string(t.what) + " '" + t.expected + "' key " + std::to_string(t.key));
@@ -45,8 +45,9 @@ TEST_F(RomKeyboardTest, EveryPrintableKeyEchoesItsCharacter) {
 
 // SHIFT held: the machine's conversion at 0xF1F2 turns shifted digits and
 // symbols into their upper symbols; what it leaves alone the ROM handles
-// (letters change case, SHIFT A is the grave accent); a SHIFT-toggled key
-// pressed with SHIFT held comes out unshifted.
+// (every letter changes case, A too: the key table's grave accent, which is
+// A with SHIFT toggled, types the small a); a SHIFT-toggled key pressed
+// with SHIFT held comes out unshifted.
 TEST_F(RomKeyboardTest, ShiftedKeysGoThroughTheConversion) {
     const EchoCase cases[] = {
         { 0, true, '&', "1" },   { 1, true, '#', "2" },   { 2, true, '"', "3" },
@@ -55,7 +56,7 @@ TEST_F(RomKeyboardTest, ShiftedKeysGoThroughTheConversion) {
         { 9, true, '@', "0" },   { 11, true, '=', "+" },  { 14, true, '$', "*" },
         { 15, true, '?', "," },  { 22, true, ')', "%" },  { 29, true, '.', ";" },
         { 31, true, '/', ":" },  { 32, true, '>', "<" },  { 41, true, 'b', "B" },
-        { 40, true, '`', "A" },  { 65, true, 'z', "Z" },  { 18, true, '8', "! with SHIFT held" },
+        { 40, true, 'a', "A" },  { 65, true, 'z', "Z" },  { 27, false, 'a', "the grave key" },  { 18, true, '8', "! with SHIFT held" },
         { 21, true, '*', "$ with SHIFT held" },
     };
     for (const EchoCase &t : cases) {

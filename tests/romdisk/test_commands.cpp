@@ -107,7 +107,7 @@ std::vector<std::string> dir_lines(const SapDisk &disk)
         lines.push_back(line);
     }
     lines.push_back(std::to_string(files.size()) + " files, " +
-                    std::to_string(long(sapfs_free_blocks(disk)) * 2048) + " bytes free");
+                    std::to_string(long(sapfs_free_blocks(disk)) * SAPFS_BLOCK_FILE_BYTES) + " bytes free");
     return lines;
 }
 

@@ -11,12 +11,13 @@
 
 namespace {
 
-constexpr int32_t ENTRY_DIR = 0xE005;
-constexpr int32_t ENTRY_LOAD_NAME = 0xE008;
-constexpr int32_t ENTRY_LOAD_FIRST = 0xE00B;
-constexpr int32_t ENTRY_CHECK = 0xE00E;
-constexpr int32_t ENTRY_MESSAGE = 0xE011;
-constexpr int32_t ENTRY_SAVE = 0xE014;
+// The system ROM's entries, past the public ones at $E004-$E021.
+constexpr int32_t ENTRY_DIR = 0xE023;
+constexpr int32_t ENTRY_LOAD_NAME = 0xE026;
+constexpr int32_t ENTRY_LOAD_FIRST = 0xE029;
+constexpr int32_t ENTRY_CHECK = 0xE02C;
+constexpr int32_t ENTRY_MESSAGE = 0xE02F;
+constexpr int32_t ENTRY_SAVE = 0xE032;
 
 constexpr uint32_t PROG_ADDRESS = 0xA000;
 constexpr uint32_t PROG_START = 0xA010;
@@ -57,8 +58,8 @@ std::string name_setup(const std::string &name11, int length)
 // leading back to that block would feed records for ever.
 std::vector<uint8_t> looping_file()
 {
-    std::vector<uint8_t> file = { 0x00, 0x07, 0xFB, 0xA0, 0x00 };
-    file.resize(SAPFS_BLOCK_BYTES, 0x11);
+    std::vector<uint8_t> file = { 0x00, 0x07, 0xF3, 0xA0, 0x00 };   // 2035 bytes: 2040 in all
+    file.resize(SAPFS_BLOCK_FILE_BYTES, 0x11);
     std::vector<uint8_t> rest = romdisk_program_file(0xA000, std::vector<uint8_t>(10, 0x22), 0xA000);
     file.insert(file.end(), rest.begin(), rest.end());
     return file;
@@ -86,13 +87,19 @@ TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
     std::vector<uint8_t> file = romdisk_read_file(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
     ASSERT_EQ(file.size(), 2048u);
     const struct { int32_t address; std::vector<uint8_t> bytes; const char *what; } CASES[] = {
-        { 0xE000, { 'F', 'D', 'O', 'S', 2 }, "signature and version" },
-        { 0xE005, { 0x7E },                  "JMP DIR" },
-        { 0xE008, { 0x7E },                  "JMP load by name" },
-        { 0xE00B, { 0x7E },                  "JMP load first" },
-        { 0xE00E, { 0x7E },                  "JMP check" },
-        { 0xE011, { 0x7E },                  "JMP message" },
+        { 0xE000, { 'F', 'D', 'O', 'S' },    "signature" },
+        { 0xE004, { 0x7E, 0xE8, 0x2A },      "public DKCO: the monitor's" },
+        { 0xE00D, { 0x7E },                  "public LECFA" },
+        { 0xE010, { 0x7E },                  "public RECFI" },
+        { 0xE01F, { 0x7E },                  "public CONVB" },
+        { 0xE007, { 0x1A, 0x01, 0x39 },      "an entry not offered: carry set" },
+        { 0xE022, { 3, 0x7E },               "version, JMP DIR" },
+        { ENTRY_LOAD_NAME, { 0x7E },         "JMP load by name" },
+        { ENTRY_LOAD_FIRST, { 0x7E },        "JMP load first" },
+        { ENTRY_CHECK, { 0x7E },             "JMP check" },
+        { ENTRY_MESSAGE, { 0x7E },           "JMP message" },
         { ENTRY_SAVE, { 0x7E },              "JMP save" },
+        { 0xE035, { 0x7E },                  "JMP boot" },
         { 0xE12E, { 0x02, 0x39 },            "controller reset" },
         { 0xE17D, { 0x02, 0x39 },            "write a sector" },
         { 0xE202, { 0x02, 0x39 },            "read a sector" },
@@ -182,7 +189,7 @@ TEST_F(DiskRomTest, DirListsEveryFileInUseWithSizesAndFreeSpace)
 
     call_disk_rom(ENTRY_DIR);
     EXPECT_FALSE(call_failed());
-    long free_bytes = long(sapfs_free_blocks(disk)) * 2048;
+    long free_bytes = long(sapfs_free_blocks(disk)) * SAPFS_BLOCK_FILE_BYTES;
     std::vector<std::string> expected = {
         "Name     Ext Type  Mode  Bytes",
         "PROG     BIN CODE  BIN     300",
@@ -212,12 +219,25 @@ TEST_F(DiskRomTest, DirShowsControlCodesOfADamagedEntryAsQuestionMarks)
     EXPECT_TRUE(screen_has("P?OG     B?N CODE  BIN      10")) << screen_text();
 }
 
-TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
+// The count agrees with its number; free space is 8 x 255 bytes a block.
+TEST_F(DiskRomTest, DirCountsFilesAndTheWholeFreeSpace)
 {
-    insert_disk(sapfs_format());
-    call_disk_rom(ENTRY_DIR);
-    EXPECT_FALSE(call_failed());
-    EXPECT_TRUE(screen_has("0 files, 159744 bytes free")) << screen_text();
+    const struct { int files; const char *last; } CASES[] = {
+        { 0, "0 files, 159120 bytes free" },
+        { 1, "1 file, 157080 bytes free" },
+        { 2, "2 files, 155040 bytes free" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.files);
+        SapDisk disk = sapfs_format();
+        for (int i = 0; i < c.files; i++)
+            ASSERT_EQ(sapfs_add(&disk, "F" + std::to_string(i), { 1 }, SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
+        insert_disk(disk);
+        run_command("CLS");
+        call_disk_rom(ENTRY_DIR);
+        EXPECT_FALSE(call_failed());
+        EXPECT_TRUE(screen_has(c.last)) << screen_text();
+    }
 }
 
 // ---- Disks of 80 tracks -------------------------------------------------
@@ -227,7 +247,7 @@ TEST_F(DiskRomTest, DirOfAnEmptyDiskGivesTheWholeFreeSpace)
 SapDisk disk_past_track_39(DiskImageKind kind)
 {
     SapDisk disk = sapfs_format({ DISK_IMAGE_SAP, SAP_MAX_TRACKS });
-    std::vector<uint8_t> filler(148 * size_t(SAPFS_BLOCK_BYTES), 0x5A);
+    std::vector<uint8_t> filler(148 * size_t(SAPFS_BLOCK_FILE_BYTES), 0x5A);
     EXPECT_EQ(sapfs_add(&disk, "FILLER.DAT", filler, SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
     EXPECT_EQ(sapfs_add(&disk, "PROG.BIN", romdisk_program_file(PROG_ADDRESS, prog_bytes(), PROG_START),
                         SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY), "");
@@ -254,9 +274,9 @@ TEST_F(DiskRomTest, DirAndLoadmReachTrack75OfAn80TrackDisk)
         EXPECT_FALSE(call_failed()) << screen_text();
         std::vector<std::string> expected = {
             "Name     Ext Type  Mode  Bytes",
-            "FILLER   DAT DATA  BIN  303104",
+            "FILLER   DAT DATA  BIN  301920",
             "PROG     BIN CODE  BIN     " + std::to_string(files[1].size),
-            "2 files, " + std::to_string(long(sapfs_free_blocks(disk)) * 2048) + " bytes free",
+            "2 files, " + std::to_string(long(sapfs_free_blocks(disk)) * SAPFS_BLOCK_FILE_BYTES) + " bytes free",
         };
         std::vector<std::string> rows = rows_since("GO 8000");
         ASSERT_GE(rows.size(), 1u);
@@ -284,12 +304,12 @@ TEST_F(DiskRomTest, DirOfA40TrackDiskCountsOnlyItsOwnBlocks)
     insert_disk(disk);
     call_disk_rom(ENTRY_DIR);
     EXPECT_FALSE(call_failed());
-    EXPECT_TRUE(screen_has("0 files, 159744 bytes free")) << screen_text();
+    EXPECT_TRUE(screen_has("0 files, 159120 bytes free")) << screen_text();
 
     insert_disk(sapfs_format({ DISK_IMAGE_SAP, SAP_MAX_TRACKS }), "empty80.sap");
     run_command("CLS");
     call_disk_rom(ENTRY_DIR);
-    EXPECT_TRUE(screen_has("0 files, 323584 bytes free")) << screen_text();
+    EXPECT_TRUE(screen_has("0 files, 322320 bytes free")) << screen_text();
 }
 
 // ---- Loading --------------------------------------------------------------

@@ -84,9 +84,10 @@ TEST_F(DiskSavemTest, ASavedFileIsTheToolsFileAndLoadsBackInAFreshMachine)
 {
     const struct { int32_t first, last; int tracks; } CASES[] = {
         { 0x7000, 0x7000, 40 },                     // one byte
-        { 0x7000, 0x70F5, 40 },                     // 246 + 10: one whole sector
-        { 0x7000, 0x70F6, 40 },                     // one byte into the second
-        { 0x6100, 0x6100 + 2038, 40 },              // 2048: one whole block
+        { 0x7000, 0x70F4, 40 },                     // 245 + 10: one whole sector of 255
+        { 0x7000, 0x70F5, 40 },                     // one byte into the second
+        { 0x6100, 0x6100 + 2029, 40 },              // 2040: one whole block
+        { 0x6100, 0x6100 + 2030, 40 },              // one byte into the second
         { 0x9F00, 0xA2FF, 40 },                     // across the window's edge
         { 0xC000, 0xDFFF, 80 },                     // the window's top, four blocks and a bit
     };
@@ -156,7 +157,7 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
             command = "SAVEM\"OLD.BIN\",7000,7001";
             break;
         case Refusal::DISK_FULL:                                 // one free block left
-            EXPECT_EQ(sapfs_add(&disk, "BIG.DAT", std::vector<uint8_t>(76 * size_t(SAPFS_BLOCK_BYTES), 7),
+            EXPECT_EQ(sapfs_add(&disk, "BIG.DAT", std::vector<uint8_t>(76 * size_t(SAPFS_BLOCK_FILE_BYTES), 7),
                                 SAPFS_TYPE_DATA, SAPFS_FLAG_BINARY), "");
             ASSERT_EQ(sapfs_free_blocks(disk), 1);
             break;
@@ -190,6 +191,23 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
     }
 }
 
+// A name given without an extension is saved as .BIN, which DIR shows
+// and LOADM of the bare name finds.
+TEST_F(DiskSavemTest, ANameWithoutExtensionIsSavedAsBin)
+{
+    to7_set_media_writable(1);
+    insert_disk(disk_with_one_file());
+    fill(0x7000, 0x7010);
+    ASSERT_EQ(answer_to("SAVEM\"PAT\",7000,7010"), "Saved") << screen_text();
+    run_command("CLS");
+    run_command("DIR");
+    EXPECT_TRUE(screen_has("PAT      BIN CODE  BIN      27")) << screen_text();
+    for (int32_t a = 0x7000; a <= 0x7010; a++) poke(a, 0);
+    run_command("LOADM\"PAT\"");
+    EXPECT_TRUE(screen_has("Found PAT.BIN")) << screen_text();
+    EXPECT_EQ(peek(0x7010), pattern_at(0x7010));
+}
+
 // The lowest address a program may load at runs from the disk; one byte
 // lower, in page zero, is refused with its message and nothing runs.
 TEST_F(DiskSavemTest, ProgramsLoadFromTheStartOfUserRamButNotFromPageZero)
@@ -213,4 +231,98 @@ TEST_F(DiskSavemTest, ProgramsLoadFromTheStartOfUserRamButNotFromPageZero)
     type_text("LOADM\"LOW\",,R\n");
     run_frames(50);
     EXPECT_EQ(peek(0x9F00), 0xA5) << screen_text();
+}
+
+// A disk SAVEM stopped before each of its writes in turn, as a machine
+// killed or a write cut there would leave it: its data sectors go first,
+// then the table, then the directory sector, so every image stays sound
+// and holds the old file alone or the new one too; only a stop between
+// the table and the directory leaks blocks, which the orphan check finds
+// and reclaim frees, giving back the old disk's free space.
+TEST_F(DiskSavemTest, AStopBeforeAnyWriteLeavesTheOldOrTheNewFileAndAtMostLeakedBlocks)
+{
+    constexpr int32_t DK_WRITE_SERVICE = 0xE17D;
+    const SapDisk old_disk = disk_with_one_file();
+    const int old_free = sapfs_free_blocks(old_disk);
+    std::vector<uint8_t> saved;
+    for (int32_t a = 0x7000; a <= 0x77FF; a++) saved.push_back(pattern_at(a));
+    const std::vector<uint8_t> new_file = romdisk_program_file(0x7000, saved, 0x7000);
+    const int data_writes = int(sapfs_sectors_for(new_file.size()));
+
+    for (int stop_before = 1;; stop_before++) {
+        SCOPED_TRACE("stopped before write " + std::to_string(stop_before));
+        reboot();
+        to7_set_media_writable(1);
+        std::string path = insert_disk(old_disk);
+        fill(0x7000, 0x77FF);
+        type_text("SAVEM\"NEW.BIN\",7000,77FF");
+        to7_key_event(36, 1);                         // CNT ends the line
+        // Instruction by instruction until the write service is reached
+        // for the stop_before-th time, or the prompt is back.
+        std::vector<std::pair<int, int>> writes;      // track, sector
+        uint64_t released_at = mc6809_get_cycles() + 3 * TO7_CYCLES_PER_FRAME;
+        bool stopped = false;
+        for (long step = 0; step < 20000000 && !stopped; step++) {
+            if (released_at && mc6809_get_cycles() >= released_at) {
+                to7_key_event(36, 0);
+                released_at = 0;
+            }
+            Mc6809Regs regs;
+            mc6809_get_regs(&regs);
+            if (regs.pc == DK_WRITE_SERVICE) {
+                if (int(writes.size()) + 1 == stop_before) {
+                    stopped = true;
+                    break;
+                }
+                writes.push_back({ peek(0x604B), peek(0x604C) });
+            }
+            if (regs.pc == sym("PROMPT") && !writes.empty()) break;
+            mc6809_run_instructions(1);
+        }
+        to7_key_event(36, 0);
+
+        // Data sectors, then the table, then one directory sector.
+        for (size_t i = 0; i < writes.size(); i++) {
+            if (int(i) < data_writes)
+                EXPECT_NE(writes[i].first, SAPFS_DIR_TRACK) << "write " << i + 1;
+            else if (int(i) == data_writes)
+                EXPECT_EQ(writes[i], std::make_pair(SAPFS_DIR_TRACK, SAPFS_FAT_SECTOR));
+            else
+                EXPECT_EQ(writes[i], std::make_pair(SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR));
+        }
+        EXPECT_LE(int(writes.size()), data_writes + 2);
+
+        std::vector<uint8_t> image = romdisk_read_file(path);
+        std::vector<std::string> notes;
+        std::vector<std::string> faults = sapfs_verify(image, DISK_IMAGE_SAP, &notes);
+        EXPECT_TRUE(faults.empty()) << faults.front();
+        SapDisk disk;
+        ASSERT_EQ(sapfs_load(path.c_str(), &disk), "");
+        std::vector<SapFileInfo> files;
+        ASSERT_EQ(sapfs_list(disk, &files), "");
+        bool done = int(writes.size()) == data_writes + 2;
+        ASSERT_EQ(files.size(), done ? 2u : 1u);
+        EXPECT_EQ(files[0].name, "OLD.BIN");
+        std::vector<uint8_t> back;
+        ASSERT_EQ(sapfs_extract(disk, "OLD.BIN", &back), "");
+        EXPECT_EQ(back, romdisk_program_file(0x7000, { 1, 2, 3 }, 0x7000));
+        if (done) {
+            ASSERT_EQ(sapfs_extract(disk, "NEW.BIN", &back), "");
+            EXPECT_TRUE(back == new_file);
+        }
+
+        bool table_only = int(writes.size()) == data_writes + 1;
+        SapFsCheck check = sapfs_check_files(disk);
+        EXPECT_EQ(check.leaked.size(), table_only ? size_t(2) : size_t(0));
+        EXPECT_EQ(notes.size(), table_only ? size_t(1) : size_t(0));
+        int freed = -1;
+        EXPECT_EQ(sapfs_reclaim(&disk, &freed), "");
+        EXPECT_EQ(freed, int(check.leaked.size()));
+        EXPECT_TRUE(sapfs_check_files(disk).leaked.empty());
+        EXPECT_EQ(sapfs_free_blocks(disk), done ? old_free - 2 : old_free);
+        to7_set_media_writable(0);
+        if (done)
+            break;
+        ASSERT_LT(stop_before, 40) << "SAVEM never finished";
+    }
 }

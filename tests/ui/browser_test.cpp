@@ -71,7 +71,7 @@ protected:
         std::string text = name.substr(0, 28);
         text.resize(28, ' ');
         uint8_t r = selected ? 255 : 0, gb = selected ? 255 : 176;
-        return shows_text(screen, 0, 15 + 10 * row, text.c_str(), r, gb, gb);
+        return shows_text(screen, 6, 15 + 10 * row, text.c_str(), r, gb, gb);
     }
 
     // A drive takes only an image of a full disk's size; the records
@@ -223,10 +223,15 @@ TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
 
     browser_scan("./k7/", FILE_KIND_K7);
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "Broken.zip", "Good.k7" }));
-    script.tap(PAD_DOWN).tap(PAD_A);
+    // The failure stays until a button: the X well after its first second
+    // is what takes it away.
+    script.tap(PAD_DOWN).tap(PAD_A).tap(0, 5000).tap(PAD_X);
     EXPECT_FALSE(menu_load_file(FILE_KIND_K7, 0));
     EXPECT_EQ(vtime_pending_events(), 0);
     EXPECT_TRUE(message_shown(90, 145, "Damaged zip or image !", 255, 0, 0));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 90, 145, "Damaged zip or image !", 255, 0, 0));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 90, 155, "Erreur: mauvais format", 255, 0, 0))
+        << "the machine's own words say why";
 
     const struct { const char *what; int (*load)(void); } refused[] = {
         { "no image",   [] { return load_cassette_file("./k7/None.zip"); } },
@@ -245,6 +250,59 @@ TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
     EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
     EXPECT_EQ(read_file("k7/Broken.zip"), archive);
     EXPECT_EQ(std::distance(fs::directory_iterator(path("k7")), fs::directory_iterator()), 4);
+}
+
+// The title names what is listed and the folder, the last line the keys
+// (the handheld's buttons here: the tests run without the desktop keys),
+// and the names stand one character in from the border.
+TEST_F(BrowserTest, TheTitleNamesTheFolderAndTheLastLineTheKeys)
+{
+    make_dir("k7/games");
+    touch("k7/games/a.k7");
+    script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_Y);     // into games/, then leave
+    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(shows_text(screen, 6, 3, "Tapes in k7/games/", 255, 255, 0));
+    EXPECT_TRUE(shows_text(screen, 6, 228, "A: open  X: up  Y: back  R: delete  START: a-z", 0, 176, 176));
+    EXPECT_TRUE(row_shows(screen, 0, "..", true));
+    EXPECT_EQ(count_colour(screen, 0, 15, 6, 200, rgb(0, 176, 176)), 0) << "nothing against the border";
+
+    pad_set_desktop_keys(true);
+    script.tap(PAD_Y);
+    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    pad_set_desktop_keys(false);
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 6, 3, "Disks in disk/", 255, 255, 0));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 6, 228, "Enter: open  Space: up  Esc: back  Bksp: delete",
+                           0, 176, 176));
+}
+
+// A disk the drive refuses: the failure stays on screen until a button,
+// with the machine's own words under it, and the terminal gets one
+// English line naming the file.
+TEST_F(BrowserTest, AFailedLoadSaysWhyOnScreenAndInEnglishOnTheTerminal)
+{
+    make_dir("disk");
+    write_file("disk/short.sap", std::string(1000, 'x'));
+    script.tap(PAD_DOWN).tap(PAD_A).tap(0, 5000).tap(PAD_Y);
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(menu_load_file(FILE_KIND_SAP, 0));
+    std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(vtime_pending_events(), 0);
+    const ShownScreen &screen = seen_at_last_press();
+    EXPECT_TRUE(shows_text(screen, 90, 145, "Can't load file !", 255, 0, 0));
+    EXPECT_TRUE(shows_text(screen, 90, 155, "Erreur: mauvais format de fichier.", 255, 0, 0));
+    EXPECT_TRUE(shows_text(screen, 90, 165, "(any button)", 0, 176, 176));
+    EXPECT_EQ(terminal, "to7emu: ./disk/short.sap: not a file of its kind, or damaged\n");
+    EXPECT_EQ(read_file("disk/short.sap"), std::string(1000, 'x'));
+}
+
+// The font's "." is a dot, so ".." does not read as "+ +".
+TEST_F(BrowserTest, TheParentEntryIsDrawnWithDots)
+{
+    host_fill_screen(0);
+    host_draw_text(0, 0, ".", 0xFFFF);
+    EXPECT_EQ(count_colour(screen_now(), 0, 0, 6, 10, 0xFFFF), 4) << "a 2 x 2 dot";
+    EXPECT_EQ(count_colour(screen_now(), 0, 0, 6, 6, 0xFFFF), 0) << "on the baseline, not mid-height";
 }
 
 // "Insert" puts a disk or a tape into the running machine: no reset, the
@@ -339,7 +397,7 @@ TEST_F(BrowserTest, ABigFolderShowsItsFirstNamesInOrderAndSaysItWasCut)
 
     script.tap(PAD_Y);
     EXPECT_EQ(choose(FILE_KIND_K7), 0);
-    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 225, "Only the first 2048 entries shown", 255, 0, 0));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 215, "Only the first 2048 entries shown", 255, 0, 0));
 
     // A folder within the limit says nothing.
     fs::remove_all(path("k7"));

@@ -1,5 +1,5 @@
 // Settings files: the line rules of the reader, the clamping of values
-// the menu cannot reach, the twelve written lines, defaults, and saves that
+// the menu cannot reach, the fifteen written lines, defaults, and saves that
 // fail without touching the file already there.
 #include "ui_test_env.h"
 
@@ -59,6 +59,10 @@ const LineCase LINE_CASES[] = {
     { "fullscreen",               "desk_fullscreen=1\n",             &Settings::fullscreen,               1 },
     { "older file: scale 3",      "psp_cpu_clock=200\nthom_view_fps=1\n", &Settings::window_scale,       3 },
     { "older file: windowed",     "psp_cpu_clock=200\n",             &Settings::fullscreen,               0 },
+    { "fast-forward speed",       "thom_fast_forward=2\n",          &Settings::fast_forward_speed,       2 },
+    { "fast-forward above 8",     "thom_fast_forward=50\n",         &Settings::fast_forward_speed,       8 },
+    { "older file: 4x",           "psp_cpu_clock=200\n",             &Settings::fast_forward_speed,       4 },
+    { "start after loading off",  "thom_start_after_load=0\n",      &Settings::start_after_load,         0 },
 };
 
 TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
@@ -132,7 +136,7 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
     EXPECT_EQ(hw_clock_mhz, 200);
 }
 
-TEST_F(SettingsFileTest, WritesTheTwelveLinesAndReadsThemBack)
+TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
 {
     settings.cpu_clock_mhz = 250;
     settings.dpad_cursor_keys = 1;
@@ -145,6 +149,9 @@ TEST_F(SettingsFileTest, WritesTheTwelveLinesAndReadsThemBack)
     settings.window_scale = 2;
     settings.fullscreen = 1;
     settings.media_writable = 1;
+    settings.fast_forward_speed = 8;
+    settings.start_after_load = 0;
+    host_volume_set(64);
     joystick_player = 1;
     ASSERT_EQ(settings_write_current(), 0);
     EXPECT_EQ(read_file("set/default.set"),
@@ -159,11 +166,18 @@ TEST_F(SettingsFileTest, WritesTheTwelveLinesAndReadsThemBack)
               "thom_auto_fire_period=12\n"
               "desk_window_scale=2\n"
               "desk_fullscreen=1\n"
-              "thom_write_media=1\n");
+              "thom_write_media=1\n"
+              "master_volume=64\n"
+              "thom_fast_forward=8\n"
+              "thom_start_after_load=0\n");
     Settings written = settings;
     settings_defaults();
     settings.frame_skip = 0;
+    host_volume_set(50);
     settings_read_current();
+    EXPECT_EQ(host_volume_get(), 64) << "the volume comes back from the file";
+    EXPECT_EQ(settings.fast_forward_speed, 8);
+    EXPECT_EQ(settings.start_after_load, 0);
     EXPECT_EQ(settings.cpu_clock_mhz, written.cpu_clock_mhz);
     EXPECT_EQ(settings.autofire_period, written.autofire_period);
     EXPECT_EQ(settings.window_scale, 2);
@@ -189,6 +203,27 @@ TEST_F(SettingsFileTest, AnOldFileLeavesWritingOff)
     EXPECT_EQ(settings.media_writable, 1) << "clamped as every flag";
     settings_defaults();
     EXPECT_EQ(to7_media_writable(), 0);
+}
+
+// The volume has its line since the volume sticks; a file from before
+// keeps the volume where it is, and a value out of range is held to it.
+TEST_F(SettingsFileTest, TheVolumeLineSetsTheVolumeAndAnOldFileLeavesIt)
+{
+    struct Row { const char *contents; int expected; };
+    const Row rows[] = {
+        { "master_volume=20\n", 20 },
+        { "psp_cpu_clock=200\n", 50 },
+        { "master_volume=180\n", 100 },
+        { "master_volume=-4\n", 0 },
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.contents);
+        host_volume_set(50);
+        write_file("set/default.set", r.contents);
+        settings_read_current();
+        EXPECT_EQ(host_volume_get(), r.expected);
+    }
+    host_volume_set(50);
 }
 
 TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 9, SET_BASIC = 10, SET_WRITE = 11,
-              SET_SAVE = 13, SET_RESET = 14, SET_FIRST = 12, SET_COUNT = 16;
+              SET_FAST_FORWARD = 12, SET_START = 13,
+              SET_SAVE = 15, SET_RESET = 16, SET_FIRST = 14, SET_COUNT = 18;
 
 class SettingsMenuTest : public UiTest {
 protected:
@@ -76,6 +77,13 @@ const StepCase STEP_CASES[] = {
     { "fps toggles back",         4, &Settings::show_fps,          0, PAD_A,     2, 0,   "no  " },
     { "render mode stays normal", 5, &Settings::render_mode,       0, PAD_RIGHT, 1, 0,   "normal       " },
     { "write to media toggles",   SET_WRITE, &Settings::media_writable, 0, PAD_A, 1, 1,  "yes " },
+    // 2x, 4x, 8x and no limit, in a ring.
+    { "fast forward up to 8x",    SET_FAST_FORWARD, &Settings::fast_forward_speed, 4, PAD_RIGHT, 1, 8, "8x      " },
+    { "fast forward past 8x",     SET_FAST_FORWARD, &Settings::fast_forward_speed, 8, PAD_RIGHT, 1, 0, "no limit" },
+    { "fast forward wraps to 2x", SET_FAST_FORWARD, &Settings::fast_forward_speed, 0, PAD_RIGHT, 1, 2, "2x      " },
+    { "fast forward down",        SET_FAST_FORWARD, &Settings::fast_forward_speed, 4, PAD_A,     1, 2, "2x      " },
+    { "fast forward 3x from file", SET_FAST_FORWARD, &Settings::fast_forward_speed, 3, PAD_RIGHT, 1, 4, "4x      " },
+    { "start after loading",      SET_START, &Settings::start_after_load, 1, PAD_A, 1, 0, "no  " },
 };
 
 TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
@@ -211,7 +219,7 @@ TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
     EXPECT_EQ(joystick_player, 1);
     std::string file = read_file("set/default.set");
     EXPECT_EQ(file.find("joystick_player"), std::string::npos);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 12);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 15);
 
     // Neither reading a file nor leaving the menu puts player 1 back.
     settings_read_current();

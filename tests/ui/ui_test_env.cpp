@@ -174,6 +174,34 @@ ButtonScript &ButtonScript::chord(uint32_t first, uint32_t second)
     return *this;
 }
 
+ButtonScript &ButtonScript::desk_key(int32_t host_key, int32_t linux_code)
+{
+    due_ms = script_due(due_ms);
+    HostEvent e = {};
+    e.type = HOST_EVENT_KEY_DOWN;
+    e.code = linux_code;
+    e.key = host_key;
+    e.scan = 40;
+    vtime_push_at(due_ms, e);
+    e.type = HOST_EVENT_KEY_UP;
+    vtime_push_at(due_ms + 20, e);
+    due_ms += 420;
+    return *this;
+}
+
+ButtonScript &ButtonScript::mouse(int x, int y, bool button)
+{
+    due_ms = script_due(due_ms);
+    HostEvent e = {};
+    e.type = HOST_EVENT_MOUSE;
+    e.x = x;
+    e.y = y;
+    e.value = button;
+    vtime_push_at(due_ms, e);
+    due_ms += 100;
+    return *this;
+}
+
 ButtonScript &ButtonScript::taps(uint32_t buttons, int count)
 {
     for (int i = 0; i < count; i++) tap(buttons);
@@ -209,6 +237,7 @@ void UiTest::SetUp()
     settings_defaults();
     slot_set_game("");
     settings_read_current();
+    settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
     ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);

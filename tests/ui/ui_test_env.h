@@ -32,6 +32,11 @@ public:
     // Presses `first` and then, while it is held, adds `second`.
     ButtonScript &chord(uint32_t first, uint32_t second);
     ButtonScript &taps(uint32_t buttons, int count);
+    // A desktop key, pressed and let go: its HostKey and the Linux code its
+    // handheld button reads (0 for a key that is no button).
+    ButtonScript &desk_key(int32_t host_key, int32_t linux_code);
+    // The pointer at (x, y) in window pixels, its left button down or up.
+    ButtonScript &mouse(int x, int y, bool button);
 private:
     uint32_t due_ms = 0;
 };

@@ -1,8 +1,9 @@
 // to7-sap: the command line over disk images, SAP or raw .fd, of 40 or 80
 // tracks (the form named by the extension and the size). Creates empty
 // formatted disks, lists, adds and extracts files, checks every record and
-// converts between the two forms. Called by people preparing disks for the
-// emulator and by the media tests.
+// the file system, frees leaked blocks, rewrites disks of the project's
+// earlier 256-byte layout and converts between the two forms. Called by
+// people preparing disks for the emulator and by the media tests.
 //
 // An image is only ever replaced whole, after the change succeeded in
 // memory and the new file was written completely; existing files are never
@@ -32,11 +33,15 @@ const char USAGE[] =
     "       to7-sap add IMAGE FILE... [--type 0-3] [--ascii] [--name NAME.EXT]\n"
     "       to7-sap extract IMAGE NAME.EXT [OUTPUT]\n"
     "       to7-sap verify IMAGE\n"
+    "       to7-sap reclaim IMAGE\n"
+    "       to7-sap relayout IMAGE [OUTPUT]\n"
     "       to7-sap convert IMAGE OUTPUT\n"
     "IMAGE is a SAP image (.sap) or a raw one (.fd) of 40 or 80 tracks; create\n"
     "makes 40 unless told, convert writes the form OUTPUT's name gives.\n"
     "types: 0 BASIC, 1 data, 2 machine code (default), 3 text; --ascii marks\n"
-    "the files as ASCII instead of binary; --name needs a single FILE.\n";
+    "the files as ASCII instead of binary; --name needs a single FILE.\n"
+    "reclaim frees the blocks no file reaches; relayout rewrites an image of\n"
+    "256 file bytes a sector into OUTPUT, or in place keeping IMAGE.bak.\n";
 
 const char *const TYPE_NAMES[SAPFS_TYPE_COUNT] = { "basic", "data", "code", "text" };
 
@@ -137,8 +142,8 @@ int command_list(const char *image)
         printf("%-12s %-5s %-6s %7ld bytes %2d blocks\n", f.name.c_str(),
                f.type < SAPFS_TYPE_COUNT ? TYPE_NAMES[f.type] : "?",
                f.flag == SAPFS_FLAG_ASCII ? "ascii" : "binary", f.size, f.blocks);
-    printf("%zu files, %d blocks of %d bytes free (%d tracks)\n", files.size(), sapfs_free_blocks(disk),
-           SAPFS_BLOCK_BYTES, disk.geometry.tracks);
+    printf("%zu file%s, %d blocks of %d bytes free (%d tracks)\n", files.size(), files.size() == 1 ? "" : "s",
+           sapfs_free_blocks(disk), SAPFS_BLOCK_FILE_BYTES, disk.geometry.tracks);
     return EXIT_SUCCESS;
 }
 
@@ -207,13 +212,62 @@ int command_verify(const char *image)
         error = read_host_file(image, &bytes);
     if (!error.empty())
         return fail(error);
-    std::vector<std::string> faults = sapfs_verify(bytes, kind);
+    std::vector<std::string> notes;
+    std::vector<std::string> faults = sapfs_verify(bytes, kind, &notes);
     for (const std::string &fault : faults)
         printf("%s: %s\n", image, fault.c_str());
+    for (const std::string &note : notes)
+        printf("%s: note: %s\n", image, note.c_str());
     if (!faults.empty())
         return EXIT_FAILURE;
     int tracks = long(bytes.size()) == disk_image_size({ kind, SAP_MAX_TRACKS }) ? SAP_MAX_TRACKS : SAP_TRACKS;
     printf("%s: %d %s, all sound\n", image, tracks * SAP_SECTORS, kind == DISK_IMAGE_SAP ? "records" : "sectors");
+    return EXIT_SUCCESS;
+}
+
+int command_reclaim(const char *image)
+{
+    SapDisk disk;
+    std::string error = sapfs_load(image, &disk);
+    int freed = 0;
+    if (error.empty())
+        error = sapfs_reclaim(&disk, &freed);
+    if (error.empty() && freed > 0)
+        error = sapfs_save(image, disk, true);
+    if (!error.empty())
+        return fail(error + "; " + image + " left unchanged");
+    printf("%s: %d blocks freed\n", image, freed);
+    return EXIT_SUCCESS;
+}
+
+// Never in place without a copy of the original beside it.
+int command_relayout(const char *image, const char *output)
+{
+    std::string backup = std::string(image) + ".bak";
+    struct stat info;
+    if (output && stat(output, &info) == 0)
+        return fail(std::string(output) + " already exists");
+    if (!output && stat(backup.c_str(), &info) == 0)
+        return fail(backup + " already exists: move it away first");
+    SapDisk from, to;
+    std::string error = sapfs_load(image, &from);
+    DiskImageKind kind;
+    if (error.empty() && output && (error = kind_for_output(output, &kind)).empty()
+        && kind != from.geometry.kind)
+        error = std::string(output) + ": not the form of " + image + " (convert changes the form)";
+    if (error.empty()) {
+        error = sapfs_relayout(from, &to);
+        if (!error.empty())
+            error = std::string(image) + ": " + error;
+    }
+    if (error.empty() && !output)
+        error = sapfs_save(backup.c_str(), from, false);
+    if (error.empty())
+        error = sapfs_save(output ? output : image, to, !output);
+    if (!error.empty())
+        return fail(error);
+    printf("%s: rewritten in the DOS layout%s%s\n", output ? output : image,
+           output ? "" : ", the original kept as ", output ? "" : backup.c_str());
     return EXIT_SUCCESS;
 }
 
@@ -239,6 +293,10 @@ int main(int argc, char **argv)
         return command_extract(argv[2], argv[3], argc == 5 ? argv[4] : nullptr);
     if (command == "verify" && argc == 3)
         return command_verify(argv[2]);
+    if (command == "reclaim" && argc == 3)
+        return command_reclaim(argv[2]);
+    if (command == "relayout" && (argc == 3 || argc == 4))
+        return command_relayout(argv[2], argc == 4 ? argv[3] : nullptr);
     if (command == "convert" && argc == 4)
         return command_convert(argv[2], argv[3]);
     return usage();

@@ -10,8 +10,9 @@
 // are 0xFE): 0xFF free, 0xFE reserved, 0xC1-0xC8 the last block of a file
 // with that many of its sectors used, otherwise the number of the file's
 // next block. Sectors 3 to 16 hold 8 directory entries of 32 bytes
-// each. Every operation either succeeds whole or leaves the image as it
-// was, and every failure comes back as a message.
+// each. A full sector holds 255 bytes of its file, as the machine's DOS
+// stores them. Every operation either succeeds whole or leaves the image
+// as it was, and every failure comes back as a message.
 #pragma once
 
 #include <cstdint>
@@ -33,6 +34,14 @@ constexpr int SAPFS_BLOCKS = SAP_TRACKS * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;
 constexpr int SAPFS_MAX_BLOCKS = SAP_MAX_TRACKS * SAP_SECTORS / SAPFS_SECTORS_PER_BLOCK;   // 160
 constexpr int SAPFS_BLOCK_BYTES = SAPFS_SECTORS_PER_BLOCK * SAP_SECTOR_SIZE;
 constexpr int SAPFS_DATA_BLOCKS = SAPFS_BLOCKS - 2;      // the directory track is reserved
+constexpr int SAPFS_SECTOR_DATA = 255;                  // file bytes in a full sector; the 256th is filler
+constexpr int SAPFS_BLOCK_FILE_BYTES = SAPFS_SECTORS_PER_BLOCK * SAPFS_SECTOR_DATA;   // 2040
+
+// Sectors a file of `size` bytes takes: one even when empty.
+constexpr size_t sapfs_sectors_for(size_t size)
+{
+    return size == 0 ? 1 : (size + SAPFS_SECTOR_DATA - 1) / SAPFS_SECTOR_DATA;
+}
 
 constexpr uint8_t SAPFS_BLOCK_FREE = 0xFF;
 constexpr uint8_t SAPFS_BLOCK_RESERVED = 0xFE;
@@ -64,6 +73,19 @@ struct SapFileInfo {
     int last_sector_bytes;     // 0 only for an empty file
     long size;                 // bytes, counted along the chain
     int blocks;
+    int sectors;
+};
+
+// The file system's own faults (a damaged chain or count, a block two
+// files share), the blocks the table marks used that no file reaches,
+// which a write cut between the table and the directory leaves behind,
+// and the files typed machine code whose bytes are no record stream
+// ending with the file (any bytes may be added with that type, but it
+// is also how a disk of the old layout shows).
+struct SapFsCheck {
+    std::vector<std::string> faults;
+    std::vector<int> leaked;
+    std::vector<std::string> odd_code;
 };
 
 // A fresh disk: every sector 0xE5, track 20 all 0xFF but the table.
@@ -92,14 +114,32 @@ std::string sapfs_list(const SapDisk &disk, std::vector<SapFileInfo> *files);
 int sapfs_free_blocks(const SapDisk &disk);
 std::string sapfs_add(SapDisk *disk, const std::string &name, const std::vector<uint8_t> &data,
                       int type, uint8_t flag);
+// The name as the disk stores it; else the one name matching it without
+// regard to case; several such names are refused, naming them.
 std::string sapfs_extract(const SapDisk &disk, const std::string &name, std::vector<uint8_t> *data);
+
+SapFsCheck sapfs_check_files(const SapDisk &disk);
+// Frees the leaked blocks (*freed of them); refused, changing nothing,
+// while the file system has a fault, as which blocks the files reach is
+// then not known.
+std::string sapfs_reclaim(SapDisk *disk, int *freed);
+// The disk rewritten from the old layout of 256 file bytes a sector into
+// the DOS one: the files in their own entries, in the lowest blocks,
+// every other sector as it was. Refused for a disk that shows no sign of
+// the old layout, or one whose files would no longer fit.
+std::string sapfs_relayout(const SapDisk &old_disk, SapDisk *out);
 
 // Checks the header, the size and every record (place and CRC) of a SAP
 // image of 40 or 80 tracks (80 when it is longer than a 40-track one); a
-// raw image has no checks but its size. One line per fault found, none
-// for a sound image.
+// raw image has no records to check but its size. Then, when every record
+// is sound and track 20 holds a DOS table, the file system
+// (sapfs_check_files): each file's chain, last-sector count and size
+// agree, no block is shared. One line per fault found, none for a sound
+// image; leaked blocks, odd machine code and a disk without DOS go to
+// *notes, as nothing is wrong with the files.
 std::vector<std::string> sapfs_verify(const std::vector<uint8_t> &image,
-                                      DiskImageKind kind = DISK_IMAGE_SAP);
+                                      DiskImageKind kind = DISK_IMAGE_SAP,
+                                      std::vector<std::string> *notes = nullptr);
 
 // The same sectors in the other form (the target's kind), same tracks;
 // refused, with the first bad record named, when a record does not read.

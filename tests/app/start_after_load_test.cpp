@@ -1,0 +1,104 @@
+// Start after loading, end to end in virtual time: the main menu's
+// "Load K7" chooses the shipped demo tape in the browser, and with the
+// setting on (the desktop's default) the program's own frame loop types
+// the tape's start command and the free ROM loads and runs the show-case,
+// no other key pressed. With the setting off the machine waits at its
+// prompt. The real menus, controls and machine, on the dummy screen.
+#include "app/app.h"
+
+#include "controls/controls.h"
+#include "controls/pad.h"
+#include "host/host.h"
+#include "host/platform.h"
+#include "ui/menu.h"
+#include "ui/settings.h"
+#include "ui/slots.h"
+
+#include "program_dir.h"
+#include "tests/rom/rom_fixture.h"
+
+#include <filesystem>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StartAfterLoadTest : public RomTest {
+protected:
+    void SetUp() override
+    {
+        RomTest::SetUp();
+        app_test_screen();
+        vtime_reset(1000);
+        vtime_set_auto_advance(1);
+        pad_reset();
+        ASSERT_TRUE(fs::exists(std::string(TO7_DIST_DIR) + "/k7/demo.k7")) << "the demo tape is not built";
+        fs::copy_file(std::string(TO7_DIST_DIR) + "/k7/demo.k7", dir.file("k7/demo.k7"));
+        fs::copy_file(std::string(TO7_SOURCE_DIR) + "/assets/run.txt", dir.file("run.txt"));
+        ASSERT_NE(getcwd(saved_dir, sizeof saved_dir), nullptr);
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        settings = Settings{};
+        snprintf(settings.home_dir, sizeof settings.home_dir, "%s", dir.path().c_str());
+        settings_defaults();
+        slot_set_game("");
+        settings.basic128_loaded = 1;
+        runtxt_load();
+        menu_reset();
+        kbd_skip_startup_menu();
+        settings.speed_limit_fps = 0;       // virtual time: no waiting
+    }
+    void TearDown() override
+    {
+        autotype_start(nullptr);
+        to7_cassette_empty();
+        EXPECT_EQ(chdir(saved_dir), 0);
+    }
+
+    // "Load K7" is where the menu opens: A, then the tape below "..", A.
+    void choose_the_demo_tape()
+    {
+        uint32_t due = vtime_now() + 50;
+        for (int32_t code : { 29, 108, 29 }) {        // left Ctrl (A), Down, left Ctrl
+            vtime_push_event_at(due, HOST_EVENT_KEY_DOWN, code);
+            vtime_push_event_at(due + 20, HOST_EVENT_KEY_UP, code);
+            due += 420;
+        }
+        EXPECT_EQ(menu_main(), 1);
+        EXPECT_EQ(vtime_pending_events(), 0);
+        EXPECT_STREQ(to7_cassette_inserted(), "./k7/demo.k7");
+    }
+    // The program's loop, pass by pass, until `done` or `frames` passes.
+    bool play_until(const std::function<bool()> &done, int frames)
+    {
+        for (int i = 0; i < frames; i++) {
+            to7_run_frame();
+            app_frame_end();
+            kbd_frame_step();
+            desk_frame(true);
+            if (done())
+                return true;
+        }
+        return false;
+    }
+
+    ProgramDir dir{ ProgramDirOptions{ false, false, false } };
+    char saved_dir[4096];
+};
+
+TEST_F(StartAfterLoadTest, LoadK7ReachesTheShowCaseWithNoOtherKey)
+{
+    ASSERT_EQ(settings.start_after_load, 1) << "on by default on the desktop";
+    choose_the_demo_tape();
+    EXPECT_TRUE(play_until([this] { return screen_has("TO7/70 SHOW-CASE"); }, 50 * 60)) << screen_text();
+}
+
+TEST_F(StartAfterLoadTest, WithTheSettingOffTheMachineWaitsAtItsPrompt)
+{
+    settings.start_after_load = 0;
+    choose_the_demo_tape();
+    EXPECT_FALSE(play_until([] { return autotype_active; }, 50 * 5)) << "a command was typed";
+    EXPECT_FALSE(screen_has("SHOW-CASE")) << screen_text();
+}
+
+}  // namespace
