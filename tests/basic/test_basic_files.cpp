@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tools/to7-k7/k7.h"
+#include "tools/to7-sap/sapfs.h"
 
 namespace {
 
@@ -219,4 +220,30 @@ TEST_F(BasicFiles, ALineListedIsEditedWhereItStands) {
     type_line("7");
     ASSERT_TRUE(wait_ready()) << screen();
     EXPECT_EQ(run("LIST"), "10 PRINT 7\n20 PRINT 2\n");
+}
+
+TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
+    // A tokenized and an ASCII program and a machine-code file, put on a
+    // disk by the project's disk tool; the ASCII one is long enough for
+    // several sectors of 255 bytes.
+    SapDisk disk = sapfs_format();
+    std::string text;
+    for (int n = 1; n <= 40; n++) text += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\";\r\n";
+    text += "999 PRINT\r\n";
+    std::vector<uint8_t> code;
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { 0x7000, { 0x86, 0x07, 0xB7, 0x70, 0x10, 0x39 } } }, 0x7000, code, error));
+    ASSERT_EQ(sapfs_add(&disk, "SQUARES.BAS", PROGRAM_FILE, 0, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "LINES.BAS", std::vector<uint8_t>(text.begin(), text.end()), 0, 0xFF), "");
+    ASSERT_EQ(sapfs_add(&disk, "CODE.BIN", code, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), disk, false), "");
+    ASSERT_EQ(to7_disk_load(1, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+
+    EXPECT_EQ(run("RUN \"1:SQUARES\""), " 1  4  9 OK\n");
+    EXPECT_EQ(run("LOAD \"1:LINES\""), "");
+    std::string listing = run("LIST 390-");
+    EXPECT_EQ(listing, "390 PRINT \"LINE 39\";\n400 PRINT \"LINE 40\";\n999 PRINT\n");
+    EXPECT_EQ(run("LOADM \"1:CODE\",,R:PRINT PEEK(&H7010)"), " 7\n");
+    EXPECT_EQ(run("LOAD \"1:NONE\""), "File not found\n");
+    EXPECT_EQ(run("SAVE \"1:X\""), "Device I/O error\n");
 }
