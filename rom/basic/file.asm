@@ -16,8 +16,10 @@
 * disk drive: LOAD, RUN, MERGE and LOADM read files of the machine's DOS
 * layout through the disk ROM's public entries (the allocation table,
 * the directory search, the block's sectors, 255 bytes of the file in a
-* full one); SAVE and SAVEM onto a disk are not there yet and answer
-* error 21.
+* full one), and SAVE and SAVEM write them: the data into the lowest free
+* blocks, then the table, then the directory's first free entry, so a
+* write cut short leaves no entry pointing at blocks half written. A name
+* already on the disk is refused (error 5), never replaced.
 
 K7_OPEN EQU     $01
 K7_READ EQU     $02
@@ -233,7 +235,6 @@ SAVE    LDA     ,U
         CMPA    #'M'
         LBEQ    SAVEM
         JSR     FILNAM
-        JSR     NODISK
         CLR     FTYPE
         CLR     FMODE
         LDA     TEMP3
@@ -288,6 +289,8 @@ SAVEA2  CLR     OUTRED
         LDX     OUTPTR
 * The header, the data in blocks, the end block; X the file's end.
 SAVEOUT STX     TEMP4
+        TST     FDISK
+        LBNE    DKSAVE
         LDX     #FBUF
         LDY     #FNAME
         LDB     #11
@@ -329,7 +332,6 @@ SAVO4   LDA     #$FF
 * with the start (the first byte when not given).
 SAVEM   LEAU    1,U
         JSR     FILNAM
-        JSR     NODISK
         LBSR    BINEXT
 SAVM0   JSR     GETADR          ; (FILNAM took the comma)
         PSHS    D
@@ -726,3 +728,161 @@ DKF5    LDX     DKBPTR
 DKEND   ORCC    #$01
         PULS    B,X,PC
 DKTRKH  EQU     $604A
+
+* SAVE onto a disk: the file at STREND up to TEMP4, its name FNAME, its
+* type FTYPE and mode FMODE. The table, the directory and a sector take
+* 768 bytes past the file.
+DKSAVE  LDD     TEMP4
+        STD     ZFAT
+        ADDD    #256
+        STD     ZCAT
+        ADDD    #256
+        STD     DKSBUF
+        ADDD    #256
+        CMPD    STRBOT
+        LBHS    OMERR
+        LDX     #FNAME
+        STX     ZNAM
+        TST     FANY
+        LBNE    DKNF
+        LBSR    DKDRIVE
+        JSR     DK_LECFA
+        LBCS    DKERR
+        JSR     DK_RECFI
+        LBCS    DKERR
+        TST     ZIFA
+        LBNE    FCERR
+        LDD     TEMP4           ; bytes to write
+        SUBD    STREND
+        STD     TEMP5
+        LDY     STREND
+        LBSR    DKFREE
+        STA     DKNEXT          ; the first block
+DKS1    STA     DKBLKN
+        STA     ZBLK
+        JSR     DK_CONVB
+        STA     DKSECN
+        STB     DKTRKN
+        CLR     DKSLFT
+DKS2    LDX     DKSBUF          ; a sector: 255 bytes of the file, or
+        CLRB                    ; the rest, and zeros after them
+DKS2A   CLR     ,X+
+        DECB
+        BNE     DKS2A
+        LDX     DKSBUF
+        LDB     #255
+        LDA     TEMP5
+        BNE     DKS3
+        CMPB    TEMP5+1
+        BLS     DKS3
+        LDB     TEMP5+1
+DKS3    STB     DKLSTN
+DKS4    LDA     ,Y+
+        STA     ,X+
+        DECB
+        BNE     DKS4
+DKS5B   LDA     DKTRKN
+        LDB     DKSECN
+        LDX     DKSBUF
+        LBSR    DKWRITE
+        INC     DKSECN
+        INC     DKSLFT
+        LDD     TEMP5
+        SUBB    DKLSTN
+        SBCA    #0
+        STD     TEMP5
+        BEQ     DKS7
+        LDA     DKSLFT
+        CMPA    #8
+        BLO     DKS2
+        LBSR    DKFREE          ; the block is full: the next one
+        LDX     ZFAT
+        LDB     DKBLKN
+        INCB
+        ABX
+        STA     ,X
+        BRA     DKS1
+DKS7    LDX     ZFAT            ; the last block: $C0 + its sectors
+        LDB     DKBLKN
+        INCB
+        ABX
+        LDA     DKSLFT
+        ORA     #$C0
+        STA     ,X
+        LDD     #20*256+2       ; the table
+        LDX     ZFAT
+        BSR     DKWRITE
+        LDB     #3              ; the directory's first free entry
+DKS8    PSHS    B
+        LDA     #20
+        LDX     ZCAT
+        BSR     DKREAD
+        LDX     ZCAT
+DKS9    LDA     ,X
+        BEQ     DKS10
+        CMPA    #$FF
+        BEQ     DKS10
+        LEAX    32,X
+        TFR     X,D
+        SUBD    ZCAT
+        TSTA
+        BEQ     DKS9
+        PULS    B
+        INCB
+        CMPB    #16
+        BLS     DKS8
+        LBRA    DKERR           ; no room in the directory
+DKS10   LDY     #FNAME
+        LDB     #11
+DKS11   LDA     ,Y+
+        STA     ,X+
+        DECB
+        BNE     DKS11
+        LDA     FTYPE
+        STA     ,X+
+        LDA     FMODE
+        STA     ,X+
+        LDA     DKNEXT
+        STA     ,X+
+        CLR     ,X+
+        LDA     DKLSTN
+        STA     ,X+
+        LDB     #16
+DKS12   CLR     ,X+
+        DECB
+        BNE     DKS12
+        PULS    B
+        LDA     #20
+        LDX     ZCAT
+* One sector (track A, sector B) written from X, or read into it.
+DKWRITE PSHS    A
+        LDA     #8
+        BRA     DKRW
+DKREAD  PSHS    A
+        LDA     #2
+DKRW    STA     DKOPC
+        PULS    A
+        CLR     DKTRKH
+        STA     DKTRKH+1
+        STB     DKSEC
+        STX     DKBUF
+        LBSR    DKDRIVE
+        JSR     DK_DKCO
+        LBCS    DKERR
+        RTS
+* A := the lowest free block, marked used; error 21 when the disk is full.
+DKFREE  LDX     ZFAT
+        LEAX    1,X
+        CLRB
+DKFR1   LDA     ,X
+        CMPA    #$FF
+        BEQ     DKFR2
+        LEAX    1,X
+        INCB
+        CMPB    #160
+        BLO     DKFR1
+        LBRA    DKERR
+DKFR2   LDA     #$C0            ; taken, until its real value is known
+        STA     ,X
+        TFR     B,A
+        RTS
