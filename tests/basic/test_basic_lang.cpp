@@ -242,3 +242,21 @@ TEST_F(BasicLang, BadProgramsStopWithTheirErrorNeverAHang) {
     // The prompt still answers after all of them.
     EXPECT_EQ(run("PRINT 2+2"), " 4\n");
 }
+
+TEST_F(BasicLang, TheLineEditorInsertsAndDeletes) {
+    type_text("CLS\n");
+    ASSERT_TRUE(wait_ready());
+    // INS opens a blank under the cursor, typing writes over what is
+    // there; EFF takes the character under the cursor out.
+    type_text("PRINT 13");
+    type_key(KEY_LEFT);
+    type_key(KEY_INSERT);
+    type_text("2");
+    type_text("4X5");
+    type_key(KEY_LEFT);
+    type_key(KEY_LEFT);
+    type_key(KEY_DELETE);
+    type_line("");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find("PRINT 1245\n 1245\n"), std::string::npos) << screen();
+}
