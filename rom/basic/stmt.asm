@@ -1488,7 +1488,11 @@ CLR2    LDD     HIMEM
         CMPA    #','
         BNE     CLR3
         LEAU    1,U
+        LDX     TEMP3           ; (the evaluation uses TEMP3)
+        PSHS    X
         JSR     GETADR
+        PULS    X
+        STX     TEMP3
         ADDD    #1
         CMPD    #$6800          ; room for a program and the stack
         LBLO    FCERR

@@ -260,3 +260,13 @@ TEST_F(BasicLang, TheLineEditorInsertsAndDeletes) {
     ASSERT_TRUE(wait_ready()) << screen();
     EXPECT_NE(screen().find("PRINT 1245\n 1245\n"), std::string::npos) << screen();
 }
+
+TEST_F(BasicLang, ClearSetsTheStringSpaceAndTheTopOfMemory) {
+    check({
+        { "the top moves down, the free bytes with it", {},
+          "CLEAR 300,&H7FFF:PRINT FRE(0);FRE(\"\")", " 6609  300\n" },
+        { "machine code above the top survives RUN", { "10 CLEAR ,&H7FFF", "20 PRINT PEEK(&H8000)" },
+          "POKE &H8000,77:RUN", " 77\n" },
+        { "HEX$ and OCT$", {}, "PRINT HEX$(-1);\" \";OCT$(8);\" \";HEX$(&HA0)", "FFFF 10 A0\n" },
+    });
+}
