@@ -1092,10 +1092,33 @@ FUNDSP  FDB     FNSGN,FNINT,FNABS,FNFRE,FNSQR,FNLOG,FNEXP,FNCOS
         FDB     FNSIN,FNTAN,FNPEEK,FNLEN,FNSTRS,FNVAL,FNASC,FNCHRS
         FDB     FUNSN,FNCINT,FNCSNG,FNCDBL,FNFIX,FNHEXS,FNOCTS,FUNSN
         FDB     FUNSN,FUNSN,FNLEFT,FNRIGHT,FNMID,FNINSTR,FNVARP,FNRND
-        FDB     FNINKEY,FUNSN,FNCSRL,FUNSN,FUNSN,FNPOS,FUNSN,FUNSN
+        FDB     FNINKEY,FNINP,FNCSRL,FUNSN,FUNSN,FNPOS,FUNSN,FUNSN
         FDB     FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN
         FDB     FNSPACE,FNSTRNG
 FUNEND  EQU     *
+
+* INPUT$(n): n keys, waited for.
+FNINP   LDA     ,U
+        CMPA    #'$'
+        LBNE    FUNSN
+        LEAU    1,U
+        JSR     PAREXP
+        JSR     FRCBYT
+        PSHS    B
+        JSR     STRNEW
+        PULS    B
+        PSHS    X,B
+        TSTB
+        BEQ     FNINP2
+FNINP1  PSHS    B
+        JSR     INKEY
+        TFR     B,A
+        PULS    B
+        STA     ,X+
+        DECB
+        BNE     FNINP1
+FNINP2  PULS    X,B
+        JMP     MKTEMP
 
 * (expression) after a function's name.
 PAREXP  LDB     #'('

@@ -270,3 +270,19 @@ TEST_F(BasicLang, ClearSetsTheStringSpaceAndTheTopOfMemory) {
         { "HEX$ and OCT$", {}, "PRINT HEX$(-1);\" \";OCT$(8);\" \";HEX$(&HA0)", "FFFF 10 A0\n" },
     });
 }
+
+TEST_F(BasicLang, MidStatementAndInputString) {
+    check({
+        { "MID$ replaces in place, keeping the length", {},
+          "A$=\"ABCDEF\":MID$(A$,2,3)=\"XYZW\":PRINT A$:MID$(A$,5)=\"12345\":PRINT A$", "AXYZEF\nAXYZ12\n" },
+        { "a program's literal is copied before it changes",
+          { "10 A$=\"HELLO\":MID$(A$,1)=\"J\":PRINT A$", "20 LIST 10" }, "RUN",
+          "JELLO\n10 A$=\"HELLO\":MID$(A$,1)=\"J\":PRINT A$\n" },
+    });
+    enter({ "NEW", "10 K$=INPUT$(3):PRINT \"<\";K$;\">\"" });
+    type_line("RUN");
+    run_frames(20);
+    type_text("ABC");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find("<ABC>"), std::string::npos) << screen();
+}
