@@ -151,7 +151,6 @@ INPFLG  EQU     $6198           ; 0 INPUT, 1 READ
 WAITLN  EQU     $6199           ; 1 while the prompt waits for a line
 TEMP5   EQU     $619B
 TEMP6   EQU     $619D
-PUSHSZ  EQU     $61A5           ; bytes PUSHV put on the stack
 INPPTR  EQU     $61A0           ; INPUT: the next item typed
 INPVAR  EQU     $61A2           ;   the next variable
 READYN  EQU     $61A4           ; counts the prompt's waits for a line

@@ -91,8 +91,11 @@ EVOP2   LDA     TEMP5           ; the operator and its mask wait on the stack
         JMP     BINOP
 EVRET   PULS    B,PC
 
-* The value onto the stack, above the operator: [type][value], the size
-* in PUSHSZ.
+* The value onto the stack, above the operator: [type][value], an
+* integer or a string's descriptor in 2 bytes, a single or a double as
+* the package's accumulator itself (10 bytes: FAC holds a single or a
+* double exactly as the package rounded it, so nothing is packed and
+* unpacked again).
 PUSHV   PULS    X
         STX     RETSAV
         LDA     VALTYP
@@ -100,25 +103,20 @@ PUSHV   PULS    X
         BHS     PUSHV1
         LDX     FACI
         PSHS    X,A
-        LDA     #3
-        STA     PUSHSZ
         JMP     [RETSAV]
-PUSHV1  BNE     PUSHV2
-        LEAS    -4,S
-        TFR     S,X
-        JSR     FSTF
-        LDA     #T_SNG
+PUSHV1  LEAS    -10,S
+        LDD     FACEXP
+        STD     ,S
+        LDD     FACEXP+2
+        STD     2,S
+        LDD     FACEXP+4
+        STD     4,S
+        LDD     FACEXP+6
+        STD     6,S
+        LDD     FACEXP+8
+        STD     8,S
+        LDA     VALTYP
         PSHS    A
-        LDA     #5
-        STA     PUSHSZ
-        JMP     [RETSAV]
-PUSHV2  LEAS    -8,S
-        TFR     S,X
-        JSR     FSTD
-        LDA     #T_DBL
-        PSHS    A
-        LDA     #9
-        STA     PUSHSZ
         JMP     [RETSAV]
 
 * The right value is the current one; the left one and the operator are
@@ -177,14 +175,17 @@ BINFP1  STA     FPTYPE
         PULS    D
         JSR     FINT2F
         BRA     BINFP4
-BINFP2  TFR     S,X
-        CMPA    #T_DBL
-        BEQ     BINFP3
-        JSR     FLDF
-        LEAS    4,S
-        BRA     BINFP4
-BINFP3  JSR     FLDD
-        LEAS    8,S
+BINFP2  LDD     ,S
+        STD     FACEXP
+        LDD     2,S
+        STD     FACEXP+2
+        LDD     4,S
+        STD     FACEXP+4
+        LDD     6,S
+        STD     FACEXP+6
+        LDD     8,S
+        STD     FACEXP+8
+        LEAS    10,S
 BINFP4  LDA     FPTYPE
         STA     VALTYP
         PULS    A,B
