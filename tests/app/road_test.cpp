@@ -192,7 +192,7 @@ protected:
             << "echo $$ > .pid.new && mv .pid.new .pid\n"
             << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << audio << "' SDL_DISKAUDIODELAY=20\n"
             << "unset SDL_VIDEODRIVER\n"
-            << "exec '" << TO7EMU_PATH << "' " << (file.empty() ? "" : "'" + file + "'")
+            << "exec '" << dir_.program() << "' " << (file.empty() ? "" : "'" + file + "'")
             << " >.stdout 2>.stderr\n";
         program_.pid = fork();
         if (program_.pid == 0) {

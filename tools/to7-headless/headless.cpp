@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/file_open.h"
+#include "base/version.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -39,6 +40,7 @@ struct HeadlessOptions {
     std::vector<std::pair<long, std::string>> saves;   // after frame, file
     std::vector<std::pair<long, std::string>> loads;   // before frame, file
     bool help = false;
+    bool version = false;
 };
 
 // ---- Option parsing ------------------------------------------------------
@@ -59,6 +61,7 @@ bool set_cart(HeadlessOptions &o, const char *v) { o.cartridge = v; return *v !=
 bool set_png(HeadlessOptions &o, const char *v) { o.png = v; return *v != 0; }
 bool set_wav(HeadlessOptions &o, const char *v) { o.wav = v; return *v != 0; }
 bool set_help(HeadlessOptions &o, const char *) { o.help = true; return true; }
+bool set_version(HeadlessOptions &o, const char *) { o.version = true; return true; }
 bool set_cassette(HeadlessOptions &o, const char *v) { o.cassette = v; return *v != 0; }
 
 // DRIVE:FILE
@@ -156,6 +159,7 @@ const OptionEntry OPTIONS[] = {
     { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
     { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
     { "--help",     nullptr,                   set_help,     "show this help" },
+    { "--version",  nullptr,                   set_version,  "print the version" },
 };
 
 void print_usage(FILE *out)
@@ -320,6 +324,10 @@ int main(int argc, char **argv)
     }
     if (options.help) {
         print_usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("to7-headless %s\n", TO7_VERSION);
         return 0;
     }
     return headless_run(options);
