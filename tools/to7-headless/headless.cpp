@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/file_open.h"
+#include "base/program_dir.h"
 #include "base/version.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
@@ -147,7 +148,7 @@ struct OptionEntry {
 
 const OptionEntry OPTIONS[] = {
     /* name         argument                   apply         help */
-    { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default .)" },
+    { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default: the install's, else .)" },
     { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in" },
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
@@ -315,9 +316,19 @@ int headless_run(const HeadlessOptions &options)
 
 }  // namespace
 
+// Installed, the ROMs are among the program's shipped files, found from
+// where the runner itself is; in the build folder they are where it runs.
+static std::string default_rom_dir(void)
+{
+    std::string folder = program_folder_of_self();
+    ProgramPlaces places = program_places_find(folder, nullptr, nullptr);
+    return places.data != folder ? places.data : ".";
+}
+
 int main(int argc, char **argv)
 {
     HeadlessOptions options;
+    options.rom_dir = default_rom_dir();
     if (!parse_options(argc, argv, options)) {
         print_usage(stderr);
         return 2;
