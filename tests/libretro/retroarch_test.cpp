@@ -60,6 +60,9 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
 #ifdef TO7_SANITIZED
     GTEST_SKIP() << "RetroArch cannot load a core built with the sanitizers";
 #endif
+#ifdef TO7_FOREIGN_CORE
+    GTEST_SKIP() << "this machine's RetroArch cannot load a core built for another processor";
+#endif
     if (!installed("retroarch") || !installed("xvfb-run"))
         GTEST_SKIP() << "retroarch or xvfb-run not installed";
     char name[] = "/tmp/to7_retroarch_XXXXXX";
