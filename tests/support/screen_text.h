@@ -32,41 +32,49 @@ inline std::vector<uint8_t> screen_font_load(const std::string &rom, const std::
     return std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + 96 * 8);
 }
 
+using ScreenPixel = std::function<uint32_t(int x, int y)>;
+
+// Which of `count` 8-byte glyphs the 8 x 8 cell at (x0, y0) shows, with
+// either of its two colours as the ink: its index, -2 for a cell of one
+// colour, -1 for one that matches none.
+inline int screen_cell_glyph(const uint8_t *glyphs, int count, const ScreenPixel &pixel, int x0, int y0)
+{
+    uint32_t first = pixel(x0, y0), other = 0;
+    bool has_other = false;
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) {
+            uint32_t p = pixel(x0 + x, y0 + y);
+            if (p == first)
+                continue;
+            if (!has_other)
+                other = p, has_other = true;
+            else if (p != other)
+                return -1;
+        }
+    if (!has_other)
+        return -2;
+    for (int g = 0; g < count; g++)
+        for (uint32_t ink : { first, other }) {
+            bool same = true;
+            for (int y = 0; y < 8 && same; y++)
+                for (int x = 0; x < 8 && same; x++) {
+                    bool on = glyphs[g * 8 + y] & (0x80 >> x);
+                    same = on == (pixel(x0 + x, y0 + y) == ink);
+                }
+            if (same)
+                return g;
+        }
+    return -1;
+}
+
 // Text row `row` (0-24) of the 40-column picture; '?' for a cell that
 // matches no glyph, trailing spaces cut.
-inline std::string screen_text_row(const std::vector<uint8_t> &font,
-                                   const std::function<uint32_t(int x, int y)> &pixel, int row)
+inline std::string screen_text_row(const std::vector<uint8_t> &font, const ScreenPixel &pixel, int row)
 {
     std::string text;
     for (int col = 0; col < 40; col++) {
-        int x0 = col * 8, y0 = row * 8;
-        uint32_t first = pixel(x0, y0), other = 0;
-        bool has_other = false, two = true;
-        for (int y = 0; y < 8 && two; y++)
-            for (int x = 0; x < 8; x++) {
-                uint32_t p = pixel(x0 + x, y0 + y);
-                if (p == first)
-                    continue;
-                if (!has_other)
-                    other = p, has_other = true;
-                else if (p != other)
-                    two = false;
-            }
-        char found = '?';
-        if (two && !has_other)
-            found = ' ';
-        for (int g = 1; two && has_other && g < 96 && found == '?'; g++)
-            for (uint32_t ink : { first, other }) {
-                bool same = true;
-                for (int y = 0; y < 8 && same; y++)
-                    for (int x = 0; x < 8 && same; x++) {
-                        bool on = font[size_t(g * 8 + y)] & (0x80 >> x);
-                        same = on == (pixel(x0 + x, y0 + y) == ink);
-                    }
-                if (same)
-                    found = char(0x20 + g);
-            }
-        text += found;
+        int g = font.empty() ? -1 : screen_cell_glyph(font.data() + 8, 95, pixel, col * 8, row * 8);
+        text += g == -2 ? ' ' : g < 0 ? '?' : char(0x21 + g);
     }
     while (!text.empty() && text.back() == ' ')
         text.pop_back();
