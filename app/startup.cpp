@@ -138,7 +138,9 @@ static void app_desktop_start(void)
 static void app_find_places(void)
 {
     places = program_places_find(program_folder_of_self(), getenv("XDG_DATA_HOME"), getenv("HOME"));
-    if (int err = program_home_make(places))
+    // Without the shipped files nothing is made: the folder may be any
+    // folder the program was copied into, and the ROM load ends it.
+    if (int err = places.found ? program_home_make(places) : 0)
         fprintf(stderr, "Cannot make the folders in %s: %s\n", places.home.c_str(), strerror(err));
     program_data_set(places.data);
     if (places.home.size() >= sizeof settings.home_dir) {

@@ -92,14 +92,14 @@ ProgramPlaces program_places_find(const std::string &program_folder, const char 
 {
     if (path_is_file(program_folder + "/" + PROGRAM_DATA_MARK)) {
         if (access(program_folder.c_str(), W_OK) == 0)
-            return ProgramPlaces{ program_folder, program_folder };
-        return ProgramPlaces{ program_folder, user_data_home(xdg_data_home, user_home) };
+            return ProgramPlaces{ program_folder, program_folder, true };
+        return ProgramPlaces{ program_folder, user_data_home(xdg_data_home, user_home), true };
     }
     std::string share = program_folder + "/../share/to7emu";
     char real[PATH_MAX];
     if (path_is_file(share + "/" + PROGRAM_DATA_MARK) && realpath(share.c_str(), real))
-        return ProgramPlaces{ real, user_data_home(xdg_data_home, user_home) };
-    return ProgramPlaces{ program_folder, program_folder };
+        return ProgramPlaces{ real, user_data_home(xdg_data_home, user_home), true };
+    return ProgramPlaces{ program_folder, program_folder, false };
 }
 
 std::string program_folder_of_self(void)

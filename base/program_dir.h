@@ -39,6 +39,7 @@ int program_dir_sweep(const char *home);
 struct ProgramPlaces {
     std::string data;
     std::string home;
+    bool found;         // the shipped files are there (else nothing is made)
 };
 
 // The file that says a folder holds the shipped files.
@@ -48,8 +49,8 @@ extern const char PROGRAM_DATA_MARK[];
 // - it holds the shipped files (PROGRAM_DATA_MARK): they are read there,
 //   and it is the home as well when the program may write into it;
 // - else <folder>/../share/to7emu holds them (an install, any prefix);
-// - else the folder is taken for both, and the ROM load says what is
-//   missing.
+// - else the folder is taken for both, `found` is false, and the ROM
+//   load says what is missing.
 // A home other than the program's folder is $XDG_DATA_HOME/to7emu when
 // that is an absolute path, else `user_home`/.local/share/to7emu.
 ProgramPlaces program_places_find(const std::string &program_folder, const char *xdg_data_home,

@@ -165,6 +165,7 @@ TEST_F(ProgramDirTest, ThePlacesFollowTheProgramsOwnFolder)
         ProgramPlaces places = program_places_find(c.folder, c.xdg, user.c_str());
         EXPECT_EQ(places.data, c.data);
         EXPECT_EQ(places.home, c.home);
+        EXPECT_EQ(places.found, c.folder != path("bare"));
     }
 }
 
@@ -175,7 +176,7 @@ TEST_F(ProgramDirTest, AFirstStartMakesTheUsersFoldersWithTheDemoMediaAndKeepsTh
     write("share/k7/demo.k7");
     write("share/disk/demo.sap");
     write("share/to770.rom");
-    ProgramPlaces places{ path("share"), path("data/to7emu") };
+    ProgramPlaces places{ path("share"), path("data/to7emu"), true };
     ASSERT_EQ(program_home_make(places), 0);
     for (int i = 0; PROGRAM_DIRS[i]; i++)
         EXPECT_TRUE(fs::is_directory(path("data/to7emu/") + PROGRAM_DIRS[i])) << PROGRAM_DIRS[i];
@@ -190,7 +191,7 @@ TEST_F(ProgramDirTest, AFirstStartMakesTheUsersFoldersWithTheDemoMediaAndKeepsTh
 
     // Something else where the home should be: the reason, nothing made.
     write("blocked");
-    EXPECT_EQ(program_home_make(ProgramPlaces{ path("share"), path("blocked/to7emu") }), ENOTDIR);
+    EXPECT_EQ(program_home_make(ProgramPlaces{ path("share"), path("blocked/to7emu"), true }), ENOTDIR);
 
     program_data_set(path("share"));
     EXPECT_EQ(program_data_file("memo7/basic.m7"), path("share") + "/memo7/basic.m7");
