@@ -295,7 +295,7 @@ TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
         << "savestate_directory = \"" << (dir_ / "states").string() << "\"\n"
         << "screenshot_directory = \"" << (dir_ / "shots").string() << "\"\n"
         << "libretro_directory = \"" << core.parent_path().string() << "\"\n"
-        << "libretro_info_path = \"" << info.string() << "\"\n";
+        << "libretro_info_path = \"" << info.string() << "\"\ncore_info_cache_enable = \"false\"\n";
 
     xvfb_ = spawn({ "Xvfb", display(), "-screen", "0", "640x480x24", "-nolisten", "tcp" }, {},
                   dir_ / "xvfb.log");
