@@ -43,16 +43,21 @@ if [ ! -x "$native/tools/to7-headless/to7-headless" ] || [ ! -x "$native/tools/t
 fi
 
 # apt-get download names packages of other architectures only once dpkg
-# knows the architecture.
+# knows the architecture: all of them added, then one update.
+added=0
+for arch in $archs; do
+    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
+        $SUDO dpkg --add-architecture "$arch"
+        added=1
+    fi
+done
+if [ $added = 1 ]; then $SUDO apt-get update -q; fi
+
 make_sysroot() {   # ARCH SYSROOT
     local arch=$1 sysroot=$2 stamp="$2/.packages"
     local want="$arch: $TARGET_PACKAGES retroarch-dev"
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then
         return
-    fi
-    if ! dpkg --print-foreign-architectures | grep -qx "$arch"; then
-        $SUDO dpkg --add-architecture "$arch"
-        $SUDO apt-get update -q
     fi
     rm -rf "$sysroot" && mkdir -p "$sysroot/debs"
     local packages=()
