@@ -22,11 +22,11 @@ rm -f "$build"/to7emu_*.deb
 deb=$(ls "$(realpath "$build")"/to7emu_*.deb)
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes"
 dpkg-deb -f "$deb" Depends
-$SUDO apt-get install -y -q "$deb" >/dev/null
+$SUDO apt-get install -y -q -o DPkg::Lock::Timeout=300 "$deb" >/dev/null
 
 work=$(mktemp -d /tmp/to7_package_XXXXXX)
 cleanup() {
-    $SUDO apt-get remove -y -q to7emu >/dev/null || true
+    $SUDO apt-get remove -y -q -o DPkg::Lock::Timeout=300 to7emu >/dev/null || true
     rm -rf "$work"
 }
 trap cleanup EXIT
