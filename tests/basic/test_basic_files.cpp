@@ -286,3 +286,14 @@ TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
     enter({ "NEW" });
     EXPECT_EQ(run("RUN \"0:SQUARES\""), " 1  4  9 OK\n");
 }
+
+TEST_F(BasicFiles, BackslashFieldsOfPrintUsingFromAFile) {
+    // The keyboard has no \, so the program comes from an ASCII file.
+    std::vector<uint8_t> tape;
+    std::string error;
+    std::string text = "10 PRINT USING \"\\  \\|\\ \\|\";\"ABCDEF\";\"X\"\r\n";
+    K7File file{ "USING", "BAS", 0, 0xFF, std::vector<uint8_t>(text.begin(), text.end()) };
+    ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+    insert(tape);
+    EXPECT_EQ(run("RUN \"USING\""), "ABCD|X  |\n");
+}
