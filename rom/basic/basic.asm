@@ -966,6 +966,7 @@ LOWEND  EQU     *
 
         INCLUDE "eval.asm"
         INCLUDE "file.asm"
+        INCLUDE "renum.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"

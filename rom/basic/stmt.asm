@@ -714,7 +714,32 @@ DEFSN   JMP     SNERR
 * ---- Assignment ------------------------------------------------------------
 * LET v = expression (LET may be left out). MENU alone leaves for the
 * monitor's prompt.
-LETST   CMPA    #'M'
+LETST   CMPA    #'R'
+        BNE     LETST1
+        LDD     ,U
+        CMPD    #'R'*256+'E'
+        BNE     LET
+        LDD     2,U
+        CMPD    #'N'*256+'U'
+        BNE     LET
+        LDA     4,U
+        CMPA    #'M'
+        BNE     LET
+        LDA     5,U             ; RENUM, then its numbers or nothing
+        JSR     ISALNUM
+        BCS     LET
+        CMPA    #'$'
+        BEQ     LET
+        CMPA    #'%'
+        BEQ     LET
+        CMPA    #'#'
+        BEQ     LET
+        CMPA    #'('
+        BEQ     LET
+        CMPA    #TK_EQ
+        BEQ     LET
+        JMP     RENUM
+LETST1  CMPA    #'M'
         BNE     LET
         LDD     ,U
         CMPD    #'M'*256+'E'

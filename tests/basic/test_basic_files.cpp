@@ -297,3 +297,20 @@ TEST_F(BasicFiles, BackslashFieldsOfPrintUsingFromAFile) {
     insert(tape);
     EXPECT_EQ(run("RUN \"USING\""), "ABCD|X  |\n");
 }
+
+TEST_F(BasicFiles, RenumChangesTheLinesAndTheirReferences) {
+    enter({ "10 GOSUB 30:GOTO 40", "20 ON A GOTO 10,30", "30 RETURN", "40 IF A THEN 10 ELSE 20" });
+    EXPECT_EQ(run("RENUM 100,,5"), "");
+    EXPECT_EQ(run("LIST"), listing({ "100 GOSUB 110:GOTO 115", "105 ON A GOTO 100,110", "110 RETURN",
+                                     "115 IF A THEN 100 ELSE 105" }));
+    // Numbers with more digits and with fewer; a reference to no line stays.
+    enter({ "NEW", "1 GOTO 2:RESTORE 9", "2 RUN 1" });
+    EXPECT_EQ(run("RENUM 1000,,1000"), "");
+    EXPECT_EQ(run("LIST"), listing({ "1000 GOTO 2000:RESTORE 9", "2000 RUN 1000" }));
+    EXPECT_EQ(run("RENUM"), "");
+    EXPECT_EQ(run("LIST"), listing({ "10 GOTO 20:RESTORE 9", "20 RUN 10" }));
+    // From line 20 on only, not below the line before it.
+    EXPECT_EQ(run("RENUM 5,20"), "Illegal function call\n");
+    EXPECT_EQ(run("RENUM 50,20"), "");
+    EXPECT_EQ(run("LIST"), listing({ "10 GOTO 50:RESTORE 9", "50 RUN 10" }));
+}
