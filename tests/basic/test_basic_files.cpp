@@ -314,3 +314,26 @@ TEST_F(BasicFiles, RenumChangesTheLinesAndTheirReferences) {
     EXPECT_EQ(run("RENUM 50,20"), "");
     EXPECT_EQ(run("LIST"), listing({ "10 GOTO 50:RESTORE 9", "50 RUN 10" }));
 }
+
+TEST_F(BasicFiles, SavemOntoADiskIsAMachineCodeFileTheDiskToolReads) {
+    to7_set_media_writable(1);
+    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    for (int i = 0; i < 600; i++) poke(0x7000 + i, uint8_t(i * 3 + 1));
+    EXPECT_EQ(run("SAVEM \"0:CODE\",&H7000,&H7257"), "");
+    SapDisk disk;
+    ASSERT_EQ(sapfs_load(dir_.path("disk.sap").c_str(), &disk), "");
+    std::vector<uint8_t> data;
+    ASSERT_EQ(sapfs_extract(disk, "CODE.BIN", &data), "");
+    std::vector<K7Segment> segments;
+    uint32_t start = 0;
+    std::string error;
+    ASSERT_TRUE(k7_parse_machine_code(data, segments, start, error)) << error;
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].address, 0x7000u);
+    ASSERT_EQ(segments[0].bytes.size(), 600u);
+    EXPECT_EQ(start, 0x7000u);
+    for (int i = 0; i < 600; i++) poke(0x7000 + i, 0);
+    EXPECT_EQ(run("LOADM \"0:CODE\""), "");
+    for (int i = 0; i < 600; i++) EXPECT_EQ(peek(0x7000 + i), uint8_t(i * 3 + 1)) << i;
+}
