@@ -308,6 +308,8 @@ WARM    LDA     #$61
         CMPD    #MAGIC
         BNE     COLD
         LDS     HIMEM
+        CLR     OUTRED          ; a reset in the middle of an ASCII SAVE
+        CLR     AUTOON
         JSR     CLEARC
         JMP     READY
 
