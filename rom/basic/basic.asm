@@ -286,7 +286,7 @@ E_FNF   EQU     22
 * program survives when our page zero says it is intact.
 COLD    LDA     #$61
         TFR     A,DP
-        LDS     #$6100
+        LDS     #$60CC          ; the monitor's stack, below its warm-start mark
         LDX     #$6100          ; page zero of the BASIC, the line buffers
 COLD1   CLR     ,X+
         CMPX    #PROGLO+1
