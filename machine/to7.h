@@ -232,6 +232,8 @@ int32_t to7_peek(int32_t address);
 // The bank mapped at an address (video memory: bank 0), -1 outside RAM.
 int to7_bank_at(int32_t address);
 // A bank's bytes, null for a bank number outside 0-7 or before the ROMs.
+// The eight banks lie in one block of TO7_DEBUG_BANKS x TO7_DEBUG_BANK_SIZE
+// bytes, bank 0 first: to7_ram_bank(0) is the whole RAM.
 uint8_t *to7_ram_bank(int bank);
 // The bus the machine gave the processor, for a debugger to wrap.
 const Mc6809Bus *to7_bus(void);
