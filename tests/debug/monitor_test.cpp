@@ -5,12 +5,7 @@
 // its exit status. Sockets only on the loopback, every wait bounded.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -19,6 +14,7 @@
 #include "debug/debug_socket.h"
 #include "debug/debugger_internal.h"
 #include "tests/machine/machine_fixture.h"
+#include "tests/support/loopback.h"
 
 namespace {
 
@@ -33,63 +29,16 @@ DONE    INC   $6100
         BRA   DONE
 )";
 
-// A port nothing listens on now: the kernel's pick for a socket closed
-// at once.
-int free_port(void)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t size = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &size);
-    close(fd);
-    return ntohs(a.sin_port);
-}
-
-int connect_to(const char *ip, int port)
-{
-    int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(uint16_t(port));
-    inet_pton(AF_INET, ip, &a.sin_addr);
-    if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
-        close(fd);
-        return -1;
-    }
-    return fd;
-}
-
 // The monitor runs on this thread: each wait for an answer polls it.
+void poll_monitor(void) { debug_monitor_poll(0); }
+
 class Client {
 public:
     explicit Client(int fd) : fd_(fd) {}
     ~Client() { if (fd_ >= 0) close(fd_); }
     void send_line(const std::string &line) { ASSERT_EQ(write(fd_, (line + "\n").data(), line.size() + 1), ssize_t(line.size() + 1)); }
-    // The next line, "" after 2 s without one, "<closed>" at the end.
-    std::string line(void)
-    {
-        for (int i = 0; i < 200; i++) {
-            size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string l = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                return l;
-            }
-            debug_monitor_poll(0);
-            pollfd p{ fd_, POLLIN, 0 };
-            if (poll(&p, 1, 10) > 0) {
-                char chunk[512];
-                ssize_t n = read(fd_, chunk, sizeof chunk);
-                if (n <= 0)
-                    return "<closed>";
-                buffer_.append(chunk, size_t(n));
-            }
-        }
-        return "";
-    }
+    // The next line, polling the monitor while it waits.
+    std::string line(void) { return loopback_read_line(fd_, buffer_, poll_monitor); }
     std::string ask(const std::string &command) { send_line(command); return line(); }
 private:
     int fd_;
@@ -108,7 +57,7 @@ protected:
         int loaded, skipped;
         std::string error;
         ASSERT_TRUE(debug_load_symbols(path, loaded, skipped, error));
-        port_ = free_port();
+        port_ = loopback_free_port();
         ASSERT_TRUE(debug_monitor_open(port_, error)) << error;
     }
     void TearDown() override
@@ -122,7 +71,7 @@ protected:
 
 TEST_F(Monitor, ClientSetsABreakGoesOnHearsTheStopReadsMemoryAndQuits)
 {
-    Client first(connect_to("127.0.0.1", port_));
+    Client first(loopback_connect("127.0.0.1", port_));
     EXPECT_NE(first.line().find("to7 monitor"), std::string::npos);
     debug_break_in();
     debug_take_stops();
@@ -130,7 +79,7 @@ TEST_F(Monitor, ClientSetsABreakGoesOnHearsTheStopReadsMemoryAndQuits)
     EXPECT_EQ(first.ask("break DONE").rfind("break #1 at $", 0), 0u);
     // A second client is told and closed; the first is not disturbed.
     {
-        Client second(connect_to("127.0.0.1", port_));
+        Client second(loopback_connect("127.0.0.1", port_));
         EXPECT_EQ(second.line(), "error: busy, one client at a time");
         EXPECT_EQ(second.line(), "<closed>");
     }
@@ -150,14 +99,14 @@ TEST_F(Monitor, ClientSetsABreakGoesOnHearsTheStopReadsMemoryAndQuits)
     EXPECT_EQ(first.line(), "<closed>");
     EXPECT_FALSE(debug_monitor_connected());
     // After the first has gone a new client is welcome.
-    Client again(connect_to("127.0.0.1", port_));
+    Client again(loopback_connect("127.0.0.1", port_));
     EXPECT_NE(again.line().find("to7 monitor"), std::string::npos);
 }
 
 TEST_F(Monitor, ListensOnlyOn127001AndRefusesOverlongLines)
 {
-    EXPECT_EQ(connect_to("127.0.0.2", port_), -1) << "bound to 127.0.0.1 alone";
-    Client c(connect_to("127.0.0.1", port_));
+    EXPECT_EQ(loopback_connect("127.0.0.2", port_), -1) << "bound to 127.0.0.1 alone";
+    Client c(loopback_connect("127.0.0.1", port_));
     c.line();
     EXPECT_EQ(c.ask(std::string(5000, 'x')), "error: line too long");
     EXPECT_NE(c.ask("regs").find("A="), std::string::npos) << "the session goes on";
