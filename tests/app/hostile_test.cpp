@@ -107,6 +107,9 @@ TEST(HostileFiles, EveryProgramRefusesThemWithinASecondAndChangesNothing)
 // The headless runner's outputs: a FIFO, a device or a directory where
 // its picture, sound or state is to go is refused, at once, with the
 // reason, and left as it was; the same options write a regular file.
+// The device is reached through a link in the scratch folder, never
+// named itself: a runner that wrote replace-on-success without the check
+// would rename its file over the link, not over the system's device.
 TEST(HostileFiles, TheHeadlessRunnerRefusesToWriteIntoThem)
 {
     const struct { const char *option; const char *extension; std::string (*value)(const std::string &); } outputs[] = {
@@ -117,7 +120,6 @@ TEST(HostileFiles, TheHeadlessRunnerRefusesToWriteIntoThem)
     for (const auto &o : outputs) {
         ProgramDir dir;
         std::vector<HostileFile> files = hostile_files(dir.path(), o.extension);
-        files.push_back({ "/dev/null", "/dev/null" });
         const auto before = dir_listing(dir.path());
         for (const HostileFile &f : files) {
             if (f.what == "symlink loop" || f.what == "2 GB sparse file")
@@ -128,8 +130,7 @@ TEST(HostileFiles, TheHeadlessRunnerRefusesToWriteIntoThem)
             EXPECT_NE(run.status, -1) << "timed out: it hangs";
             EXPECT_EQ(run.status, 1) << run.err;
             EXPECT_LT(run.seconds, 1.0);
-            std::string why = f.what == "/dev/null" ? "not a regular file" : hostile_file_reason(f.what);
-            EXPECT_NE(run.err.find(why), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find(hostile_file_reason(f.what)), std::string::npos) << run.err;
         }
         EXPECT_EQ(dir_listing(dir.path()), before) << o.option;
         std::string plain = dir.file(std::string("out") + o.extension);
