@@ -9,7 +9,10 @@
 #     disk audio driver recorded it: its length, the spacing of the tone's
 #     edges and any silent gap longer than 2 ms inside it. Target: none.
 #  3. the limiter on the real clock for SECONDS (default 60): frames per
-#     second kept and the drift (host_pacing_bench).
+#     second kept, the drift and its processor share, as the desktop build
+#     and as the handheld build wait (host_pacing_bench and
+#     host_pacing_bench_handheld). Target for the handheld's: at most 1 %
+#     (all sleep).
 # Usage: bash bench/host/xvfb_bench.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -116,3 +119,4 @@ print('beep: %.1f ms of tone, %d edges, half periods %d to %d frames (%.2f kHz),
 EOF
 
 "$build/bench/host/host_pacing_bench" $(( seconds * 50 ))
+"$build/bench/host/host_pacing_bench_handheld" $(( seconds * 50 ))
