@@ -384,6 +384,7 @@ void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory
         memory.bytes(bank, TO7_RAM_BANK_SIZE);
     memory.bytes(to7_mem.rom, TO7_ROM_SIZE);
     memory.pixels(to7_frame_buffer, TO7_SCREEN_W * TO7_SCREEN_H);
+    to7_mark_all_rows_changed();
     memcpy(kbd_rows, t.kbd_rows, sizeof kbd_rows);
     memcpy(to7_joysticks, t.joysticks, sizeof to7_joysticks);
 

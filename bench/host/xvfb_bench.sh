@@ -91,9 +91,10 @@ emu_pid=""
 [ -n "${KEEP_AUDIO:-}" ] && cp "$work/dist/audio.raw" "$KEEP_AUDIO"
 python3 - "$work/dist/audio.raw" "$before" <<'EOF'
 import struct, sys
-data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) // 4 * 4:]
-left = struct.unpack('<%dh' % (len(data) // 4 * 2), data[:len(data) // 4 * 4])[0::2]
-rate = 44100
+# The disk driver takes the format first asked: the machine's 22,050 Hz mono.
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) // 2 * 2:]
+left = struct.unpack('<%dh' % (len(data) // 2), data[:len(data) // 2 * 2])
+rate = 22050
 # The tone: the longest stretch of sound without 20 ms of silence (the
 # typed keys' clicks come before it as short stretches of their own).
 loud = [i for i, s in enumerate(left) if s != 0]

@@ -47,6 +47,7 @@ protected:
         std::vector<int> shown;
         for (int frame = 1; frame <= n; frame++) {
             to7_frame_buffer[0] = uint16_t(frame);
+            to7_rows_changed[0] = 1;    // as the machine's drawing marks the row it writes
             app_frame_end();
             shown.push_back(*host_pixel_at(0, FRAME_TOP));
         }
