@@ -158,8 +158,13 @@ static int audio_resample_to(const int16_t *levels, int16_t *out)
     return frames;
 }
 
+// At the machine's own rate and in mono the levels are the samples.
 static int audio_resample(const int16_t *levels, int16_t *out)
 {
+    if (audio.device.channels == 1 && audio.step == uint64_t(1) << 32 && audio.phase == 0) {
+        memcpy(out, levels, sizeof audio.levels);
+        return AUDIO_FRAME_LEVELS;
+    }
     return audio.device.channels == 1 ? audio_resample_to<1>(levels, out) : audio_resample_to<2>(levels, out);
 }
 

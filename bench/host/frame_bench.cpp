@@ -7,11 +7,13 @@
 // qemu-user the instruction count difference of two runs of different
 // lengths gives host instructions per frame (bench/host/run_bench.sh,
 // bench/mips/run_mips_bench.sh). Usage:
-//   host_frame_bench FRAMES DIR [SCALE | machine]
+//   host_frame_bench FRAMES DIR [SCALE | machine | screen] [STATE]
 // where DIR holds "to770.rom"; with SCALE the frames go to a real window
 // of that factor on the display in $DISPLAY (run under Xvfb at 24 bits),
-// without it to SDL's dummy driver; "machine" runs the frames alone, the
-// machine's own share of the figure.
+// with "screen" or nothing to SDL's dummy driver; "machine" runs the
+// frames alone, the machine's own share of the figure. With STATE, a
+// machine-state file, the frames run from it instead of the prompt (the
+// show-case of the demo tape, tests/fixtures/headless/tape.sta, moves).
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
@@ -27,13 +29,14 @@
 
 int main(int argc, char **argv)
 {
-    if ((argc != 3 && argc != 4) || chdir(argv[2]) != 0) {
-        fprintf(stderr, "usage: host_frame_bench FRAMES DIR-WITH-to770.rom [SCALE | machine]\n");
+    if (argc < 3 || argc > 5 || chdir(argv[2]) != 0) {
+        fprintf(stderr, "usage: host_frame_bench FRAMES DIR-WITH-to770.rom [SCALE | machine | screen] [STATE]\n");
         return 2;
     }
     int frames = atoi(argv[1]);
-    bool machine_only = argc == 4 && strcmp(argv[3], "machine") == 0;
-    int scale = argc == 4 && !machine_only ? atoi(argv[3]) : 0;
+    bool machine_only = argc >= 4 && strcmp(argv[3], "machine") == 0;
+    int scale = argc >= 4 && !machine_only ? atoi(argv[3]) : 0;
+    const char *state = argc == 5 ? argv[4] : nullptr;
     if (!scale)
         setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -58,6 +61,10 @@ int main(int argc, char **argv)
     settings.show_fps = 1;
     settings.clock_applied = 200;
     to7_cold_reset();
+    if (state && !to7_load_snapshot(state)) {
+        fprintf(stderr, "%s: not a usable machine state\n", state);
+        return 1;
+    }
     PadState pad;
     // The device a frame's worth at a time, as it was opened: the first
     // conversion sets the format the program asks for.
