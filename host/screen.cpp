@@ -404,7 +404,11 @@ void host_show_splash(bool (*skip_pressed)(void))
 
 bool host_video_init(bool (*splash_skip)(void))
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
+    // No SDL_INIT_TIMER: the program sets no SDL timer (ticks and delays
+    // work without it), and SDL 1.2's timer subsystem runs a thread that
+    // wakes every millisecond for the whole run, a thousand wake-ups a
+    // second of the handheld's battery.
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
         return false;
     SDL_JoystickEventState(SDL_ENABLE);
     SDL_JoystickOpen(0);
