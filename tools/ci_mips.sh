@@ -15,11 +15,16 @@
 # Under qemu-user a 32-bit guest cannot read the directories of an ext4
 # file system (their 64-bit offsets do not fit), so the build trees are
 # made on a tmpfs and the suites run with a private tmpfs on /tmp, where
-# they make their scratch directories. The suites that start another of
-# the project's programs (the command-line tools, the headless runner,
-# to7emu itself) are left to the x86 run: qemu-user runs one program, and
-# the child it starts would need the kernel to hand MIPS binaries to qemu
-# (binfmt_misc), which this machine does not offer.
+# they make their scratch directories. qemu-user runs one program, and a
+# child it starts would need the kernel to hand MIPS binaries to qemu
+# (binfmt_misc, which this machine does not offer): so once built, each
+# program the suites start (the assembler, the headless runner, the image
+# tools, to7emu) is put behind a small script that runs it under qemu.
+# Left to the x86 run: the suites that start to7emu itself (they copy it
+# into scratch folders, where the script cannot follow, and wait on
+# screens with timeouts that qemu's pace would make a matter of luck), and
+# the BASIC number tests that take the host's long double as their
+# 64-bit-mantissa reference (on 32-bit MIPS long double is a double).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -52,9 +57,15 @@ cmake -S "$src" -B "$work/handheld" "${flags[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/
 cmake --build "$work/handheld" -j "$jobs" --target to7emu
 
 echo "== mipsel suites under qemu-user"
-spawning='^(Asm6809Program|machine\.Headless|SapTool|K7Tool|Startup|Desktop|RoadTest|CommandLine|Window|fixtures)\.'
-spawning+='|^RomTapeTest\.ToolBuiltTapeLoadsAndRunsWithLoadm$|^DiskCommandTest\.HeadlessRunnerRunsTheShowcaseFromDiskAndTape$'
 cd "$work/mipsel"
+for program in dist/to7emu tools/to7-headless/to7-headless tools/asm6809/asm6809 \
+               tools/to7-k7/to7-k7 tools/to7-sap/to7-sap; do
+    mv "$program" "$program.mipsel"
+    printf '#!/bin/sh\nexec qemu-mipsel -L "%s" "%s" "$@"\n' "$root" "$PWD/$program.mipsel" >"$program"
+    chmod +x "$program"
+done
+x86_only='^(Startup|Desktop|RoadTest|CommandLine|Window|HostileFiles|KeyClick)\.'
+x86_only+='|^Fp\.(StoringADoubleAsSingleRoundsIt|ArithmeticMatchesTheHostWithinAnUlp|ValOfPrintedNumbersIsTheNearest|StrGivesTheNearestDigits)$'
 unshare -m --propagation private sh -c \
     'mount -t tmpfs to7-ci-tmp /tmp && exec ctest -j "$1" --timeout 300 --output-on-failure -E "$2"' \
-    sh "$jobs" "$spawning"
+    sh "$jobs" "$x86_only"
