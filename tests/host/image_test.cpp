@@ -91,7 +91,7 @@ protected:
         return true;
     }
     SDL_Surface *thumb = nullptr;
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(ImageTest, RoundTripLosesOnlyTheLowBits)
