@@ -102,9 +102,8 @@ struct SettingRow {
 };
 
 // The ranges are those the settings menu can reach: a negative speed
-// limiter would divide by zero in the frame pacing, an unknown render
-// mode has no picture and a zero auto-fire period no toggle, so none of
-// them may come in from a file either. A clock out of range is no nearer
+// limiter would divide by zero in the frame pacing and an unknown render
+// mode has no picture, so neither may come in from a file either. A clock out of range is no nearer
 // end: clamped, a stray 999 would run the handheld at its highest
 // overclock. On the desktop the two handheld-only lines (the LR led
 // shows shoulder buttons a keyboard does not have, the clock is the
