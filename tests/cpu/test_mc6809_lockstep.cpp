@@ -272,24 +272,19 @@ int32_t step(void)
 }
 
 // A round as the fingerprint chops its run: both run operations, single
-// steps, register loads, the IRQ line and resets. Returns what the
-// round's operations returned, folded together.
-struct Round {
-    uint32_t k;
-    const char *what;
-};
-
-Round round_of(uint32_t k)
+// steps, register loads, the IRQ line and resets, chosen by `k`.
+const char *round_name(uint32_t k)
 {
     switch (k & 7) {
-    case 0: case 1: case 2: return { k, "run_until" };
-    case 3: case 4: return { k, "run_instructions" };
-    case 5: return { k, "single steps" };
-    case 6: return { k, "register load" };
-    default: return { k, "IRQ line or reset" };
+    case 0: case 1: case 2: return "run_until";
+    case 3: case 4: return "run_instructions";
+    case 5: return "single steps";
+    case 6: return "register load";
+    default: return "IRQ line or reset";
     }
 }
 
+// Returns what the round's operations returned, folded together.
 template <int SIDE>
 int64_t run_round(uint32_t k)
 {
@@ -437,7 +432,7 @@ std::string lockstep(uint64_t seed, int diagnose_round = -1)
         char head[160];
         std::snprintf(head, sizeof head, "seed %016" PRIX64 ", %s path, round %d (%s)", seed,
                       path == Path::Bus ? "bus" : path == Path::Pages ? "page" : "fetch-array", round,
-                      round_of(k).what);
+                      round_name(k));
         if (round == diagnose_round && (k & 7) >= 6) {
             int64_t p = run_round<PRODUCT>(k), m = run_round<MODEL>(k);
             return std::string(head) + ":\n" + difference(p, m);
