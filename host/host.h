@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/settings.h"
 #include "base/version.h"
 
 struct SDL_Surface;
@@ -48,9 +49,10 @@ void host_show_splash(bool (*skip_pressed)(void));
 
 // The desktop window shows the 320 x 240 screen scaled by a whole factor;
 // the handheld build keeps the display at 320 x 240 and ignores these.
-constexpr int HOST_SCALE_MIN = 1;
-constexpr int HOST_SCALE_MAX = 4;
-constexpr int HOST_SCALE_DEFAULT = 3;
+// The factors are the window scale setting's range and default.
+constexpr int HOST_SCALE_MIN = setting_row(SETTING_WINDOW_SCALE).low;
+constexpr int HOST_SCALE_MAX = setting_row(SETTING_WINDOW_SCALE).high;
+constexpr int HOST_SCALE_DEFAULT = setting_row(SETTING_WINDOW_SCALE).on_desktop;
 // Opens the window at `scale` (the largest that fits the desktop when it
 // is too small), or fullscreen at the largest factor the desktop takes,
 // centred on black. False, with the mode in force kept, when SDL refuses.

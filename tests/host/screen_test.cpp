@@ -101,7 +101,7 @@ TEST_F(ScreenTest, SplashDrainStopsAtBOrStart)
 
 TEST_F(ScreenTest, SplashDrawsTheVersionOverThePicture)
 {
-    ScratchDir empty;
+    TempDir empty;
     InDir in(empty.path());
     host_fill_screen(MARK);
     vtime_reset(0);
@@ -340,7 +340,7 @@ protected:
         }
         return n;
     }
-    ScratchDir home;
+    TempDir home;
 };
 
 TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
@@ -431,7 +431,7 @@ TEST_F(ScreenshotTest, AMissingDirectoryIsMadeAndAFailureIsShown)
 
 TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
 {
-    ScratchDir empty;
+    TempDir empty;
     InDir in(empty.path());
     host_fill_screen(MARK);
     host_draw_menu_background();
@@ -442,7 +442,7 @@ TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
 
 TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
 {
-    ScratchDir dir;
+    TempDir dir;
     RgbImage picture = make_pattern(320, 240, 3);
     ASSERT_TRUE(write_png_rgb(dir.file("background.png"), picture));
     ASSERT_TRUE(write_png_rgb(dir.file("thumb.png"), make_pattern(160, 100, 4)));
@@ -461,7 +461,7 @@ TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
 
 TEST_F(ScreenTest, HelpBackgroundMissingKeepsTheScreenAndIsRetried)
 {
-    ScratchDir dir;
+    TempDir dir;
     InDir in(dir.path());
     host_fill_screen(MARK);
     host_draw_help_background();
