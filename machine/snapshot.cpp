@@ -40,6 +40,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/file_open.h"
 #include "base/file_replace.h"
@@ -79,22 +80,14 @@ struct SnapshotMedia {
     std::string paths[SNAP_MEDIA_PATHS];     // the tape, then drives 0-3
 };
 
-
-constexpr size_t SNAP_HEAD_SIZE = 232;
-constexpr size_t SNAP_TAIL_SIZE = 48;
 constexpr size_t SNAP_PICTURE_SIZE = sizeof(to7_frame_buffer);
-constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
-                                 + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
 constexpr size_t SNAP_MEDIA_MAX_SIZE = sizeof SNAP_MEDIA_MAGIC + 4 + 8
                                      + SNAP_MEDIA_PATHS * (4 + size_t(SNAP_MEDIA_PATH_MAX));
-constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE
-                               + SNAP_MEDIA_MAX_SIZE;
-
-static_assert(SNAP_FIXED_SIZE == 267544);
 
 // ---- Byte order ----------------------------------------------------------
 // One walk over the head and one over the tail serve both directions, so
-// the saver and the loader cannot drift apart on order or size.
+// the saver and the loader cannot drift apart on order or size; the same
+// walks, counting, give the sizes of the head and the tail.
 
 struct SnapWriter {
     uint8_t *at;
@@ -129,7 +122,7 @@ struct SnapReader {
 };
 
 template <class Codec, class Head>
-void snap_walk_head(Codec &c, Head &h)
+constexpr void snap_walk_head(Codec &c, Head &h)
 {
     auto &t = h.mc6846;
     for (auto *f : { &t.csr, &t.pcr, &t.ddr, &t.port, &t.port_mask, &t.tcr,
@@ -158,7 +151,7 @@ void snap_walk_head(Codec &c, Head &h)
 }
 
 template <class Codec, class Tail>
-void snap_walk_tail(Codec &c, Tail &t)
+constexpr void snap_walk_tail(Codec &c, Tail &t)
 {
     for (auto &row : t.kbd_rows)
         c.i32(row);
@@ -167,6 +160,63 @@ void snap_walk_tail(Codec &c, Tail &t)
         c.i32(joystick.joy_prev);
     }
 }
+
+// Counts what a walk visits, and the bytes it stores for it.
+struct SnapSizer {
+    size_t bytes = 0, fields = 0;
+    constexpr void u64(const uint64_t &) { bytes += 8; fields++; }
+    constexpr void i32(const int32_t &) { bytes += 4; fields++; }
+};
+
+constexpr SnapSizer snap_head_walked(void)
+{
+    SnapSizer sizer;
+    SnapshotHead h{};
+    snap_walk_head(sizer, h);
+    return sizer;
+}
+
+constexpr SnapSizer snap_tail_walked(void)
+{
+    SnapSizer sizer;
+    SnapshotTail t{};
+    snap_walk_tail(sizer, t);
+    return sizer;
+}
+
+// Initializes a number field and nothing else: a record takes as many of
+// them as it has number fields, those of its nested records and arrays
+// included (their braces elided), so this counts every field a walk must
+// visit without a list of them to keep up to date.
+struct SnapAnyNumber {
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    constexpr operator T() const { return T(); }
+};
+
+template <class Record, class... Numbers>
+constexpr size_t snap_number_fields(void)
+{
+    if constexpr (requires { Record{ Numbers{}..., SnapAnyNumber{} }; })
+        return snap_number_fields<Record, Numbers..., SnapAnyNumber>();
+    else
+        return sizeof...(Numbers);
+}
+
+constexpr size_t SNAP_HEAD_SIZE = snap_head_walked().bytes;
+constexpr size_t SNAP_TAIL_SIZE = snap_tail_walked().bytes;
+constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
+                                 + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
+constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE
+                               + SNAP_MEDIA_MAX_SIZE;
+
+// A field added to a record and left out of its walk would be neither
+// saved nor loaded; one added to the walk changes the layout of every
+// state file saved so far (232 bytes of head, 48 of tail), which old
+// files must keep loading from.
+static_assert(snap_head_walked().fields == snap_number_fields<SnapshotHead>());
+static_assert(snap_tail_walked().fields == snap_number_fields<SnapshotTail>());
+static_assert(SNAP_HEAD_SIZE == 232 && SNAP_TAIL_SIZE == 48 && SNAP_FIXED_SIZE == 267544);
 
 // ---- Checks ----------------------------------------------------------------
 // Values the machine would trust blindly: geometry sizes the copies,
@@ -384,6 +434,7 @@ void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory
         memory.bytes(bank, TO7_RAM_BANK_SIZE);
     memory.bytes(to7_mem.rom, TO7_ROM_SIZE);
     memory.pixels(to7_frame_buffer, TO7_SCREEN_W * TO7_SCREEN_H);
+    to7_mark_all_rows_changed();
     memcpy(kbd_rows, t.kbd_rows, sizeof kbd_rows);
     memcpy(to7_joysticks, t.joysticks, sizeof to7_joysticks);
 

@@ -65,6 +65,13 @@ typedef uint16_t (*To7RgbMapper)(uint8_t r, uint8_t g, uint8_t b);
 void to7_set_rgb_mapper(To7RgbMapper mapper);
 void to7_build_palette(void);
 void to7_draw_byte(int offset, int form, int colour);
+// Which rows of the frame buffer were written since the presenter last
+// cleared them (non-zero: changed): every drawn byte marks its row, and
+// whatever rewrites the buffer wholesale (a state load) marks them all,
+// so a presenter can copy just those. Whoever writes the frame buffer
+// other than through to7_draw_byte marks the rows it wrote.
+extern uint8_t to7_rows_changed[TO7_SCREEN_H];
+void to7_mark_all_rows_changed(void);
 
 // ---- Keyboard, joysticks, light pen ------------------------------------
 

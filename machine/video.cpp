@@ -1,7 +1,8 @@
 // Video: owns the frame buffer and the palette. The memory map calls
 // to7_draw_byte after every store into the picture area of either plane,
 // so the buffer is complete whenever a frame ends and costs nothing to
-// finish; the host copies it to the screen as it is.
+// finish; the host copies it to the screen as it is, the rows marked
+// changed only.
 #include "machine/to7_internal.h"
 
 #include <bit>
@@ -10,6 +11,9 @@
 // Aligned so that each byte's 8 pixels (16 bytes) are whole aligned words.
 alignas(16) uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
 uint16_t to7_palette[16];
+uint8_t to7_rows_changed[TO7_SCREEN_H];
+
+void to7_mark_all_rows_changed(void) { std::memset(to7_rows_changed, 1, sizeof to7_rows_changed); }
 
 // 0x0BGR: each nibble an index into TO7_INTENSITY.
 const int32_t TO7_COLOR_TABLE[16] = {
@@ -100,6 +104,7 @@ void to7_draw_byte(int offset, int form, int colour)
     static_assert(TO7_SCREEN_W == 40 * 8);
     if (unsigned(offset) >= 8000u)
         return;
+    to7_rows_changed[unsigned(offset) / 40u] = 1;
     ColourPair pair = colour_pairs[colour & 0xFF];
     uint32_t bg = pair.bg * 0x10001u;
     uint32_t diff = uint32_t(pair.fg ^ pair.bg) * 0x10001u;

@@ -1,8 +1,10 @@
 // Video: a program writing both planes draws exactly the pixels and
 // colours of the colour byte, in either plane order; the bytes past the
-// picture draw nothing; the palette follows the colour table.
+// picture draw nothing; the palette follows the colour table; writes and
+// state loads tell the presenter which rows changed.
 #include "tests/machine/machine_fixture.h"
 
+#include <cstring>
 #include <set>
 #include <sstream>
 
@@ -102,4 +104,31 @@ TEST_F(Video, PaletteFollowsTheColourTableThroughTheMapper)
     EXPECT_EQ(to7_palette[7], 0xFFFF);
     EXPECT_EQ(to7_palette[1], 0xF800);
     EXPECT_EQ(to7_palette[15], ((239 >> 3) << 11) | ((203 >> 2) << 5));
+}
+
+// What the presenter is told: a write into either plane marks exactly the
+// row it drew (whichever plane is mapped at the time), a byte past the
+// picture marks none, and a state load, which rewrites the whole frame
+// buffer, marks every row.
+TEST_F(Video, WritesMarkTheirRowAndAStateLoadMarksThemAll)
+{
+    static const struct { int offset; int row; } CASES[] = {
+        { 0, 0 }, { 39, 0 }, { 40, 1 }, { 4001, 100 }, { 7999, 199 }, { 8000, -1 },
+    };
+    for (const auto &c : CASES) {
+        for (bool form_first : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "offset " << c.offset << (form_first ? ", form first" : ""));
+            SetUp();
+            std::memset(to7_rows_changed, 0, sizeof to7_rows_changed);
+            write_planes(c.offset, 0x47, 0xA5, form_first);
+            for (int y = 0; y < TO7_SCREEN_H; y++)
+                ASSERT_EQ(to7_rows_changed[y] != 0, y == c.row) << "row " << y;
+        }
+    }
+    std::vector<uint8_t> state(to7_snapshot_size());
+    ASSERT_EQ(to7_save_snapshot_memory(state.data(), state.size()), 1);
+    std::memset(to7_rows_changed, 0, sizeof to7_rows_changed);
+    ASSERT_EQ(to7_load_snapshot_memory(state.data(), state.size()), 1);
+    for (int y = 0; y < TO7_SCREEN_H; y++)
+        ASSERT_NE(to7_rows_changed[y], 0) << "row " << y;
 }
