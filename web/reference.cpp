@@ -6,9 +6,12 @@
 //   to7-web-reference ROM_DIR FILE FRAMES...   ->   "FRAME HASH" lines
 //
 // FRAMES are counted from the opening, ascending; the hash is taken after
-// that many frames. Built with the native tree; run by tools/ci_web.sh.
+// that many frames, and each line ends with the time a frame took since
+// the line before, in milliseconds. Built with the native tree; run by
+// the browser test (web/test/browser_test.mjs).
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,12 +43,14 @@ int main(int argc, char **argv)
     long frame = 0;
     for (int i = 3; i < argc; i++) {
         long until = std::strtol(argv[i], nullptr, 10);
+        auto start = std::chrono::steady_clock::now();
+        long from = frame;
         for (; frame < until; frame++)
             web_run_frame();
-        std::printf("%ld %08x\n", frame, web_frame_hash());
+        std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+        std::printf("%ld %08x %.5f\n", frame, web_frame_hash(), frame > from ? took.count() / double(frame - from) : 0.0);
     }
     std::remove(web_media_path());
-    std::remove(web_state_path());
     rmdir((std::string(work) + "/media").c_str());
     rmdir(work);
     return 0;

@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
+
+#include <zlib.h>
 
 #include "machine/to7.h"
 #include "machine/zip_image.h"
@@ -84,6 +87,7 @@ struct Session {
     Keys keys;
     Typing typing;
     bool pen_button;
+    std::vector<uint8_t> state;             // the last state saved
 };
 
 Session session;
@@ -415,25 +419,28 @@ void web_release_all(void)
 
 void web_set_writable(int writable) { to7_set_media_writable(writable); }
 
-const char *web_state_path(void)
-{
-    static std::string path;
-    path = session.work_dir + "/state.stz";
-    return path.c_str();
-}
-
+// The state file's own form, a gzip stream of the machine's state, made
+// in memory: the desktop and the page load each other's states.
 int web_save_state(void)
 {
-    const char *path = web_state_path();
-    if (to7_save_snapshot(path) != 1)
+    size_t size = to7_snapshot_size();
+    std::vector<uint8_t> content(size);
+    if (size == 0 || to7_save_snapshot_memory(content.data(), size) != 1)
         return 0;
-    FILE *file = fopen(path, "rb");
-    if (!file)
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return 0;
-    fseek(file, 0, SEEK_END);
-    long size = ftell(file);
-    fclose(file);
-    return size > 0 ? int(size) : 0;
+    session.state.resize(deflateBound(&z, uLong(size)));
+    z.next_in = content.data();
+    z.avail_in = uInt(size);
+    z.next_out = session.state.data();
+    z.avail_out = uInt(session.state.size());
+    bool done = deflate(&z, Z_FINISH) == Z_STREAM_END;
+    session.state.resize(done ? z.total_out : 0);
+    deflateEnd(&z);
+    return int(session.state.size());
 }
+
+const uint8_t *web_state_bytes(void) { return session.state.data(); }
 
 }

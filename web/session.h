@@ -52,9 +52,10 @@ void web_release_all(void);
 // "Write to media", off by default.
 void web_set_writable(int writable);
 
-// States: a state file (.stz, gzip) written to work_dir/state.stz, whose
-// size is returned (0 on failure); loaded from bytes as web_open does.
+// States: the machine's state as a state file's bytes (.stz, gzip),
+// whose size is returned (0 on failure) and which web_state_bytes holds
+// until the next save; loaded as any .stz by web_open.
 int web_save_state(void);
-const char *web_state_path(void);
+const uint8_t *web_state_bytes(void);
 
 }
