@@ -665,7 +665,9 @@ int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
     if (!content)
         return 0;
     size_t inflated = snap_inflate(bytes, size, content.get());
-    return snap_load_content(content.get(), inflated) ? 1 : 0;
+    if (!snap_load_content(content.get(), inflated))
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return 1;
 }
 
 size_t to7_snapshot_size(void)
