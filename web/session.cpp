@@ -62,18 +62,6 @@ struct Content {
     std::string bytes;                      // what a zip, cartridge or state was
 };
 
-// Keys of the PC keyboard, paced as the desktop paces them.
-struct KeyChange { int key; bool pressed; };
-constexpr int KEY_QUEUE = 64;
-
-struct Keys {
-    KeyChange queue[KEY_QUEUE];
-    int head, count;
-    uint32_t frame;
-    uint32_t last_release_frame;
-    uint32_t press_frame[TO7_KEY_COUNT];
-};
-
 struct Typing {
     const char *text;
     int wait;                               // frames before the next step
@@ -84,7 +72,6 @@ struct Session {
     std::string work_dir;
     std::string error;
     Content content;
-    Keys keys;
     Typing typing;
     bool pen_button;
     std::vector<uint8_t> state;             // the last state saved
@@ -98,35 +85,6 @@ void fail(const char *what)
     session.error = what;
     if (to7_error_text[0])
         session.error += std::string(": ") + to7_error_text;
-}
-
-// ---- Paced keys -------------------------------------------------------------
-
-void keys_clear(void)
-{
-    session.keys = Keys{};
-    session.keys.last_release_frame = 0u - TO7_KEY_GAP_FRAMES;   // the first press waits for nothing
-}
-
-// In order: a press waits for the gap after the last release, a release
-// for the hold after its press.
-void keys_apply_due(void)
-{
-    Keys &k = session.keys;
-    while (k.count > 0) {
-        const KeyChange &c = k.queue[k.head];
-        uint32_t due = c.pressed ? k.last_release_frame + TO7_KEY_GAP_FRAMES
-                                 : k.press_frame[c.key] + TO7_KEY_HOLD_FRAMES;
-        if (int32_t(k.frame - due) < 0)
-            return;
-        to7_key_event(c.key, c.pressed ? 1 : 0);
-        if (c.pressed)
-            k.press_frame[c.key] = k.frame;
-        else
-            k.last_release_frame = k.frame;
-        k.head = (k.head + 1) % KEY_QUEUE;
-        k.count--;
-    }
 }
 
 // ---- The typed start command ------------------------------------------------
@@ -248,7 +206,7 @@ void start(bool opened)
 {
     const Content &c = session.content;
     typing_stop();
-    keys_clear();
+    to7_keys_restart();
     to7_release_all_inputs();
     to7_cold_reset();
     to7_cassette_seek(0);
@@ -293,7 +251,7 @@ int web_init(const char *rom_dir, const char *work_dir)
     session = Session{};
     session.typing = Typing{ nullptr, 0, NO_KEY };
     session.work_dir = work_dir;
-    keys_clear();
+    to7_keys_restart();
     mkdir((session.work_dir + "/media").c_str(), 0755);
     std::string roms = rom_dir;
     std::string system = read_whole(roms + "/to770.rom");
@@ -353,8 +311,8 @@ void web_reset(void) { start(false); }
 const uint8_t *web_run_frame(void)
 {
     typing_step();
-    keys_apply_due();
-    session.keys.frame++;
+    to7_keys_apply();
+    to7_keys_next_frame();
     to7_run_frame();
     return to7_sound_take_frame();
 }
@@ -377,11 +335,7 @@ uint32_t web_frame_hash(void)
 
 void web_key(int key, int pressed)
 {
-    Keys &k = session.keys;
-    if (key < 0 || key >= TO7_KEY_COUNT || k.count == KEY_QUEUE)
-        return;                             // no such key, or a flood: dropped
-    k.queue[(k.head + k.count) % KEY_QUEUE] = KeyChange{ key, pressed != 0 };
-    k.count++;
+    to7_keys_queue(key, pressed != 0);
 }
 
 // Control characters type nothing; both cases of a letter press its key,
@@ -413,7 +367,7 @@ void web_pen(int x, int y, int on_picture, int pressed)
 
 void web_release_all(void)
 {
-    keys_clear();
+    to7_keys_restart();
     to7_release_all_inputs();
 }
 
