@@ -48,6 +48,9 @@ const run = {
     frames: 0, due: 0, last: performance.now(), firstFrameMs: null, content: '',
 };
 
+// The tape or disk file the machine may write, and when it last changed.
+let watched = { path: '', name: '', stamp: null };
+
 function fast() { return run.fastKey || run.fastButton; }
 
 // One machine frame; its samples go to the ring unless fast-forwarding.
@@ -213,7 +216,6 @@ function press(kind, key, down) {
 }
 
 function keyDown(event) {
-    if (event.target.tagName === 'INPUT' && event.target.id !== 'typing') return;
     if (windowKey(event, true)) { event.preventDefault(); return; }
     const code = event.code || event.key;
     if (held.has(code)) { event.preventDefault(); return; }    // the host's auto-repeat
@@ -233,6 +235,9 @@ function keyUp(event) {
     press(found[0], found[1], false);
 }
 window.addEventListener('keydown', keyDown);
+// A page button keeps no focus, so Return or Space typed next goes to the
+// machine rather than pressing the button again.
+document.addEventListener('click', (e) => { if (e.target.closest('button')) e.target.closest('button').blur(); });
 window.addEventListener('keyup', keyUp);
 window.addEventListener('blur', () => { held.clear(); call('web_release_all'); });
 
@@ -435,7 +440,6 @@ async function listStates() {
 
 // A tape or disk the machine wrote is kept under its name, after every
 // frame batch in which its file changed.
-let watched = { path: '', name: '', stamp: null };
 function checkWrittenMedia() {
     if (!watched.path || !writable()) return;
     let stamp;

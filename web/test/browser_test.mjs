@@ -5,7 +5,8 @@
 // shows the monitor's help, a disk and a zipped state load through the
 // file input, a state saved and loaded gives the same frames, and the
 // sound ring never runs dry over 300 frames. Prints its figures: time per
-// frame here and natively, wasm size, page to first frame.
+// frame here and natively, wasm size, page to first frame. A tape the
+// machine writes with "Write to media" on is kept in IndexedDB.
 //
 //   node web/test/browser_test.mjs SITE_DIR NATIVE_BUILD
 //
@@ -214,4 +215,16 @@ test('a state saved and loaded gives the same frames', async () => {
     assert.equal(again, first);
     const kept = await page.evaluate(() => window.to7.states().then((s) => s.length));
     assert.ok(kept >= 1, 'kept in IndexedDB');
+});
+
+test('with "Write to media" on, a tape the machine writes is kept', async () => {
+    await freshPage();
+    await page.click('#writable');
+    assert.ok(await page.evaluate(() => window.to7.openBytes('blank.k7', new Uint8Array(0))));
+    // The typed RUN"" finds nothing on the blank tape and the prompt is back.
+    await until('the prompt', () => page.evaluate(() => window.to7.frames() >= 250));
+    await page.click('#screen');
+    await page.keyboard.type('SAVEM "X",6100,6200', { delay: 30 });
+    await page.keyboard.press('Enter');
+    await until('the kept tape', () => page.evaluate(() => document.getElementById('media').textContent.includes('blank.k7')), 10000);
 });
