@@ -70,7 +70,12 @@ if [[ ! -f $deps/lib/libzip.a || ! -f $deps/lib/libz.a ]]; then
 fi
 
 # ---- The wasm --------------------------------------------------------------
+# Optimised for size: Chromium's compiler makes faster code of the
+# processor's one large interpreter function that way (0.024 ms a
+# show-case frame against 0.031 at -O3 and -O2, measured by the browser
+# test), and the wasm is smaller.
 PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig emcmake cmake -S . -B "$out/cmake" -DCMAKE_BUILD_TYPE=Release \
+    "-DCMAKE_CXX_FLAGS_RELEASE=-Os -DNDEBUG" "-DCMAKE_C_FLAGS_RELEASE=-Os -DNDEBUG" \
     -DCMAKE_FIND_ROOT_PATH="$deps" -DZLIB_ROOT="$deps" -DTO7_WEB_ROM_DIR="$native/dist" >/dev/null
 PKG_CONFIG_LIBDIR=$deps/lib/pkgconfig cmake --build "$out/cmake" -j"$jobs" --target to7web
 

@@ -56,7 +56,7 @@ class To7Ring extends AudioWorkletProcessor {
             }
             this.played += out.length;
         }
-        if (++this.quanta % 32 === 0)
+        if (++this.quanta % 8 === 0)
             this.port.postMessage({ level: this.write - this.read, underruns: this.underruns,
                                     played: this.played, playing: this.playing });
         return true;

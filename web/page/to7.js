@@ -62,6 +62,7 @@ function frame(withSound) {
         const heap = M.HEAP8;
         for (let i = 0; i < SAMPLES; i++) samples[i] = heap[levels + i] / 128;
         audio.node.port.postMessage({ samples }, [samples.buffer]);
+        audio.posted += SAMPLES;
     }
 }
 
@@ -72,27 +73,38 @@ function draw() {
     if (run.firstFrameMs === null) run.firstFrameMs = performance.now();
 }
 
-// Frames are due by the clock; the ring's level trims them so the page
-// and the sound card, whose clocks differ a little, stay together.
+// While the sound plays, its clock sets the pace: frames are run to keep
+// the ring about AHEAD frames ahead of what the card has played, which
+// rides out a stall of the page that long. Without sound (not started
+// yet, paused, fast-forward) the page's clock does, 50 frames a second.
+const AHEAD = 5;
+const MAX_FRAMES_A_TICK = 8;
+
 function tick() {
     const now = performance.now();
     const elapsed = Math.min(now - run.last, 200);
     run.last = now;
     if (!run.auto || run.paused) return;
-    run.due += elapsed / FRAME_MS;
-    if (audio.level !== null && !fast()) {
-        if (audio.level < 2 * SAMPLES) run.due += 0.25;
-        if (audio.level > 10 * SAMPLES) run.due -= 0.25;
+    let frames = 0;
+    // A processor that has not spoken for a while (a suspended context)
+    // paces nothing.
+    if (audio.node && audio.reportedAt !== null && now - audio.reportedAt < 250 && !fast()) {
+        const level = audio.level + (audio.posted - audio.postedAtReport) - (now - audio.reportedAt) * RATE / 1000;
+        frames = Math.min(MAX_FRAMES_A_TICK, Math.max(0, Math.ceil((AHEAD * SAMPLES - level) / SAMPLES)));
+        run.due = 0;
+    } else {
+        run.due += elapsed / FRAME_MS;
+        frames = Math.min(MAX_FRAMES_A_TICK, Math.floor(run.due));
+        run.due = Math.min(run.due - frames, 1);
     }
-    let ran = false;
-    while (run.due >= 1) {
-        run.due -= 1;
+    for (let f = 0; f < frames; f++) {
         pollGamepad();
         for (let i = 0; i < (fast() ? FAST_FACTOR : 1); i++) frame(!fast());
-        ran = true;
     }
-    if (ran) checkWrittenMedia();
-    if (ran) needDraw = true;
+    if (frames > 0) {
+        checkWrittenMedia();
+        needDraw = true;
+    }
 }
 let needDraw = true;
 setInterval(tick, 4);
@@ -137,7 +149,10 @@ function toggleFullscreen() {
 
 // ---- Sound ---------------------------------------------------------------------
 
-const audio = { context: null, node: null, level: null, underruns: 0, played: 0, starting: false };
+// The ring's level as the processor last said, when, and how many
+// samples the page had posted by then: the level now is estimated from them.
+const audio = { context: null, node: null, level: 0, reportedAt: null, posted: 0, postedAtReport: 0,
+                underruns: 0, played: 0, starting: false };
 
 // Browsers start sound only from a user's gesture: the first one does it.
 async function startAudio() {
@@ -154,6 +169,8 @@ async function startAudio() {
         });
         node.port.onmessage = (event) => {
             audio.level = event.data.level;
+            audio.reportedAt = performance.now();
+            audio.postedAtReport = audio.posted;
             audio.underruns = event.data.underruns;
             audio.played = event.data.played;
         };

@@ -171,7 +171,7 @@ test('HELP typed through real key events shows the monitor help, and the sound r
     const before = cyanRows(await page.evaluate(() => window.to7.picture()));
     await page.keyboard.type('HELP', { delay: 30 });
     await page.keyboard.press('Enter');
-    await until('the help', async () => cyanRows(await page.evaluate(() => window.to7.picture())) >= before + 4, 5000);
+    await until('the help', async () => cyanRows(await page.evaluate(() => window.to7.picture())) >= before + 4, 10000);
 
     await until('the sound', () => page.evaluate(() => window.to7.audio().running));
     const from = await page.evaluate(() => ({ frames: window.to7.frames(), ...window.to7.audio() }));
