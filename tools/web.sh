@@ -17,7 +17,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 out=$root/build-web
-native=${TO7_NATIVE_BUILD:-$root/build}
+native=$(realpath -m "${TO7_NATIVE_BUILD:-$root/build}")
 jobs=${TO7_JOBS:-$(nproc)}
 serve=0
 for arg in "$@"; do
