@@ -665,7 +665,7 @@ int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
     if (!content)
         return 0;
     size_t inflated = snap_inflate(bytes, size, content.get());
-    if (!snap_load_content(content.get(), inflated))
+    if (!snap_load_content(content.get(), inflated, !snap_media_ignored))
         return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
     return 1;
 }

@@ -267,6 +267,9 @@ int web_init(const char *rom_dir, const char *work_dir)
         fail("the ROMs do not load");
         return 0;
     }
+    // The page keeps the media itself: the paths a desktop's state file
+    // names mean nothing here, and are not looked for.
+    to7_set_state_media_ignored(1);
     to7_set_rgb_mapper(nullptr);
     to7_build_palette();
     to7_cold_reset();
