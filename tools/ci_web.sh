@@ -30,5 +30,7 @@ command -v npm >/dev/null || $SUDO apt-get install -y -q --no-install-recommends
 (cd web/test && npm ci --no-audit --no-fund)
 native=${TO7_NATIVE_BUILD:-build}
 TO7_NATIVE_BUILD=$native bash tools/web.sh
+# The browser test makes its machine state with the headless runner.
+cmake --build "$native" -j"${TO7_JOBS:-$(nproc)}" --target to7-headless
 node web/test/browser_test.mjs build-web/site "$native"
 echo "ci_web: $(( $(date +%s) - started )) s in all"
