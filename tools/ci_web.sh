@@ -23,9 +23,9 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
 fi
 $SUDO apt-get update -q
-$SUDO apt-get install -y -q --no-install-recommends emscripten chromium dpkg-dev
+$SUDO apt-get install -y -q -o DPkg::Lock::Timeout=300 --no-install-recommends emscripten chromium dpkg-dev
 # A node that came with the machine (with its own npm) is kept.
-command -v npm >/dev/null || $SUDO apt-get install -y -q --no-install-recommends nodejs npm
+command -v npm >/dev/null || $SUDO apt-get install -y -q -o DPkg::Lock::Timeout=300 --no-install-recommends nodejs npm
 
 (cd web/test && npm ci --no-audit --no-fund)
 native=${TO7_NATIVE_BUILD:-build}
