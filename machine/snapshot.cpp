@@ -377,6 +377,32 @@ size_t snap_read_file(const char *path, uint8_t *into)
     return sound && total <= SNAP_MAX_SIZE ? total : 0;
 }
 
+// The same from a state file's bytes held in memory: the gzip stream
+// inflated with zlib's own checks of each member's CRC and length, the
+// members that follow one another read on as gzread reads them. 0 when
+// the bytes are no gzip stream, are damaged or cut short, or inflate to
+// more than any snapshot.
+size_t snap_inflate(const uint8_t *bytes, size_t size, uint8_t *into)
+{
+    constexpr uint8_t GZIP_MAGIC[2] = { 0x1F, 0x8B };
+    if (!bytes || size < 2 || memcmp(bytes, GZIP_MAGIC, 2) != 0)
+        return 0;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return 0;
+    z.next_in = const_cast<uint8_t *>(bytes);
+    z.avail_in = uInt(size);
+    z.next_out = into;
+    z.avail_out = uInt(SNAP_MAX_SIZE + 1);
+    int status;
+    while ((status = inflate(&z, Z_NO_FLUSH)) == Z_STREAM_END && z.avail_in >= 2
+           && memcmp(z.next_in, GZIP_MAGIC, 2) == 0)
+        inflateReset(&z);
+    size_t total = SNAP_MAX_SIZE + 1 - z.avail_out;
+    inflateEnd(&z);
+    return status == Z_STREAM_END && total <= SNAP_MAX_SIZE ? total : 0;
+}
+
 // ---- Applying --------------------------------------------------------------
 
 // Takes the buffers of the stored page count before anything changes, as
@@ -629,6 +655,19 @@ int to7_load_snapshot(const char *path)
         return 0;
     size_t size = snap_read_file(path, content.get());
     return snap_load_content(content.get(), size, !snap_media_ignored) ? 1 : 0;
+}
+
+int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
+{
+    if (!to7_mem.rom_loaded || size > uint64_t(UINT32_MAX))
+        return 0;
+    std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
+    if (!content)
+        return 0;
+    size_t inflated = snap_inflate(bytes, size, content.get());
+    if (!snap_load_content(content.get(), inflated, !snap_media_ignored))
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return 1;
 }
 
 size_t to7_snapshot_size(void)
