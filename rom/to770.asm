@@ -2398,10 +2398,12 @@ MK7WERR FCC     "Write error, tape unchanged"
 
 * ======================================================================
 * Key codes by matrix position: entry (7 - row) x 8 + (7 - bit). Row 7 is
-* SHIFT alone; 0 marks a position with no key.
+* SHIFT alone; 0 marks a position with no key. STOP gives $02, which the
+* line editor passes over and a BASIC takes as a break; ACCENT, which
+* starts an accented letter, has nothing to do on our command line.
         ORG     $FCFE
 KEYTAB  FCB     0,0,0,0,0,0,0,0                                  ; row 7
-        FCB     0,0,K_ENTER,K_ENTER,K_RAZ,$43,K_UP,$57           ; row 6: CNT RETURN RAZ C UP W
+        FCB     $02,0,K_ENTER,K_ENTER,K_RAZ,$43,K_UP,$57         ; row 6: STOP ACC CNT RETURN RAZ C UP W
         FCB     $31,$2B,$41,$2A,$51,$56,K_LEFT,$58               ; row 5: 1 + A * Q V LEFT X
         FCB     $32,$25,$5A,$3A,$53,$42,K_DOWN,$20               ; row 4: 2 % Z : S B DOWN SPACE
         FCB     $33,$30,$45,$50,$44,$4D,K_RIGHT,$3C              ; row 3: 3 0 E P D M RIGHT <

@@ -57,7 +57,7 @@ protected:
 
 TEST_F(Keyboard, ScanSeesExactlyTheKeysDown)
 {
-    enum { K_1 = 0, K_MINUS = 10, K_EXCL = 18, K_STOP = 35, K_SHIFT_L = 38, K_SHIFT_R = 39,
+    enum { K_1 = 0, K_MINUS = 10, K_ACCENT = 12, K_EXCL = 18, K_STOP = 35, K_SHIFT_L = 38, K_SHIFT_R = 39,
            K_A = 40, K_N = 53, K_RETURN = 67, K_CAPS = 71, K_DOWN = 75, K_FIRE = 80 };
     const struct { const char *what; std::vector<KeyAction> actions; Rows rows; } CASES[] = {
         { "nothing",        {},                                  ALL_UP },
@@ -72,7 +72,8 @@ TEST_F(Keyboard, ScanSeesExactlyTheKeysDown)
         { "CAPSLOCK",       { { 0, K_CAPS, 1 } },                with_down({ { 4, 0x01 }, { 7, 0x01 } }) },
         { "both SHIFTs",    { { 0, K_SHIFT_L, 1 }, { 0, K_SHIFT_R, 1 } }, with_down({ { 7, 0x01 } }) },
         { "one SHIFT up",   { { 0, K_SHIFT_L, 1 }, { 0, K_SHIFT_R, 1 }, { 0, K_SHIFT_R, 0 } }, ALL_UP },
-        { "STOP",           { { 0, K_STOP, 1 } },                ALL_UP },
+        { "STOP",           { { 0, K_STOP, 1 } },                with_down({ { 6, 0x80 } }) },
+        { "ACCENT, not CNT", { { 0, K_ACCENT, 1 } },             with_down({ { 6, 0x40 } }) },
         { "fire",           { { 0, K_FIRE, 1 }, { 1, K_FIRE, 1 } }, ALL_UP },
         { "out of range",   { { 0, -1, 1 }, { 0, 81, 1 }, { 0, 1000, 1 } }, ALL_UP },
     };
