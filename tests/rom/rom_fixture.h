@@ -16,7 +16,7 @@
 
 // Key indices of the front-end's key table used by the tests by name.
 enum : int {
-    KEY_CNT = 36, KEY_RAZ = 37, KEY_SHIFT_L = 38, KEY_RETURN = 67, KEY_TOP = 68,
+    KEY_ACCENT = 12, KEY_STOP = 35, KEY_CNT = 36, KEY_RAZ = 37, KEY_SHIFT_L = 38, KEY_RETURN = 67, KEY_TOP = 68,
     KEY_DELETE = 69, KEY_INSERT = 70, KEY_CAPSLOCK = 71, KEY_LEFT = 72, KEY_RIGHT = 74,
 };
 

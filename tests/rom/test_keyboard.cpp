@@ -112,6 +112,7 @@ TEST_F(RomKeyboardTest, LineEditorKeys) {
         { "LEFT stops at the start", { k('A'), k('B'), KEY_LEFT, KEY_LEFT, KEY_LEFT, k('C') }, "> CB", 3 },
         { "RIGHT stops at the end", { k('A'), k('B'), KEY_RIGHT, k('C') }, "> ABC", 5 },
         { "DELETE at the end does nothing", { k('A'), k('B'), KEY_DELETE }, "> AB", 4 },
+        { "STOP and ACCENT leave the line as it is", { k('A'), KEY_STOP, KEY_ACCENT, k('B') }, "> AB", 4 },
         { "a full line takes no more", forty, "> AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", 39 },
     };
     for (const EditCase &t : cases) {
