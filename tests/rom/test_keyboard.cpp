@@ -30,16 +30,12 @@ struct EchoCase { int key; bool shift; char expected; const char *what; };
 TEST_F(RomKeyboardTest, EveryPrintableKeyEchoesItsCharacter) {
     std::vector<EchoCase> cases;
     for (char c = 'A'; c <= 'Z'; c++) cases.push_back({ 40 + (c - 'A'), false, c, "letter" });
-    for (char c : std::string("1234567890-+/*,.@!\"#$%&'()=;?:<>"))
+    for (char c : std::string("1234567890-+/*,.@!\"#$%&'()=;?:<>^"))
         cases.push_back({ key_for_char(c), false, c, "symbol key" });
     for (const EchoCase &t : cases) {
         SCOPED_TRACE(std::string(t.what) + " '" + t.expected + "' key " + std::to_string(t.key));
         EXPECT_EQ(echo_of(t.key, false), t.expected);
     }
-    // The key table puts "^" on the matrix position of the double quote
-    // (row 3, 0x80, SHIFT toggled), so that key can only type '"'; the
-    // circumflex is SHIFT with "9", below.
-    EXPECT_EQ(echo_of(key_for_char('^'), false), '"');
     EXPECT_EQ(echo_of(66, false), ' ');
 }
 
