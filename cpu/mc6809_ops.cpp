@@ -844,15 +844,20 @@ ALWAYS_INLINE void mul(Core &cpu)
 }
 
 // The correction comes from A, C and H alone, as the hardware derives it
-// after any BCD addition; N and Z follow the corrected A.
+// after any BCD addition: 6 for the low digit when it passed 9 or carried,
+// 0x60 for the high one when it passed 9, carried, or is 9 with a low
+// digit past 9. A carry in stays set; N and Z follow the corrected A.
 ALWAYS_INLINE void daa(Core &cpu)
 {
-    int32_t t = (cpu.a & 0xFF) + 0x100 * flag_c(cpu);
-    int32_t h = cpu.flag_h & 0x10;
-    if ((cpu.a & 0x0F) > 9 || h)
-        t += 6;
-    if (t >= 0x9A)
+    int32_t a = cpu.a & 0xFF;
+    int32_t low = a & 0x0F, high = a & 0xF0;
+    int32_t carry = flag_c(cpu);
+    int32_t t = a;
+    if (low > 9 || (cpu.flag_h & 0x10))
+        t += 0x06;
+    if (carry || high > 0x90 || (high > 0x80 && low > 9))
         t += 0x60;
+    t |= carry << 8;
     cpu.a = t & 0xFF;
     cpu.flag_cz = cpu.flag_n = t;
 }

@@ -225,10 +225,10 @@ TEST(Mc6809Trace, RandomCodeRunsExactlyAsBefore)
 {
     struct Case { uint64_t seed; uint64_t expected; };
     const Case CASES[] = {
-        { 0x0123456789ABCDEFull, 0x1C2ECE8400C2F2FCull },
-        { 0x00000000DEADBEEFull, 0x8FCC149E9729E989ull },
-        { 0x5555AAAA5555AAAAull, 0x3C269C0C7E68CBD8ull },
-        { 0x0F1E2D3C4B5A6978ull, 0x7ABA1E639610BC4Cull },
+        { 0x0123456789ABCDEFull, 0xDE0222503440364Dull },
+        { 0x00000000DEADBEEFull, 0xF9284D2238776B46ull },
+        { 0x5555AAAA5555AAAAull, 0x8A35413367E0500Full },
+        { 0x0F1E2D3C4B5A6978ull, 0x7CFEA58D8B3DBC31ull },
     };
     paged = false;
     for (const Case &c : CASES)

@@ -457,21 +457,19 @@ struct Exec {
         }
     }
 
-    // BCD correction from A, C and H: the low digit when it passed 9 or
-    // carried, then the high one when the sum so far reaches 0x9A. C is
-    // bit 8 of the corrected sum, as the processor keeps it: with C set
-    // and A at 0x9A or more (which no BCD addition leaves) the sum passes
-    // 0x1FF and C comes out clear, where the MC6809 keeps a carry in.
-    // The day the processor keeps it, this line follows.
+    // BCD correction from A, C and H, digit by digit as the MC6809's
+    // table gives it; a carry in stays set.
     void daa(void)
     {
-        int32_t t = (r.a & 0xFF) + (is(C) ? 0x100 : 0);
-        if ((r.a & 0x0F) > 9 || is(H))
-            t += 6;
-        if (t >= 0x9A)
-            t += 0x60;
+        int32_t a = r.a & 0xFF, low = a & 0x0F, high = a & 0xF0;
+        int32_t correction = 0;
+        if (low > 9 || is(H))
+            correction |= 0x06;
+        if (is(C) || high > 0x90 || (high > 0x80 && low > 9))
+            correction |= 0x60;
+        int32_t t = a + correction;
         r.a = t & 0xFF;
-        flag(C, t & 0x100);
+        flag(C, is(C) || t > 0xFF);
         nz8(t);
     }
 
