@@ -657,9 +657,13 @@ int to7_load_snapshot(const char *path)
     return snap_load_content(content.get(), size, !snap_media_ignored) ? 1 : 0;
 }
 
+// zlib counts its input in 32 bits. A function of its own, so that a host
+// whose size_t is 32 bits sees no comparison that is always false.
+static bool snap_past_32_bits(uint64_t size) { return size > UINT32_MAX; }
+
 int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
 {
-    if (!to7_mem.rom_loaded || size > uint64_t(UINT32_MAX))
+    if (!to7_mem.rom_loaded || snap_past_32_bits(size))
         return 0;
     std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
     if (!content)
