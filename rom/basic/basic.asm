@@ -954,6 +954,10 @@ LOWEND  EQU     *
 
         INCLUDE "eval.asm"
         INCLUDE "file.asm"
+        INCLUDE "screen.asm"
+        INCLUDE "graph.asm"
+        INCLUDE "sound.asm"
+        INCLUDE "input.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"
