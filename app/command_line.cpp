@@ -29,7 +29,8 @@
 
 static const char APP_USAGE[] =
     "Usage: to7emu [OPTION] [FILE]\n"
-    "A Thomson TO7/70 emulator. Started from its own directory.\n"
+    "A Thomson TO7/70 emulator. Its files are beside it (the build folder), or,\n"
+    "installed, in its share folder, with yours in ~/.local/share/to7emu.\n"
     "\n"
     "FILE, by its kind, is put in the machine and started:\n"
     "  .k7             cassette: the tape's start command is typed\n"

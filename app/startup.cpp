@@ -18,9 +18,12 @@
 #include "ui/slots.h"
 
 #include <SDL/SDL.h>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <unistd.h>
 
 void app_close_streams(void)
@@ -56,18 +59,35 @@ void app_exit(int status)
 // disk images are out of reach. Without the system ROM nothing can run.
 static bool roms_loaded;
 
+static ProgramPlaces places;
+
+// The machine opens the ROM files by name in the working folder; they are
+// among the shipped files.
+static int app_load_rom_set(int romset)
+{
+    char back[PATH_MAX];
+    if (places.data.empty() || !getcwd(back, sizeof back) || chdir(places.data.c_str()) != 0)
+        return to7_load_roms(romset);
+    int loaded = to7_load_roms(romset);
+    if (chdir(back) != 0) {
+        fprintf(stderr, "Cannot go back to %s: %s\n", back, strerror(errno));
+        exit(1);
+    }
+    return loaded;
+}
+
 static void app_load_roms(void)
 {
     if (roms_loaded)
         return;
     roms_loaded = true;
-    if (to7_load_roms(TO7_ROMS_WITH_DISK))
+    if (app_load_rom_set(TO7_ROMS_WITH_DISK))
         return;
     // The terminal is told in English; the machine's French texts are for
     // its own screen.
     char first_error[160];
     media_error_english(first_error, sizeof first_error);
-    if (to7_load_roms(TO7_ROMS_WITHOUT_DISK)) {
+    if (app_load_rom_set(TO7_ROMS_WITHOUT_DISK)) {
         printf("to7emu: %s\n", first_error);
         fflush(stdout);     // reaches a log or pipe now, not at exit
         return;
@@ -112,13 +132,47 @@ static void app_desktop_start(void)
 #endif
 }
 
+// The two places, from where the program itself is: the shipped files,
+// and the user's folders, made on the first start of an installed
+// program.
+static void app_find_places(void)
+{
+    places = program_places_find(program_folder_of_self(), getenv("XDG_DATA_HOME"), getenv("HOME"));
+    // Without the shipped files nothing is made: the folder may be any
+    // folder the program was copied into, and the ROM load ends it.
+    if (int err = places.found ? program_home_make(places) : 0)
+        fprintf(stderr, "Cannot make the folders in %s: %s\n", places.home.c_str(), strerror(err));
+    program_data_set(places.data);
+    if (places.home.size() >= sizeof settings.home_dir) {
+        fprintf(stderr, "Folder name too long: %s\n", places.home.c_str());
+        exit(1);
+    }
+    snprintf(settings.home_dir, sizeof settings.home_dir, "%s", places.home.c_str());
+}
+
+// The user's folder becomes the working folder, so the file browser's
+// folders are the user's; a file named on the command line, checked by
+// the name it was given, is kept by its full name first.
+static void app_enter_home(AppCommandLine &line)
+{
+    static std::string file;
+    if (line.file) {
+        char real[PATH_MAX];
+        file = realpath(line.file, real) ? real : line.file;
+        line.file = file.c_str();
+    }
+    if (chdir(settings.home_dir) != 0) {
+        fprintf(stderr, "Cannot use the folder %s: %s\n", settings.home_dir, strerror(errno));
+        exit(1);
+    }
+}
+
 static void app_start(AppCommandLine &line)
 {
     app_install_exits();
     kbd_set_front(&MENU_FRONT);
     memset(&settings, 0, sizeof settings);
-    if (!getcwd(settings.home_dir, sizeof settings.home_dir))
-        settings.home_dir[0] = '\0';
+    app_find_places();
     // The media a state names may be written only inside k7/ and disk/.
     to7_set_media_home(settings.home_dir);
     // A save killed midway leaves its temporary beside its target; nothing
@@ -129,6 +183,7 @@ static void app_start(AppCommandLine &line)
         app_load_roms();
         app_check_medium(line);
     }
+    app_enter_home(line);
     app_open_screen();
     host_clock_open();
     atexit(host_clock_close);
@@ -144,7 +199,8 @@ static void app_start(AppCommandLine &line)
     }
     runtxt_load();
     app_load_roms();
-    to7_load_cartridge(settings.basic128_loaded ? "./memo7/basic128.m7" : "./memo7/basic.m7");
+    to7_load_cartridge(program_data_file(settings.basic128_loaded ? "memo7/basic128.m7"
+                                                                  : "memo7/basic.m7").c_str());
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
     // Without a sound device the desktop program plays on in silence; the

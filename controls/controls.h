@@ -19,6 +19,7 @@
 
 #include "base/vkbd_layout.h"
 #include "controls/pad.h"
+#include "machine/to7.h"
 
 struct SDL_Surface;
 struct HostEvent;
@@ -183,9 +184,9 @@ void vkbd_play_step(void);
 // ---- Desktop input in play (desktop.cpp) -----------------------------------
 
 // A key stays down this many emulated frames, and the next press waits
-// this many after a release: the ROM accepts a key seen on two scans.
-constexpr uint32_t DESK_HOLD_FRAMES = 3;
-constexpr uint32_t DESK_GAP_FRAMES = 2;
+// this many after a release: the machine's pacing of typed keys.
+constexpr uint32_t DESK_HOLD_FRAMES = TO7_KEY_HOLD_FRAMES;
+constexpr uint32_t DESK_GAP_FRAMES = TO7_KEY_GAP_FRAMES;
 
 // The TO7/70 key a desktop key types: by position for the keys without a
 // character (HostKey), else by the character the host's layout produced
@@ -220,7 +221,7 @@ enum { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM, COMMAND_DIR, COMMAND_COUNT };
 
 extern bool autotype_active;
 
-int  runtxt_load(void);                 // 1 when "./run.txt" cannot be read
+int  runtxt_load(void);                 // 1 when the shipped "run.txt" cannot be read
 const char *runtxt_lookup(const char *game);    // nullptr when none
 // The text the "Command" item types for `command`, or nullptr when it
 // types nothing (DIR without a disk).

@@ -8,10 +8,9 @@
 // Typing goes by the character the user's own layout produces, through
 // the machine's character table, so a French or German keyboard types
 // what its caps show; keys without a character go by position. Key
-// changes reach the matrix paced in emulated frames: a key stays down
-// for DESK_HOLD_FRAMES and a press follows the release before it by
-// DESK_GAP_FRAMES, so the ROM's scan (every 20 ms, a key accepted on two
-// scans) sees every key of a fast typist, fast-forward or not.
+// changes reach the matrix paced in emulated frames by the machine's key
+// pacing, so the ROM's scan sees every key of a fast typist,
+// fast-forward or not.
 #include "controls/controls.h"
 
 #include "base/char_codes.h"
@@ -61,12 +60,9 @@ int desk_key_for(int32_t host_key, int32_t unicode)
     return to7_char_key(unicode);
 }
 
-// ---- Key pacing in emulated frames -----------------------------------------
+// ---- Keys held and paced ----------------------------------------------------
 
 constexpr int DESK_SCANS = 512;         // physical keys told apart
-constexpr int DESK_QUEUE = 64;
-
-struct DeskChange { int32_t key; bool pressed; uint32_t due_frame; };
 
 struct Desk {
     bool joystick_mode;                 // the PC keyboard as the handheld's buttons
@@ -74,11 +70,6 @@ struct Desk {
     bool fast_forward;
     bool ff_key, ff_buttons;            // F4 held; L and R held together
     int32_t held[DESK_SCANS];           // TO7/70 key each physical key pressed, -1 none
-    DeskChange queue[DESK_QUEUE];
-    int head, count;
-    uint32_t frame;                     // emulated frames seen
-    uint32_t last_release_frame;
-    uint32_t press_frame[TO7_KEY_COUNT];
     bool pen_button;
 };
 
@@ -87,53 +78,29 @@ static Desk desk;
 void desk_restart(void)
 {
     desk = Desk{};
-    desk.last_release_frame = 0u - DESK_GAP_FRAMES;     // the first press waits for nothing
+    to7_keys_restart();
     for (int32_t &key : desk.held)
         key = -1;
 }
 
 static bool desk_started = (desk_restart(), true);
 
-static void desk_queue(int32_t key, bool pressed)
-{
-    if (desk.count == DESK_QUEUE)
-        return;                         // a flood of keys: the rest is dropped
-    desk.queue[(desk.head + desk.count) % DESK_QUEUE] = DeskChange{ key, pressed, 0 };
-    desk.count++;
-}
-
-// In order: a press waits for the gap after the last release, a release
-// for the hold after its press.
-static void desk_apply_due(void)
-{
-    while (desk.count > 0) {
-        DeskChange &c = desk.queue[desk.head];
-        uint32_t due = c.pressed ? desk.last_release_frame + DESK_GAP_FRAMES
-                                 : desk.press_frame[c.key] + DESK_HOLD_FRAMES;
-        if (int32_t(desk.frame - due) < 0)
-            return;
-        to7_key_event(c.key, c.pressed);
-        if (c.pressed)
-            desk.press_frame[c.key] = desk.frame;
-        else
-            desk.last_release_frame = desk.frame;
-        desk.head = (desk.head + 1) % DESK_QUEUE;
-        desk.count--;
-    }
-}
+// The machine paces the changes (machine/key_pacing.cpp), so the ROM's
+// scan sees every key of a fast typist.
+static void desk_queue(int32_t key, bool pressed) { to7_keys_queue(key, pressed); }
 
 void desk_frame(bool emulated)
 {
     if (emulated)
-        desk.frame++;
-    desk_apply_due();
+        to7_keys_next_frame();
+    to7_keys_apply();
 }
 
 void desk_forget_keys(void)
 {
     for (int32_t &key : desk.held)
         key = -1;
-    desk.count = 0;
+    to7_keys_drop();
 }
 
 static void desk_type(const HostEvent &e)

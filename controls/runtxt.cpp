@@ -1,4 +1,4 @@
-// Start-command table: "./run.txt", lines of a game name, "=" and the
+// Start-command table: the shipped "run.txt", lines of a game name, "=" and the
 // command that starts it. Read once by the program's start-up; looked up
 // by the main menu's "Command" item through autotype_command_text.
 //
@@ -12,6 +12,7 @@
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "base/file_open.h"
+#include "base/program_dir.h"
 
 static constexpr int RUNTXT_LINE_SIZE = 512;
 
@@ -53,7 +54,7 @@ static bool runtxt_add(const char *name, const char *command)
 
 int runtxt_load(void)
 {
-    FILE *f = file_fopen_regular("./run.txt", "r", FILE_MAX_TEXT);
+    FILE *f = file_fopen_regular(program_data_file("run.txt").c_str(), "r", FILE_MAX_TEXT);
     if (f == nullptr)
         return 1;
     runtxt_free();

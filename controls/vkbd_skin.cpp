@@ -1,5 +1,5 @@
 // Virtual keyboard skins: the list of complete skin directories below
-// "./graphics/", the chosen one, and its twelve images. Loaded once by the
+// "graphics/" of the shipped files, the chosen one, and its twelve images. Loaded once by the
 // program's video set-up and again by the mapping menu when the user
 // picks another skin, which keeps the skin in use when the new one fails.
 // Without any usable skin the keyboard cannot be shown at all, so the
@@ -11,14 +11,23 @@
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
+#include <string>
 
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
 #include "base/name_sort.h"
+#include "base/program_dir.h"
 #include "host/host.h"
 
-static const char VKBD_SKIN_DIR[] = "./graphics/";
 static constexpr int VKBD_PATH_SIZE = 128;
+
+// "graphics/" among the shipped files, ending with '/'.
+static const char *vkbd_skin_dir(void)
+{
+    static std::string dir;
+    dir = program_data_file("graphics/");
+    return dir.c_str();
+}
 
 char *vkbd_skin_names[VKBD_MAX_SKINS];
 int32_t vkbd_skin_max = -1;
@@ -75,7 +84,7 @@ static bool is_directory(const char *dir, const struct dirent *ent)
 // path cut short that would name some other file.
 static bool image_path(char *path, const char *skin, int i)
 {
-    int len = snprintf(path, VKBD_PATH_SIZE, "%s%s/%s", VKBD_SKIN_DIR, skin, VKBD_IMAGE_FILES[i]);
+    int len = snprintf(path, VKBD_PATH_SIZE, "%s%s/%s", vkbd_skin_dir(), skin, VKBD_IMAGE_FILES[i]);
     return len < VKBD_PATH_SIZE;
 }
 
@@ -87,7 +96,7 @@ static bool skin_complete(const char *skin)
         char path[VKBD_PATH_SIZE];
         struct stat st;
         if (!image_path(path, skin, i) || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-            printf("skin %s left out: can't load image %s%s/%s\n", skin, VKBD_SKIN_DIR, skin,
+            printf("skin %s left out: can't load image %s%s/%s\n", skin, vkbd_skin_dir(), skin,
                    VKBD_IMAGE_FILES[i]);
             return false;
         }
@@ -102,11 +111,11 @@ static int scan_skins(void)
     static NameEntry entries[VKBD_MAX_SKINS];
     NameEntry *list[VKBD_MAX_SKINS];
     int n = 0;
-    DIR *dir = opendir(VKBD_SKIN_DIR);
+    DIR *dir = opendir(vkbd_skin_dir());
     if (dir != nullptr) {
         struct dirent *ent;
         while (n < VKBD_MAX_SKINS && (ent = readdir(dir)) != nullptr) {
-            if (ent->d_name[0] == '.' || !is_directory(VKBD_SKIN_DIR, ent))
+            if (ent->d_name[0] == '.' || !is_directory(vkbd_skin_dir(), ent))
                 continue;
             entries[n].is_dir = true;
             snprintf(entries[n].name, sizeof entries[n].name, "%.*s/", NAME_ENTRY_MAX, ent->d_name);
@@ -143,7 +152,7 @@ static bool load_images(int index, SDL_Surface **images)
         char path[VKBD_PATH_SIZE];
         images[i] = image_path(path, skin, i) ? image_load(path) : nullptr;
         if (images[i] == nullptr) {
-            printf("can't load image %s%s/%s\n", VKBD_SKIN_DIR, skin, VKBD_IMAGE_FILES[i]);
+            printf("can't load image %s%s/%s\n", vkbd_skin_dir(), skin, VKBD_IMAGE_FILES[i]);
             for (int j = 0; j < i; j++)
                 host_free_image(images[j]);
             return false;
@@ -176,7 +185,7 @@ int vkbd_load_skin(void)
         return 1;
     if (vkbd_scan_pending) {
         if (scan_skins() == 0) {
-            printf("no keyboard skin in %s directory !\n", VKBD_SKIN_DIR);
+            printf("no keyboard skin in %s directory !\n", vkbd_skin_dir());
             exit(1);
         }
         if (vkbd_skin_index < 0 || vkbd_skin_index > vkbd_skin_max) {
@@ -189,7 +198,7 @@ int vkbd_load_skin(void)
         if (use_skin((vkbd_skin_index + step) % count))
             return 1;
     }
-    printf("no usable keyboard skin in %s directory !\n", VKBD_SKIN_DIR);
+    printf("no usable keyboard skin in %s directory !\n", vkbd_skin_dir());
     exit(1);
 }
 

@@ -14,6 +14,8 @@
 
 #include <cstdint>
 
+#include "base/version.h"
+
 struct SDL_Surface;
 
 // ---- Screen --------------------------------------------------------------
@@ -24,7 +26,7 @@ constexpr int FRAME_TOP = 20;           // the picture fills rows 20 to 219
 constexpr int THUMB_W = 160;
 constexpr int THUMB_H = 100;
 constexpr int HOST_THUMB_COUNT = 5;     // one per save slot
-constexpr const char HOST_VERSION_TEXT[] = "1.1.0";
+constexpr const char *const HOST_VERSION_TEXT = TO7_VERSION;   // base/version.h
 
 extern SDL_Surface *HostScreen;                     // 320 x 240, 16 bpp, software
 extern SDL_Surface *slot_thumbs[HOST_THUMB_COUNT];  // 160 x 100, the screen's format

@@ -14,6 +14,7 @@
 #include "host/platform.h"
 #include "machine/to7.h"
 #include "base/settings.h"
+#include "base/program_dir.h"
 
 #include <SDL/SDL.h>
 #include <cstdio>
@@ -304,8 +305,8 @@ void host_draw_menu_background(void)
 {
     if (!background_tried) {
         background_tried = true;
-        background_image = image_load("./background.png");
-        empty_thumb = image_load("./thumb.png");
+        background_image = image_load(program_data_file("background.png").c_str());
+        empty_thumb = image_load(program_data_file("thumb.png").c_str());
     }
     text_backdrop = background_image;
     if (background_image)
@@ -317,7 +318,7 @@ void host_draw_menu_background(void)
 void host_draw_help_background(void)
 {
     if (!help_image)
-        help_image = image_load("./help.png");
+        help_image = image_load(program_data_file("help.png").c_str());
     text_backdrop = help_image;
     host_blit_at(0, 0, help_image);
 }
@@ -326,7 +327,7 @@ void host_show_splash(bool (*skip_pressed)(void))
 {
     uint16_t white = host_map_rgb(255, 255, 255);
     if (!splash_image)
-        splash_image = image_load("./splash.png");
+        splash_image = image_load(program_data_file("splash.png").c_str());
     for (int i = 0; i < 2; i++) {
         host_blit_at(0, 0, splash_image);
         host_draw_text_glyphs(278, 2, HOST_VERSION_TEXT, white);

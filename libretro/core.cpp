@@ -6,6 +6,7 @@
 // so the front-end's save states, rewind and run-ahead cost no file.
 #include <cstring>
 
+#include "base/version.h"
 #include "cpu/mc6809.h"
 #include "libretro/core.h"
 #include "machine/to7.h"
@@ -107,7 +108,7 @@ RETRO_API void retro_get_system_info(struct retro_system_info *info)
 {
     std::memset(info, 0, sizeof *info);
     info->library_name = "TO7/70";
-    info->library_version = "1.0";
+    info->library_version = TO7_VERSION;
     info->valid_extensions = "k7|sap|fd|m7|rom|zip";
     // The machine's loaders read the media by path, and the cassette and
     // disks are read again while they run.
@@ -219,9 +220,11 @@ RETRO_API void retro_run(void)
     // last frame's sound goes out, so the front-end's audio clock keeps
     // its pace.
     for (int i = 0; i < core_options.frames_per_run; i++) {
+        to7_keys_apply();
         core_type_step();
         to7_sound_index = 0;
         to7_run_frame();
+        to7_keys_next_frame();
     }
     take_sound();
     video_refresh(to7_frame_buffer, TO7_SCREEN_W, TO7_SCREEN_H, TO7_SCREEN_W * sizeof(uint16_t));

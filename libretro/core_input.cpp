@@ -1,10 +1,9 @@
 // Core input: owns what the front-end's devices hold down in the machine.
 // The joypads press TO7/70 keys by index through to7_key_event on every
 // change only (port 1 drives joystick 0, port 2 joystick 1), the keyboard
-// callback presses the key a host key or its character names, the
-// pointer places the light pen, and a queued start command is typed one
+// callback queues the key a host key or its character names for the
+// machine's key pacing, the pointer places the light pen, and a queued start command is typed one
 // key every ten frames, as the desktop program types it.
-#include <cctype>
 #include <cstring>
 #include <string>
 
@@ -14,7 +13,6 @@
 namespace {
 
 enum : int {
-    KEY_SHIFT_L = 38, KEY_SHIFT_R = 39,
     KEY_CURSOR_UP = 73, KEY_CURSOR_DOWN = 75, KEY_CURSOR_LEFT = 72, KEY_CURSOR_RIGHT = 74,
     KEY_JOY_UP = 76, KEY_JOY_DOWN = 77, KEY_JOY_LEFT = 78, KEY_JOY_RIGHT = 79,
     KEY_JOY_FIRST = 76,
@@ -107,42 +105,38 @@ void pen_poll(void)
 
 struct HostKey { unsigned keycode; int key; };
 // Keys that type no character, or whose character the TO7/70 key table
-// does not name; everything else goes by its character.
+// does not name; everything else goes by its character. The host's SHIFT
+// presses nothing: the character it made already says which TO7/70 key
+// types it, and the machine adds its own SHIFT for the symbols that need
+// it (the desktop's rule, controls/desktop.cpp).
 const HostKey HOST_KEYS[] = {
     { RETROK_RETURN, 67 },    { RETROK_KP_ENTER, 67 }, { RETROK_BACKSPACE, 69 },
     { RETROK_DELETE, 69 },    { RETROK_INSERT, 70 },   { RETROK_HOME, 68 },
     { RETROK_UP, 73 },        { RETROK_DOWN, 75 },     { RETROK_LEFT, 72 },
-    { RETROK_RIGHT, 74 },     { RETROK_LSHIFT, 38 },   { RETROK_RSHIFT, 39 },
-    { RETROK_CAPSLOCK, 71 },  { RETROK_LCTRL, 36 },    { RETROK_END, 37 },
-    { RETROK_SPACE, 66 },
+    { RETROK_RIGHT, 74 },     { RETROK_CAPSLOCK, 71 }, { RETROK_LCTRL, 36 },
+    { RETROK_END, 37 },       { RETROK_SPACE, 66 },
 };
 
 // The key each host key holds down, by keycode.
 int keyboard_held[RETROK_LAST];
-bool host_shift_down;
 
 int host_key(unsigned keycode, uint32_t character)
 {
     for (const HostKey &entry : HOST_KEYS)
         if (entry.keycode == keycode)
             return entry.key;
+    // The TO7/70 has one key per letter; its own SHIFT and CAPSLOCK
+    // decide the case, so both cases of a letter press it.
+    if (character >= 'a' && character <= 'z')
+        character -= 'a' - 'A';
+    if (character >= 0x20 && character <= 0x7E)
+        return to7_char_key(int(character));
+    // A front-end that sends no character still names letters and digits.
     if (keycode >= RETROK_a && keycode <= RETROK_z)
         return to7_char_key('A' + int(keycode - RETROK_a));
     if (keycode >= RETROK_0 && keycode <= RETROK_9)
         return to7_char_key('0' + int(keycode - RETROK_0));
-    if (character > 0 && character < 0x80)
-        return to7_char_key(std::toupper(int(character)));
     return NO_KEY;
-}
-
-// A key found by its character already has the TO7/70 SHIFT it needs, so
-// the host's SHIFT, which made that character, is let go while it is down.
-bool typed_by_character(unsigned keycode)
-{
-    for (const HostKey &entry : HOST_KEYS)
-        if (entry.keycode == keycode)
-            return false;
-    return !(keycode >= RETROK_a && keycode <= RETROK_z) && !(keycode >= RETROK_0 && keycode <= RETROK_9);
 }
 
 // ---- Typed text ------------------------------------------------------------
@@ -183,7 +177,7 @@ void core_input_reset(void)
             held = NO_KEY;
     for (int &held : keyboard_held)
         held = NO_KEY;
-    host_shift_down = false;
+    to7_keys_restart();
     typing = Typing{ std::string(), 0, 0, NO_KEY };
 }
 
@@ -195,33 +189,27 @@ void core_input_frame(void)
     pen_poll();
 }
 
+// The front-end calls this from its input poll, as often as keys change:
+// the changes are queued and paced by the machine (to7_keys_queue), so
+// keys tapped within one frame all arrive, each held long enough for the
+// ROM's scan.
 void RETRO_CALLCONV core_keyboard_event(bool down, unsigned keycode, uint32_t character,
                                         uint16_t)
 {
     if (keycode >= RETROK_LAST)
         return;
-    if (keycode == RETROK_LSHIFT || keycode == RETROK_RSHIFT)
-        host_shift_down = down;
     int &held = keyboard_held[keycode];
     if (!down) {
-        if (held != NO_KEY) {
-            to7_key_event(held, 0);
-            if (typed_by_character(keycode) && host_shift_down)
-                to7_key_event(KEY_SHIFT_L, 1);
-        }
+        if (held != NO_KEY)
+            to7_keys_queue(held, false);
         held = NO_KEY;
         return;
     }
     if (held != NO_KEY)                    // the host's key repeat
         return;
     held = host_key(keycode, character);
-    if (held == NO_KEY)
-        return;
-    if (typed_by_character(keycode) && host_shift_down) {
-        to7_key_event(KEY_SHIFT_L, 0);
-        to7_key_event(KEY_SHIFT_R, 0);
-    }
-    to7_key_event(held, 1);
+    if (held != NO_KEY)
+        to7_keys_queue(held, true);
 }
 
 void core_type_text(const char *text, int start_frame)

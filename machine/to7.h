@@ -82,6 +82,19 @@ struct To7CharKey { int32_t code; int32_t key; };   // code -1: no character
 extern const To7CharKey TO7_CHAR_KEYS[TO7_CHAR_KEY_COUNT];
 int to7_char_key(int code);                // key index 0-75, or -1 when none types it
 
+// Paced key changes (key_pacing.cpp), for front-ends whose keys come
+// faster than the ROM's scan takes them: queued changes reach
+// to7_key_event in order, each key held TO7_KEY_HOLD_FRAMES emulated
+// frames and each press TO7_KEY_GAP_FRAMES after the release before it
+// (the ROM accepts a key seen on two scans, one a frame).
+constexpr uint32_t TO7_KEY_HOLD_FRAMES = 3;
+constexpr uint32_t TO7_KEY_GAP_FRAMES = 2;
+void to7_keys_queue(int key, bool pressed); // dropped past 64 waiting changes
+void to7_keys_apply(void);                 // the changes that are due now
+void to7_keys_next_frame(void);            // one emulated frame has passed
+void to7_keys_drop(void);                  // the changes not yet applied are forgotten
+void to7_keys_restart(void);               // nothing queued, nothing waited for
+
 // ---- Sound ---------------------------------------------------------------
 
 constexpr int TO7_SOUND_RATE = 22050;

@@ -9,6 +9,9 @@ $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake pkg-config libgtest-dev \
     libsdl1.2-dev libsdl-image1.2-dev libpng-dev zlib1g-dev \
     clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick xfonts-base
+# The installation tests check the desktop entry and the manual pages;
+# the ARM script names what it built with file.
+$SUDO apt-get install -y -q --no-install-recommends desktop-file-utils man-db file
 # Zipped tape, disk and state images are read with libzip.
 $SUDO apt-get install -y -q --no-install-recommends libzip-dev
 # The libretro core builds against RetroArch's API header; its end-to-end

@@ -1,4 +1,4 @@
-// Help screen: reads "./help.txt" once into memory and shows it 24 lines
+// Help screen: reads the shipped "help.txt" once into memory and shows it 24 lines
 // at a time over the help background. Opened from the main menu.
 #include "ui/help.h"
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_dir.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "ui/menu_pattern.h"
@@ -21,7 +22,7 @@ static int help_top;
 static void help_read(void)
 {
     help_top = 0;
-    FILE *file = fopen("./help.txt", "r");
+    FILE *file = fopen(program_data_file("help.txt").c_str(), "r");
     if (!file) {
         help_lines.push_back("no help file found !");
         return;

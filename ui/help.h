@@ -1,4 +1,4 @@
-// Help screen: "./help.txt" shown 24 lines at a time over the help
+// Help screen: the shipped "help.txt" shown 24 lines at a time over the help
 // background, scrolled with the d-pad. Opened by the main menu's "Help".
 #pragma once
 

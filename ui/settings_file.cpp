@@ -258,7 +258,7 @@ void settings_set_basic(int basic128)
         to7_soft_reset();
     } else {
         settings.basic128_loaded = basic128;
-        to7_load_cartridge(basic128 ? "./memo7/basic128.m7" : "./memo7/basic.m7");
+        to7_load_cartridge(program_data_file(basic128 ? "memo7/basic128.m7" : "memo7/basic.m7").c_str());
         to7_cold_reset();
     }
     to7_cassette_seek(0);

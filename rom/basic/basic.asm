@@ -151,7 +151,6 @@ INPFLG  EQU     $6198           ; 0 INPUT, 1 READ
 WAITLN  EQU     $6199           ; 1 while the prompt waits for a line
 TEMP5   EQU     $619B
 TEMP6   EQU     $619D
-PUSHSZ  EQU     $61A5           ; bytes PUSHV put on the stack
 INPPTR  EQU     $61A0           ; INPUT: the next item typed
 INPVAR  EQU     $61A2           ;   the next variable
 READYN  EQU     $61A4           ; counts the prompt's waits for a line
@@ -172,8 +171,20 @@ FBUF    EQU     $61CE           ; number text (32 bytes)
 TMPDSC  EQU     $61EE           ; temporary string descriptors, 6 of 3 bytes
 TMPEND  EQU     $6200
 LINBUF  EQU     $6200           ; the typed line, 0 terminated
-LINMAX  EQU     104             ; two rows and a half
-CRNBUF  EQU     $6269           ; its tokenized form, 0 terminated
+LINMAX  EQU     96              ; two rows and a half
+CRNBUF  EQU     $6261           ; its tokenized form, 0 terminated
+FDISK   EQU     $62C2           ; file statements: 0 the tape, 1-4 drive 0-3
+FLIMIT  EQU     $62C3           ;   where a loaded file must stop
+DKSBUF  EQU     $62C5           ; disk: the sector buffer
+DKBPTR  EQU     $62C7           ;   the next byte in it
+DKLEFT  EQU     $62C9           ;   bytes of the sector not yet taken
+DKSLFT  EQU     $62CA           ;   sectors of the block not yet read
+DKLAST  EQU     $62CB           ;   the block is the file's last
+DKNEXT  EQU     $62CC           ;   the next block
+DKBLKN  EQU     $62CD           ;   the block being read
+DKSECN  EQU     $62CE           ;   its next sector
+DKTRKN  EQU     $62CF           ;   its track
+DKLSTN  EQU     $62D0           ;   bytes in the file's last sector
 AUTOLN  EQU     $62D2           ; AUTO: the next line number
 AUTOST  EQU     $62D4           ;   the step
 AUTOON  EQU     $62D6           ;   on

@@ -91,8 +91,11 @@ EVOP2   LDA     TEMP5           ; the operator and its mask wait on the stack
         JMP     BINOP
 EVRET   PULS    B,PC
 
-* The value onto the stack, above the operator: [type][value], the size
-* in PUSHSZ.
+* The value onto the stack, above the operator: [type][value], an
+* integer or a string's descriptor in 2 bytes, a single or a double as
+* the package's accumulator itself (10 bytes: FAC holds a single or a
+* double exactly as the package rounded it, so nothing is packed and
+* unpacked again).
 PUSHV   PULS    X
         STX     RETSAV
         LDA     VALTYP
@@ -100,25 +103,20 @@ PUSHV   PULS    X
         BHS     PUSHV1
         LDX     FACI
         PSHS    X,A
-        LDA     #3
-        STA     PUSHSZ
         JMP     [RETSAV]
-PUSHV1  BNE     PUSHV2
-        LEAS    -4,S
-        TFR     S,X
-        JSR     FSTF
-        LDA     #T_SNG
+PUSHV1  LEAS    -10,S
+        LDD     FACEXP
+        STD     ,S
+        LDD     FACEXP+2
+        STD     2,S
+        LDD     FACEXP+4
+        STD     4,S
+        LDD     FACEXP+6
+        STD     6,S
+        LDD     FACEXP+8
+        STD     8,S
+        LDA     VALTYP
         PSHS    A
-        LDA     #5
-        STA     PUSHSZ
-        JMP     [RETSAV]
-PUSHV2  LEAS    -8,S
-        TFR     S,X
-        JSR     FSTD
-        LDA     #T_DBL
-        PSHS    A
-        LDA     #9
-        STA     PUSHSZ
         JMP     [RETSAV]
 
 * The right value is the current one; the left one and the operator are
@@ -177,14 +175,17 @@ BINFP1  STA     FPTYPE
         PULS    D
         JSR     FINT2F
         BRA     BINFP4
-BINFP2  TFR     S,X
-        CMPA    #T_DBL
-        BEQ     BINFP3
-        JSR     FLDF
-        LEAS    4,S
-        BRA     BINFP4
-BINFP3  JSR     FLDD
-        LEAS    8,S
+BINFP2  LDD     ,S
+        STD     FACEXP
+        LDD     2,S
+        STD     FACEXP+2
+        LDD     4,S
+        STD     FACEXP+4
+        LDD     6,S
+        STD     FACEXP+6
+        LDD     8,S
+        STD     FACEXP+8
+        LEAS    10,S
 BINFP4  LDA     FPTYPE
         STA     VALTYP
         PULS    A,B
@@ -1092,10 +1093,33 @@ FUNDSP  FDB     FNSGN,FNINT,FNABS,FNFRE,FNSQR,FNLOG,FNEXP,FNCOS
         FDB     FNSIN,FNTAN,FNPEEK,FNLEN,FNSTRS,FNVAL,FNASC,FNCHRS
         FDB     FUNSN,FNCINT,FNCSNG,FNCDBL,FNFIX,FNHEXS,FNOCTS,FNSTICK
         FDB     FNSTRIG,FUNSN,FNLEFT,FNRIGHT,FNMID,FNINSTR,FNVARP,FNRND
-        FDB     FNINKEY,FNINPS,FNCSRL,FNPOINT,FNSCRN,FNPOS,FNPTRIG,FUNSN
+        FDB     FNINKEY,FNINP,FNCSRL,FNPOINT,FNSCRN,FNPOS,FNPTRIG,FUNSN
         FDB     FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN,FUNSN
         FDB     FNSPACE,FNSTRNG
 FUNEND  EQU     *
+
+* INPUT$(n): n keys, waited for.
+FNINP   LDA     ,U
+        CMPA    #'$'
+        LBNE    FUNSN
+        LEAU    1,U
+        JSR     PAREXP
+        JSR     FRCBYT
+        PSHS    B
+        JSR     STRNEW
+        PULS    B
+        PSHS    X,B
+        TSTB
+        BEQ     FNINP2
+FNINP1  PSHS    B
+        JSR     INKEY
+        TFR     B,A
+        PULS    B
+        STA     ,X+
+        DECB
+        BNE     FNINP1
+FNINP2  PULS    X,B
+        JMP     MKTEMP
 
 * (expression) after a function's name.
 PAREXP  LDB     #'('

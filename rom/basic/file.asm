@@ -12,8 +12,14 @@
 * by CR LF. Loading ignores the length words and links the lines again.
 * The whole file is put together in free memory before it goes out, and
 * an ASCII file read in before its lines are entered.
-* "CASS:NAME" names the tape; the disk devices 0: to 3: answer that no
-* disk is there for programs yet.
+* "CASS:NAME" (or a name alone) names the tape, "0:NAME" to "3:NAME" a
+* disk drive: LOAD, RUN, MERGE and LOADM read files of the machine's DOS
+* layout through the disk ROM's public entries (the allocation table,
+* the directory search, the block's sectors, 255 bytes of the file in a
+* full one), and SAVE and SAVEM write them: the data into the lowest free
+* blocks, then the table, then the directory's first free entry, so a
+* write cut short leaves no entry pointing at blocks half written. A name
+* already on the disk is refused (error 5), never replaced.
 
 K7_OPEN EQU     $01
 K7_READ EQU     $02
@@ -25,6 +31,7 @@ BLKMAX  EQU     128
 * The name of a file statement into FNAME (8 + 3, space padded, BAS by
 * default); FANY set for "". Then ",A" / ",R": the letter in TEMP3.
 FILNAM  CLR     TEMP3+1         ; set when an extension is given
+        CLR     FDISK
         LDX     #FNAME
         LDA     #' '
 FILN0   STA     ,X+
@@ -69,8 +76,13 @@ FILN2   CMPB    #2              ; 0: to 3: the disks
         BLO     FILN3
         CMPA    #'3'
         BHI     FILN3
-        LDB     #E_IO
-        JMP     ERROR
+        SUBA    #'0'-1
+        STA     FDISK
+        LEAY    2,Y
+        SUBB    #2
+        BNE     FILN3
+        INC     FANY
+        BRA     FILN6
 FILN3   LDX     #FNAME          ; the name, up to a point
 FILN4   LDA     ,Y+
         CMPA    #'.'
@@ -277,6 +289,8 @@ SAVEA2  CLR     OUTRED
         LDX     OUTPTR
 * The header, the data in blocks, the end block; X the file's end.
 SAVEOUT STX     TEMP4
+        TST     FDISK
+        LBNE    DKSAVE
         LDX     #FBUF
         LDY     #FNAME
         LDB     #11
@@ -318,12 +332,7 @@ SAVO4   LDA     #$FF
 * with the start (the first byte when not given).
 SAVEM   LEAU    1,U
         JSR     FILNAM
-        TST     TEMP3+1
-        BNE     SAVM0
-        LDD     #'B'*256+'I'    ; BIN unless told otherwise
-        STD     FNAME+8
-        LDA     #'N'
-        STA     FNAME+10
+        LBSR    BINEXT
 SAVM0   JSR     GETADR          ; (FILNAM took the comma)
         PSHS    D
         JSR     CHKCOM
@@ -373,7 +382,11 @@ SAVM2   LDA     ,Y+
 
 * ---- LOAD, RUN "name", MERGE -----------------------------------------
 * Finds the file's header: the first BASIC file, or the one named.
-FINDF   LDA     #K7_OPEN        ; (the motor: its answer says nothing)
+FINDF   LDD     STRBOT
+        STD     FLIMIT
+        TST     FDISK
+        LBNE    DKFIND
+        LDA     #K7_OPEN        ; (the motor: its answer says nothing)
         STA     K7OPC
         JSR     MK7CO
         CLR     BLKOPEN
@@ -412,6 +425,7 @@ FINDF6  CLR     BLKLEFT
 * whatever its extension.
 LOADM   LEAU    1,U
         JSR     FILNAM
+        JSR     BINEXT
         LDX     #0
         JSR     CHRGOT
         BEQ     LDM0A
@@ -429,7 +443,7 @@ LDM0A   PSHS    X
 LDM0B   LDD     #$0208          ; machine code, by its name alone
         STD     TEMP4
         JSR     FINDF
-LDM1    JSR     K7FBYT
+LDM1    JSR     FBYTE
         BCS     LDM5
         TSTA
         BNE     LDM3
@@ -438,7 +452,7 @@ LDM1    JSR     K7FBYT
         BSR     LDMW            ; address
         ADDD    ,S
         TFR     D,X
-LDM2    JSR     K7FBYT
+LDM2    JSR     FBYTE
         STA     ,X+
         LEAY    -1,Y
         BNE     LDM2
@@ -447,18 +461,17 @@ LDM3    BSR     LDMW
         BSR     LDMW            ; the start
         ADDD    ,S
         STD     ,S
-LDM4    JSR     K7FBYT          ; through the end block
+LDM4    JSR     FBYTE          ; through the end block
         BCC     LDM4
-LDM5    LDA     #K7_CLOS
-        JSR     K7DO
+LDM5    JSR     FCLOSE
         PULS    X
         LDA     TEMP3
         CMPA    #'R'
         BNE     LDM9
         JMP     EXEC1A
-LDMW    JSR     K7FBYT
+LDMW    JSR     FBYTE
         TFR     A,B
-        JSR     K7FBYT
+        JSR     FBYTE
         EXG     A,B
 LDM9    RTS
 
@@ -474,17 +487,17 @@ LOAD0   LDA     TEMP3
         STA     FRUN
         JSR     FINDF
         JSR     SCRTCH          ; (the stack starts afresh)
-        JSR     K7FBYT          ; tokenized or ASCII
+        JSR     FBYTE          ; tokenized or ASCII
         BCS     LOADND
         CMPA    #$FF
         BNE     LOADA
-        JSR     K7FBYT
-        JSR     K7FBYT
+        JSR     FBYTE
+        JSR     FBYTE
         LDX     TXTTAB
-LOAD1   JSR     K7FBYT
+LOAD1   JSR     FBYTE
         BCS     LOAD2
         STA     ,X+
-        CMPX    STRBOT
+        CMPX    FLIMIT
         BLO     LOAD1
         JSR     SCRTCH
         JMP     OMERR
@@ -492,8 +505,7 @@ LOAD2   CLR     ,X+             ; a program cut short still ends
         CLR     ,X+
         JSR     LINKER
 LOADND  JSR     CLEARC
-        LDA     #K7_CLOS
-        JSR     K7DO
+        JSR     FCLOSE
         LDA     FRUN
         CMPA    #'R'
         LBEQ    RUN1
@@ -501,7 +513,7 @@ LOADND  JSR     CLEARC
 MERGE   JSR     FILNAM
         CLR     FRUN
         JSR     FINDF
-        JSR     K7FBYT
+        JSR     FBYTE
         BCS     LOADND
         CMPA    #$FF
         LBEQ    FCERR           ; only an ASCII file merges
@@ -510,12 +522,11 @@ MERGE   JSR     FILNAM
 * it.
 LOADA   LDX     STREND
 LOADA1  STA     ,X+
-        CMPX    STRBOT
+        CMPX    FLIMIT
         LBHS    OMERR
-        JSR     K7FBYT
+        JSR     FBYTE
         BCC     LOADA1
-        LDA     #K7_CLOS
-        JSR     K7DO
+        JSR     FCLOSE
         LDY     STRBOT          ; moved up to end at the string space
         STY     TEMP4
 LOADA2  LDA     ,-X
@@ -562,3 +573,316 @@ LOADA9  LDD     FSTRB
         CMPA    #'R'
         LBEQ    RUN1
         JMP     READY
+
+* A machine-code file's extension: BIN unless the name gave one.
+BINEXT  TST     TEMP3+1
+        BNE     BINEX9
+        LDD     #'B'*256+'I'
+        STD     FNAME+8
+        LDA     #'N'
+        STA     FNAME+10
+BINEX9  RTS
+
+* ---- Disks ---------------------------------------------------------------
+* Writing onto a disk is not there yet.
+NODISK  TST     FDISK
+        LBNE    DKERR
+        RTS
+* The next byte of the file, from the tape or the disk; carry at its end.
+FBYTE   TST     FDISK
+        LBNE    DKFBYT
+        JMP     K7FBYT
+FCLOSE  TST     FDISK
+        BNE     FCLOS9
+        LDA     #K7_CLOS
+        JMP     K7DO
+FCLOS9  RTS
+
+ZNAM    EQU     $60E7           ; the disk ROM's entries' variables
+ZCAT    EQU     $60E9
+ZFAT    EQU     $60ED
+ZBLK    EQU     $60F6
+ZTDS    EQU     $60F7
+ZIFA    EQU     $60F9
+DKOPC   EQU     $6048
+DKDRV   EQU     $6049
+DKSEC   EQU     $604C
+DKBUF   EQU     $604F
+DK_DKCO EQU     $E004
+DK_LECFA EQU    $E00D
+DK_RECFI EQU    $E010
+DK_CONVB EQU    $E01F
+
+* The file FNAME of type TEMP4 on drive FDISK-1: its first block ready to
+* be read. The table, the directory and a sector take 768 bytes below the
+* string space while the file loads.
+DKFIND  LDD     STRBOT
+        SUBD    #768
+        STD     FLIMIT
+        SUBD    STREND
+        LBLO    OMERR
+        LDD     FLIMIT
+        STD     ZFAT
+        ADDD    #256
+        STD     ZCAT
+        ADDD    #256
+        STD     DKSBUF
+        LDX     #FNAME
+        STX     ZNAM
+        TST     FANY            ; a name is needed on a disk
+        BNE     DKNF
+        BSR     DKDRIVE
+        JSR     DK_LECFA
+        BCS     DKERR
+        JSR     DK_RECFI
+        BCS     DKERR
+        LDB     ZIFA
+        BEQ     DKNF
+        DECB                    ; its entry, still in the buffer
+        ANDB    #7
+        LDA     #32
+        MUL
+        ADDD    ZCAT
+        TFR     D,X
+        LDA     11,X
+        CMPA    TEMP4
+        BNE     DKNF
+        LDA     ZBLK
+        STA     DKBLKN
+        LDA     ZTDS+1
+        STA     DKLSTN
+        BSR     DKBLOCK
+        CLR     DKLEFT
+        RTS
+DKDRIVE LDA     FDISK
+        DECA
+        STA     DKDRV
+        RTS
+DKNF    LDB     #E_FNF
+        JMP     ERROR
+DKERR   LDB     #E_IO
+        JMP     ERROR
+* The block DKBLKN: its track, first sector and count of sectors, and
+* the next one or that it is the last.
+DKBLOCK LDA     DKBLKN
+        STA     ZBLK
+        JSR     DK_CONVB
+        STA     DKSECN
+        STB     DKTRKN
+        LDX     ZFAT
+        LDB     DKBLKN
+        INCB
+        ABX
+        LDA     ,X
+        CLR     DKLAST
+        CMPA    #$C1
+        BLO     DKBL1
+        SUBA    #$C0
+        INC     DKLAST
+        BRA     DKBL2
+DKBL1   STA     DKNEXT
+        LDA     #8
+DKBL2   STA     DKSLFT
+        RTS
+* The file's next byte into A, carry set at its end; B, X, Y kept.
+DKFBYT  PSHS    B,X
+DKF1    TST     DKLEFT
+        BNE     DKF5
+        TST     DKSLFT
+        BNE     DKF3
+        TST     DKLAST
+        BNE     DKEND
+        LDA     DKNEXT
+        STA     DKBLKN
+        BSR     DKBLOCK
+DKF3    LDA     DKTRKN          ; the next sector
+        CLR     DKTRKH
+        STA     DKTRKH+1
+        LDA     DKSECN
+        STA     DKSEC
+        LDD     DKSBUF
+        STD     DKBUF
+        LDA     #2
+        STA     DKOPC
+        BSR     DKDRIVE
+        JSR     DK_DKCO
+        BCS     DKERR
+        INC     DKSECN
+        DEC     DKSLFT
+        LDA     #255            ; a full sector holds 255 of the file
+        TST     DKSLFT
+        BNE     DKF4
+        TST     DKLAST
+        BEQ     DKF4
+        LDA     DKLSTN
+DKF4    STA     DKLEFT
+        LDD     DKSBUF
+        STD     DKBPTR
+        BRA     DKF1
+DKF5    LDX     DKBPTR
+        LDA     ,X+
+        STX     DKBPTR
+        DEC     DKLEFT
+        ANDCC   #$FE
+        PULS    B,X,PC
+DKEND   ORCC    #$01
+        PULS    B,X,PC
+DKTRKH  EQU     $604A
+
+* SAVE onto a disk: the file at STREND up to TEMP4, its name FNAME, its
+* type FTYPE and mode FMODE. The table, the directory and a sector take
+* 768 bytes past the file.
+DKSAVE  LDD     TEMP4
+        STD     ZFAT
+        ADDD    #256
+        STD     ZCAT
+        ADDD    #256
+        STD     DKSBUF
+        ADDD    #256
+        CMPD    STRBOT
+        LBHS    OMERR
+        LDX     #FNAME
+        STX     ZNAM
+        TST     FANY
+        LBNE    DKNF
+        LBSR    DKDRIVE
+        JSR     DK_LECFA
+        LBCS    DKERR
+        JSR     DK_RECFI
+        LBCS    DKERR
+        TST     ZIFA
+        LBNE    FCERR
+        LDD     TEMP4           ; bytes to write
+        SUBD    STREND
+        STD     TEMP5
+        LDY     STREND
+        LBSR    DKFREE
+        STA     DKNEXT          ; the first block
+DKS1    STA     DKBLKN
+        STA     ZBLK
+        JSR     DK_CONVB
+        STA     DKSECN
+        STB     DKTRKN
+        CLR     DKSLFT
+DKS2    LDX     DKSBUF          ; a sector: 255 bytes of the file, or
+        CLRB                    ; the rest, and zeros after them
+DKS2A   CLR     ,X+
+        DECB
+        BNE     DKS2A
+        LDX     DKSBUF
+        LDB     #255
+        LDA     TEMP5
+        BNE     DKS3
+        CMPB    TEMP5+1
+        BLS     DKS3
+        LDB     TEMP5+1
+DKS3    STB     DKLSTN
+DKS4    LDA     ,Y+
+        STA     ,X+
+        DECB
+        BNE     DKS4
+DKS5B   LDA     DKTRKN
+        LDB     DKSECN
+        LDX     DKSBUF
+        LBSR    DKWRITE
+        INC     DKSECN
+        INC     DKSLFT
+        LDD     TEMP5
+        SUBB    DKLSTN
+        SBCA    #0
+        STD     TEMP5
+        BEQ     DKS7
+        LDA     DKSLFT
+        CMPA    #8
+        BLO     DKS2
+        LBSR    DKFREE          ; the block is full: the next one
+        LDX     ZFAT
+        LDB     DKBLKN
+        INCB
+        ABX
+        STA     ,X
+        BRA     DKS1
+DKS7    LDX     ZFAT            ; the last block: $C0 + its sectors
+        LDB     DKBLKN
+        INCB
+        ABX
+        LDA     DKSLFT
+        ORA     #$C0
+        STA     ,X
+        LDD     #20*256+2       ; the table
+        LDX     ZFAT
+        BSR     DKWRITE
+        LDB     #3              ; the directory's first free entry
+DKS8    PSHS    B
+        LDA     #20
+        LDX     ZCAT
+        BSR     DKREAD
+        LDX     ZCAT
+DKS9    LDA     ,X
+        BEQ     DKS10
+        CMPA    #$FF
+        BEQ     DKS10
+        LEAX    32,X
+        TFR     X,D
+        SUBD    ZCAT
+        TSTA
+        BEQ     DKS9
+        PULS    B
+        INCB
+        CMPB    #16
+        BLS     DKS8
+        LBRA    DKERR           ; no room in the directory
+DKS10   LDY     #FNAME
+        LDB     #11
+DKS11   LDA     ,Y+
+        STA     ,X+
+        DECB
+        BNE     DKS11
+        LDA     FTYPE
+        STA     ,X+
+        LDA     FMODE
+        STA     ,X+
+        LDA     DKNEXT
+        STA     ,X+
+        CLR     ,X+
+        LDA     DKLSTN
+        STA     ,X+
+        LDB     #16
+DKS12   CLR     ,X+
+        DECB
+        BNE     DKS12
+        PULS    B
+        LDA     #20
+        LDX     ZCAT
+* One sector (track A, sector B) written from X, or read into it.
+DKWRITE PSHS    A
+        LDA     #8
+        BRA     DKRW
+DKREAD  PSHS    A
+        LDA     #2
+DKRW    STA     DKOPC
+        PULS    A
+        CLR     DKTRKH
+        STA     DKTRKH+1
+        STB     DKSEC
+        STX     DKBUF
+        LBSR    DKDRIVE
+        JSR     DK_DKCO
+        LBCS    DKERR
+        RTS
+* A := the lowest free block, marked used; error 21 when the disk is full.
+DKFREE  LDX     ZFAT
+        LEAX    1,X
+        CLRB
+DKFR1   LDA     ,X
+        CMPA    #$FF
+        BEQ     DKFR2
+        LEAX    1,X
+        INCB
+        CMPB    #160
+        BLO     DKFR1
+        LBRA    DKERR
+DKFR2   LDA     #$C0            ; taken, until its real value is known
+        STA     ,X
+        TFR     B,A
+        RTS

@@ -1,9 +1,7 @@
-* Free BASIC, the input devices: the functions STICK, STRIG, INPUT$
-* and PTRIG, and the statement INPEN. Included by basic.asm; reached from
-* the function table (INPUT$ is INPUT's function token with its $) and
-* the statement table. The sticks come from the monitor's JOYS, the
-* light pen (the mouse on the desktop) from GETL and LPIN, the keys from
-* GETC.
+* Free BASIC, the input devices: the functions STICK, STRIG and PTRIG,
+* and the statement INPEN. Included by basic.asm; reached from the
+* function and statement tables. The sticks come from the monitor's
+* JOYS, the light pen (the mouse on the desktop) from GETL and LPIN.
 
 * (n) for a stick: 0 or 1 in A.
 GETSTK  JSR     PAREXP
@@ -30,36 +28,6 @@ FNTR1   JMP     SETINT
 * PTRIG: -1 while the pen's switch is pressed, else 0.
 FNPTRIG JSR     MLPIN
         BRA     FNTRUE
-
-* INPUT$(n): n keys (1-255) as they are typed, waited for and not shown;
-* STOP breaks.
-FNINPS  LDB     #'$'
-        JSR     SYNCHR
-        JSR     PAREXP
-        JSR     FRCBYT
-        TSTB
-        LBEQ    FCERR
-        PSHS    B
-        JSR     STRNEW
-        PSHS    X
-        LDB     2,S
-FNINP1  PSHS    B
-FNINP2  LDB     KEYSAV
-        BEQ     FNINP3
-        CLR     KEYSAV
-        BRA     FNINP4
-FNINP3  JSR     MGETC
-        TSTB
-        BEQ     FNINP2
-FNINP4  CMPB    #K_BREAK
-        LBEQ    BREAK
-        STB     ,X+
-        PULS    B
-        DECB
-        BNE     FNINP1
-        PULS    X
-        PULS    B
-        JMP     MKTEMP
 
 * INPEN x,y: where the light pen points, x 0-319 and y 0-199 into the
 * two variables; -1 and -1 when it points off the picture.

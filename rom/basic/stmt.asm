@@ -41,7 +41,7 @@ NEWS1   LDA     ,U+
         BEQ     SKIPLN
         JMP     SNERR
 NEWKEY  CMPB    #K_BREAK
-        BEQ     BREAK
+        LBEQ    BREAK
         STB     KEYSAV
         BRA     NEWS1
 SKIPLN  LDA     ,U+
@@ -50,7 +50,7 @@ NEWLIN  LDD     CURLIN
         CMPD    #$FFFF
         LBEQ    READY
         LDD     ,U++
-        BEQ     ENDPRG
+        LBEQ    ENDPRG
         LEAX    -2,U
         STX     CURPTR
         LDD     ,U++
@@ -94,7 +94,86 @@ STMSN   JMP     SNERR
 FUNSTM  LDA     ,U+
         CMPA    #FN_INPUT
         LBEQ    INPUT
+        CMPA    #FN_MID
+        BEQ     MIDSTM
         JMP     FUNSTM2
+FN_MID  EQU     $9C
+
+* MID$(v$, start[, count]) = s$: the characters of v$ from start replaced
+* by those of s$, as many as both have room for; v$ keeps its length. A
+* string still in the program's text is copied into the string space
+* first, so the program is never written over.
+MIDSTM  LDB     #'('
+        JSR     SYNCHR
+        JSR     PTRGET
+        CMPA    #T_STR
+        LBNE    TMERR
+        PSHS    X
+        JSR     CHKCOM
+        JSR     GETBYT
+        TSTB
+        LBEQ    FCERR
+        DECB
+        PSHS    B               ; the first byte replaced, from 0
+        LDB     #255
+        PSHS    B
+        JSR     CHRGOT
+        CMPA    #','
+        BNE     MIDS1
+        LEAU    1,U
+        JSR     GETBYT
+        STB     ,S
+MIDS1   JSR     CHKRPAR
+        LDB     #TK_EQ
+        JSR     SYNCHR
+        JSR     EVAL
+        JSR     CHKSTR
+        LDY     2,S             ; the variable's string into the string space
+        LDD     1,Y
+        CMPD    STRBOT
+        BHS     MIDS2
+        LDB     ,Y
+        BEQ     MIDS9
+        PSHS    U
+        JSR     GETSPA          ; (a collection moves only s$)
+        LDY     4,S
+        LDU     1,Y
+        STX     1,Y
+        LDB     ,Y
+MIDC1   LDA     ,U+
+        STA     ,X+
+        DECB
+        BNE     MIDC1
+        PULS    U
+MIDS2   LDX     2,S
+        LDB     ,X              ; room in v$ from the start
+        SUBB    1,S
+        BLS     MIDS9
+        CMPB    ,S
+        BLS     MIDS3
+        LDB     ,S
+MIDS3   LDY     FACI            ; and what s$ has
+        CMPB    ,Y
+        BLS     MIDS4
+        LDB     ,Y
+MIDS4   TSTB
+        BEQ     MIDS9
+        PSHS    U
+        LDU     1,Y
+        LDY     1,X
+        PSHS    B
+        LDB     4,S             ; the start
+        CLRA
+        LEAY    D,Y
+        PULS    B
+MIDS5   LDA     ,U+
+        STA     ,Y+
+        DECB
+        BNE     MIDS5
+        PULS    U
+MIDS9   JSR     FRETMP
+        LEAS    4,S
+        RTS
 
 * Running off the program's end: nothing left to continue.
 ENDPRG  LDD     #0
@@ -1488,7 +1567,11 @@ CLR2    LDD     HIMEM
         CMPA    #','
         BNE     CLR3
         LEAU    1,U
+        LDX     TEMP3           ; (the evaluation uses TEMP3)
+        PSHS    X
         JSR     GETADR
+        PULS    X
+        STX     TEMP3
         ADDD    #1
         CMPD    #$6800          ; room for a program and the stack
         LBLO    FCERR

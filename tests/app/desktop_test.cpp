@@ -56,7 +56,7 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
     std::string script = dir.file("run.sh");
     {
         std::ofstream out(script);
-        out << window_script_start(dir.path(), TO7EMU_PATH)
+        out << window_script_start(dir.path(), dir.program())
             << "sleep 3.5\n"
             << "import -window root start.png\n"
             << "xdotool windowfocus --sync $win; xdotool key Escape\n"

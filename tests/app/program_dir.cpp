@@ -81,6 +81,9 @@ ProgramDir::ProgramDir(const ProgramDirOptions &options)
         for (const char *name : SKIN_FILES)
             write_plain_png(file(std::string("graphics/default/") + name), 150, 150, 90);
     }
+    std::error_code copied;
+    fs::copy_file(TO7EMU_PATH, program(), copied);
+    EXPECT_FALSE(copied) << "cannot copy the program: " << copied.message();
     if (options.system_rom)
         write_bytes(file("to770.rom"), test_system_rom());
     if (options.disk_rom)
@@ -113,7 +116,7 @@ ChildRun child_start(const std::string &dir, const std::vector<std::string> &env
         dup2(err, 2);
         for (const std::string &e : env)
             putenv(strdup(e.c_str()));
-        execv(TO7EMU_PATH, argv.data());
+        execv((dir + "/to7emu").c_str(), argv.data());
         _exit(127);
     }
     return run;

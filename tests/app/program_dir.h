@@ -21,6 +21,9 @@ public:
     ~ProgramDir();
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // A copy of the program inside: it takes the folder it is in for its
+    // own, whatever the working folder.
+    std::string program() const { return file("to7emu"); }
 private:
     std::string path_;
 };
@@ -34,7 +37,7 @@ struct ChildRun {
     std::string out_path, err_path;
 };
 
-// Starts to7emu in `dir` with `env` (NAME=value) added to ours and
+// Starts the copy of to7emu in `dir`, there, with `env` (NAME=value) added to ours and
 // `args` on its command line.
 ChildRun child_start(const std::string &dir, const std::vector<std::string> &env,
                      const std::vector<std::string> &args = {});

@@ -12,6 +12,8 @@
 // step fails. Skipped when Xvfb or the X tools are not installed.
 #include "program_dir.h"
 
+#include "tests/support/screen_text.h"
+
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -76,62 +78,19 @@ std::string run_output(const std::string &command)
     return out;
 }
 
-// The free ROM's character set: 8 bytes a glyph from code $20, at FONT
-// in the system ROM image (its first byte when the symbols are missing).
 std::vector<uint8_t> load_font(void)
 {
-    std::ifstream rom(std::string(TO7_DIST_DIR) + "/to770.rom", std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(rom)), {});
-    long offset = 0;
-    std::ifstream symbols(std::string(TO7_DIST_DIR) + "/../rom/to770.sym");
-    std::string name, equ, value;
-    while (symbols >> name >> equ >> value)
-        if (name == "FONT" && value.size() > 1)
-            offset = std::strtol(value.c_str() + 1, nullptr, 16) - 0xE800;
-    if (offset < 0 || image.size() < size_t(offset) + 96 * 8)
-        return {};
-    return std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + 96 * 8);
+    return screen_font_load(std::string(TO7_DIST_DIR) + "/to770.rom",
+                            std::string(TO7_DIST_DIR) + "/../rom/to770.sym");
 }
 
-// Reads one text row of the machine's picture back into characters by
-// matching every 8 x 8 cell, in either of its two colours as the ink,
-// with the ROM's glyphs; '?' for a cell that matches none.
+// One text row of the machine's picture, below the window's strip.
 std::string read_text_row(const Shot &s, const std::vector<uint8_t> &font, int row)
 {
-    std::string text;
-    for (int col = 0; col < 40; col++) {
-        int x0 = col * 8, y0 = PICTURE_TOP + row * 8;
-        const uint8_t *first = s.at(x0, y0), *other = nullptr;
-        bool two = true;
-        for (int y = 0; y < 8 && two; y++)
-            for (int x = 0; x < 8; x++) {
-                const uint8_t *p = s.at(x0 + x, y0 + y);
-                if (std::equal(p, p + 3, first))
-                    continue;
-                if (other == nullptr)
-                    other = p;
-                else if (!std::equal(p, p + 3, other))
-                    two = false;
-            }
-        char found = '?';
-        if (two && other == nullptr)
-            found = ' ';
-        for (int g = 1; two && other != nullptr && g < 96 && found == '?'; g++)
-            for (const uint8_t *ink : { first, other }) {
-                bool same = true;
-                for (int y = 0; y < 8 && same; y++)
-                    for (int x = 0; x < 8 && same; x++) {
-                        bool on = font[size_t(g * 8 + y)] & (0x80 >> x);
-                        same = on == std::equal(ink, ink + 3, s.at(x0 + x, y0 + y));
-                    }
-                if (same)
-                    found = char(0x20 + g);
-            }
-        text += found;
-    }
-    while (!text.empty() && text.back() == ' ')
-        text.pop_back();
-    return text;
+    return screen_text_row(font, [&](int x, int y) {
+        const uint8_t *p = s.at(x, PICTURE_TOP + y);
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }, row);
 }
 
 class RoadTest : public ::testing::Test {
@@ -192,7 +151,7 @@ protected:
             << "echo $$ > .pid.new && mv .pid.new .pid\n"
             << "export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" << audio << "' SDL_DISKAUDIODELAY=20\n"
             << "unset SDL_VIDEODRIVER\n"
-            << "exec '" << TO7EMU_PATH << "' " << (file.empty() ? "" : "'" + file + "'")
+            << "exec '" << dir_.program() << "' " << (file.empty() ? "" : "'" + file + "'")
             << " >.stdout 2>.stderr\n";
         program_.pid = fork();
         if (program_.pid == 0) {

@@ -91,7 +91,7 @@ TEST(Startup, ItWritesOnlyIntoItsOwnDirectories)
         std::string name = entry.path().filename().string();
         if (entry.is_directory())
             continue;
-        bool ours = name == "audio.raw" || name == ".stdout" || name == ".stderr";
+        bool ours = name == "audio.raw" || name == ".stdout" || name == ".stderr" || name == "to7emu";
         bool shipped = name.size() > 4 && (name.substr(name.size() - 4) == ".png"
                                            || name.substr(name.size() - 4) == ".rom");
         EXPECT_TRUE(ours || shipped) << "unexpected file " << entry.path();

@@ -56,7 +56,7 @@ TEST(Window, ScaledWindowTypingHelpAndFullscreen)
     std::string script = dir.file("run.sh");
     {
         std::ofstream out(script);
-        out << window_script_start(dir.path(), TO7EMU_PATH)
+        out << window_script_start(dir.path(), dir.program())
             << "sleep 3\n"
             << "xdotool windowfocus --sync $win\n"
             << "sleep 3\n"                // the start's hint gone

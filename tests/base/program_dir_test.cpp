@@ -137,3 +137,65 @@ TEST_F(ProgramDirTest, AFailedWriteKeepsTheReasonInErrno)
 }
 
 }  // namespace
+
+namespace {
+
+// Where the shipped files and the user's folders are, by the program's
+// own folder: a build folder holding the files, an install's bin/ beside
+// its share/to7emu, and a folder with neither.
+TEST_F(ProgramDirTest, ThePlacesFollowTheProgramsOwnFolder)
+{
+    fs::create_directories(path("build/dist"));
+    write("build/dist/to770.rom");
+    fs::create_directories(path("prefix/bin"));
+    fs::create_directories(path("prefix/share/to7emu"));
+    write("prefix/share/to7emu/to770.rom");
+    fs::create_directories(path("bare"));
+    std::string share = fs::canonical(path("prefix/share/to7emu")).string();
+    const std::string user = "/users/ann";
+    const struct { const char *what; std::string folder; const char *xdg; std::string data, home; } CASES[] = {
+        { "build folder",         path("build/dist"), "/xdg",   path("build/dist"), path("build/dist") },
+        { "install, XDG",         path("prefix/bin"), "/xdg",   share,              "/xdg/to7emu" },
+        { "install, no XDG",      path("prefix/bin"), nullptr,  share,              user + "/.local/share/to7emu" },
+        { "install, relative XDG", path("prefix/bin"), "xdg",   share,              user + "/.local/share/to7emu" },
+        { "neither",              path("bare"),       "/xdg",   path("bare"),       path("bare") },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        ProgramPlaces places = program_places_find(c.folder, c.xdg, user.c_str());
+        EXPECT_EQ(places.data, c.data);
+        EXPECT_EQ(places.home, c.home);
+        EXPECT_EQ(places.found, c.folder != path("bare"));
+    }
+}
+
+TEST_F(ProgramDirTest, AFirstStartMakesTheUsersFoldersWithTheDemoMediaAndKeepsThemAfter)
+{
+    fs::create_directories(path("share/k7"));
+    fs::create_directories(path("share/disk"));
+    write("share/k7/demo.k7");
+    write("share/disk/demo.sap");
+    write("share/to770.rom");
+    ProgramPlaces places{ path("share"), path("data/to7emu"), true };
+    ASSERT_EQ(program_home_make(places), 0);
+    for (int i = 0; PROGRAM_DIRS[i]; i++)
+        EXPECT_TRUE(fs::is_directory(path("data/to7emu/") + PROGRAM_DIRS[i])) << PROGRAM_DIRS[i];
+    EXPECT_TRUE(fs::exists(path("data/to7emu/k7/demo.k7")));
+    EXPECT_TRUE(fs::exists(path("data/to7emu/disk/demo.sap")));
+    EXPECT_FALSE(fs::exists(path("data/to7emu/to770.rom"))) << "the shipped files are read where they are";
+
+    // The user deleted the demo tape: a later start leaves it deleted.
+    fs::remove(path("data/to7emu/k7/demo.k7"));
+    ASSERT_EQ(program_home_make(places), 0);
+    EXPECT_FALSE(fs::exists(path("data/to7emu/k7/demo.k7")));
+
+    // Something else where the home should be: the reason, nothing made.
+    write("blocked");
+    EXPECT_EQ(program_home_make(ProgramPlaces{ path("share"), path("blocked/to7emu"), true }), ENOTDIR);
+
+    program_data_set(path("share"));
+    EXPECT_EQ(program_data_file("memo7/basic.m7"), path("share") + "/memo7/basic.m7");
+    program_data_set(".");
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 #include "tests/basic/basic_fixture.h"
 #include "tests/rom/rom_screen.h"
 
+#include <unistd.h>
+
 #include <map>
 
 namespace {
@@ -12,8 +14,18 @@ std::map<std::string, int32_t> basic_symbols;
 }  // namespace
 
 void BasicTest::SetUpTestSuite() {
+    if (!basic_symbols.empty()) return;
     RomTest::SetUpTestSuite();
-    if (basic_symbols.empty()) basic_symbols = rom_read_symbols(TO7_BASIC_SYMBOLS);
+    basic_symbols = rom_read_symbols(TO7_BASIC_SYMBOLS);
+    // The BASIC runs beside the disk ROM as well, which the monitor's own
+    // tests leave out: the ROMs again, this time with it.
+    to7_free_memory();
+    char saved[4096];
+    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
+    ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
+    int loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
+    ASSERT_EQ(chdir(saved), 0);
+    ASSERT_EQ(loaded, 1) << to7_error_text;
     ASSERT_EQ(to7_load_cartridge(TO7_BASIC_IMAGE), 2) << to7_error_text;
 }
 

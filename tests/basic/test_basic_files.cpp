@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "tools/to7-k7/k7.h"
+#include "tools/to7-sap/sapfs.h"
 
 namespace {
 
@@ -219,4 +220,69 @@ TEST_F(BasicFiles, ALineListedIsEditedWhereItStands) {
     type_line("7");
     ASSERT_TRUE(wait_ready()) << screen();
     EXPECT_EQ(run("LIST"), "10 PRINT 7\n20 PRINT 2\n");
+}
+
+TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
+    // A tokenized and an ASCII program and a machine-code file, put on a
+    // disk by the project's disk tool; the ASCII one is long enough for
+    // several sectors of 255 bytes.
+    SapDisk disk = sapfs_format();
+    std::string text;
+    for (int n = 1; n <= 40; n++) text += std::to_string(n * 10) + " PRINT \"LINE " + std::to_string(n) + "\";\r\n";
+    text += "999 PRINT\r\n";
+    std::vector<uint8_t> code;
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { 0x7000, { 0x86, 0x07, 0xB7, 0x70, 0x10, 0x39 } } }, 0x7000, code, error));
+    ASSERT_EQ(sapfs_add(&disk, "SQUARES.BAS", PROGRAM_FILE, 0, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "LINES.BAS", std::vector<uint8_t>(text.begin(), text.end()), 0, 0xFF), "");
+    ASSERT_EQ(sapfs_add(&disk, "CODE.BIN", code, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), disk, false), "");
+    ASSERT_EQ(to7_disk_load(1, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+
+    EXPECT_EQ(run("RUN \"1:SQUARES\""), " 1  4  9 OK\n");
+    EXPECT_EQ(run("LOAD \"1:LINES\""), "");
+    std::string listing = run("LIST 390-");
+    EXPECT_EQ(listing, "390 PRINT \"LINE 39\";\n400 PRINT \"LINE 40\";\n999 PRINT\n");
+    EXPECT_EQ(run("LOADM \"1:CODE\",,R:PRINT PEEK(&H7010)"), " 7\n");
+    EXPECT_EQ(run("LOAD \"1:NONE\""), "File not found\n");
+}
+
+TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
+    to7_set_media_writable(1);
+    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    enter(PROGRAM);
+    // Long enough for two blocks of the ASCII form.
+    for (int n = 100; n < 180; n++) enter({ std::to_string(n) + " REM " + std::string(20, 'X') });
+    EXPECT_EQ(run("SAVE \"0:SQUARES\""), "");
+    EXPECT_EQ(run("SAVE \"0:SQ.TXT\",A"), "");
+    EXPECT_EQ(run("SAVE \"0:SQUARES\""), "Illegal function call\n");
+
+    SapDisk disk;
+    ASSERT_EQ(sapfs_load(dir_.path("disk.sap").c_str(), &disk), "");
+    EXPECT_TRUE(sapfs_check_files(disk).faults.empty());
+    std::vector<uint8_t> tokenized, ascii;
+    ASSERT_EQ(sapfs_extract(disk, "SQUARES.BAS", &tokenized), "");
+    ASSERT_EQ(sapfs_extract(disk, "SQ.TXT", &ascii), "");
+    std::vector<SapFileInfo> files;
+    ASSERT_EQ(sapfs_list(disk, &files), "");
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0].type, 0);
+    EXPECT_EQ(files[0].flag, 0);
+    EXPECT_EQ(files[1].flag, 0xFF);
+    // The first lines as the hand-made file has them, the size word the
+    // whole file's size - 2.
+    ASSERT_GT(tokenized.size(), PROGRAM_FILE.size());
+    EXPECT_EQ(std::vector<uint8_t>(tokenized.begin() + 3, tokenized.begin() + 74),
+              std::vector<uint8_t>(PROGRAM_FILE.begin() + 3, PROGRAM_FILE.end() - 2));
+    EXPECT_EQ(size_t(tokenized[1] << 8 | tokenized[2]), tokenized.size() - 2);
+    std::string text(ascii.begin(), ascii.end());
+    EXPECT_EQ(text.substr(0, PROGRAM[0].size() + 2), PROGRAM[0] + "\r\n");
+    EXPECT_GT(files[1].blocks, 1);
+
+    enter({ "NEW" });
+    EXPECT_EQ(run("LOAD \"0:SQ.TXT\""), "");
+    EXPECT_EQ(run("LIST 10-30"), listing(PROGRAM));
+    enter({ "NEW" });
+    EXPECT_EQ(run("RUN \"0:SQUARES\""), " 1  4  9 OK\n");
 }

@@ -242,3 +242,47 @@ TEST_F(BasicLang, BadProgramsStopWithTheirErrorNeverAHang) {
     // The prompt still answers after all of them.
     EXPECT_EQ(run("PRINT 2+2"), " 4\n");
 }
+
+TEST_F(BasicLang, TheLineEditorInsertsAndDeletes) {
+    type_text("CLS\n");
+    ASSERT_TRUE(wait_ready());
+    // INS opens a blank under the cursor, typing writes over what is
+    // there; EFF takes the character under the cursor out.
+    type_text("PRINT 13");
+    type_key(KEY_LEFT);
+    type_key(KEY_INSERT);
+    type_text("2");
+    type_text("4X5");
+    type_key(KEY_LEFT);
+    type_key(KEY_LEFT);
+    type_key(KEY_DELETE);
+    type_line("");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find("PRINT 1245\n 1245\n"), std::string::npos) << screen();
+}
+
+TEST_F(BasicLang, ClearSetsTheStringSpaceAndTheTopOfMemory) {
+    check({
+        { "the top moves down, the free bytes with it", {},
+          "CLEAR 300,&H7FFF:PRINT FRE(0);FRE(\"\")", " 6609  300\n" },
+        { "machine code above the top survives RUN", { "10 CLEAR ,&H7FFF", "20 PRINT PEEK(&H8000)" },
+          "POKE &H8000,77:RUN", " 77\n" },
+        { "HEX$ and OCT$", {}, "PRINT HEX$(-1);\" \";OCT$(8);\" \";HEX$(&HA0)", "FFFF 10 A0\n" },
+    });
+}
+
+TEST_F(BasicLang, MidStatementAndInputString) {
+    check({
+        { "MID$ replaces in place, keeping the length", {},
+          "A$=\"ABCDEF\":MID$(A$,2,3)=\"XYZW\":PRINT A$:MID$(A$,5)=\"12345\":PRINT A$", "AXYZEF\nAXYZ12\n" },
+        { "a program's literal is copied before it changes",
+          { "10 A$=\"HELLO\":MID$(A$,1)=\"J\":PRINT A$", "20 LIST 10" }, "RUN",
+          "JELLO\n10 A$=\"HELLO\":MID$(A$,1)=\"J\":PRINT A$\n" },
+    });
+    enter({ "NEW", "10 K$=INPUT$(3):PRINT \"<\";K$;\">\"" });
+    type_line("RUN");
+    run_frames(20);
+    type_text("ABC");
+    ASSERT_TRUE(wait_ready()) << screen();
+    EXPECT_NE(screen().find("<ABC>"), std::string::npos) << screen();
+}

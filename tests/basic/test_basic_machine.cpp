@@ -2,7 +2,7 @@
 // screen (LOCATE, COLOR, SCREEN, ATTRB), the graphics (PSET, LINE, BOX,
 // BOXF, POINT) checked on the picture's pixels and colour bytes and on
 // the monitor's variables, PLAY on the sound buffer, and the sticks, the
-// light pen and the keys through STICK, STRIG, PTRIG, INPEN and INPUT$.
+// light pen through STICK, STRIG, PTRIG and INPEN.
 #include "tests/basic/basic_fixture.h"
 
 #include <algorithm>
@@ -297,13 +297,4 @@ TEST_F(BasicMachine, LightPenPositionAndSwitch) {
     to7_set_lightpen_button(false);
     EXPECT_EQ(first_row("INPEN X,Y:PRINT X;Y;PTRIG"), "-1 -1  0");
     EXPECT_EQ(run("INPEN A$,B"), "Type mismatch\n");
-}
-
-TEST_F(BasicMachine, InputDollarWaitsForItsKeys) {
-    enter({ "10 A$=INPUT$(3):PRINT \"<\";A$;\">\";LEN(A$)" });
-    type_line("RUN");
-    run_frames(20);
-    type_text("XYZ");
-    ASSERT_TRUE(wait_ready());
-    EXPECT_NE(screen().find("<XYZ> 3"), std::string::npos) << screen();
 }

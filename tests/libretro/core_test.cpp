@@ -15,6 +15,7 @@
 
 #include "tests/libretro/test_frontend.h"
 #include "tests/media/media_test_util.h"
+#include "tests/support/screen_text.h"
 
 namespace fs = std::filesystem;
 
@@ -291,6 +292,150 @@ TEST_F(CoreTest, KeyboardTypesACommandAndHoldsTheKeysItsCharactersName)
         fe.run(3);
         EXPECT_EQ(fe.pixel(x, y), unlit);
     }
+}
+
+// The machine's picture as text, as the monitor printed it.
+std::string screen_text(const TestFrontEnd &fe)
+{
+    static const std::vector<uint8_t> font = screen_font_load(DIST + "/to770.rom", TO7_ROM_SYMBOLS);
+    std::string all;
+    for (int row = 0; row < 25 && !fe.frame.empty(); row++)
+        all += screen_text_row(font, [&](int x, int y) { return uint32_t(fe.pixel(x, y)); }, row) + "\n";
+    return all;
+}
+
+TEST_F(CoreTest, KeysTappedWithinAFrameEachArriveAndTheHostShiftTypesNoSmallLetters)
+{
+    // The monitor's prompt, after RAZ left the show-case.
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    tap(RETROK_END, 0);
+    fe.run(50);
+    std::vector<uint8_t> prompt = fe.serialize();
+
+    // One frame per key event, far faster than the ROM's scan: every
+    // key still arrives, in order. With the host's SHIFT held, letters are
+    // the letters and the symbols come from their characters.
+    const struct { const char *what; bool shift; const char *chars; const char *shown; } CASES[] = {
+        { "fast lower case", false, "help", "HELP" },
+        { "fast shifted",    true,  "HELP", "HELP" },
+        { "shifted symbols", true,  "A+\"", "A+\"" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(fe.unserialize(prompt));
+        if (c.shift)
+            fe.key(RETROK_LSHIFT, 0, true, RETROKMOD_SHIFT);
+        for (const char *p = c.chars; *p; p++) {
+            unsigned keycode = *p >= 'A' && *p <= 'Z' ? unsigned(RETROK_a) + unsigned(*p - 'A')
+                             : *p >= 'a' && *p <= 'z' ? unsigned(RETROK_a) + unsigned(*p - 'a')
+                             : *p == '+' ? unsigned(RETROK_EQUALS) : unsigned(RETROK_QUOTE);
+            uint16_t mod = c.shift ? RETROKMOD_SHIFT : 0;
+            fe.key(keycode, uint32_t(*p), true, mod);
+            fe.run();
+            fe.key(keycode, uint32_t(*p), false, mod);
+            fe.run();
+        }
+        if (c.shift)
+            fe.key(RETROK_LSHIFT, 0, false);
+        fe.run(40);
+        std::string text = screen_text(fe);
+        EXPECT_NE(text.find(std::string(c.shown) + "\n"), std::string::npos) << text;
+    }
+}
+
+// The core's sound for the show-case's tune, the whole run from the load
+// on, against the headless runner's WAV of the same run (the same tape,
+// the same start command typed at the same frames): both take each frame
+// through the machine's one drain, as the desktop's audio output does
+// before it resamples, and a level L is the sample L << 8 there (the host
+// audio tests pin that). Frame by frame they are equal, and no frame ends
+// in a drop to 0 that the machine's level does not make.
+TEST_F(CoreTest, TheTunesSoundIsTheMachinesFrameByFrameWithNoDropAtFrameEnds)
+{
+    constexpr int FRAMES = 900;
+    constexpr int N = 441;
+    std::string wav = (dir_ / "tune.wav").string();
+    std::string command = "'" TO7_HEADLESS_PATH "' --rom-dir '" + DIST + "' --k7 '" + DEMO_K7
+                        + "' --type '100:RUN\"\"\\n' --frames " + std::to_string(FRAMES)
+                        + " --wav '" + wav + "' >/dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::vector<uint8_t> bytes = file_bytes(wav);
+    ASSERT_EQ(bytes.size(), 44u + size_t(FRAMES) * N);
+
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    std::vector<int16_t> core;
+    for (int f = 0; f < FRAMES; f++) {
+        fe.run();
+        ASSERT_EQ(fe.batch.size(), 2u * N);
+        for (int i = 0; i < N; i++) {
+            ASSERT_EQ(fe.batch[2 * i], fe.batch[2 * i + 1]);
+            core.push_back(fe.batch[2 * i]);
+        }
+    }
+    int sounding = 0, drops = 0;
+    for (int f = 0; f < FRAMES; f++) {
+        SCOPED_TRACE("frame " + std::to_string(f));
+        for (int i = 0; i < N; i++) {
+            int level = bytes[44 + size_t(f) * N + size_t(i)] ^ 0x80;
+            ASSERT_EQ(core[size_t(f) * N + size_t(i)], int16_t(uint16_t(level << 8))) << "sample " << i;
+        }
+        const int16_t *frame = &core[size_t(f) * N];
+        sounding += std::any_of(frame, frame + N, [](int16_t s) { return s != 0; });
+        // A drop: the frame ends in 0 between a level L before it and L
+        // again starting the next frame, the 0 lasting longer than the
+        // wave's half period there (its last two runs): the 0 half of the
+        // wave with the rest of the frame, where L held, cut to 0 as well.
+        // The wave's own 0 half at a frame's end lasts a half period.
+        std::vector<std::pair<int16_t, int>> runs;
+        for (int i = 0; i < N; i++)
+            if (runs.empty() || runs.back().first != frame[i])
+                runs.push_back({ frame[i], 1 });
+            else
+                runs.back().second++;
+        if (f + 1 < FRAMES && runs.size() >= 3 && runs.back().first == 0) {
+            int16_t before = runs[runs.size() - 2].first;
+            int half_period = std::max(runs[runs.size() - 2].second, runs[runs.size() - 3].second);
+            drops += frame[N] == before && runs.back().second >= half_period + 2;
+        }
+    }
+    EXPECT_GE(sounding, 200) << "the tune never played";
+    EXPECT_EQ(drops, 0);
+}
+
+TEST_F(CoreTest, TheInfoFileSaysWhatTheCoreDoes)
+{
+    std::ifstream file(TO7_LIBRETRO_INFO);
+    ASSERT_TRUE(file) << TO7_LIBRETRO_INFO;
+    std::map<std::string, std::string> info;
+    for (std::string line; std::getline(file, line);) {
+        size_t eq = line.find(" = ");
+        if (line.empty() || line[0] == '#' || eq == std::string::npos)
+            continue;
+        std::string value = line.substr(eq + 3);
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+            value = value.substr(1, value.size() - 2);
+        info[line.substr(0, eq)] = value;
+    }
+    retro_system_info system{};
+    fe.core.get_system_info(&system);
+    EXPECT_EQ(info["supported_extensions"], system.valid_extensions);
+    EXPECT_EQ(info["display_version"], system.library_version);
+    EXPECT_EQ(info["corename"], system.library_name);
+    EXPECT_EQ(info["needs_fullpath"], system.need_fullpath ? "true" : "false");
+    EXPECT_EQ(info["savestate"], "true");
+    EXPECT_EQ(info["savestate_features"], "deterministic");
+    EXPECT_EQ(info["supports_no_game"], "false");
+    EXPECT_FALSE(fe.load("")) << "the core started with no game";
+    int firmware = std::atoi(info["firmware_count"].c_str());
+    EXPECT_EQ(firmware, 4);
+    std::set<std::string> names;
+    for (int i = 0; i < firmware; i++) {
+        std::string key = "firmware" + std::to_string(i);
+        names.insert(info[key + "_path"]);
+        EXPECT_EQ(info[key + "_opt"], "true") << "the free ROMs are built in";
+    }
+    EXPECT_EQ(names, (std::set<std::string>{ "to770.rom", "cd90-640.rom", "basic.m7", "basic128.m7" }));
 }
 
 TEST_F(CoreTest, SpeedOptionRunsMoreMachineFramesBehindOnePictureAndEveryLoadStartsAlike)

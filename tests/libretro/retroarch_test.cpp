@@ -1,18 +1,25 @@
 // End to end: Debian's own RetroArch, under an Xvfb of its own (display
 // 7021), loads the built core with the shipped demo tape
 // and takes its screenshot after a fixed number of frames; the picture
-// must be the show-case's. RetroArch gets a configuration and a HOME of
+// must be the show-case's. And on display 7022, with the installed core
+// and info file, its state keys and rewind. RetroArch gets a configuration and a HOME of
 // the test's own, so nothing of the user's is read or written. Skipped
 // where RetroArch or Xvfb is not installed, and in sanitizer builds.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <png.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
+
+#include "tests/support/screen_text.h"
 
 namespace fs = std::filesystem;
 
@@ -60,6 +67,9 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
 #ifdef TO7_SANITIZED
     GTEST_SKIP() << "RetroArch cannot load a core built with the sanitizers";
 #endif
+#ifdef TO7_FOREIGN_CORE
+    GTEST_SKIP() << "this machine's RetroArch cannot load a core built for another processor";
+#endif
     if (!installed("retroarch") || !installed("xvfb-run"))
         GTEST_SKIP() << "retroarch or xvfb-run not installed";
     char name[] = "/tmp/to7_retroarch_XXXXXX";
@@ -98,6 +108,242 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
     EXPECT_EQ(colours.size(), 16u) << "the screenshot is not the show-case's";
     if (!HasFailure())
         fs::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// ---- States and rewind in RetroArch, through its own keys ------------------
+//
+// The build installed into a scratch prefix, and RetroArch given that
+// install's core and info file (libretro_info_path): only with the info
+// file does RetroArch 1.14 let a core save states or rewind. Keys go to
+// RetroArch through the X server (xdotool, XTEST): F2 saves a state, F4
+// loads it, R held rewinds, F8 takes a screenshot of the core's own
+// 320 x 200 picture, where the show-case's frame counter is read back.
+
+constexpr int STATES_DISPLAY = 7022;
+
+bool run_quiet(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+pid_t spawn(const std::vector<std::string> &args, const std::vector<std::string> &env, const fs::path &log)
+{
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(out, 1);
+        dup2(out, 2);
+        for (const std::string &e : env)
+            putenv(strdup(e.c_str()));
+        std::vector<char *> argv;
+        for (const std::string &a : args)
+            argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+void end_process(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGTERM);
+    for (int i = 0; i < 50; i++) {
+        if (waitpid(pid, nullptr, WNOHANG) == pid)
+            return;
+        usleep(100000);
+    }
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+class RetroArchStates : public ::testing::Test {
+protected:
+    fs::path dir_;
+    pid_t xvfb_ = -1, retroarch_ = -1;
+    std::vector<uint8_t> digits_;
+    int shots_ = 0;
+
+    // The show-case draws its counter with glyphs of its own (DIGITS,
+    // ten of 8 bytes), read from the assembled program: 5 bytes of record
+    // header, then the bytes from START on.
+    static std::vector<uint8_t> showcase_digits()
+    {
+        std::ifstream symbols(TO7_DEMO_SYMBOLS_DIR "/showcase.sym");
+        std::string name, equ, value;
+        long digits = -1, start = -1;
+        while (symbols >> name >> equ >> value) {
+            long v = std::strtol(value.c_str() + 1, nullptr, 16);
+            if (name == "DIGITS")
+                digits = v;
+            else if (name == "START")
+                start = v;
+        }
+        std::ifstream bin(TO7_DEMO_SYMBOLS_DIR "/SHOWCASE.BIN", std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bin)), {});
+        size_t at = size_t(5 + digits - start);
+        if (digits < 0 || start < 0 || digits < start || bytes.size() < at + 80)
+            return {};
+        return std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 80);
+    }
+
+    void SetUp() override
+    {
+#ifdef TO7_SANITIZED
+        GTEST_SKIP() << "RetroArch cannot load a core built with the sanitizers";
+#endif
+#ifdef TO7_FOREIGN_CORE
+        GTEST_SKIP() << "this machine's RetroArch cannot load a core built for another processor";
+#endif
+        if (!installed("retroarch") || !installed("Xvfb") || !installed("xdotool"))
+            GTEST_SKIP() << "retroarch, Xvfb or xdotool not installed";
+        char name[] = "/tmp/to7_retroarch_states_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir_ = name;
+        digits_ = showcase_digits();
+        ASSERT_EQ(digits_.size(), 80u) << "the show-case's digits are not in its build";
+    }
+
+    void TearDown() override
+    {
+        end_process(retroarch_);
+        end_process(xvfb_);
+        if (!dir_.empty() && !HasFailure())
+            fs::remove_all(dir_);
+    }
+
+    std::string display() const { return ":" + std::to_string(STATES_DISPLAY); }
+
+    bool key(const std::string &action, const std::string &name)
+    {
+        return run_quiet("DISPLAY=" + display() + " xdotool " + action + " " + name);
+    }
+
+    // RetroArch reads the keys once a frame: a tap is held for a few.
+    bool tap(const std::string &name)
+    {
+        bool down = key("keydown", name);
+        usleep(150000);
+        return key("keyup", name) && down;
+    }
+
+    // A screenshot by F8, read back as the show-case's frame counter;
+    // -1 when it shows none.
+    long counter(std::vector<uint8_t> *picture = nullptr)
+    {
+        fs::path shots = dir_ / "shots";
+        fs::remove_all(shots);
+        fs::create_directory(shots);
+        if (!tap("F8"))
+            return -1;
+        fs::path shot;
+        for (int i = 0; i < 100 && shot.empty(); i++) {
+            usleep(50000);
+            for (const auto &entry : fs::directory_iterator(shots))
+                shot = entry.path();
+        }
+        usleep(200000);         // written whole
+        if (shot.empty())
+            return -1;
+        fs::copy_file(shot, dir_ / ("shot" + std::to_string(shots_++) + ".png"));
+        Picture p = load_picture(shot.string());
+        if (p.width != 320 || p.height != 200)
+            return -1;
+        if (picture)
+            *picture = p.rgb;
+        ScreenPixel pixel = [&](int x, int y) {
+            size_t i = 3 * (size_t(y) * 320 + size_t(x));
+            return uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | p.rgb[i + 2];
+        };
+        // Five digits on text row 1 from column 8.
+        long value = 0;
+        for (int col = 8; col < 13; col++) {
+            int digit = screen_cell_glyph(digits_.data(), 10, pixel, col * 8, 8);
+            if (digit < 0)
+                return -1;
+            value = value * 10 + digit;
+        }
+        return value;
+    }
+};
+
+TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
+{
+    fs::path usr = dir_ / "usr";
+    ASSERT_TRUE(run_quiet("'" TO7_CMAKE "' --install '" TO7_BUILD_DIR "' --prefix '" + usr.string() + "'"));
+    fs::path core = usr / TO7_LIBRETRO_INSTALL_DIR / "to7_libretro.so";
+    fs::path info = usr / "share/libretro/info";
+    ASSERT_TRUE(fs::exists(core));
+    ASSERT_TRUE(fs::exists(info / "to7_libretro.info"));
+    for (const char *sub : { "system", "states", "shots" })
+        fs::create_directory(dir_ / sub);
+    // Sound off and no vsync on a virtual screen: the content's own frame
+    // rate paces the loop (vrr_runloop_enable), so the counter goes at 50
+    // a second and wall time turns into frames.
+    std::ofstream(dir_ / "retroarch.cfg")
+        << "video_driver = \"gl\"\ninput_driver = \"x\"\ninput_joypad_driver = \"null\"\n"
+        << "audio_driver = \"null\"\naudio_enable = \"false\"\n"
+        << "video_vsync = \"false\"\nvrr_runloop_enable = \"true\"\nvideo_fullscreen = \"false\"\n"
+        << "config_save_on_exit = \"false\"\nhistory_list_enable = \"false\"\n"
+        << "pause_nonactive = \"false\"\nvideo_gpu_screenshot = \"false\"\n"
+        << "savestate_thumbnail_enable = \"false\"\nnotification_show_screenshot = \"false\"\n"
+        << "rewind_enable = \"true\"\nrewind_granularity = \"1\"\n"
+        << "system_directory = \"" << (dir_ / "system").string() << "\"\n"
+        << "savestate_directory = \"" << (dir_ / "states").string() << "\"\n"
+        << "screenshot_directory = \"" << (dir_ / "shots").string() << "\"\n"
+        << "libretro_directory = \"" << core.parent_path().string() << "\"\n"
+        << "libretro_info_path = \"" << info.string() << "\"\ncore_info_cache_enable = \"false\"\n";
+
+    xvfb_ = spawn({ "Xvfb", display(), "-screen", "0", "640x480x24", "-nolisten", "tcp" }, {},
+                  dir_ / "xvfb.log");
+    bool up = false;
+    for (int i = 0; i < 100 && !up; i++) {
+        usleep(100000);
+        up = run_quiet("DISPLAY=" + display() + " xdotool getmouselocation");
+    }
+    ASSERT_TRUE(up) << "Xvfb did not come up on " << display();
+    retroarch_ = spawn({ "retroarch", "--config", (dir_ / "retroarch.cfg").string(), "--verbose",
+                         "-L", core.string(), TO7_DIST_DIR "/k7/demo.k7" },
+                       { "DISPLAY=" + display(), "HOME=" + dir_.string() }, dir_ / "retroarch.log");
+
+    long c0 = -1;
+    for (int i = 0; i < 60 && c0 < 50; i++) {
+        usleep(500000);
+        c0 = counter();
+    }
+    ASSERT_GE(c0, 50) << "the show-case never showed its counter; see " << dir_;
+
+    // F2, then the picture moves on; F4 brings the saved one back.
+    ASSERT_TRUE(tap("F2"));
+    for (int i = 0; i < 50 && !fs::exists(dir_ / "states/demo.state"); i++)
+        usleep(100000);
+    ASSERT_TRUE(fs::exists(dir_ / "states/demo.state")) << "F2 saved no state";
+    usleep(2500000);
+    std::vector<uint8_t> moved_on, back;
+    long c1 = counter(&moved_on);
+    EXPECT_GE(c1, c0 + 60) << "the picture did not change after the save";
+    ASSERT_TRUE(tap("F4"));
+    usleep(300000);
+    long c2 = counter(&back);
+    EXPECT_GE(c2, c0);
+    EXPECT_LT(c2, c1 - 40) << "F4 did not bring the saved state back";
+    EXPECT_NE(back, moved_on);
+
+    // R held rewinds: the counter goes back, then on again once let go.
+    usleep(3000000);
+    long c3 = counter();
+    ASSERT_GE(c3, c2 + 60);
+    ASSERT_TRUE(key("keydown", "r"));
+    usleep(2000000);
+    ASSERT_TRUE(key("keyup", "r"));
+    long c4 = counter();
+    EXPECT_GE(c4, 0);
+    EXPECT_LT(c4, c3 - 30) << "holding R did not rewind";
+    usleep(1500000);
+    EXPECT_GT(counter(), c4) << "the show-case did not go on after the rewind";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // renamed into place once all of them are complete, so a failed run leaves
 // no output behind and never damages the previous one.
 #include "base/file_replace.h"
+#include "base/version.h"
 #include "tools/asm6809/asm6809.h"
 
 #include <cerrno>
@@ -157,6 +158,9 @@ int main(int argc, char **argv)
             options.disasm_dialect = true;
         } else if (arg == "-h" || arg == "--help") {
             fputs(USAGE, stdout);
+            return 0;
+        } else if (arg == "--version") {
+            printf("asm6809 %s\n", TO7_VERSION);
             return 0;
         } else if (arg[0] != '-' && input.empty()) {
             input = arg;

@@ -2,6 +2,9 @@
 #include "tools/to7-assets/canvas.h"
 
 #include <png.h>
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
 
 extern const uint8_t FONT_6X10_GLYPHS[2560];
@@ -173,3 +176,29 @@ AssetPainterEntry::AssetPainterEntry(const char *name, AssetPaintFn paint)
 int asset_painter_count(void) { return painters().count; }
 const char *asset_painter_name(int i) { return painters().names[i]; }
 AssetPaintFn asset_painter_fn(int i) { return painters().fns[i]; }
+
+Canvas canvas_shrink(const Canvas &c, int w, int h)
+{
+    Canvas out = canvas_make(w, h, Rgb{ 0, 0, 0 });
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++) {
+            int x0 = x * c.w / w, x1 = (x + 1) * c.w / w;
+            int y0 = y * c.h / h, y1 = (y + 1) * c.h / h;
+            long sum[3] = { 0, 0, 0 }, n = 0;
+            for (int sy = y0; sy < y1; sy++)
+                for (int sx = x0; sx < x1; sx++, n++) {
+                    Rgb p = canvas_get(c, sx, sy);
+                    sum[0] += p.r, sum[1] += p.g, sum[2] += p.b;
+                }
+            canvas_put(out, x, y, Rgb{ uint8_t(sum[0] / n), uint8_t(sum[1] / n), uint8_t(sum[2] / n) });
+        }
+    return out;
+}
+
+bool canvas_make_dir(const std::string &path)
+{
+    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
+        return true;
+    fprintf(stderr, "to7-assets: cannot make %s\n", path.c_str());
+    return false;
+}

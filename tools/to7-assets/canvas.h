@@ -38,6 +38,11 @@ void canvas_text_centred(Canvas &c, int y, const std::string &text, Rgb colour, 
 void canvas_dither_565(Canvas &c);
 // Writes the canvas as an 8-bit RGB PNG; false with a message on failure.
 bool canvas_write_png(const Canvas &c, const std::string &path);
+// A smaller copy, each pixel the average of the area of `c` it covers
+// (w and h at most c's own).
+Canvas canvas_shrink(const Canvas &c, int w, int h);
+// Makes the folder `path` unless it is there; false with a message.
+bool canvas_make_dir(const std::string &path);
 
 Rgb rgb_mix(Rgb a, Rgb b, int t256);
 

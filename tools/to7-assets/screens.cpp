@@ -133,9 +133,33 @@ bool paint_help(const std::string &dir)
     return canvas_write_png(c, dir + "/help.png");
 }
 
+// The desktop's icon, from the splash's title and stripes: painted once
+// large and shrunk to each size the icon themes ask for, so the small
+// ones stay smooth. icons/to7emu-<size>.png.
+const int ICON_SIZES[] = { 16, 22, 24, 32, 48, 64, 128, 256 };
+
+bool paint_icons(const std::string &dir)
+{
+    constexpr int SIZE = 256;
+    Canvas c = canvas_make(SIZE, SIZE, NAVY_TOP);
+    canvas_vgradient(c, 0, 0, SIZE, SIZE, Rgb{ 10, 16, 44 }, Rgb{ 30, 50, 100 });
+    canvas_frame(c, 0, 0, SIZE, SIZE, TEAL_DIM);
+    canvas_frame(c, 1, 1, SIZE - 2, SIZE - 2, TEAL_DIM);
+    title_text(c, 40, "TO7", 12, WHITE, Rgb{ 150, 220, 255 });
+    slanted_stripes(c, 16, SIZE - 16, 180, 10);
+    if (!canvas_make_dir(dir + "/icons"))
+        return false;
+    bool ok = true;
+    for (int size : ICON_SIZES)
+        ok &= canvas_write_png(size == SIZE ? c : canvas_shrink(c, size, size),
+                               dir + "/icons/to7emu-" + std::to_string(size) + ".png");
+    return ok;
+}
+
 bool paint_screens(const std::string &dir)
 {
-    return paint_splash(dir) & paint_background(dir) & paint_thumb(dir) & paint_help(dir);
+    return paint_splash(dir) & paint_background(dir) & paint_thumb(dir) & paint_help(dir)
+         & paint_icons(dir);
 }
 
 }  // namespace

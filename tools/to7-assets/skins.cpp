@@ -173,18 +173,11 @@ Canvas paint_tiles(const Skin &s, int page)
     return tiles;
 }
 
-bool make_dir(const std::string &path)
-{
-    if (mkdir(path.c_str(), 0755) == 0 || errno == EEXIST)
-        return true;
-    fprintf(stderr, "to7-assets: cannot make %s\n", path.c_str());
-    return false;
-}
 
 bool paint_skin(const Skin &s, const std::string &dir)
 {
     std::string skin_dir = dir + "/graphics/" + s.name;
-    if (!make_dir(dir + "/graphics") || !make_dir(skin_dir))
+    if (!canvas_make_dir(dir + "/graphics") || !canvas_make_dir(skin_dir))
         return false;
     bool ok = true;
     for (int page = 0; page < VKBD_PAGES; page++) {

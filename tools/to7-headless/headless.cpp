@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "base/file_open.h"
+#include "base/program_dir.h"
+#include "base/version.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -39,6 +41,7 @@ struct HeadlessOptions {
     std::vector<std::pair<long, std::string>> saves;   // after frame, file
     std::vector<std::pair<long, std::string>> loads;   // before frame, file
     bool help = false;
+    bool version = false;
 };
 
 // ---- Option parsing ------------------------------------------------------
@@ -59,6 +62,7 @@ bool set_cart(HeadlessOptions &o, const char *v) { o.cartridge = v; return *v !=
 bool set_png(HeadlessOptions &o, const char *v) { o.png = v; return *v != 0; }
 bool set_wav(HeadlessOptions &o, const char *v) { o.wav = v; return *v != 0; }
 bool set_help(HeadlessOptions &o, const char *) { o.help = true; return true; }
+bool set_version(HeadlessOptions &o, const char *) { o.version = true; return true; }
 bool set_cassette(HeadlessOptions &o, const char *v) { o.cassette = v; return *v != 0; }
 
 // DRIVE:FILE
@@ -144,7 +148,7 @@ struct OptionEntry {
 
 const OptionEntry OPTIONS[] = {
     /* name         argument                   apply         help */
-    { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default .)" },
+    { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default: the install's, else .)" },
     { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in" },
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
@@ -156,6 +160,7 @@ const OptionEntry OPTIONS[] = {
     { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
     { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
     { "--help",     nullptr,                   set_help,     "show this help" },
+    { "--version",  nullptr,                   set_version,  "print the version" },
 };
 
 void print_usage(FILE *out)
@@ -311,15 +316,29 @@ int headless_run(const HeadlessOptions &options)
 
 }  // namespace
 
+// Installed, the ROMs are among the program's shipped files, found from
+// where the runner itself is; in the build folder they are where it runs.
+static std::string default_rom_dir(void)
+{
+    std::string folder = program_folder_of_self();
+    ProgramPlaces places = program_places_find(folder, nullptr, nullptr);
+    return places.data != folder ? places.data : ".";
+}
+
 int main(int argc, char **argv)
 {
     HeadlessOptions options;
+    options.rom_dir = default_rom_dir();
     if (!parse_options(argc, argv, options)) {
         print_usage(stderr);
         return 2;
     }
     if (options.help) {
         print_usage(stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("to7-headless %s\n", TO7_VERSION);
         return 0;
     }
     return headless_run(options);

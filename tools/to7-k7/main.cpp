@@ -19,6 +19,7 @@
 
 #include "base/file_open.h"
 #include "base/file_replace.h"
+#include "base/version.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -226,6 +227,10 @@ int k7_inspect(const std::string &path, bool verify) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        printf("to7-k7 %s\n", TO7_VERSION);
+        return 0;
+    }
     if (argc < 3) return k7_usage();
     std::string command = argv[1];
     // Like the program, clears what a create of its own killed midway left.

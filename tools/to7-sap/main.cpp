@@ -21,6 +21,7 @@
 
 #include "base/file_open.h"
 #include "base/file_replace.h"
+#include "base/version.h"
 #include "tools/to7-sap/sapfs.h"
 
 namespace {
@@ -275,6 +276,10 @@ int command_relayout(const char *image, const char *output)
 
 int main(int argc, char **argv)
 {
+    if (argc == 2 && !strcmp(argv[1], "--version")) {
+        printf("to7-sap %s\n", TO7_VERSION);
+        return 0;
+    }
     if (argc < 3)
         return usage();
     std::string command = argv[1];
