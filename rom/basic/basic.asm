@@ -348,7 +348,8 @@ SCRTCH  LDX     TXTTAB
         CLR     ,X+
         STX     VARTAB
         CLR     TRCFLG
-CLEARC  LDD     VARTAB
+CLEARC  CLR     DFMODE          ; a data file open is forgotten
+        LDD     VARTAB
         STD     ARYTAB
         STD     STREND
         LDD     STRTOP
@@ -969,6 +970,7 @@ LOWEND  EQU     *
         INCLUDE "graph.asm"
         INCLUDE "sound.asm"
         INCLUDE "input.asm"
+        INCLUDE "dfile.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"
