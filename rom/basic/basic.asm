@@ -299,7 +299,7 @@ COLD1   CLR     ,X+
         JSR     PFREE
         LDX     #MFREE
         JSR     OUTSTR
-        JMP     READY
+        JMP     AUTORUN         ; (disk.asm: a disk's AUTO.BAT, or READY)
 
 WARM    LDA     #$61
         TFR     A,DP
@@ -971,6 +971,7 @@ LOWEND  EQU     *
         INCLUDE "sound.asm"
         INCLUDE "input.asm"
         INCLUDE "dfile.asm"
+        INCLUDE "disk.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"
