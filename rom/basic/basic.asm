@@ -2,20 +2,21 @@
 * for the emulator, page 0 of the two 16 KB pages that
 * rom/basic/CMakeLists.txt assembles and joins into basic.m7 for the
 * cartridge window $0000-$3FFF. It owns the memory map and page zero of
-* the BASIC, the start-up, the prompt loop, the line editor, the program
-* store and the errors; the tokenizer and lister (crunch.asm), the
+* the BASIC, the start-up, the prompt loop, the line and screen editor,
+* the program store and the errors; the tokenizer and lister (crunch.asm), the
 * statements (stmt.asm), the expressions and variables (eval.asm), the
 * strings (string.asm) and the program files (file.asm) are included
 * below. The floating-point package is page 1 (fppage.asm), called
 * through the stubs of the block both pages share (pages.asm,
 * switch.asm); the header (header.asm) is in both. It runs on the
-* monitor's documented entry points only (PUTC, GETC, K7CO, MENU) and its
-* documented page zero.
+* monitor's documented entry points only (PUTC, GETC, GETS, K7CO, MENU),
+* its documented page zero, and the disk ROM's public entries.
 *
 * Memory, TO7/70 (the TO7's 8 KB ends at $7FFF, found from $FFF0):
 *   $6100-$614F  the floating-point package's accumulators
 *   $6150-$61FF  our variables (direct page $61 throughout)
-*   $6200-$62FF  the typed line and its tokenized form
+*   $6200-$62FF  the typed line and its tokenized form, the file and AUTO
+*                variables, the collection's
 *   $6300        a 0 byte, then the program (TXTTAB), simple variables
 *                (VARTAB), arrays (ARYTAB) up to STREND
 *   ...          free
@@ -285,7 +286,7 @@ E_FNF   EQU     22
 * program survives when our page zero says it is intact.
 COLD    LDA     #$61
         TFR     A,DP
-        LDS     #$6100
+        LDS     #$60CC          ; the monitor's stack, below its warm-start mark
         LDX     #$6100          ; page zero of the BASIC, the line buffers
 COLD1   CLR     ,X+
         CMPX    #PROGLO+1
@@ -307,6 +308,8 @@ WARM    LDA     #$61
         CMPD    #MAGIC
         BNE     COLD
         LDS     HIMEM
+        CLR     OUTRED          ; a reset in the middle of an ASCII SAVE
+        CLR     AUTOON
         JSR     CLEARC
         JMP     READY
 
@@ -966,6 +969,7 @@ LOWEND  EQU     *
 
         INCLUDE "eval.asm"
         INCLUDE "file.asm"
+        INCLUDE "renum.asm"
         INCLUDE "screen.asm"
         INCLUDE "graph.asm"
         INCLUDE "sound.asm"

@@ -333,7 +333,7 @@ SAVO4   LDA     #$FF
 SAVEM   LEAU    1,U
         JSR     FILNAM
         LBSR    BINEXT
-SAVM0   JSR     GETADR          ; (FILNAM took the comma)
+        JSR     GETADR          ; (FILNAM took the comma)
         PSHS    D
         JSR     CHKCOM
         JSR     GETADR
@@ -584,10 +584,6 @@ BINEXT  TST     TEMP3+1
 BINEX9  RTS
 
 * ---- Disks ---------------------------------------------------------------
-* Writing onto a disk is not there yet.
-NODISK  TST     FDISK
-        LBNE    DKERR
-        RTS
 * The next byte of the file, from the tape or the disk; carry at its end.
 FBYTE   TST     FDISK
         LBNE    DKFBYT
@@ -781,7 +777,7 @@ DKS4    LDA     ,Y+
         STA     ,X+
         DECB
         BNE     DKS4
-DKS5B   LDA     DKTRKN
+        LDA     DKTRKN
         LDB     DKSECN
         LDX     DKSBUF
         LBSR    DKWRITE

@@ -714,7 +714,32 @@ DEFSN   JMP     SNERR
 * ---- Assignment ------------------------------------------------------------
 * LET v = expression (LET may be left out). MENU alone leaves for the
 * monitor's prompt.
-LETST   CMPA    #'M'
+LETST   CMPA    #'R'
+        BNE     LETST1
+        LDD     ,U
+        CMPD    #'R'*256+'E'
+        BNE     LET
+        LDD     2,U
+        CMPD    #'N'*256+'U'
+        BNE     LET
+        LDA     4,U
+        CMPA    #'M'
+        BNE     LET
+        LDA     5,U             ; RENUM, then its numbers or nothing
+        JSR     ISALNUM
+        BCS     LET
+        CMPA    #'$'
+        BEQ     LET
+        CMPA    #'%'
+        BEQ     LET
+        CMPA    #'#'
+        BEQ     LET
+        CMPA    #'('
+        BEQ     LET
+        CMPA    #TK_EQ
+        BEQ     LET
+        JMP     RENUM
+LETST1  CMPA    #'M'
         BNE     LET
         LDD     ,U
         CMPD    #'M'*256+'E'
@@ -1013,7 +1038,8 @@ PRTS9   RTS
 * it runs out. Number fields: # places, . and its places, commas, a + or
 * - sign first or last, ** and $$ fills, ^^^^ for E notation (the
 * package's FUSING writes the number); string fields: ! (the first
-* character) and & (the whole string); _ prints the next character.
+* character), & (the whole string) and \  \ (as many characters as the
+* field is wide); _ prints the next character.
 USDSC   EQU     INPVAR          ; the format's descriptor
 USPOS   EQU     CURCH           ; where in it the next field is looked for
 PRUSING LEAU    1,U
@@ -1048,7 +1074,7 @@ USFLD   CLR     TEMP3           ; 1: the whole format is being looked at
         TST     USPOS
         BNE     USF0
         INC     TEMP3
-USF0    BSR     USC0
+USF0    LBSR    USC0
         TSTA
         BNE     USF1
         TST     USLIT
@@ -1059,13 +1085,15 @@ USF0    BSR     USC0
         CLR     USPOS
         BRA     USF0
 USF1    CMPA    #'!'
-        BEQ     USSTR
+        LBEQ    USSTR
+        CMPA    #$5C
+        LBEQ    USBSL
         CMPA    #'&'
-        BEQ     USSTR
+        LBEQ    USSTR
         CMPA    #'#'
-        BEQ     USNUM
+        LBEQ    USNUM
         CMPA    #'+'
-        BEQ     USNUM
+        LBEQ    USNUM
         PSHS    A
         LDB     #1
         BSR     USCH
@@ -1074,14 +1102,14 @@ USF1    CMPA    #'!'
         CMPA    #'.'
         BNE     USF2
         CMPB    #'#'
-        BEQ     USNUM
+        LBEQ    USNUM
 USF2    CMPA    #'*'
         BEQ     USF3
         CMPA    #'$'
         BNE     USF4
 USF3    PSHS    A
         CMPB    ,S+
-        BEQ     USNUM
+        LBEQ    USNUM
 USF4    CMPA    #'_'
         BNE     USF5
         INC     USPOS
@@ -1090,6 +1118,46 @@ USF5    JSR     OUTCH
         LBSR    USNEXT
         BRA     USF0
 USF9    RTS
+* \  \: the string's first 2 + (the spaces between) characters, padded
+* with spaces; a \ without its closing one is printed as it is.
+USBSL   LDB     #1
+USB1    PSHS    B
+        BSR     USCH
+        PULS    B
+        CMPA    #' '
+        BNE     USB2
+        INCB
+        BRA     USB1
+USB2    CMPA    #$5C
+        BEQ     USB2A
+        LDA     #$5C
+        LBRA    USF5
+USB2A   TST     USLIT
+        LBNE    USF9
+        INCB                    ; the field's width
+        PSHS    B
+        ADDB    USPOS
+        STB     USPOS
+        JSR     CHKSTR
+        LDX     FACI
+        LDY     1,X
+        LDB     ,X
+        PULS    A
+USB3    TSTA
+        BEQ     USB9
+        PSHS    D
+        LDA     #' '
+        TSTB
+        BEQ     USB4
+        LDA     ,Y+
+USB4    JSR     OUTCH
+        PULS    D
+        TSTB
+        BEQ     USB5
+        DECB
+USB5    DECA
+        BRA     USB3
+USB9    JMP     FRETMP
 * A := the format's character at USPOS + B, 0 past its end. X, Y kept.
 USC0    CLRB
 USCH    PSHS    X
@@ -1121,7 +1189,7 @@ USS1    JSR     OUTCH
         JMP     FRETMP
 * A number field: its record in TEMP1 (places, decimals, flags).
 USNUM   TST     USLIT
-        BNE     USF9
+        LBNE    USF9
         JSR     CHKNUM
         CLR     TEMP1
         CLR     TEMP1+1

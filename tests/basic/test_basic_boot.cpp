@@ -123,3 +123,10 @@ TEST(BasicImage, BothPagesHoldTheHeaderTheTestByteAndTheSameSwitchStubs) {
     EXPECT_NE(image[0x1F40], 0);
     EXPECT_NE(image[16384 + 0x1F40], 0);
 }
+
+TEST_F(BasicTest, AProcessorResetKeepsTheProgram) {
+    enter({ "10 PRINT 1", "20 PRINT 2" });
+    to7_soft_reset();
+    ASSERT_TRUE(wait_ready(5)) << screen();
+    EXPECT_EQ(run("LIST"), "10 PRINT 1\n20 PRINT 2\n");
+}

@@ -286,3 +286,54 @@ TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
     enter({ "NEW" });
     EXPECT_EQ(run("RUN \"0:SQUARES\""), " 1  4  9 OK\n");
 }
+
+TEST_F(BasicFiles, BackslashFieldsOfPrintUsingFromAFile) {
+    // The keyboard has no \, so the program comes from an ASCII file.
+    std::vector<uint8_t> tape;
+    std::string error;
+    std::string text = "10 PRINT USING \"\\  \\|\\ \\|\";\"ABCDEF\";\"X\"\r\n";
+    K7File file{ "USING", "BAS", 0, 0xFF, std::vector<uint8_t>(text.begin(), text.end()) };
+    ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+    insert(tape);
+    EXPECT_EQ(run("RUN \"USING\""), "ABCD|X  |\n");
+}
+
+TEST_F(BasicFiles, RenumChangesTheLinesAndTheirReferences) {
+    enter({ "10 GOSUB 30:GOTO 40", "20 ON A GOTO 10,30", "30 RETURN", "40 IF A THEN 10 ELSE 20" });
+    EXPECT_EQ(run("RENUM 100,,5"), "");
+    EXPECT_EQ(run("LIST"), listing({ "100 GOSUB 110:GOTO 115", "105 ON A GOTO 100,110", "110 RETURN",
+                                     "115 IF A THEN 100 ELSE 105" }));
+    // Numbers with more digits and with fewer; a reference to no line stays.
+    enter({ "NEW", "1 GOTO 2:RESTORE 9", "2 RUN 1" });
+    EXPECT_EQ(run("RENUM 1000,,1000"), "");
+    EXPECT_EQ(run("LIST"), listing({ "1000 GOTO 2000:RESTORE 9", "2000 RUN 1000" }));
+    EXPECT_EQ(run("RENUM"), "");
+    EXPECT_EQ(run("LIST"), listing({ "10 GOTO 20:RESTORE 9", "20 RUN 10" }));
+    // From line 20 on only, not below the line before it.
+    EXPECT_EQ(run("RENUM 5,20"), "Illegal function call\n");
+    EXPECT_EQ(run("RENUM 50,20"), "");
+    EXPECT_EQ(run("LIST"), listing({ "10 GOTO 50:RESTORE 9", "50 RUN 10" }));
+}
+
+TEST_F(BasicFiles, SavemOntoADiskIsAMachineCodeFileTheDiskToolReads) {
+    to7_set_media_writable(1);
+    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    for (int i = 0; i < 600; i++) poke(0x7000 + i, uint8_t(i * 3 + 1));
+    EXPECT_EQ(run("SAVEM \"0:CODE\",&H7000,&H7257"), "");
+    SapDisk disk;
+    ASSERT_EQ(sapfs_load(dir_.path("disk.sap").c_str(), &disk), "");
+    std::vector<uint8_t> data;
+    ASSERT_EQ(sapfs_extract(disk, "CODE.BIN", &data), "");
+    std::vector<K7Segment> segments;
+    uint32_t start = 0;
+    std::string error;
+    ASSERT_TRUE(k7_parse_machine_code(data, segments, start, error)) << error;
+    ASSERT_EQ(segments.size(), 1u);
+    EXPECT_EQ(segments[0].address, 0x7000u);
+    ASSERT_EQ(segments[0].bytes.size(), 600u);
+    EXPECT_EQ(start, 0x7000u);
+    for (int i = 0; i < 600; i++) poke(0x7000 + i, 0);
+    EXPECT_EQ(run("LOADM \"0:CODE\""), "");
+    for (int i = 0; i < 600; i++) EXPECT_EQ(peek(0x7000 + i), uint8_t(i * 3 + 1)) << i;
+}
