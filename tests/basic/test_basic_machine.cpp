@@ -298,3 +298,26 @@ TEST_F(BasicMachine, LightPenPositionAndSwitch) {
     EXPECT_EQ(first_row("INPEN X,Y:PRINT X;Y;PTRIG"), "-1 -1  0");
     EXPECT_EQ(run("INPEN A$,B"), "Type mismatch\n");
 }
+
+// Between two notes the STOP key breaks the tune (CONT goes on after the
+// PLAY) and any other key waits for INKEY$.
+TEST_F(BasicMachine, PlayListensToTheKeysBetweenNotes) {
+    auto key = [this](uint8_t code) {     // into the monitor's key ring, as its interrupt puts keys
+        uint8_t head = peek(sym("KHEAD"));
+        poke(sym("KBUF") + head, code);
+        poke(sym("KHEAD"), uint8_t((head + 1) % 8));
+    };
+    enter({ "NEW", "10 PLAY \"L96T2DODODODO\":PRINT \"AFTER\"" });
+    type_line("RUN");
+    run_frames(50);
+    key(0x02);
+    ASSERT_TRUE(wait_ready(30)) << screen();
+    EXPECT_TRUE(screen_has("Break in 10")) << screen();
+    EXPECT_EQ(run("CONT"), "AFTER\n");
+    enter({ "NEW", "10 PLAY \"L48T2DODO\":PRINT \"<\";INKEY$;\">\"" });
+    type_line("RUN");
+    run_frames(10);
+    key('Q');
+    ASSERT_TRUE(wait_ready(30)) << screen();
+    EXPECT_TRUE(screen_has("<Q>")) << screen();
+}
