@@ -71,9 +71,12 @@
         JMP     FSTR
         ORG     FPTAB+3*I_FUSING
         JMP     FUSING
-        ORG     FPTAB+3*33
+        ORG     FPTAB+3*I_PLAYS
+        JMP     PLAYS
+        ORG     FPTAB+3*NFP
 FPERR   EQU     X_ERR
         INCLUDE "fp.asm"
+        INCLUDE "play.asm"
 P1END   EQU     *
 
 * The TO/MO test's byte, non-zero in this page too.
