@@ -1,5 +1,5 @@
 * Free BASIC, files of data on the tape: OPEN, CLOSE, PRINT #, INPUT #,
-* LINE INPUT # and EOF, and MOTOR. Included by basic.asm; reached from
+* LINE INPUT # and EOF, and the deck's MOTOR and SKIPF. Included by basic.asm; reached from
 * the statement and function tables (PRINT, INPUT and LINE go through
 * PRINTH, INPUTH and LINEH here, which hand anything without a # to
 * stmt.asm's own).
@@ -330,3 +330,50 @@ MOTOR   JSR     CHRGOT
 MOT1    LEAU    1,U
         STB     K7OPC
         JMP     MK7CO
+
+* ---- SKIPF "name" ------------------------------------------------------------
+* The tape wound on past the file named (of any type and, unless the
+* name gives one, any extension; "" the next file), through its end
+* block, so that the next read finds the file after it.
+SKIPF   JSR     FILNAM
+        TST     FDISK
+        LBNE    DFIOERR
+        LDA     #K7_OPEN
+        STA     K7OPC
+        JSR     MK7CO
+        CLR     BLKOPEN
+SKF1    JSR     K7HEAD          ; a header, its first 11 bytes kept
+        TSTA
+        BNE     SKF4
+        LDX     #FBUF
+SKF2    TST     BLKLEFT
+        BEQ     SKF3
+        JSR     K7BYTE
+        CMPX    #FBUF+11
+        BHS     SKF2
+        STA     ,X+
+        BRA     SKF2
+SKF3    JSR     K7BEND
+        TST     FANY
+        BNE     SKF6
+        LDX     #FBUF           ; the name, and the extension if given
+        LDY     #FNAME
+        LDB     #8
+        TST     TEMP3+1
+        BEQ     SKF5
+        LDB     #11
+SKF5    LDA     ,X+
+        CMPA    ,Y+
+        BNE     SKF1
+        DECB
+        BNE     SKF5
+SKF6    JSR     K7HEAD          ; its blocks, through the end block
+        PSHS    A
+        JSR     K7BEND
+        PULS    A
+        CMPA    #$FF
+        BNE     SKF6
+        LDA     #K7_CLOS
+        JMP     K7DO
+SKF4    JSR     K7BEND          ; another file's block: passed
+        BRA     SKF1

@@ -1,8 +1,8 @@
 // Files of data on tape: OPEN "O" and PRINT # write a data file (type 1,
 // ASCII) in the tape's blocks, read back here by the tape library; a
 // file written here is read by OPEN "I", INPUT #, LINE INPUT # and EOF;
-// a tape that may not be written and the devices and modes a tape
-// cannot serve are refused.
+// SKIPF winds past a file; a tape that may not be written and the
+// devices and modes a tape cannot serve are refused.
 #include "tests/basic/basic_fixture.h"
 
 #include <fstream>
@@ -107,4 +107,27 @@ TEST_F(BasicDataFiles, WhatATapeCannotServeIsRefused) {
     }
     EXPECT_EQ(run("OPEN \"O\",#16,\"X\""), "Illegal function call\n");
     EXPECT_EQ(run("MOTOR"), "Syntax error\n");
+}
+
+TEST_F(BasicDataFiles, SkipfWindsPastTheFileNamed) {
+    std::vector<uint8_t> tape;
+    std::string error;
+    for (const char *name : { "FIRST", "SECOND", "THIRD" }) {
+        K7File file;
+        file.name = name;
+        file.ext = "DAT";
+        file.type = K7_TYPE_DATA;
+        file.mode = 0xFF;
+        std::string text = std::string(name) + "\r\n";
+        file.data.assign(text.begin(), text.end());
+        ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+    }
+    insert(tape);
+    struct Case { const char *skip, *next; };
+    for (const Case &c : { Case{ "\"SECOND\"", "THIRD" }, { "\"\"", "SECOND" }, { "\"FIRST.DAT\"", "SECOND" } }) {
+        SCOPED_TRACE(c.skip);
+        to7_cassette_seek(0);
+        EXPECT_EQ(run(std::string("SKIPF ") + c.skip + ":OPEN \"I\",1,\"\":LINE INPUT #1,L$:CLOSE:PRINT L$"),
+                  std::string(c.next) + "\n");
+    }
 }
