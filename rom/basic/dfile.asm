@@ -252,8 +252,11 @@ PRH2    CMPX    OUTPTR
 PRH9    RTS
 
 * ---- INPUT #n, v, ... ---------------------------------------------------------
-* The file's next line, its items for the variables as a typed line's
-* are (separated by commas).
+* The file's items for the variables in turn, read as a typed line's
+* are, but a number also ends at a blank (PRINT # writes numbers apart
+* by blanks; the number reader itself reads across them), and
+* the items go on over as many lines as the variables need, each
+* INPUT # starting at a line's start.
 INPUTH  JSR     CHRGOT
         CMPA    #'#'
         LBNE    INPUT
@@ -262,8 +265,51 @@ INPUTH  JSR     CHRGOT
         JSR     CHKCOM
         CLR     INPFLG
         LBSR    DFLINE
-        STU     INPVAR
-        JMP     INP3A
+        LDX     #LINBUF
+        STX     INPPTR
+INPF1   JSR     PTRGET
+        PSHS    X,A
+        LDX     INPPTR
+INPF2   LDB     ,X              ; blanks, and lines used up, passed
+        CMPB    #' '
+        BNE     INPF3
+        LEAX    1,X
+        BRA     INPF2
+INPF3   TSTB
+        BNE     INPF4
+        LBSR    DFLINE
+        LDX     #LINBUF
+        BRA     INPF2
+INPF4   LDA     ,S
+        CMPA    #T_STR
+        BEQ     INPF4S
+        TFR     X,Y             ; a number ends at a blank: cut there
+INPF4A  LDB     ,Y
+        BEQ     INPF4B
+        CMPB    #' '
+        BEQ     INPF4B
+        CMPB    #','
+        BEQ     INPF4B
+        LEAY    1,Y
+        BRA     INPF4A
+INPF4B  PSHS    B,Y
+        CLR     ,Y
+        JSR     ITEM
+        PULS    B,Y
+        STB     ,Y
+        TFR     Y,X
+        BRA     INPF4C
+INPF4S  JSR     ITEM
+INPF4C  LDA     ,X
+        CMPA    #','
+        BNE     INPF5
+        LEAX    1,X
+INPF5   STX     INPPTR
+        PULS    X,A
+        JSR     ASSIGN
+        JSR     OPTCOM
+        BEQ     INPF1
+        RTS
 
 * ---- LINE INPUT #n, v$ ----------------------------------------------------------
 LINEH   JSR     CHRGOT

@@ -1321,7 +1321,7 @@ INP2    LDX     #MQUEST
 INP3    STU     INPVAR
         JSR     GETLIN
         JSR     OUTCR
-INP3A   LDX     #LINBUF
+        LDX     #LINBUF
         STX     INPPTR
         LDU     INPVAR
 INP4    JSR     PTRGET

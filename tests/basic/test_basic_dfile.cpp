@@ -65,6 +65,19 @@ TEST_F(BasicDataFiles, PrintHashWritesADataFileOnTape) {
     EXPECT_EQ(run("RUN"), " 40  5740 -1\n");
 }
 
+TEST_F(BasicDataFiles, InputHashReadsNumbersAsPrintHashWritesThem) {
+    to7_set_media_writable(1);
+    insert({});
+    // Numbers on one line, apart by their blanks; then one a line.
+    enter({
+        "10 OPEN \"O\",#1,\"NUMS\":PRINT #1,1;-2.5;300:PRINT #1,4:PRINT #1,5:CLOSE:END",
+        "20 OPEN \"I\",#1,\"NUMS\":INPUT #1,A,B,C:INPUT #1,D,E:PRINT A;B;C;D;E;EOF(1):CLOSE",
+    });
+    EXPECT_EQ(run("RUN 10"), "");
+    to7_cassette_seek(0);
+    EXPECT_EQ(run("RUN 20"), " 1 -2.5  300  4  5 -1\n");
+}
+
 TEST_F(BasicDataFiles, InputHashReadsAFileWrittenByAnotherProgram) {
     K7File file;
     file.name = "NOTES";
