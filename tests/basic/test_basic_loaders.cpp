@@ -126,6 +126,19 @@ TEST_F(BasicLoaders, AColdStartRunsTheDisksAutoBat) {
     EXPECT_EQ(run("LIST"), "10 POKE &H7F00,90:PRINT \"AUTO RAN\"\n");
 }
 
+TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
+    // The disk put in after the start, as a front-end's Load item does,
+    // then its start command typed.
+    ASSERT_NO_FATAL_FAILURE(insert_auto_disk());
+    EXPECT_EQ(run("RUN\"\""), "AUTO RAN\n");
+    EXPECT_EQ(peek(0x7F00), 90);
+    // Without the disk RUN"" is the tape's again, and there is none.
+    to7_disk_eject(0);
+    poke(0x7F00, 0);
+    EXPECT_EQ(run("RUN\"\""), "Device I/O error\n");
+    EXPECT_EQ(peek(0x7F00), 0);
+}
+
 TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
