@@ -32,6 +32,8 @@ enum AppMedium {
 
 struct AppCommandLine {
     const char *file;           // the file named, or null
+    bool debug;                 // --debug: start stopped in the debugger
+    int monitor_port;           // --monitor-port N: the monitor socket, 0 for none
     AppMedium medium;           // by the file's extension
     AppMedium inner;            // an archive's content once checked: tape, disk or state
     bool blank_tape;            // a tape with no block on it, taken to be written on
@@ -75,6 +77,21 @@ void app_install_exits(void);
 void app_set_process_end(void (*end)(int status));
 // Exit hook: closes standard output, then standard error.
 void app_close_streams(void);
+
+// ---- Debugger (debug_view.cpp) ---------------------------------------------
+
+struct HostEvent;
+// After start-up: the debugger ready, F10 in front of the desktop's keys,
+// the monitor socket on 127.0.0.1 when a port is given (0: none), the
+// machine stopped at once when asked (--debug).
+void app_debug_start(bool stopped, int monitor_port);
+// The frame loop's run of the machine: the monitor heard, a frame run
+// under the debugger unless it is stopped, the view drawn while it is;
+// true when a frame ran.
+bool app_debug_frame(void);
+// The play sink: F10 stops the machine; while stopped the view takes
+// the keys; the rest goes to desk_event.
+bool app_debug_event(const HostEvent &event);
 
 // Frame skip and presentation, the speed limiter and the fps count,
 // after every emulated frame.

@@ -39,6 +39,8 @@ static const char APP_USAGE[] =
     "  .stz            machine state: the machine goes on from it\n"
     "  .m7 .rom        cartridge: the machine starts it cold\n"
     "\n"
+    "  --debug         start with the machine stopped in the debugger (F10)\n"
+    "  --monitor-port N  the debugger's command socket on 127.0.0.1:N\n"
     "  --help          print this help and exit\n"
     "  --version       print the version and exit\n"
     "\n"
@@ -97,6 +99,19 @@ AppCommandLine app_parse_command_line(int argc, char **argv)
         if (strcmp(arg, "--help") == 0 || strcmp(arg, "-h") == 0) {
             fputs(APP_USAGE, stdout);
             exit(0);
+        }
+        if (strcmp(arg, "--debug") == 0) {
+            line.debug = true;
+            continue;
+        }
+        if (strcmp(arg, "--monitor-port") == 0) {
+            char *end = nullptr;
+            long port = i + 1 < argc ? strtol(argv[i + 1], &end, 10) : 0;
+            if (i + 1 >= argc || *end || port < 1 || port > 65535)
+                app_refuse("--monitor-port takes a port 1-65535", i + 1 < argc ? argv[i + 1] : "");
+            line.monitor_port = int(port);
+            i++;
+            continue;
         }
         if (strcmp(arg, "--version") == 0) {
             printf("to7emu %s\n", HOST_VERSION_TEXT);

@@ -211,6 +211,9 @@ static void app_start(AppCommandLine &line)
     host_clear_screen();
     app_desktop_start();
     app_start_medium(line);
+#ifndef TO7_HANDHELD
+    app_debug_start(line.debug, line.monitor_port);
+#endif
 }
 
 // While paused no frame runs and no sound is made (the audio output,
@@ -222,8 +225,9 @@ void app_main(AppCommandLine line)
     for (;;) {
         bool run = !desk_paused();
         if (run) {
-            to7_run_frame();
-            app_medium_frame();
+            run = app_debug_frame();
+            if (run)
+                app_medium_frame();
         }
         app_frame_end();
         kbd_frame_step();

@@ -129,3 +129,30 @@ void mc6809_get_regs(Mc6809Regs *regs)
     regs->cycles = mc6809_counter();
     regs->event_deadline = cpu.event_deadline;
 }
+
+// ---- Stops ------------------------------------------------------------
+
+// With flags but no map of its own the caller stops on those alone.
+static const uint8_t NO_STOPS[0x10000] = {};
+
+void mc6809_set_stops(const uint8_t *map, int32_t flags)
+{
+    cpu.stop_map = map ? map : flags ? NO_STOPS : nullptr;
+    cpu.stop_flags = flags;
+    mc6809_cut_bound();   // a running loop takes the new map at its next step
+}
+
+void mc6809_request_stop(void)
+{
+    cpu.stop_reason = MC6809_STOP_REQUESTED;
+    mc6809_cut_bound();
+}
+
+int32_t mc6809_stop_reason(void) { return cpu.stop_reason; }
+
+int32_t mc6809_step_pc(void) { return cpu.step_pc; }
+
+void mc6809_set_bus(const Mc6809Bus *bus)
+{
+    cpu.bus = *bus;
+}

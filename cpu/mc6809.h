@@ -111,6 +111,39 @@ void     mc6809_get_regs(Mc6809Regs *regs);
 // only by mc6809_reset.
 extern int32_t mc6809_irq_line;
 
+// ---- Stops and the bus, for a debugger ----------------------------------
+// Nothing here costs a run anything until a stop map is set. With one
+// set, every step passes the run's bound (where the event slot and the
+// IRQ line are looked at), and there the address of the next instruction
+// is looked up in the map: a non-zero byte ends the run before that
+// instruction, including at the very first step of a run (a caller that
+// resumes from a stop runs that one instruction with the map off).
+// MC6809_STOP_ON_IRQ also ends a run right after an interrupt entry,
+// before the handler's first instruction.
+
+enum : int32_t {
+    MC6809_STOP_NONE = 0,
+    MC6809_STOP_BREAK = 1,       // at an address of the map
+    MC6809_STOP_IRQ = 2,         // after an interrupt entry
+    MC6809_STOP_REQUESTED = 3,   // by mc6809_request_stop
+};
+constexpr int32_t MC6809_STOP_ON_IRQ = 0x1;
+
+// `map`: 65536 bytes the caller keeps, or null (with flags 0: no stops).
+void     mc6809_set_stops(const uint8_t *map, int32_t flags);
+// From a bus, event or trap callback: the run ends at the next step
+// boundary, after the running instruction.
+void     mc6809_request_stop(void);
+// Why the last run ended before its target or count: MC6809_STOP_NONE
+// when it did not.
+int32_t  mc6809_stop_reason(void);
+// While a stop map is set: the address of the instruction that the last
+// bound let run (for a callback, the running one).
+int32_t  mc6809_step_pc(void);
+// Replaces the six bus operations alone: the counter, the registers and
+// the event slot stay (a debugger wraps the machine's bus in its own).
+void     mc6809_set_bus(const Mc6809Bus *bus);
+
 // ---- Tables ------------------------------------------------------------
 // Entries 0-255 are page 1, 256-511 page 2 (after 0x10), 512-767 page 3
 // (after 0x11). The assembler and the disassembler read the same tables

@@ -49,6 +49,13 @@ struct Mc6809State {
     uint8_t *const *write_pages = mc6809_no_pages;
     uint8_t *const *fetch_pages = mc6809_no_pages;
     bool fetch_array_given = false;     // by mc6809_set_fetch_pages, not the read array
+
+    // A debugger's stops (mc6809_set_stops): null while none is set, and
+    // then the loop never looks at the rest.
+    const uint8_t *stop_map = nullptr;
+    int32_t stop_flags = 0;
+    int32_t stop_reason = MC6809_STOP_NONE;     // why the last run ended early
+    int32_t step_pc = 0;                        // the instruction the bound let run
 };
 
 extern Mc6809State mc6809_state;

@@ -908,6 +908,22 @@ ALWAYS_INLINE int32_t trap_call(Core &cpu)
     return op;
 }
 
+// ---- Stops --------------------------------------------------------------
+
+// At the bound of a run with a stop map: notes the instruction about to
+// run and whether the run ends before it (an interrupt entry just made
+// counts as a stop of its own kind).
+ALWAYS_INLINE bool stop_here(Core &cpu, bool after_irq)
+{
+    int32_t pc = int32_t(cpu.pc & 0xFFFF);
+    g.step_pc = pc;
+    if (after_irq)
+        g.stop_reason = MC6809_STOP_IRQ;
+    else if (g.stop_map[pc])
+        g.stop_reason = MC6809_STOP_BREAK;
+    return g.stop_reason != MC6809_STOP_NONE;
+}
+
 // The prefixes and the trap re-dispatch, which only the loop can do.
 ALWAYS_INLINE void in_loop(Core &) {}
 constexpr Op page2 = in_loop, page3 = in_loop, trap = in_loop;
@@ -1265,7 +1281,7 @@ counted_bus:
 // The bound: the run's end, a due event, the IRQ line, a new bound.
 boundary: {
         uint64_t now = g.end - (int64_t)cpu.left;
-        if (now >= target || (limited && done >= steps))
+        if (now >= target || (limited && done >= steps) || g.stop_reason != MC6809_STOP_NONE)
             goto out;
         g.end = now;                      // the counter as it stands, the step's start
         g.left = g.step_left = cpu.left = 0;
@@ -1279,6 +1295,8 @@ boundary: {
         // 32 bits that count down to it.
         uint64_t bound = target < g.event_deadline ? target : g.event_deadline;
         uint64_t room = bound > now ? bound - now : 0;
+        if (g.stop_map)                   // every step comes back here
+            room = 0;
         if (limited && room > steps - done - 1)
             room = steps - done - 1;
         if (room > (1u << 30))
@@ -1289,8 +1307,12 @@ boundary: {
         g.step_left = cpu.left + to_start;
         if (__builtin_expect(mc6809_irq_line != 0, 0) && !(cpu.flag_efi & MC6809_CC_I)) {
             enter_irq(cpu);
+            if (g.stop_map && stop_here(cpu, (g.stop_flags & MC6809_STOP_ON_IRQ) != 0))
+                goto out;
             goto fetch_after_irq;
         }
+        if (g.stop_map && stop_here(cpu, false))
+            goto out;
         goto fetch;
     }
 
@@ -1310,6 +1332,7 @@ out:
 // the fetch then skips the test for a null page.
 uint32_t mc6809_interpret(uint64_t target, uint32_t steps)
 {
+    g.stop_reason = MC6809_STOP_NONE;
     bool whole = g.fetch_array_given;
     for (int i = 0; i < 16 && whole; i++)
         whole = g.fetch_pages[i] != nullptr;

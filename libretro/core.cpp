@@ -253,5 +253,15 @@ RETRO_API bool retro_unserialize(const void *data, size_t size)
 RETRO_API void retro_cheat_reset(void) {}
 RETRO_API void retro_cheat_set(unsigned, bool, const char *) {}
 
-RETRO_API void *retro_get_memory_data(unsigned) { return nullptr; }
-RETRO_API size_t retro_get_memory_size(unsigned) { return 0; }
+// The system RAM is the machine's eight 16 KB banks in one block, as
+// README's libretro section maps it; nothing else is offered.
+RETRO_API void *retro_get_memory_data(unsigned id)
+{
+    return game_loaded && id == RETRO_MEMORY_SYSTEM_RAM ? to7_ram_bank(0) : nullptr;
+}
+
+RETRO_API size_t retro_get_memory_size(unsigned id)
+{
+    return game_loaded && id == RETRO_MEMORY_SYSTEM_RAM && to7_ram_bank(0)
+               ? size_t(TO7_DEBUG_BANKS) * TO7_DEBUG_BANK_SIZE : 0;
+}

@@ -46,14 +46,52 @@ int32_t to7_gate_array_e7e7(void)
 }
 
 // An absolute target: an instruction that overshoots one frame shortens
-// the next, so a frame is exactly 19968 cycles on average.
-void to7_run_frame(void)
+// the next, so a frame is exactly 19968 cycles on average. A frame a
+// debugger's stop cut short stays open: the next part goes on to the same
+// target, so the beam bits and the frame's length are as if it had never
+// stopped.
+static bool frame_open;
+
+// A frame left open is gone on with only while its end is ahead: a state
+// loaded or a counter set since then starts a new one.
+static void frame_enter(void)
 {
-    frame_start = frame_target;
-    frame_target += TO7_CYCLES_PER_FRAME;
+    if (!frame_open || mc6809_get_cycles() >= frame_target) {
+        frame_start = frame_target;
+        frame_target += TO7_CYCLES_PER_FRAME;
+        frame_open = true;
+    }
     in_frame = true;
-    mc6809_run_until(frame_target);
+}
+
+static bool frame_leave(void)
+{
     in_frame = false;
+    if (mc6809_get_cycles() < frame_target)
+        return false;
+    frame_open = false;
     to7_gate_array.e7e6 &= ~LINE_BIT;
     to7_gate_array.e7e7 &= ~FRAME_BIT;
+    return true;
+}
+
+bool to7_run_frame_part(void)
+{
+    frame_enter();
+    mc6809_run_until(frame_target);
+    return frame_leave();
+}
+
+bool to7_run_frame_steps(uint32_t steps)
+{
+    frame_enter();
+    mc6809_run_instructions(steps);
+    return frame_leave();
+}
+
+bool to7_frame_open(void) { return frame_open; }
+
+void to7_run_frame(void)
+{
+    to7_run_frame_part();
 }

@@ -64,10 +64,8 @@ static void rom_apply_patches(void)
 
 static void memory_release(void)
 {
-    for (uint8_t *&bank : to7_mem.ram) {
-        std::free(bank);
-        bank = nullptr;
-    }
+    std::free(to7_mem.ram[0]);            // the banks' one block
+    std::memset(to7_mem.ram, 0, sizeof to7_mem.ram);
     std::free(to7_mem.rom);
     to7_mem.rom = nullptr;
     for (uint8_t *&page : to7_mem.cart) {
@@ -138,13 +136,15 @@ static int rom_load_set(int romset, const RomImage &disk, const RomImage &system
     std::snprintf(to7_mem.system_rom_name, sizeof to7_mem.system_rom_name, "%s", "to770.rom");
     frame_target = 0;
 
-    for (uint8_t *&bank : to7_mem.ram) {
-        bank = static_cast<uint8_t *>(std::calloc(1, TO7_RAM_BANK_SIZE));
-        if (!bank) {
-            memory_release();
-            return to7_error(TO7_ERR_ALLOC, nullptr);
-        }
+    // The banks lie in one block, in order, so that a front-end can be
+    // shown the whole RAM at one address (the core's system RAM).
+    uint8_t *banks = static_cast<uint8_t *>(std::calloc(TO7_RAM_BANKS, TO7_RAM_BANK_SIZE));
+    if (!banks) {
+        memory_release();
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     }
+    for (int i = 0; i < TO7_RAM_BANKS; i++)
+        to7_mem.ram[i] = banks + i * TO7_RAM_BANK_SIZE;
     to7_mem.rom = static_cast<uint8_t *>(std::calloc(1, TO7_ROM_SIZE));
     if (!to7_mem.rom) {
         memory_release();

@@ -37,15 +37,19 @@ enum : int32_t { IO_PAGE = IO_FIRST >> 12, RAM_FIRST_PAGE = 6, RAM_END_PAGE = 14
 // registers (its fetches see the ROM under them, as the bus's fetch does);
 // writes go direct only into the RAM banks, and never into bank 0, the
 // video memory, whose writes must reach the picture.
+// A debugger's watched pages go through the bus too.
+static uint16_t bus_reads, bus_writes;
+
 static void map_page(int index, uint8_t *base)
 {
     to7_pages.page[index] = base;
     to7_pages.fetch[index] = base;
-    to7_pages.read[index] = index == IO_PAGE ? nullptr : base;
+    bool watched_read = (bus_reads >> index) & 1, watched_write = (bus_writes >> index) & 1;
+    to7_pages.read[index] = index == IO_PAGE || watched_read ? nullptr : base;
     uintptr_t video = uintptr_t(to7_mem.ram[0]);
     bool plain_ram = index >= RAM_FIRST_PAGE && index < RAM_END_PAGE
                      && uintptr_t(base) - video >= uintptr_t(TO7_RAM_BANK_SIZE);
-    to7_pages.write[index] = plain_ram ? base : nullptr;
+    to7_pages.write[index] = plain_ram && !watched_write ? base : nullptr;
 }
 
 static void map_quarters(int first, uint8_t *base, int count)
@@ -93,6 +97,48 @@ void to7_map_rom(void)
 {
     map_quarters(14, to7_mem.rom, 2);
 }
+
+// Every page is mapped again from its selector, as a reset would.
+void to7_set_bus_pages(uint16_t reads, uint16_t writes)
+{
+    bus_reads = reads;
+    bus_writes = writes;
+    if (!to7_mem.rom_loaded)
+        return;
+    to7_map_cartridge();
+    to7_map_video();
+    to7_map_bank_6000();
+    to7_map_bank_a000();
+    to7_map_rom();
+}
+
+int32_t to7_peek(int32_t address)
+{
+    return to7_mem.rom_loaded ? *to7_ram_at(address) : 0xFF;
+}
+
+int to7_bank_at(int32_t address)
+{
+    switch ((address & 0xFFFF) >> 12) {
+    case 0x4: case 0x5:
+        return 0;
+    case 0x6: case 0x7: case 0x8: case 0x9:
+        return to7_pages.bank_6000 & (TO7_RAM_BANKS - 1);
+    case 0xA: case 0xB: case 0xC: case 0xD:
+        return to7_pages.bank_a000 & (TO7_RAM_BANKS - 1);
+    default:
+        return -1;
+    }
+}
+
+uint8_t *to7_ram_bank(int bank)
+{
+    if (!to7_mem.rom_loaded || bank < 0 || bank >= TO7_RAM_BANKS)
+        return nullptr;
+    return to7_mem.ram[bank];
+}
+
+const Mc6809Bus *to7_bus(void) { return &TO7_BUS; }
 
 uint8_t *to7_monitor_page(void)
 {

@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "cpu/mc6809.h"
+
 // ---- Frame geometry ----------------------------------------------------
 
 constexpr int TO7_CYCLES_PER_LINE = 64;    // 12 + 40 + 12
@@ -25,6 +27,14 @@ extern uint64_t frame_target;
 // Runs the processor through one frame, raising the gate array's line bit
 // in the middle slice of every line and its frame bit during the picture.
 void to7_run_frame(void);
+
+// A frame in parts, for a debugger that stops the processor inside one:
+// the open frame (a new one when none is) runs to its end or until the
+// processor stops early, or for a number of instructions; each returns
+// true when that ended the frame. to7_run_frame is one part with no stop.
+bool to7_run_frame_part(void);
+bool to7_run_frame_steps(uint32_t steps);
+bool to7_frame_open(void);
 
 // ---- Memory, ROMs, cartridge, resets -----------------------------------
 
@@ -209,3 +219,25 @@ int  to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
 void to7_set_lightpen(int x, int y);
 // Empties one drive; the ROM then finds no disk in it.
 void to7_disk_eject(int drive);
+
+// ---- A debugger's view of memory -------------------------------------------
+// What the processor sees, without the side effects of its bus: a peek
+// of 0xE7C0-0xE7FF gives the ROM byte under the registers (the registers
+// are read through the bus, to7_bus). Banked RAM is also reached by bank
+// (0: video memory, 1: 0x6000-0x9FFF, 2-7: switched in at 0xA000-0xDFFF),
+// TO7_DEBUG_BANK_SIZE bytes each.
+constexpr int TO7_DEBUG_BANKS = 8;
+constexpr int TO7_DEBUG_BANK_SIZE = 16384;
+int32_t to7_peek(int32_t address);
+// The bank mapped at an address (video memory: bank 0), -1 outside RAM.
+int to7_bank_at(int32_t address);
+// A bank's bytes, null for a bank number outside 0-7 or before the ROMs.
+// The eight banks lie in one block of TO7_DEBUG_BANKS x TO7_DEBUG_BANK_SIZE
+// bytes, bank 0 first: to7_ram_bank(0) is the whole RAM.
+uint8_t *to7_ram_bank(int bank);
+// The bus the machine gave the processor, for a debugger to wrap.
+const Mc6809Bus *to7_bus(void);
+// Pages (bit n: 0xn000-0xnFFF) whose reads or writes must reach the bus
+// (to7_bus or a wrapper of it) rather than the processor's direct pages:
+// a debugger's watched pages. 0 and 0: the machine's own choice.
+void to7_set_bus_pages(uint16_t reads, uint16_t writes);

@@ -2,8 +2,10 @@
 # Layer check: fails when a source file includes a header from a folder
 # above its own. The layers, bottom to top, are base cpu machine host
 # controls ui app; a file may include its own folder and the ones below.
-# tools/ and libretro/ sit beside app/ and may include base, cpu, machine
-# and themselves. tests/ and bench/ are free, and not scanned.
+# debug/ (the debugger) sits beside them on base, cpu and machine; tools/
+# and libretro/ sit beside app/ and may include base, cpu, machine, debug
+# and themselves, and app/ may include debug too. tests/ and bench/ are
+# free, and not scanned.
 #
 # An include is read as the compiler reads it: relative to the including
 # file when that file exists, else from the top of the tree.
@@ -14,7 +16,8 @@ root=${1:-"$(dirname "$0")/.."}
 cd "$root" || { echo "check_layers: no tree at $root" >&2; exit 2; }
 
 layers=(base cpu machine host controls ui app)
-side_allowed=" base cpu machine "
+side_allowed=" base cpu machine debug "
+debug_allowed=" base cpu machine "
 
 rank() {
     local i
@@ -30,12 +33,14 @@ allowed() {
     [[ $own == "$top" ]] && return 0
     case $own in
         tools|libretro) [[ $side_allowed == *" $top "* ]]; return ;;
+        debug) [[ $debug_allowed == *" $top "* ]]; return ;;
     esac
+    [[ $own == app && $top == debug ]] && return 0
     r_own=$(rank "$own"); r_top=$(rank "$top")
     (( r_top >= 0 && r_top <= r_own ))
 }
 
-known=" ${layers[*]} tools libretro tests bench "
+known=" ${layers[*]} debug tools libretro tests bench "
 bad=0
 while IFS= read -r file; do
     own=${file%%/*}
@@ -54,12 +59,12 @@ while IFS= read -r file; do
             bad=1
         fi
     done < <(grep -E '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$file")
-done < <(for d in "${layers[@]}" tools libretro; do
+done < <(for d in "${layers[@]}" debug tools libretro; do
              [[ -d $d ]] && find "$d" -type f \( -name '*.cpp' -o -name '*.h' \)
          done | sort)
 
 if (( bad )); then
-    echo "check_layers: upward includes found (order: ${layers[*]}; tools/ and libretro/ on base cpu machine)" >&2
+    echo "check_layers: upward includes found (order: ${layers[*]}; debug/ on base cpu machine; tools/, libretro/ and app/ may use debug/)" >&2
     exit 1
 fi
 echo "check_layers: every include goes down or stays in its folder"

@@ -3,11 +3,14 @@
 // flat 64 KiB RAM bus and prints emulated instructions and cycles per
 // second and the ratio to the TO7/70's own speed.
 //
-// Usage: cpu_bench [instructions] [step]   (default 50000000)
+// Usage: cpu_bench [instructions] [step|break]   (default 50000000)
 // "step" runs NOPs instead: the fixed cost of the step (the bound and
 // step count, fetch, dispatch) that every instruction pays before its
 // handler does any work. The RAM is given to the processor as pages and
 // as the fetch array, as the machine gives its memory.
+// "break" runs the workload with a debugger's breakpoint set at an
+// address it never reaches: the cost of a set breakpoint, every step
+// passing the run's bound to look the next address up.
 // For the host cost of one emulated instruction, count only the run:
 //   valgrind --tool=callgrind --toggle-collect='mc6809_run_instructions*'
 //            ./cpu_bench 2000000        (one command line)
@@ -125,8 +128,9 @@ int main(int argc, char **argv)
         return 1;
     }
     bool step_only = argc > 2 && std::strcmp(argv[2], "step") == 0;
-    if (argc > 2 && !step_only) {
-        std::fprintf(stderr, "cpu_bench: the second argument can only be \"step\"\n");
+    bool with_break = argc > 2 && std::strcmp(argv[2], "break") == 0;
+    if (argc > 2 && !step_only && !with_break) {
+        std::fprintf(stderr, "cpu_bench: the second argument can only be \"step\" or \"break\"\n");
         return 1;
     }
     AsmResult program = asm6809_assemble(step_only ? STEP_WORKLOAD : WORKLOAD);
@@ -152,6 +156,12 @@ int main(int argc, char **argv)
     regs.event_deadline = MC6809_NEVER;
     mc6809_set_regs(&regs, 0xFFFF);
 
+    static uint8_t break_map[0x10000];
+    if (with_break) {
+        break_map[0xFFFF] = 1;
+        mc6809_set_stops(break_map, 0);
+    }
+
     auto start = std::chrono::steady_clock::now();
     mc6809_run_instructions((uint32_t)count);
     auto stop = std::chrono::steady_clock::now();
@@ -176,6 +186,6 @@ int main(int argc, char **argv)
     std::printf("host instructions   valgrind --tool=callgrind "
                 "--toggle-collect='mc6809_run_instructions*' %s %ld%s\n"
                 "                    then divide \"Collected\" by %ld\n",
-                argv[0], count, step_only ? " step" : "", count);
+                argv[0], count, step_only ? " step" : with_break ? " break" : "", count);
     return 0;
 }

@@ -179,6 +179,39 @@ TEST_F(CoreTest, TapeAndDiskStartTheShowcaseWithItsPictureAndTune)
     }
 }
 
+// The system RAM is the eight banks in order; bank 0 is the video memory,
+// colour plane then form plane, 40 bytes a line: every picture byte's
+// eight pixels take one colour where the form bit is set and one where
+// it is clear.
+TEST_F(CoreTest, SystemRamIsTheBanksWithTheVideoMemoryFirst)
+{
+    EXPECT_EQ(fe.core.get_memory_size(RETRO_MEMORY_SYSTEM_RAM), 0u) << "no game, no memory";
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    ASSERT_TRUE(wait_showcase());
+    ASSERT_EQ(fe.core.get_memory_size(RETRO_MEMORY_SYSTEM_RAM), 8u * 16384);
+    const uint8_t *ram = static_cast<const uint8_t *>(fe.core.get_memory_data(RETRO_MEMORY_SYSTEM_RAM));
+    ASSERT_NE(ram, nullptr);
+    EXPECT_EQ(fe.core.get_memory_data(RETRO_MEMORY_SAVE_RAM), nullptr);
+    EXPECT_EQ(fe.core.get_memory_size(RETRO_MEMORY_VIDEO_RAM), 0u);
+    int mixed = 0;
+    for (int y = 0; y < 200; y++)
+        for (int cell = 0; cell < 40; cell++) {
+            int form = ram[0x2000 + y * 40 + cell];
+            int seen[2] = { -1, -1 };
+            for (int bit = 0; bit < 8; bit++) {
+                int on = (form >> (7 - bit)) & 1;
+                int pixel = fe.frame[size_t(y) * 320 + cell * 8 + bit];
+                if (seen[on] < 0)
+                    seen[on] = pixel;
+                ASSERT_EQ(seen[on], pixel) << "line " << y << " byte " << cell;
+            }
+            mixed += seen[0] >= 0 && seen[1] >= 0 && seen[0] != seen[1];
+        }
+    EXPECT_GT(mixed, 10) << "the picture has drawn shapes";
+    fe.core.unload_game();
+    EXPECT_EQ(fe.core.get_memory_size(RETRO_MEMORY_SYSTEM_RAM), 0u);
+}
+
 TEST_F(CoreTest, RawAndZippedImagesStartTheShowcaseAsTheirPlainForms)
 {
     std::string fd = (dir_ / "demo.fd").string();

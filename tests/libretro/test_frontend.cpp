@@ -131,6 +131,8 @@ bool TestFrontEnd::open(const std::string &path)
     ok &= resolve(handle, "retro_serialize_size", core.serialize_size, error);
     ok &= resolve(handle, "retro_serialize", core.serialize, error);
     ok &= resolve(handle, "retro_unserialize", core.unserialize, error);
+    ok &= resolve(handle, "retro_get_memory_data", core.get_memory_data, error);
+    ok &= resolve(handle, "retro_get_memory_size", core.get_memory_size, error);
     return ok;
 }
 

@@ -30,6 +30,8 @@ struct CoreEntryPoints {
     size_t (*serialize_size)(void);
     bool (*serialize)(void *, size_t);
     bool (*unserialize)(const void *, size_t);
+    void *(*get_memory_data)(unsigned);
+    size_t (*get_memory_size)(unsigned);
 };
 
 struct TestFrontEnd {

@@ -171,3 +171,15 @@ bool MachineTest::step_to(int32_t address, int max_steps)
     }
     return pc() == address;
 }
+
+void write_system_rom(const TempDir &dir, const std::string &source, AsmResult *program)
+{
+    AsmResult result = asm6809_assemble("        ORG $E800\n" + source + "        ORG $FFFE\n        FDB START\n");
+    ASSERT_TRUE(result.ok);
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(asm6809_image(result, 0xE800, 6144, 0x12, image, error)) << error;
+    dir.write("to770.rom", image);
+    if (program)
+        *program = result;
+}

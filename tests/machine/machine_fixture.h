@@ -61,6 +61,10 @@ protected:
     AsmResult program_;
 };
 
+// Assembles `source` (which defines START) at 0xE800, with the reset
+// vector, into `dir` as the 6 KB system ROM to770.rom a headless run loads.
+void write_system_rom(const TempDir &dir, const std::string &source, AsmResult *program = nullptr);
+
 // A cartridge image of `bytes` bytes: each 16 KB page p starts
 // with 0x10 + p, a space byte follows, the rest is a pattern.
 std::vector<uint8_t> cartridge_image(size_t bytes);

@@ -44,16 +44,7 @@ std::vector<uint8_t> read_file(const std::string &path)
 
 class Headless : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        AsmResult program = asm6809_assemble(std::string("        ORG $E800\n") + HEADLESS_ROM +
-                                             "        ORG $FFFE\n        FDB START\n");
-        ASSERT_TRUE(program.ok);
-        std::vector<uint8_t> image;
-        std::string error;
-        ASSERT_TRUE(asm6809_image(program, 0xE800, 6144, 0x12, image, error)) << error;
-        dir_.write("to770.rom", image);
-    }
+    void SetUp() override { write_system_rom(dir_, HEADLESS_ROM); }
     TempDir dir_;
 };
 

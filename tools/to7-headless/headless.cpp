@@ -4,6 +4,13 @@
 // or a program. Options live in one table; a new option is a row, a field
 // of HeadlessOptions and, if it acts on the machine, a few lines in
 // headless_run.
+//
+// With the debugger's options (--break, --watch, --trace, --commands,
+// --symbols, --monitor-port) the frames run under the debugger: each stop
+// is printed, the --commands script runs (its "check" lines are the
+// assertions of a homebrew program's CI), and the machine goes on; the
+// exit status says whether a stop came and whether a check failed.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +25,8 @@
 #include "base/file_open.h"
 #include "base/program_dir.h"
 #include "base/version.h"
+#include "debug/debug_socket.h"
+#include "debug/debugger.h"
 #include "machine/to7.h"
 #include "tools/to7-headless/headless_output.h"
 
@@ -40,9 +49,21 @@ struct HeadlessOptions {
     std::vector<std::pair<int, std::string>> disks;    // drive, image
     std::vector<std::pair<long, std::string>> saves;   // after frame, file
     std::vector<std::pair<long, std::string>> loads;   // before frame, file
+    std::vector<std::string> breaks, watches;          // the commands' arguments
+    std::string trace, commands, symbols;
+    long monitor_port = 0;
     bool help = false;
     bool version = false;
+    bool debugging(void) const
+    {
+        return !breaks.empty() || !watches.empty() || !trace.empty() || !commands.empty()
+               || monitor_port != 0;
+    }
 };
+
+// Exit statuses beyond 0 (ran through), 1 (could not run) and 2 (usage).
+constexpr int EXIT_STOPPED = 3;        // a breakpoint, watchpoint or catch stopped it
+constexpr int EXIT_CHECK_FAILED = 4;   // a "check" of the commands came out false
 
 // ---- Option parsing ------------------------------------------------------
 
@@ -88,6 +109,13 @@ bool parse_frame_file(const char *v, std::vector<std::pair<long, std::string>> &
 }
 bool add_save(HeadlessOptions &o, const char *v) { return parse_frame_file(v, o.saves); }
 bool add_load(HeadlessOptions &o, const char *v) { return parse_frame_file(v, o.loads); }
+
+bool add_break(HeadlessOptions &o, const char *v) { o.breaks.push_back(v); return *v != 0; }
+bool add_watch(HeadlessOptions &o, const char *v) { o.watches.push_back(v); return *v != 0; }
+bool set_trace(HeadlessOptions &o, const char *v) { o.trace = v; return *v != 0; }
+bool set_commands(HeadlessOptions &o, const char *v) { o.commands = v; return *v != 0; }
+bool set_symbols(HeadlessOptions &o, const char *v) { o.symbols = v; return *v != 0; }
+bool set_monitor(HeadlessOptions &o, const char *v) { return parse_long(v, 1, 65535, o.monitor_port); }
 
 bool set_frames(HeadlessOptions &o, const char *v)
 {
@@ -159,6 +187,12 @@ const OptionEntry OPTIONS[] = {
     { "--load-state","FRAME:FILE",             add_load,     "load a machine state before frame FRAME; repeatable" },
     { "--png",      "FILE",                    set_png,      "write the last frame as a PNG" },
     { "--wav",      "FILE",                    set_wav,      "write the frames' sound as 22050 Hz 8-bit mono WAV" },
+    { "--symbols",  "FILE",                    set_symbols,  "load symbols (NAME EQU $ADDR lines, as asm6809 --symbols writes)" },
+    { "--break",    "SPEC",                    add_break,    "breakpoint, as the monitor's break command: ADDR [count N] [if COND], irq, undef, trap; repeatable" },
+    { "--watch",    "SPEC",                    add_watch,    "watchpoint, as the watch command: r|w|rw FIRST [LAST] [bank N]; repeatable" },
+    { "--trace",    "FILE",                    set_trace,    "write every instruction run (cycle, PC, bytes, mnemonic, registers)" },
+    { "--commands", "FILE",                    set_commands, "monitor commands run at every stop (check EXPR fails the run); the machine goes on after" },
+    { "--monitor-port","N",                    set_monitor,  "monitor socket on 127.0.0.1:N; the machine starts stopped" },
     { "--help",     nullptr,                   set_help,     "show this help" },
     { "--version",  nullptr,                   set_version,  "print the version" },
 };
@@ -170,6 +204,9 @@ void print_usage(FILE *out)
         std::string left = std::string(e.name) + (e.argument ? std::string(" ") + e.argument : "");
         std::fprintf(out, "  %-34s %s\n", left.c_str(), e.help);
     }
+    std::fprintf(out, "exit status: 0 ran through, 1 could not run, 2 usage, %d stopped by a break\n"
+                      "(all checks passed), %d a check of --commands failed\n",
+                 EXIT_STOPPED, EXIT_CHECK_FAILED);
 }
 
 bool parse_options(int argc, char **argv, HeadlessOptions &options)
@@ -253,6 +290,114 @@ void collect_sound(std::vector<uint8_t> &wav)
         wav.push_back(uint8_t(levels[i] ^ 0x80));
 }
 
+// ---- The debugger -----------------------------------------------------------
+
+void print_answer(const DebugAnswer &a)
+{
+    for (const std::string &line : a.lines)
+        std::printf("%s\n", line.c_str());
+}
+
+// A script is a short text file of commands; blank lines and lines
+// starting with # are left out.
+constexpr long long SCRIPT_MAX = 1ll << 20;
+
+bool read_script(const std::string &path, std::vector<std::string> &lines)
+{
+    int fd = file_open_regular(path.c_str(), O_RDONLY, SCRIPT_MAX);
+    FILE *file = fd < 0 ? nullptr : fdopen(fd, "r");
+    if (!file) {
+        if (fd >= 0)
+            close(fd);
+        std::fprintf(stderr, "to7-headless: %s: %s\n", path.c_str(), file_open_reason(errno));
+        return false;
+    }
+    char buffer[1024];
+    while (std::fgets(buffer, sizeof buffer, file)) {
+        std::string line = buffer;
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line[first] != '#')
+            lines.push_back(line);
+    }
+    std::fclose(file);
+    return true;
+}
+
+// Sets up what the options ask; a refused breakpoint or a missing file
+// is a usage error, before any frame runs.
+bool debug_start(const HeadlessOptions &options, std::vector<std::string> &script)
+{
+    debug_init();
+    if (!options.debugging() && options.symbols.empty())
+        return true;
+    std::vector<std::string> setup;
+    if (!options.symbols.empty())
+        setup.push_back("sym load " + options.symbols);
+    for (const std::string &b : options.breaks)
+        setup.push_back("break " + b);
+    for (const std::string &w : options.watches)
+        setup.push_back("watch " + w);
+    if (!options.trace.empty())
+        setup.push_back("trace " + options.trace);
+    for (const std::string &line : setup) {
+        DebugAnswer a = debug_command(line);
+        if (!a.ok) {
+            std::fprintf(stderr, "to7-headless: %s: %s\n", line.c_str(), a.lines[0].c_str());
+            return false;
+        }
+    }
+    if (!options.commands.empty() && !read_script(options.commands, script))
+        return false;
+    if (options.monitor_port) {
+        std::string error;
+        if (!debug_monitor_open(int(options.monitor_port), error)) {
+            std::fprintf(stderr, "to7-headless: %s\n", error.c_str());
+            return false;
+        }
+        debug_break_in();
+    }
+    return true;
+}
+
+// The machine stopped: the stop said, the script run, the monitor's
+// client heard (and, while it is there, the machine waits for its go).
+// False when the script or the client said quit.
+bool debug_stop_point(const HeadlessOptions &options, const std::vector<std::string> &script)
+{
+    for (const std::string &stop : debug_take_stops()) {
+        std::printf("%s\n", stop.c_str());
+        debug_monitor_send(stop);
+    }
+    if (!debug_stopped())
+        return true;
+    for (const std::string &line : script) {
+        std::printf("> %s\n", line.c_str());
+        DebugAnswer a = debug_command(line);
+        print_answer(a);
+        if (a.quit)
+            return false;
+    }
+    if (options.monitor_port) {
+        // The first client may take a moment to come; one that leaves
+        // lets the machine go on.
+        bool seen = debug_monitor_connected();
+        for (int waited = 0; debug_stopped() && (seen || waited < 100); waited++) {
+            debug_monitor_poll(50);
+            seen = seen || debug_monitor_connected();
+            if (seen && !debug_monitor_connected())
+                break;
+            for (const std::string &stop : debug_take_stops())
+                debug_monitor_send(stop);
+        }
+    }
+    std::fflush(stdout);
+    if (debug_stopped())
+        debug_command("go");
+    return true;
+}
+
 int headless_run(const HeadlessOptions &options)
 {
     if (!load_roms(options.rom_dir))
@@ -278,9 +423,13 @@ int headless_run(const HeadlessOptions &options)
         }
     to7_build_palette();
     to7_cold_reset();
+    std::vector<std::string> script;
+    if (!debug_start(options, script))
+        return 2;
 
     std::vector<uint8_t> wav;
-    for (long frame = 0; frame < options.frames; frame++) {
+    bool quit = false;
+    for (long frame = 0; frame < options.frames && !quit; frame++) {
         for (const auto &[at, file] : options.loads)
             if (at == frame) {
                 if (to7_load_snapshot(file.c_str()) != 1) {
@@ -292,7 +441,12 @@ int headless_run(const HeadlessOptions &options)
                                  file.c_str());
             }
         apply_keys(options.keys, frame);
-        to7_run_frame();
+        while (!quit && !debug_run_frame())
+            quit = !debug_stop_point(options, script);
+        if (quit)
+            break;
+        if (debug_stopped())
+            quit = !debug_stop_point(options, script);
         collect_sound(wav);
         for (const auto &[at, file] : options.saves)
             if (at == frame && to7_save_snapshot(file.c_str()) != 1) {
@@ -311,7 +465,10 @@ int headless_run(const HeadlessOptions &options)
         std::fprintf(stderr, "to7-headless: %s\n", error.c_str());
         return 1;
     }
-    return 0;
+    debug_monitor_close();
+    if (debug_failed_checks())
+        return EXIT_CHECK_FAILED;
+    return debug_break_hits() ? EXIT_STOPPED : 0;
 }
 
 }  // namespace

@@ -1,0 +1,2 @@
+// Fixture: the debugger reaching into the host.
+#include "host/host.h"
