@@ -96,8 +96,111 @@ CHPNT9  PULS    D,X,PC
 * after it: the monitor's DRAW, or for characters the same error-term
 * walk point by point. Every register kept.
 LINETO  TST     CHDRAW
-        BNE     CHLINE
+        LBNE    CHLINE
+        CMPY    PLOTY
+        BEQ     HLINE
         JMP     MDRAW
+
+* A row from PLOTX to X at PLOTY == Y, as DRAW would draw it but a
+* picture byte at a time where the row covers all eight of its points:
+* the form byte set (ink) or cleared (paper) and the colour byte's ink
+* (or paper) changed as PLOT changes it for each point; the row's ends
+* through PLOT. A BOXF of the whole screen takes seconds, not minutes.
+* Every register kept; PLOTX/PLOTY end at X, Y.
+HLINE   PSHS    D,X,Y,U
+        LDD     PLOTX           ; D the left end, X the right one
+        LDX     2,S
+        CMPD    2,S
+        BLE     HLIN1
+        EXG     D,X
+HLIN1   CMPX    #319            ; points off the screen draw nothing:
+        BLE     HLIN1A          ; the walk kept within it
+        LDX     #319
+HLIN1A  TSTA
+        BPL     HLIN1B
+        CLRA
+        CLRB
+HLIN1B  PSHS    X               ; 0,S the right end
+        TFR     D,X
+        CMPY    #200
+        BHS     HLIN8
+HLIN2   CMPX    ,S
+        BGT     HLIN8
+        TFR     X,D
+        ANDB    #7
+        BNE     HLIN3
+        LEAU    7,X             ; a whole byte within the row
+        CMPU    ,S
+        BGT     HLIN3
+        BSR     HBYTE
+        LEAX    8,X
+        BRA     HLIN2
+HLIN3   JSR     MPLOT
+        LEAX    1,X
+        BRA     HLIN2
+HLIN8   LEAS    2,S
+        LDX     2,S
+        STX     PLOTX
+        STY     PLOTY
+        PULS    D,X,Y,U,PC
+* The eight points of the byte at X (a multiple of 8), Y in FORME.
+HBYTE   PSHS    D,X,Y,U
+        TFR     Y,D
+        LDA     #40
+        MUL
+        ADDD    #$4000
+        TFR     D,U
+        TFR     X,D
+        LSRA
+        RORB
+        LSRA
+        RORB
+        LSRA
+        RORB
+        LEAU    D,U
+        LDB     FORME
+        BMI     HBYT2
+        TFR     B,A             ; ink 0-15: its bits 3-5, and bit 6 for
+        ANDB    #7              ; the saturated 0-7
+        LSLB
+        LSLB
+        LSLB
+        CMPA    #8
+        BHS     HBYT1
+        ORB     #$40
+HBYT1   PSHS    B
+        LDA     #$FF            ; the points set
+        LDB     #$87            ; the colour byte's paper kept
+        BRA     HBYT3
+HBYT2   COMB                    ; -1..-8: paper 0-7, saturated
+        ANDB    #7
+        ORB     #$80
+        PSHS    B
+        CLRA                    ; the points cleared
+        LDB     #$78            ; the ink kept
+HBYT3   PSHS    CC
+        ORCC    #$50
+        PSHS    A
+        LDA     PRC
+        PSHS    A
+        ORA     #1              ; the form plane
+        STA     PRC
+        LDA     1,S
+        STA     ,U
+        LDA     PRC             ; the colour plane
+        ANDA    #$FE
+        STA     PRC
+        TFR     B,A
+        ANDA    ,U
+        ORA     3,S
+        STA     ,U
+        PULS    A
+        STA     PRC
+        LEAS    1,S
+        PULS    CC
+        LEAS    1,S
+        PULS    D,X,Y,U,PC
+
 * The frame on the stack: 0 x1, 2 y1, 4 dx, 6 -dy, 8 sx, 10 sy, 12 err.
 CHLINE  PSHS    D,X,Y
         LEAS    -14,S

@@ -210,6 +210,33 @@ TEST_F(BasicMachine, BoxOutlinesAndBoxfFills) {
     EXPECT_EQ(mon16("PLOTY"), 52);
 }
 
+// A row is drawn a picture byte at a time where it covers whole bytes:
+// the picture must be the one PSET point by point leaves, form and
+// colour bytes alike, pastel ink and paper.
+TEST_F(BasicMachine, BoxfRowsEqualTheirPointsDrawnOneByOne) {
+    auto picture = [this] {
+        std::vector<uint8_t> bytes;
+        for (int y = 96; y < 112; y++)
+            for (int b = 0; b < 40; b++) bytes.insert(bytes.end(), { colour_byte(b * 8, y), uint8_t(pixel(b * 8, y)) });
+        for (int y = 96; y < 112; y++)
+            for (int x = 0; x < 320; x++) bytes.push_back(uint8_t(pixel(x, y)));
+        return bytes;
+    };
+    enter({ "CLS:BOXF(3,100)-(316,104),9:BOXF(300,103)-(20,101),-5:LINE(319,106)-(0,106),2" });
+    std::vector<uint8_t> rows = picture();
+    enter({
+        "NEW",
+        "10 CLS:FOR Y=100 TO 104:FOR X=3 TO 316:PSET(X,Y),9:NEXT X,Y",
+        "20 FOR Y=101 TO 103:FOR X=20 TO 300:PSET(X,Y),-5:NEXT X,Y",
+        "30 FOR X=0 TO 319:PSET(X,106),2:NEXT",
+    });
+    type_line("RUN");
+    ASSERT_TRUE(wait_ready(120)) << screen();
+    EXPECT_EQ(picture(), rows);
+    EXPECT_EQ(mon16("PLOTX"), 319);
+    EXPECT_EQ(mon16("PLOTY"), 106);
+}
+
 TEST_F(BasicMachine, AStringColourDrawsCharactersInCells) {
     enter({ "CLS:PSET(5,3),\"*\":LINE(0,10)-(3,10),\"#\":BOX(10,12)-(12,14),\"+\":LOCATE 0,20:PRINT \"X\"" });
     EXPECT_EQ(row(3), "     *") << screen();
