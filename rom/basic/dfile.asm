@@ -134,11 +134,18 @@ DFPUT   PSHS    D,X
         BSR     DFFLUSH
 DFPUT9  PULS    D,X,PC
 * The block being written, when it holds anything, out as a data block.
+* A write that fails ends the statement with the file forgotten (the
+* machine has put the tape back as it was before the file).
 DFFLUSH LDB     DFCNT
         BEQ     DFFL9
+        LDA     DFMODE
+        CLR     DFMODE
+        PSHS    A
         LDX     #DFBUF
         LDA     #K7_TDATA
         JSR     K7BLK
+        PULS    A
+        STA     DFMODE
         CLR     DFCNT
 DFFL9   RTS
 * The file's next byte into A; carry set at its end (and after it).

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "tests/support/full_disk.h"
 #include "tools/to7-k7/k7.h"
 
 namespace {
@@ -143,4 +144,30 @@ TEST_F(BasicDataFiles, SkipfWindsPastTheFileNamed) {
         EXPECT_EQ(run(std::string("SKIPF ") + c.skip + ":OPEN \"I\",1,\"\":LINE INPUT #1,L$:CLOSE:PRINT L$"),
                   std::string(c.next) + "\n");
     }
+}
+
+// A write the PC's disk refuses midway: the statement ends with error 21,
+// the tape is as it was before the file, and the file is forgotten, so
+// that CLOSE writes no lone end block.
+TEST_F(BasicDataFiles, AFileWhoseWriteFailsLeavesTheTapeAsItWas) {
+    K7File first;
+    first.name = "FIRST";
+    first.ext = "DAT";
+    first.type = K7_TYPE_DATA;
+    first.mode = 0xFF;
+    first.data = { 'A', '\r', '\n' };
+    std::vector<uint8_t> tape;
+    std::string error;
+    ASSERT_TRUE(k7_append_file(tape, first, error)) << error;
+    to7_set_media_writable(1);
+    insert(tape);
+    enter({ "10 SKIPF \"FIRST\":OPEN \"O\",#1,\"BIG\"", "20 FOR I=1 TO 100:PRINT #1,\"LINE\";I:NEXT", "30 CLOSE #1" });
+    {
+        FullDisk full(rlim_t(tape.size() + 200));   // the header and a block
+        EXPECT_EQ(run("RUN"), "Device I/O error in 20\n");
+    }
+    EXPECT_EQ(run("CLOSE #1"), "");
+    std::ifstream in(dir_.path("data.k7"), std::ios::binary);
+    std::vector<uint8_t> now(std::istreambuf_iterator<char>(in), {});
+    EXPECT_EQ(now, tape);
 }
