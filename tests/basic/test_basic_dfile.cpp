@@ -13,6 +13,17 @@
 
 namespace {
 
+// A data file as another program writes it: NAME.DAT, type 1, ASCII.
+K7File data_file(const std::string &name, const std::string &text) {
+    K7File file;
+    file.name = name;
+    file.ext = "DAT";
+    file.type = K7_TYPE_DATA;
+    file.mode = 0xFF;
+    file.data.assign(text.begin(), text.end());
+    return file;
+}
+
 class BasicDataFiles : public BasicTest {
 protected:
     void TearDown() override { to7_set_media_writable(0); }
@@ -80,15 +91,9 @@ TEST_F(BasicDataFiles, InputHashReadsNumbersAsPrintHashWritesThem) {
 }
 
 TEST_F(BasicDataFiles, InputHashReadsAFileWrittenByAnotherProgram) {
-    K7File file;
-    file.name = "NOTES";
-    file.ext = "DAT";
-    file.type = K7_TYPE_DATA;
-    file.mode = 0xFF;
     const std::string text = "12,HELLO\r\nA LINE, COMMA\r\n3.5\r\n";
-    file.data.assign(text.begin(), text.end());
-    K7File other = file;
-    other.name = "OTHER";
+    K7File file = data_file("NOTES", text);
+    K7File other = data_file("OTHER", text);
     std::vector<uint8_t> tape;
     std::string error;
     ASSERT_TRUE(k7_append_file(tape, other, error)) << error;
@@ -127,14 +132,7 @@ TEST_F(BasicDataFiles, SkipfWindsPastTheFileNamed) {
     std::vector<uint8_t> tape;
     std::string error;
     for (const char *name : { "FIRST", "SECOND", "THIRD" }) {
-        K7File file;
-        file.name = name;
-        file.ext = "DAT";
-        file.type = K7_TYPE_DATA;
-        file.mode = 0xFF;
-        std::string text = std::string(name) + "\r\n";
-        file.data.assign(text.begin(), text.end());
-        ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
+        ASSERT_TRUE(k7_append_file(tape, data_file(name, std::string(name) + "\r\n"), error)) << error;
     }
     insert(tape);
     struct Case { const char *skip, *next; };
@@ -150,15 +148,9 @@ TEST_F(BasicDataFiles, SkipfWindsPastTheFileNamed) {
 // the tape is as it was before the file, and the file is forgotten, so
 // that CLOSE writes no lone end block.
 TEST_F(BasicDataFiles, AFileWhoseWriteFailsLeavesTheTapeAsItWas) {
-    K7File first;
-    first.name = "FIRST";
-    first.ext = "DAT";
-    first.type = K7_TYPE_DATA;
-    first.mode = 0xFF;
-    first.data = { 'A', '\r', '\n' };
     std::vector<uint8_t> tape;
     std::string error;
-    ASSERT_TRUE(k7_append_file(tape, first, error)) << error;
+    ASSERT_TRUE(k7_append_file(tape, data_file("FIRST", "A\r\n"), error)) << error;
     to7_set_media_writable(1);
     insert(tape);
     enter({ "10 SKIPF \"FIRST\":OPEN \"O\",#1,\"BIG\"", "20 FOR I=1 TO 100:PRINT #1,\"LINE\";I:NEXT", "30 CLOSE #1" });
