@@ -24,6 +24,7 @@ constexpr long long FILE_MAX_STATE = 4ll << 20;      // gzip-compressed
 constexpr long long FILE_MAX_CARTRIDGE = 64ll << 10;
 constexpr long long FILE_MAX_ROM = 64ll << 10;
 constexpr long long FILE_MAX_TEXT = 1ll << 20;       // settings, mapping, command table, help
+constexpr long long FILE_MAX_PICTURE = 16ll << 20;   // a PNG: 2048 x 2048 RGBA stored uncompressed
 
 // Opens `path` with `flags` (O_RDONLY or O_RDWR; O_CLOEXEC is added) as a
 // regular file of at most `max_size` bytes. The descriptor, or -1 with

@@ -54,6 +54,9 @@ const signed char VKBD_LAYOUT[VKBD_PAGES][VKBD_CELLS][4] = {
         /* (1,2) */ {    0,   0,   0, '8' },
         /* (2,2) */ {    0,   0, '0', '9' },
     },
+    // The TO7/70 has no backquote key: where the grave accent would sit,
+    // its ACCENT key, which puts the accents (the grave among them) on
+    // the letter typed next.
     {   // 3 numbers, shifted
         /* (0,0) */ {  ',', '(', '.', ')' },
         /* (1,0) */ {  '"', '<', '\'', '>' },
@@ -62,7 +65,7 @@ const signed char VKBD_LAYOUT[VKBD_PAGES][VKBD_CELLS][4] = {
         /* (1,1) */ {  SHR,   0, ' ',   0 },
         /* (2,1) */ {  '+', '\\', '=', '/' },
         /* (0,2) */ {  ':', '@', ';', '#' },
-        /* (1,2) */ {  '~', '$', '`', '%' },
+        /* (1,2) */ {  '~', '$', ACC, '%' },
         /* (2,2) */ {  '*', '^', '|', '&' },
     },
 };

@@ -12,7 +12,10 @@
 // inside a helper that owns the jump buffer, so a failure returns through
 // the caller that closes the file and frees the structures. Files are
 // written beside their final name and renamed over it only once complete,
-// so a failed write loses nothing.
+// so a failed write loses nothing. Every picture is opened as a file from
+// outside: the shipped ones sit in the program's folder, where a FIFO or a
+// device in place of one must not hang the start-up.
+#include "base/file_open.h"
 #include "base/file_replace.h"
 #include "host/host.h"
 
@@ -87,10 +90,10 @@ static bool png_decode(png_structp png, png_infop info, FILE *file, int max_w, i
 
 static bool png_read_file(const char *path, int max_w, int max_h, PngPicture *picture)
 {
-    FILE *file = fopen(path, "rb");
+    FILE *file = file_fopen_regular(path, "rb", FILE_MAX_PICTURE);
     if (!file) {
         if (errno != ENOENT)
-            snprintf(picture->reason, PNG_REASON_SIZE, "%s", strerror(errno));
+            snprintf(picture->reason, PNG_REASON_SIZE, "%s", file_open_reason(errno));
         return false;
     }
     png_byte signature[8];

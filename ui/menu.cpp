@@ -31,6 +31,10 @@ enum {
     ITEM_COUNT
 };
 
+// Each row is one line of text: the item's name, and for the items with
+// a value that value in words ("Save Screenshot (next: 3)", "Load Slot
+// 2 (used)"), made by menu_item_line. Rows that pass beside the slot
+// thumbnail (y 35 to 135) end left of its frame, at most 22 characters.
 struct MainMenuItem {
     const char *text;
     int y;                  // a blank line follows items 3, 6, 7, 12, 14, 16
@@ -39,10 +43,10 @@ struct MainMenuItem {
 
 static const MainMenuItem MAIN_MENU_ITEMS[ITEM_COUNT] = {
     /* text                   y    idle colour */
-    { "Save Screenshot :",     5, MENU_COLOUR_ITEM },
-    { "Volume          :",    15, MENU_COLOUR_ITEM },
-    { "Rewind K7       :",    25, MENU_COLOUR_ITEM },
-    { "Command         : ",   35, MENU_COLOUR_ITEM },
+    { "Save Screenshot",       5, MENU_COLOUR_ITEM },
+    { "Volume",               15, MENU_COLOUR_ITEM },
+    { "Rewind K7",            25, MENU_COLOUR_ITEM },
+    { "Type Command",         35, MENU_COLOUR_ITEM },
     { "Load Slot",            55, MENU_COLOUR_ITEM },
     { "Save Slot",            65, MENU_COLOUR_ITEM },
     { "Delete Slot",          75, MENU_COLOUR_ITEM },
@@ -53,7 +57,7 @@ static const MainMenuItem MAIN_MENU_ITEMS[ITEM_COUNT] = {
     { "Load State",          145, MENU_COLOUR_ITEM },
     // In the blank line that closed the media group: every other item
     // keeps its place.
-    { "Insert          : ",  155, MENU_COLOUR_ITEM },
+    { "Insert Into",         155, MENU_COLOUR_ITEM },
     { "Keyboard",            165, MENU_COLOUR_ITEM },
     { "Settings",            175, MENU_COLOUR_ITEM },
     { "Soft Reset",          195, MENU_COLOUR_ITEM },
@@ -82,8 +86,10 @@ constexpr int INSERT_TARGET_COUNT = sizeof INSERT_TARGETS / sizeof INSERT_TARGET
 constexpr int MENU_FIRST_ITEM = ITEM_LOAD_K7;
 constexpr int MENU_MESSAGE_X = 90;
 constexpr int MENU_MESSAGE_Y = 145;
-constexpr int MENU_VALUE_X = 120;
-constexpr int MENU_SLOT_X = 100;
+constexpr int MENU_ITEM_X = 10;
+// The slot number and state start in one column on the three slot rows,
+// after the longest of their names, "Delete Slot".
+constexpr int MENU_SLOT_X = MENU_ITEM_X + 12 * FONT_W;
 constexpr int MENU_THUMB_X = 150;
 constexpr int MENU_THUMB_Y = 40;
 constexpr int MENU_NOTICE_FRAMES = 150;     // three seconds of play
@@ -118,18 +124,52 @@ static uint16_t menu_item_colour(int item)
     return menu_colour(item == menu_item ? MENU_COLOUR_SELECTED : MAIN_MENU_ITEMS[item].idle);
 }
 
-static void menu_draw_value(int item, int value, int width)
+static bool menu_is_slot_item(int item)
 {
-    char text[16];
-    snprintf(text, sizeof text, "%d", value);
-    host_draw_text(MENU_VALUE_X, MAIN_MENU_ITEMS[item].y, host_pad_text(text, width),
-                   menu_item_colour(item));
+    return item == ITEM_LOAD_SLOT || item == ITEM_SAVE_SLOT || item == ITEM_DELETE_SLOT;
+}
+
+// The row's text: its name, and what its value means. The slot rows'
+// number and state are drawn apart, in the slot colour (menu_draw_slot).
+static void menu_item_line(int item, char *line, size_t size)
+{
+    const char *name = MAIN_MENU_ITEMS[item].text;
+    switch (item) {
+    case ITEM_SCREENSHOT:
+        snprintf(line, size, "%s (next: %d)", name, int(settings.screenshot_number));
+        break;
+    case ITEM_VOLUME:
+        snprintf(line, size, "%s: %d%%", name, host_volume_get());
+        break;
+    case ITEM_REWIND:
+        // The counter of a cassette deck: a hundred bytes of tape a step.
+        if (to7_cassette_inserted()[0])
+            snprintf(line, size, "%s (counter %d)", name, to7_cassette_counter());
+        else
+            snprintf(line, size, "%s (no tape)", name);
+        break;
+    case ITEM_COMMAND:
+        snprintf(line, size, "%s: %s", name, COMMAND_NAMES[menu_command]);
+        break;
+    case ITEM_INSERT:
+        snprintf(line, size, "%s: %s", name, INSERT_TARGETS[menu_insert].name);
+        break;
+    default:
+        snprintf(line, size, "%s", name);
+        break;
+    }
+}
+
+static void menu_draw_slot(int item)
+{
+    char text[24];
+    snprintf(text, sizeof text, "%d (%s)", int(menu_slot), settings.slots[menu_slot].used ? "used" : "empty");
+    host_draw_text(MENU_SLOT_X, MAIN_MENU_ITEMS[item].y, text, menu_colour(MENU_COLOUR_SLOT));
 }
 
 // The frame is drawn here rather than painted into the background: the
 // settings menu shares that background and puts its values where the
-// thumbnail sits. It goes under the items, as the background did: the
-// longest command name reaches into it.
+// thumbnail sits. It goes under the items, as the background did.
 static void menu_draw_thumb_frame(void)
 {
     constexpr int X = MENU_THUMB_X - 4, Y = MENU_THUMB_Y - 4;
@@ -155,35 +195,19 @@ void menu_draw_main(void)
 {
     host_draw_menu_background();
     menu_draw_thumb_frame();
-    for (int item = 0; item < ITEM_COUNT; item++)
-        host_draw_text(10, MAIN_MENU_ITEMS[item].y, MAIN_MENU_ITEMS[item].text, menu_item_colour(item));
-    // The longest name reaches into the frame: its glyphs alone are drawn,
-    // over the frame rather than through it.
-    int name_x = 10 + FONT_W * int(strlen(MAIN_MENU_ITEMS[ITEM_COMMAND].text));
-    host_draw_text_glyphs(name_x, MAIN_MENU_ITEMS[ITEM_COMMAND].y, COMMAND_NAMES[menu_command],
-                          menu_item_colour(ITEM_COMMAND));
-    char target[8];
-    snprintf(target, sizeof target, "%s", INSERT_TARGETS[menu_insert].name);
-    int target_x = 10 + FONT_W * int(strlen(MAIN_MENU_ITEMS[ITEM_INSERT].text));
-    host_draw_text(target_x, MAIN_MENU_ITEMS[ITEM_INSERT].y, host_pad_text(target, 6),
-                   menu_item_colour(ITEM_INSERT));
-    menu_draw_value(ITEM_SCREENSHOT, settings.screenshot_number, 4);
-    menu_draw_value(ITEM_VOLUME, host_volume_get(), 4);
-    menu_draw_value(ITEM_REWIND, to7_cassette_counter(), 6);
-
-    for (int slot = 0; slot < SLOT_COUNT; slot++) {
-        MenuColour colour = slot == menu_slot ? MENU_COLOUR_SLOT : MENU_COLOUR_ITEM;
-        host_draw_text(MENU_SLOT_X, 55 + 10 * slot, settings.slots[slot].used ? "- used" : "- empty",
-                       menu_colour(colour));
+    char line[SCREEN_W / FONT_W + 1];
+    for (int item = 0; item < ITEM_COUNT; item++) {
+        menu_item_line(item, line, sizeof line);
+        host_draw_text(MENU_ITEM_X, MAIN_MENU_ITEMS[item].y, line, menu_item_colour(item));
+        if (menu_is_slot_item(item)) menu_draw_slot(item);
     }
     const SaveSlot &slot = settings.slots[menu_slot];
     SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
-    // The screenshot number beside it, then one blank.
-    char number[16];
-    int digits = snprintf(number, sizeof number, "%d", int(settings.screenshot_number));
-    menu_draw_game_line(MENU_VALUE_X + (digits + 1) * FONT_W);
+    // The first row's text, then one blank.
+    menu_item_line(ITEM_SCREENSHOT, line, sizeof line);
+    menu_draw_game_line(MENU_ITEM_X + (int(strlen(line)) + 1) * FONT_W);
 }
 
 static void menu_main_message(const char *text, MenuColour colour)

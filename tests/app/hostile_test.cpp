@@ -104,19 +104,51 @@ TEST(HostileFiles, EveryProgramRefusesThemWithinASecondAndChangesNothing)
     }
 }
 
+// The headless runner's outputs: a FIFO, a device or a directory where
+// its picture, sound or state is to go is refused, at once, with the
+// reason, and left as it was; the same options write a regular file.
+// The device is reached through a link in the scratch folder, never
+// named itself: a runner that wrote replace-on-success without the check
+// would rename its file over the link, not over the system's device.
+TEST(HostileFiles, TheHeadlessRunnerRefusesToWriteIntoThem)
+{
+    const struct { const char *option; const char *extension; std::string (*value)(const std::string &); } outputs[] = {
+        { "--png",        ".png", [](const std::string &f) { return f; } },
+        { "--wav",        ".wav", [](const std::string &f) { return f; } },
+        { "--save-state", ".stz", [](const std::string &f) { return "0:" + f; } },
+    };
+    for (const auto &o : outputs) {
+        ProgramDir dir;
+        std::vector<HostileFile> files = hostile_files(dir.path(), o.extension);
+        const auto before = dir_listing(dir.path());
+        for (const HostileFile &f : files) {
+            if (f.what == "symlink loop" || f.what == "2 GB sparse file")
+                continue;       // no FIFO, device or directory: the writer's own case
+            SCOPED_TRACE(std::string(o.option) + ", " + f.what);
+            ToolRun run = run_tool(TO7_HEADLESS_PATH, { "--rom-dir", dir.path(), "--frames", "1",
+                                                        o.option, o.value(f.path) }, dir.path());
+            EXPECT_NE(run.status, -1) << "timed out: it hangs";
+            EXPECT_EQ(run.status, 1) << run.err;
+            EXPECT_LT(run.seconds, 1.0);
+            EXPECT_NE(run.err.find(hostile_file_reason(f.what)), std::string::npos) << run.err;
+        }
+        EXPECT_EQ(dir_listing(dir.path()), before) << o.option;
+        std::string plain = dir.file(std::string("out") + o.extension);
+        ToolRun run = run_tool(TO7_HEADLESS_PATH, { "--rom-dir", dir.path(), "--frames", "1",
+                                                    o.option, o.value(plain) }, dir.path());
+        EXPECT_EQ(run.status, 0) << o.option << ": " << run.err;
+        EXPECT_GT(std::filesystem::file_size(plain), 0u) << o.option;
+    }
+}
+
 // The emulator names the reason, in the terminal's UTF-8.
 TEST(HostileFiles, TheCommandLineSaysWhyAFileIsRefused)
 {
     ProgramDir dir;
     std::vector<HostileFile> files = hostile_files(dir.path(), ".k7");
-    const std::map<std::string, std::string> reasons = {
-        { "FIFO", "not a regular file" }, { "/dev/zero", "not a regular file" },
-        { "directory", "a directory" }, { "symlink loop", "Too many levels of symbolic links" },
-        { "2 GB sparse file", "too large for its kind" },
-    };
     for (const HostileFile &f : files) {
         ToolRun run = run_tool(TO7EMU_PATH, { f.path }, dir.path());
-        EXPECT_NE(run.err.find(reasons.at(f.what)), std::string::npos) << f.what << ": " << run.err;
+        EXPECT_NE(run.err.find(hostile_file_reason(f.what)), std::string::npos) << f.what << ": " << run.err;
     }
     // A damaged archive gets the machine's message, its \xE9 as UTF-8.
     std::vector<uint8_t> tape(4000, 0x3C);

@@ -47,6 +47,7 @@ const SelectCase SELECT_CASES[] = {
     { "numbers, up-right X is 0x03",      1, PAD_UP | PAD_RIGHT | PAD_X,         0x03 },
     { "numbers, down-left B is none",     1, PAD_DOWN | PAD_LEFT | PAD_B,        0 },
     { "numbers, down-right B is 0",       1, PAD_DOWN | PAD_RIGHT | PAD_B,       '0' },
+    { "numbers shifted, down B is ACCENT", 1, PAD_RTRIGGER | PAD_DOWN | PAD_B,   0x0F },
     { "SELECT",                           0, PAD_SELECT,                         VKBD_SELECT },
     { "START",                            0, PAD_START,                          VKBD_START },
     { "d-pad alone",                      0, PAD_UP,                             VKBD_NOTHING },
@@ -109,13 +110,20 @@ TEST_F(VkbdTest, CharacterTableAgreesWithTheKeyNames)
     };
     for (auto &c : cases)
         EXPECT_EQ(to7_char_key(c.code), c.key) << "code " << c.code;
-    // Every character drawn on a page is either typed or known to have no key.
+    // Every character drawn on a page is either typed or one of the few
+    // the TO7/70 has no key for, drawn dimmed; the backquote, which no
+    // key types, is not drawn at all.
+    const std::string no_key = "_[]{}\\~|\x03";
     for (auto &page : VKBD_LAYOUT) {
         for (auto &cell : page) {
             for (signed char code : cell) {
                 if (code >= 'A' && code <= 'Z') {
                     EXPECT_EQ(to7_char_key(code), 40 + code - 'A');
                 }
+                if (code != VKBD_NO_CODE && no_key.find(char(code)) == std::string::npos) {
+                    EXPECT_GE(to7_char_key(code), 0) << "code " << int(code) << " types nothing";
+                }
+                EXPECT_NE(code, '`');
             }
         }
     }

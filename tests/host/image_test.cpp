@@ -8,12 +8,14 @@
 #include "machine/to7.h"
 
 #include "host_test_support.h"
+#include "tests/support/hostile_files.h"
 
 #include <SDL/SDL.h>
 #include <gtest/gtest.h>
 #include <png.h>
 #include <zlib.h>
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -355,6 +357,59 @@ TEST_F(ImageTest, HugeDeclaredSizeIsRefusedFromTheHeader)
         EXPECT_EQ(status, 0) << "1: read, 2: memory taken, -1: stopped or crashed";
         EXPECT_TRUE(surface_all(MARK));
     }
+}
+
+// A FIFO, a device, a directory, a link loop or a 2 GB sparse file in
+// place of a picture: both readers refuse it within a second and say why
+// (a missing file says nothing), and the shipped pictures a menu draws
+// from never hang it. Each read runs in a child that is killed when its
+// second is up, so a reader that blocks fails here instead of hanging
+// the suite.
+TEST_F(ImageTest, HostileFilesInPlaceOfAPictureAreRefusedAtOnce)
+{
+    std::string errors = dir.file("errors.txt");
+    auto refused = [&](const std::function<bool()> &read) {
+        double seconds = 0;
+        int status = bounded_call([&] {
+            if (!freopen(errors.c_str(), "w", stderr))
+                return 3;
+            bool got = read();
+            fflush(stderr);         // the child ends with _exit
+            return got ? 1 : 0;
+        }, 1000, &seconds);
+        EXPECT_EQ(status, 0) << "1: read, -1: it hangs";
+        EXPECT_LT(seconds, 1.0);
+        std::vector<uint8_t> said = read_file(errors);
+        return std::string(said.begin(), said.end());
+    };
+    std::vector<HostileFile> files = hostile_files(dir.path(), ".png");
+    ASSERT_EQ(files.size(), 5u);
+    for (const HostileFile &f : files) {
+        SCOPED_TRACE(f.what);
+        std::string said = refused([&] {
+            SDL_Surface *s = image_load(f.path.c_str());
+            host_free_image(s);
+            return s != nullptr;
+        });
+        EXPECT_NE(said.find(f.path + ": " + hostile_file_reason(f.what)), std::string::npos) << said;
+        refused([&] { return image_read_png(thumb, f.path.c_str()); });
+        EXPECT_TRUE(surface_all(MARK));
+    }
+
+    // The menu and help backgrounds and the empty slot's thumbnail, each
+    // a FIFO in the program's folder.
+    ScratchDir program;
+    for (const char *name : { "background.png", "thumb.png", "help.png" })
+        ASSERT_EQ(mkfifo(program.file(name).c_str(), 0600), 0) << name;
+    InDir in(program.path());
+    std::string said = refused([] {
+        host_forget_images();
+        host_draw_menu_background();
+        host_draw_help_background();
+        return empty_thumb != nullptr;
+    });
+    for (const char *name : { "background.png", "thumb.png", "help.png" })
+        EXPECT_NE(said.find(std::string(name) + ": not a regular file"), std::string::npos) << said;
 }
 
 }  // namespace

@@ -51,6 +51,18 @@ inline std::vector<HostileFile> hostile_files(const std::string &dir, const std:
     return files;
 }
 
+// What a refusal of each of them says (file_open_reason's words, or the
+// system's for the loop).
+inline std::string hostile_file_reason(const std::string &what)
+{
+    static const std::map<std::string, std::string> reasons = {
+        { "FIFO", "not a regular file" }, { "/dev/zero", "not a regular file" },
+        { "directory", "a directory" }, { "symlink loop", "Too many levels of symbolic links" },
+        { "2 GB sparse file", "too large for its kind" },
+    };
+    return reasons.at(what);
+}
+
 // Every entry below `dir` with its type, size and change time: what a
 // refusal must leave as it was.
 inline std::map<std::string, std::string> dir_listing(const std::string &dir)

@@ -110,7 +110,7 @@ TEST_F(DesktopMenuTest, TheMouseSelectsTheRowItPointsAtAndAClickCarriesItOut)
     script.mouse(12, REWIND_Y + 3, false);
     escape();
     EXPECT_EQ(run_menu(), -1);
-    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, REWIND_Y, "Rewind K7       :", 255, 255, 255))
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, REWIND_Y, "Rewind K7", 255, 255, 255))
         << "pointing selects";
     EXPECT_EQ(menu_item, ITEM_REWIND);
 

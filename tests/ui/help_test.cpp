@@ -149,9 +149,9 @@ TEST(ShippedHelpTest, FitsTheScreenAndNamesEveryMainMenuItem)
         EXPECT_EQ(line.find('\t'), std::string::npos) << "line " << number;
         text += line + "\n";
     }
-    for (const char *item : { "Save Screenshot", "Volume", "Rewind K7", "Command", "Load Slot",
+    for (const char *item : { "Save Screenshot", "Volume", "Rewind K7", "Type Command", "Load Slot",
                               "Save Slot", "Delete Slot", "Help", "Load Disk 0", "Load Disk 1",
-                              "Load K7", "Load State", "Keyboard", "Settings", "Soft Reset",
+                              "Load K7", "Load State", "Insert Into", "Keyboard", "Settings", "Soft Reset",
                               "Back to TO7-70", "Exit" })
         EXPECT_NE(text.find(std::string("\n") + item), std::string::npos) << item;
 }

@@ -22,12 +22,15 @@ namespace {
 constexpr int ITEM_COUNT = 18;
 const int ITEM_Y[ITEM_COUNT] = { 5, 15, 25, 35, 55, 65, 75, 95, 115, 125, 135, 145, 155, 165, 175,
                                  195, 205, 225 };
+// The names that start the rows; the rows with a value go on after them.
 const char *const ITEM_TEXT[ITEM_COUNT] = {
-    "Save Screenshot :", "Volume          :", "Rewind K7       :", "Command         : ",
+    "Save Screenshot", "Volume", "Rewind K7", "Type Command",
     "Load Slot", "Save Slot", "Delete Slot", "Help", "Load Disk 0", "Load Disk 1",
-    "Load K7", "Load State", "Insert          : Disk 0", "Keyboard", "Settings", "Soft Reset",
+    "Load K7", "Load State", "Insert Into", "Keyboard", "Settings", "Soft Reset",
     "Back to TO7-70", "Exit",
 };
+// Where the slot rows' number and state start, after "Delete Slot ".
+constexpr int SLOT_X = 10 + 12 * 6;
 constexpr int ITEM_VOLUME = 1, ITEM_REWIND = 2, ITEM_COMMAND = 3, ITEM_LOAD_SLOT = 4,
               ITEM_SAVE_SLOT = 5, ITEM_DELETE_SLOT = 6, ITEM_K7 = 10, ITEM_INSERT = 12,
               ITEM_SOFT_RESET = 15, ITEM_BACK = 16, ITEM_EXIT = 17;
@@ -49,8 +52,7 @@ protected:
     }
     static bool selected_is(const ShownScreen &screen, int item)
     {
-        const char *text = item == ITEM_COMMAND ? nullptr : ITEM_TEXT[item];
-        return text && shows_text(screen, 10, ITEM_Y[item], text, 255, 255, 255);
+        return shows_text(screen, 10, ITEM_Y[item], ITEM_TEXT[item], 255, 255, 255);
     }
     static bool notice(const char *text) { return message_shown(90, 145, text, 255, 255, 0); }
     static bool failure(const char *text) { return message_shown(90, 145, text, 255, 0, 0); }
@@ -62,16 +64,56 @@ TEST_F(MainMenuTest, FirstOpeningSelectsLoadK7InItsColours)
     const ShownScreen &screen = seen_at_last_press();
     EXPECT_TRUE(selected_is(screen, ITEM_K7));
     for (int item = 0; item < ITEM_COUNT; item++) {
-        if (item == ITEM_K7 || item == ITEM_COMMAND) continue;
+        if (item == ITEM_K7) continue;
         SCOPED_TRACE(ITEM_TEXT[item]);
         uint8_t r = 0, g = 176, b = 176;
         if (item == 7) { r = 0; g = 255; b = 0; }
         if (item == ITEM_EXIT) { r = 255; g = 0; b = 0; }
         EXPECT_TRUE(shows_text(screen, 10, ITEM_Y[item], ITEM_TEXT[item], r, g, b));
     }
-    EXPECT_TRUE(shows_text(screen, 10, 35, "Command         : RUN", 0, 176, 176));
-    EXPECT_TRUE(shows_text(screen, 120, 15, "50  ", 0, 176, 176));
-    EXPECT_TRUE(shows_text(screen, 120, 25, "0     ", 0, 176, 176));
+}
+
+// What a new user reads on the first screen: every value says what it
+// is, and the slot's number and state stand on the slot rows alone, each
+// row's text ending before the next row's, and beside the thumbnail
+// before its frame (x 146).
+TEST_F(MainMenuTest, TheFirstScreenLabelsItsValuesAndKeepsTheSlotOnItsRows)
+{
+    run();
+    const ShownScreen &screen = seen_at_last_press();
+    const struct { int item; const char *line; } lines[] = {
+        { 0,                "Save Screenshot (next: 0)" },
+        { ITEM_VOLUME,      "Volume: 50%" },
+        { ITEM_REWIND,      "Rewind K7 (no tape)" },
+        { ITEM_COMMAND,     "Type Command: RUN" },
+        { ITEM_INSERT,      "Insert Into: Disk 0" },
+    };
+    for (const auto &l : lines)
+        EXPECT_TRUE(shows_text(screen, 10, ITEM_Y[l.item], l.line, 0, 176, 176)) << l.line;
+    for (int item : { ITEM_LOAD_SLOT, ITEM_SAVE_SLOT, ITEM_DELETE_SLOT })
+        EXPECT_TRUE(shows_text(screen, SLOT_X, ITEM_Y[item], "0 (empty)", 255, 0, 128)) << ITEM_TEXT[item];
+
+    // Row by row, nothing but black from the end of the row's text (or
+    // from x 0 on a row without an item) to the thumbnail's frame: no
+    // slot text beside Help or in a blank line.
+    const uint16_t black = rgb(0, 0, 0);
+    for (int y = 5; y < 145; y += 10) {
+        SCOPED_TRACE(y);
+        int end = 0;
+        for (int item = 0; item < ITEM_COUNT; item++) {
+            if (ITEM_Y[item] != y) continue;
+            end = 10 + 6 * int(strlen(ITEM_TEXT[item]));
+            if (item == ITEM_LOAD_SLOT || item == ITEM_SAVE_SLOT || item == ITEM_DELETE_SLOT)
+                end = SLOT_X + 6 * int(strlen("0 (empty)"));
+            for (const auto &l : lines)
+                if (l.item == item) end = 10 + 6 * int(strlen(l.line));
+        }
+        std::string game = std::string("Game: ") + settings.game_name;
+        int right = y == 5 ? 300 - 6 * int(game.size()) : y < 35 ? 320 : 146;
+        ASSERT_LE(end, right) << "the row's text reaches the frame";
+        EXPECT_EQ(count_colour(screen, end, y, right - end, 10, black), (right - end) * 10)
+            << "something else shares the row";
+    }
 }
 
 struct MoveCase {
@@ -175,11 +217,10 @@ TEST_F(MainMenuTest, SlotChoiceWrapsAndIsShared)
         script.taps(c.buttons, c.count);
         run();
         const ShownScreen &screen = seen_at_last_press();
-        for (int slot = 0; slot < 5; slot++) {
-            bool chosen = slot == c.slot;
-            EXPECT_TRUE(shows_text(screen, 100, 55 + 10 * slot, "- empty", chosen ? 255 : 0,
-                                   chosen ? 0 : 176, chosen ? 128 : 176)) << slot;
-        }
+        // The three rows show the one slot they act on.
+        std::string shown = std::to_string(c.slot) + " (empty)";
+        for (int item : { ITEM_LOAD_SLOT, ITEM_SAVE_SLOT, ITEM_DELETE_SLOT })
+            EXPECT_TRUE(shows_text(screen, SLOT_X, ITEM_Y[item], shown.c_str(), 255, 0, 128)) << item;
     }
 }
 
@@ -189,14 +230,12 @@ struct CommandCase {
     const char *shown;
 };
 
-// The cells before the thumbnail's frame, 22 characters: "LOADM" reaches
-// one cell into it, where only its glyph is drawn (the frame test below).
 const CommandCase COMMAND_CASES[] = {
-    { PAD_RIGHT, 2, "Command         : LOAD" },
-    { PAD_RIGHT, 1, "Command         : DIR" },
-    { PAD_RIGHT, 1, "Command         : RUN" },
-    { PAD_LEFT,  1, "Command         : DIR" },
-    { PAD_LEFT,  2, "Command         : LOAD" },
+    { PAD_RIGHT, 2, "Type Command: LOADM" },
+    { PAD_RIGHT, 1, "Type Command: DIR" },
+    { PAD_RIGHT, 1, "Type Command: RUN" },
+    { PAD_LEFT,  1, "Type Command: DIR" },
+    { PAD_LEFT,  2, "Type Command: LOAD" },
 };
 
 TEST_F(MainMenuTest, CommandChoiceWraps)
@@ -222,13 +261,10 @@ TEST_F(MainMenuTest, TheThumbnailFrameIsWholeUnderTheSlotAndCommandLines)
         menu_command = command;
         run();
         const ShownScreen &screen = seen_at_last_press();
-        const uint16_t edge = rgb(0, 70, 78), inner = rgb(10, 40, 56), text = rgb(0, 176, 176);
-        // "LOADM" draws its last glyph over the edge: glyph pixels, no hole.
-        EXPECT_EQ(count_colour(screen, 146, 36, 1, 108, edge) + count_colour(screen, 146, 36, 1, 108, text),
-                  108) << "left edge";
+        const uint16_t edge = rgb(0, 70, 78), inner = rgb(10, 40, 56);
+        EXPECT_EQ(count_colour(screen, 146, 36, 1, 108, edge), 108) << "left edge";
         EXPECT_EQ(count_colour(screen, 147, 37, 1, 106, inner), 106) << "left inner ring";
-        EXPECT_EQ(count_colour(screen, 146, 36, 168, 1, edge) + count_colour(screen, 146, 36, 168, 1, text),
-                  168) << "top edge";
+        EXPECT_EQ(count_colour(screen, 146, 36, 168, 1, edge), 168) << "top edge";
         EXPECT_EQ(count_colour(screen, 147, 37, 166, 1, inner), 166) << "top inner ring";
     }
 }
@@ -385,7 +421,7 @@ TEST_F(MainMenuTest, HeldVolumeButtonStepsQuickly)
     script.tap(PAD_RIGHT, 1100);
     run();
     EXPECT_EQ(host_volume_get(), 100);
-    EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 15, "100 ", 255, 255, 255));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 15, "Volume: 100%", 255, 255, 255));
     script.tap(PAD_LEFT, 500);
     run();
     EXPECT_LT(host_volume_get(), 100 - 2 * 10);
@@ -409,7 +445,7 @@ TEST_F(MainMenuTest, RewindPutsTheCassetteBackAtZero)
     run();
     EXPECT_TRUE(notice("K7 rewinded !"));
     EXPECT_EQ(to7_cassette_counter(), 0);
-    EXPECT_TRUE(shows_text(seen_at_last_press(), 120, 25, "0     ", 255, 255, 255));
+    EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 25, "Rewind K7 (counter 0)", 255, 255, 255));
 }
 
 TEST_F(MainMenuTest, ScreenshotItemArmsTheCountdownAndCloses)
@@ -525,12 +561,12 @@ TEST_F(MainMenuTest, LongGameNamesStopShortOfTheFirstRowsValue)
 {
     snprintf(settings.game_name, sizeof settings.game_name, "%s", "a_very_long_game_name_here");
     const struct { const char *menu; int value_x; const char *value; int left_x; } cases[] = {
-        { "main",     120, "0",    132 },
+        { "main",     10,  "Save Screenshot (next: 0)", 166 },
         { "settings", 140, "yes",  164 },
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.menu);
-        if (c.value_x == 120) {
+        if (c.value_x == 10) {
             run();
         } else {
             script.tap(PAD_Y);

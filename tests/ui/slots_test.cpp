@@ -92,13 +92,14 @@ TEST_F(SlotsTest, StartUpShowsAUsedSlotWithItsThumbnail)
     write_png("save/sav_default_1.png", 160, 100, 248, 0, 0);
     slot_set_game("");
     menu_draw_main();
-    EXPECT_TRUE(shows_text(100, 55, "- used", 255, 0, 128));
-    EXPECT_TRUE(shows_text(100, 65, "- empty", 0, 176, 176));
+    for (int y : { 55, 65, 75 })
+        EXPECT_TRUE(shows_text(82, y, "0 (used)", 255, 0, 128)) << y;
     ShownScreen screen = screen_now();
     EXPECT_EQ(count_colour(screen, 150, 40, 160, 100, rgb(0, 248, 0)), 160 * 100);
 
     menu_slot = 1;
     menu_draw_main();
+    EXPECT_TRUE(shows_text(82, 55, "1 (empty)", 255, 0, 128));
     EXPECT_EQ(count_colour(screen_now(), 150, 40, 160, 100, rgb(248, 0, 0)), 0);
     EXPECT_FALSE(settings.slots[1].used);
 }
@@ -144,7 +145,7 @@ TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)
 
     menu_slot = 2;
     menu_draw_main();
-    EXPECT_TRUE(shows_text(100, 75, "- used", 255, 0, 128));
+    EXPECT_TRUE(shows_text(82, 75, "2 (used)", 255, 0, 128));
     ShownScreen screen = screen_now();
     EXPECT_EQ(count_colour(screen, 150, 40, 160, 100, rgb(248, 0, 0)), 80 * 100);
 }

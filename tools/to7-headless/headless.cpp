@@ -429,6 +429,7 @@ int headless_run(const HeadlessOptions &options)
 
     std::vector<uint8_t> wav;
     bool quit = false;
+    std::string error;
     for (long frame = 0; frame < options.frames && !quit; frame++) {
         for (const auto &[at, file] : options.loads)
             if (at == frame) {
@@ -449,13 +450,12 @@ int headless_run(const HeadlessOptions &options)
             quit = !debug_stop_point(options, script);
         collect_sound(wav);
         for (const auto &[at, file] : options.saves)
-            if (at == frame && to7_save_snapshot(file.c_str()) != 1) {
-                std::fprintf(stderr, "to7-headless: cannot save the state %s\n", file.c_str());
+            if (at == frame && !headless_write_state(file, error)) {
+                std::fprintf(stderr, "to7-headless: %s\n", error.c_str());
                 return 1;
             }
     }
 
-    std::string error;
     if (!options.png.empty() &&
         !headless_write_png(options.png, to7_frame_buffer, TO7_SCREEN_W, TO7_SCREEN_H, error)) {
         std::fprintf(stderr, "to7-headless: %s\n", error.c_str());

@@ -1,5 +1,7 @@
-// Headless output files: the frame buffer as an 8-bit RGB PNG and the
-// collected sound as a WAV file. Used by the headless runner only.
+// Headless output files: the frame buffer as an 8-bit RGB PNG, the
+// collected sound as a WAV file and the machine state. Used by the
+// headless runner only. Each refuses a path that names a FIFO, a device
+// or a directory, and replaces an older file only once written whole.
 #pragma once
 
 #include <cstdint>
@@ -12,3 +14,5 @@ bool headless_write_png(const std::string &path, const uint16_t *pixels, int wid
 // Writes 8-bit unsigned mono samples at `rate`; false with `error` set.
 bool headless_write_wav(const std::string &path, const std::vector<uint8_t> &samples, int rate,
                         std::string &error);
+// Saves the machine state; false with `error` set.
+bool headless_write_state(const std::string &path, std::string &error);
