@@ -312,6 +312,9 @@ TEST_F(BasicMachine, SticksAndFireButtons) {
         to7_game_pia.in_a = 0xF0 | l.lines;
         EXPECT_EQ(first_row("PRINT STICK(0)"), l.out);
     }
+    // Stick 1 on the port's high half.
+    to7_game_pia.in_a = 0x5F;               // down and right
+    EXPECT_EQ(first_row("PRINT STICK(1);STICK(0)"), " 4  0");
     to7_release_all_inputs();
     EXPECT_EQ(run("PRINT STICK(2)"), "Illegal function call\n");
 }
