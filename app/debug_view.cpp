@@ -38,10 +38,14 @@ std::string last_answer;
 std::string memory_at = "$6000";
 bool monitor_on;
 
+// Both ways the whole frame buffer is rewritten outside the machine's
+// drawing, so every row is marked for the presentation's copy.
 void put_picture_back(void)
 {
-    if (view_shown)
+    if (view_shown) {
         std::memcpy(to7_frame_buffer, kept_picture, sizeof kept_picture);
+        to7_mark_all_rows_changed();
+    }
     view_shown = false;
 }
 
@@ -66,6 +70,7 @@ void draw_view(void)
         std::memcpy(kept_picture, to7_frame_buffer, sizeof kept_picture);
     view_shown = true;
     std::memset(to7_frame_buffer, 0, sizeof to7_frame_buffer);
+    to7_mark_all_rows_changed();
     const uint16_t white = to7_palette[7], yellow = to7_palette[3], cyan = to7_palette[6];
     DebugAnswer dis = debug_command("dis PC 8");
     int row = 0;

@@ -51,7 +51,7 @@ static void ask_set_game(const char *name)
 
 static constexpr uint32_t UNSET_US = 0xFFFFFFFFu;
 static constexpr int RENDER_MODE_COUNT = 1;
-static constexpr int AUTOFIRE_PERIOD_MAX = 19;
+static constexpr int AUTOFIRE_PERIOD_MAX = setting_row(SETTING_AUTOFIRE_PERIOD).high;
 static constexpr int SCREENSHOT_DELAY_FRAMES = 10;
 
 struct Dispatch {
@@ -133,7 +133,8 @@ static void step_startup(void)
 static int autofire_period_setting(void)
 {
     int period = settings.autofire_period;
-    return period < 0 ? 0 : period > AUTOFIRE_PERIOD_MAX ? AUTOFIRE_PERIOD_MAX : period;
+    constexpr int low = setting_row(SETTING_AUTOFIRE_PERIOD).low;
+    return period < low ? low : period > AUTOFIRE_PERIOD_MAX ? AUTOFIRE_PERIOD_MAX : period;
 }
 
 static uint32_t autofire_period_us(void)
@@ -271,7 +272,7 @@ void kbd_run_command(int key)
         break;
     case KEY_C_DECFIRE:
         settings.autofire_period = autofire_period_setting();
-        if (settings.autofire_period > 0)
+        if (settings.autofire_period > setting_row(SETTING_AUTOFIRE_PERIOD).low)
             settings.autofire_period--;
         break;
     case KEY_C_SCREEN:

@@ -1135,7 +1135,10 @@ static_assert(modes_agree());
 //   does, in the delay slot of its jump, where it costs nothing.
 // - On x86 the fetch keeps its 16-bit PC as it is: GCC otherwise folds it
 //   back into a shift and a mask, one instruction more.
-#if defined(__x86_64__) || defined(__i386__)
+// Every other host takes the portable form. MC6809_PORTABLE_DISPATCH
+// (-DTO7_PORTABLE_DISPATCH=ON) gives x86 that form too, so that the
+// handheld's dispatch runs through the processor tests on the desktop.
+#if (defined(__x86_64__) || defined(__i386__)) && !defined(MC6809_PORTABLE_DISPATCH)
 #define MC6809_NEXT                                                         \
     if (__builtin_expect(cpu.left <= 0, 0))                                 \
         goto boundary;                                                      \

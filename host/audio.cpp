@@ -6,8 +6,9 @@
 //
 // Resampling holds each level for its 1/22,050 s at the device's rate (a
 // zero-order hold, with its phase carried from frame to frame): that is
-// what the machine's own output does, it is exact at the 44,100 Hz the
-// device is asked for (each level twice), and it needs no library. SDL
+// what the machine's own output does, it is exact at the 22,050 Hz the
+// device is asked for (each level once) and at 44,100 Hz (twice), and it
+// needs no library. SDL
 // 1.2's converter would do only the power-of-two ratios (it leaves 48 kHz
 // devices at the wrong pitch), and a band-limited resampler would add
 // ringing to the square waves and a package to every build.
@@ -15,7 +16,9 @@
 // The ring is shared with the audio thread under SDL's audio lock, taken
 // for the few microseconds a frame's copy lasts. The callback alone
 // decides what is played: queued samples, or the last level held and
-// faded when there are none to play or the sound must be silent.
+// faded when there are none to play or the sound must be silent. Both
+// sides move samples in blocks (at most two copies, where the ring
+// wraps); only the 5 ms of a fade go sample by sample.
 #include "host/host.h"
 
 #include "host/device.h"
@@ -54,11 +57,13 @@ struct AudioOutput {
     int16_t held[AUDIO_MAX_CHANNELS];           // last level put out
     int envelope;                               // 0 (silent) to fade_steps (full)
     int fade_steps;
+    int gain;                                   // what `scaled` was made for
+    int16_t scaled[256];                        // each level's sample at that gain
 };
 
 static AudioOutput audio;
 
-static const HostAudioDevice AUDIO_ASKED = { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES };
+static const HostAudioDevice AUDIO_STEREO = { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES };
 
 static void audio_lock(void) { SDL_LockAudio(); }
 static void audio_unlock(void) { SDL_UnlockAudio(); }
@@ -82,6 +87,7 @@ bool host_audio_use_device(const HostAudioDevice &device)
     memset(audio.held, 0, sizeof audio.held);
     audio.envelope = 0;
     audio.fade_steps = device.rate / AUDIO_FADE_PER_SECOND;
+    audio.gain = -1;
     audio_unlock();
     return true;
 }
@@ -102,13 +108,17 @@ bool host_audio_open(void)
         audio_report();
         return false;
     }
-    SDL_AudioSpec wanted = {};
+    auto spec = [](const HostAudioDevice &d) {
+        SDL_AudioSpec wanted = {};
+        wanted.freq = d.rate;
+        wanted.format = AUDIO_S16SYS;
+        wanted.channels = uint8_t(d.channels);
+        wanted.samples = uint16_t(d.request_frames);
+        wanted.callback = host_audio_callback;
+        return wanted;
+    };
+    SDL_AudioSpec wanted = spec(HOST_AUDIO_ASKED);
     SDL_AudioSpec obtained = {};
-    wanted.freq = AUDIO_ASKED.rate;
-    wanted.format = AUDIO_S16SYS;
-    wanted.channels = uint8_t(AUDIO_ASKED.channels);
-    wanted.samples = uint16_t(AUDIO_ASKED.request_frames);
-    wanted.callback = host_audio_callback;
     SDL_ClearError();
     if (SDL_OpenAudio(&wanted, &obtained) < 0) {
         audio_report();
@@ -116,14 +126,16 @@ bool host_audio_open(void)
     }
     HostAudioDevice device = { obtained.freq, obtained.channels, obtained.samples };
     if (obtained.format != AUDIO_S16SYS || !host_audio_use_device(device)) {
-        // A format of the device's own: SDL converts to it when given no
-        // obtained SDL_AudioSpec to fill, and hands the callback exactly what was asked.
+        // A format of the device's own that the output does not feed: SDL
+        // converts 44,100 Hz stereo to it when given no obtained
+        // SDL_AudioSpec to fill, and hands the callback exactly that.
         SDL_CloseAudio();
+        wanted = spec(AUDIO_STEREO);
         if (SDL_OpenAudio(&wanted, nullptr) < 0) {
             audio_report();
             return false;
         }
-        host_audio_use_device(AUDIO_ASKED);
+        host_audio_use_device(AUDIO_STEREO);
     }
     settings.audio_muted = 0;
     SDL_PauseAudio(0);
@@ -132,28 +144,47 @@ bool host_audio_open(void)
 
 // Each device frame takes the level that holds at its moment; the phase
 // left past the frame's end carries into the next frame.
-static int audio_resample(const int16_t *levels, int16_t *out)
+template <int CHANNELS>
+static int audio_resample_to(const int16_t *levels, int16_t *out)
 {
     constexpr uint64_t END = uint64_t(AUDIO_FRAME_LEVELS) << 32;
-    int channels = audio.device.channels;
     int frames = 0;
-    for (; audio.phase < END && frames < AUDIO_FRAME_MAX; frames++, audio.phase += audio.step)
-        for (int c = 0; c < channels; c++)
-            out[frames * channels + c] = levels[audio.phase >> 32];
+    for (; audio.phase < END && frames < AUDIO_FRAME_MAX; frames++, audio.phase += audio.step) {
+        int16_t level = levels[audio.phase >> 32];
+        for (int c = 0; c < CHANNELS; c++)
+            out[frames * CHANNELS + c] = level;
+    }
     audio.phase -= END;
     return frames;
 }
 
+// At the machine's own rate and in mono the levels are the samples.
+static int audio_resample(const int16_t *levels, int16_t *out)
+{
+    if (audio.device.channels == 1 && audio.step == uint64_t(1) << 32 && audio.phase == 0) {
+        memcpy(out, levels, sizeof audio.levels);
+        return AUDIO_FRAME_LEVELS;
+    }
+    return audio.device.channels == 1 ? audio_resample_to<1>(levels, out) : audio_resample_to<2>(levels, out);
+}
+
 // Each level is the high byte of a signed sample; without a mixer the
 // master volume scales the samples here.
+// The 256 samples a gain gives are worked out once per gain, so a frame
+// takes each level's sample from the table, with no division.
 static void audio_take_frame(int16_t *mono)
 {
     const uint8_t *levels = to7_sound_take_frame();
     int gain = host_audio_gain();
-    for (int i = 0; i < AUDIO_FRAME_LEVELS; i++) {
-        int sample = int16_t(uint16_t(levels[i] << 8));
-        mono[i] = int16_t(gain == 100 ? sample : sample * gain / 100);
+    if (gain != audio.gain) {
+        for (int level = 0; level < 256; level++) {
+            int sample = int16_t(uint16_t(level << 8));
+            audio.scaled[level] = int16_t(gain == 100 ? sample : sample * gain / 100);
+        }
+        audio.gain = gain;
     }
+    for (int i = 0; i < AUDIO_FRAME_LEVELS; i++)
+        mono[i] = audio.scaled[levels[i]];
 }
 
 // Past the capacity the ring falls back to its priming level at once,
@@ -171,10 +202,9 @@ static void audio_push(const int16_t *samples, int frames)
         audio.count -= drop;
     }
     int write = (audio.read + audio.count) % AUDIO_RING_FRAMES;
-    for (int f = 0; f < frames; f++) {
-        memcpy(&audio.ring[write * channels], &samples[f * channels], size_t(channels) * sizeof(int16_t));
-        write = (write + 1) % AUDIO_RING_FRAMES;
-    }
+    int first = frames < AUDIO_RING_FRAMES - write ? frames : AUDIO_RING_FRAMES - write;
+    memcpy(&audio.ring[write * channels], samples, size_t(first * channels) * sizeof(int16_t));
+    memcpy(audio.ring, samples + first * channels, size_t((frames - first) * channels) * sizeof(int16_t));
     audio.count += frames;
     audio_unlock();
 }
@@ -182,7 +212,7 @@ static void audio_push(const int16_t *samples, int frames)
 void host_audio_convert_frame(void)
 {
     if (!audio.ready)
-        host_audio_use_device(AUDIO_ASKED);
+        host_audio_use_device(HOST_AUDIO_ASKED);
     audio_take_frame(audio.levels);
     audio.last_frames = audio_resample(audio.levels, audio.converted);
     audio_push(audio.converted, audio.last_frames);
@@ -227,12 +257,30 @@ void host_audio_callback(void *, uint8_t *stream, int length)
     int channels = audio.device.channels;
     int frames = length / int(channels * sizeof(int16_t));
     int16_t *out = reinterpret_cast<int16_t *>(stream);
-    for (int f = 0; f < frames; f++)
-        audio_put_frame(out + f * channels, silent);
+    for (int f = 0; f < frames;) {
+        // At full level the queued samples go out as they are, in a block
+        // up to the ring's end: what the frame-by-frame path gives there.
+        int block = audio.playing && !silent && audio.envelope == audio.fade_steps ? audio.count : 0;
+        block = block < frames - f ? block : frames - f;
+        block = block < AUDIO_RING_FRAMES - audio.read ? block : AUDIO_RING_FRAMES - audio.read;
+        if (block > 0) {
+            const int16_t *from = &audio.ring[audio.read * channels];
+            memcpy(out + f * channels, from, size_t(block * channels) * sizeof(int16_t));
+            memcpy(audio.held, from + (block - 1) * channels, size_t(channels) * sizeof(int16_t));
+            audio.read = (audio.read + block) % AUDIO_RING_FRAMES;
+            audio.count -= block;
+            f += block;
+        } else {
+            audio_put_frame(out + f * channels, silent);
+            f++;
+        }
+    }
     int used = frames * channels * int(sizeof(int16_t));
     if (length > used)
         memset(stream + used, 0, size_t(length - used));
 }
+
+HostAudioDevice host_audio_device(void) { return audio.ready ? audio.device : HOST_AUDIO_ASKED; }
 
 void host_audio_mute(void) { settings.audio_muted = 1; }
 void host_audio_unmute(void) { settings.audio_muted = 0; }

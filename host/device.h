@@ -12,10 +12,14 @@
 
 #include <cstdint>
 
+#include "base/settings.h"
+
 constexpr int HOST_VOLUME_STEP = 2;
-constexpr int HOST_CLOCK_MIN_MHZ = 160;
-constexpr int HOST_CLOCK_MAX_MHZ = 430;
-constexpr int HOST_CLOCK_START_MHZ = 200;
+// The clock setting's range and default are the chip's limits and the
+// clock the program starts at and gives back at exit.
+constexpr int HOST_CLOCK_MIN_MHZ = setting_row(SETTING_CPU_CLOCK).low;
+constexpr int HOST_CLOCK_MAX_MHZ = setting_row(SETTING_CPU_CLOCK).high;
+constexpr int HOST_CLOCK_START_MHZ = setting_row(SETTING_CPU_CLOCK).on_handheld;
 
 extern int master_volume;       // 0 to 100, starts at 50
 extern int hw_clock_mhz;        // the clock the registers were last set to

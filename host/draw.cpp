@@ -43,21 +43,22 @@ static void draw_cell(int x, int y, const uint8_t *rows, uint16_t colour,
                       TextCellMode mode, uint16_t background)
 {
     const HostFont *f = font_current;
+    host_rows_drawn(y, f->height);
+    int k0 = x < 0 ? -x : 0;
+    int k1 = x + f->width > SCREEN_W ? SCREEN_W - x : f->width;
     for (int r = 0; r < f->height; r++) {
         int py = y + r;
         if (py < 0 || py >= SCREEN_H)
             continue;
-        for (int k = 0; k < f->width; k++) {
-            int px = x + k;
-            if (px < 0 || px >= SCREEN_W)
-                continue;
+        uint16_t *line = host_pixel_at(0, py);     // the row's address once, not per pixel
+        for (int k = k0; k < k1; k++) {
             bool ink = rows[r] >> (f->width - 1 - k) & 1;
             if (ink)
-                *host_pixel_at(px, py) = colour;
+                line[x + k] = colour;
             else if (mode == CELL_OPAQUE)
-                *host_pixel_at(px, py) = background;
+                line[x + k] = background;
             else if (mode == CELL_BACKDROP)
-                *host_pixel_at(px, py) = backdrop_colour_at(px, py);
+                line[x + k] = backdrop_colour_at(x + k, py);
         }
     }
 }
@@ -102,11 +103,15 @@ void host_draw_text_glyphs(int x, int y, const char *text, uint16_t colour)
 // outside the pixel memory.
 void host_fill_box(int x, int y, int w, int h, uint16_t colour)
 {
+    int x0 = x < 0 ? 0 : x;
     int x1 = x + w < SCREEN_W - 1 ? x + w : SCREEN_W - 1;
     int y1 = y + h < SCREEN_H - 1 ? y + h : SCREEN_H - 1;
-    for (int py = y < 0 ? 0 : y; py <= y1; py++)
-        for (int px = x < 0 ? 0 : x; px <= x1; px++)
-            *host_pixel_at(px, py) = colour;
+    host_rows_drawn(y, h + 1);
+    for (int py = y < 0 ? 0 : y; py <= y1; py++) {
+        uint16_t *line = host_pixel_at(0, py);
+        for (int px = x0; px <= x1; px++)
+            line[px] = colour;
+    }
 }
 
 char *host_pad_text(char *text, int width)

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 
+#include "base/settings.h"
 #include "base/version.h"
 
 struct SDL_Surface;
@@ -48,9 +49,10 @@ void host_show_splash(bool (*skip_pressed)(void));
 
 // The desktop window shows the 320 x 240 screen scaled by a whole factor;
 // the handheld build keeps the display at 320 x 240 and ignores these.
-constexpr int HOST_SCALE_MIN = 1;
-constexpr int HOST_SCALE_MAX = 4;
-constexpr int HOST_SCALE_DEFAULT = 3;
+// The factors are the window scale setting's range and default.
+constexpr int HOST_SCALE_MIN = setting_row(SETTING_WINDOW_SCALE).low;
+constexpr int HOST_SCALE_MAX = setting_row(SETTING_WINDOW_SCALE).high;
+constexpr int HOST_SCALE_DEFAULT = setting_row(SETTING_WINDOW_SCALE).on_desktop;
 // Opens the window at `scale` (the largest that fits the desktop when it
 // is too small), or fullscreen at the largest factor the desktop takes,
 // centred on black. False, with the mode in force kept, when SDL refuses.
@@ -82,6 +84,12 @@ void host_present_frame(void);
 // presented frames, then blanked: how play reports a failure.
 void host_show_notice(const char *text, int frames);
 void host_flip(void);
+// Tells the presentation that rows y to y + h - 1 of the screen were
+// drawn over, so that the next frame copies the picture back there and
+// the window shows them again. Every drawing call of the host does it;
+// code that writes pixels through host_pixel_at during play (outside a
+// menu, which ends with a flip) calls it too.
+void host_rows_drawn(int y, int h);
 void host_fill_screen(uint16_t colour);
 // Black fill and flip, twice: both buffers of a double-buffered display.
 void host_clear_screen(void);
@@ -132,8 +140,11 @@ char *host_pad_text(char *text, int width);
 // When it runs dry, or while muted or with sound off, the output holds
 // its last level and fades to silence, and fades in again on resuming.
 
-constexpr int HOST_AUDIO_RATE = 44100;                  // asked of the device
-constexpr int HOST_AUDIO_REQUEST_FRAMES = 1024;         // sample frames per request asked
+// The 44,100 Hz stereo format: asked of SDL when the device takes
+// neither the machine's format nor one of its own that the output
+// converts to (SDL then converts), and the format of the tests.
+constexpr int HOST_AUDIO_RATE = 44100;
+constexpr int HOST_AUDIO_REQUEST_FRAMES = 1024;         // sample frames per request
 constexpr int HOST_AUDIO_REQUEST_BYTES = HOST_AUDIO_REQUEST_FRAMES * 4;
 
 // The device format the output feeds: signed 16-bit samples in host byte
@@ -143,6 +154,11 @@ struct HostAudioDevice {
     int channels;
     int request_frames;
 };
+
+// Asked of the device first: the machine's own 22,050 Hz mono, each level
+// one sample as it is (half the samples of 44,100 Hz stereo, nothing to
+// resample), in requests of 512 frames, the 23 ms of the stereo format's.
+constexpr HostAudioDevice HOST_AUDIO_ASKED = { 22050, 1, 512 };
 
 // Opens the device and starts playback. Without one it prints "Could not
 // open audio: " and SDL's reason on standard error and returns false: the
@@ -156,6 +172,9 @@ bool host_audio_use_device(const HostAudioDevice &device);
 // Takes the machine's sound buffer after a frame (empties it) and queues
 // it, resampled to the device's rate, for the callback.
 void host_audio_convert_frame(void);
+// The device format the conversion feeds (what the program asks for
+// until a device is set).
+HostAudioDevice host_audio_device(void);
 void host_audio_callback(void *userdata, uint8_t *stream, int length);
 void host_audio_mute(void);
 void host_audio_unmute(void);

@@ -14,25 +14,26 @@ void platform_sleep_ms(uint32_t ms) { platform_current->sleep_ms(ms); }
 bool platform_poll_event(HostEvent *event) { return platform_current->poll_event(event); }
 
 #ifdef TO7_HANDHELD
-const uint32_t PLATFORM_WAIT_SPIN_MS = 10;
+const uint32_t PLATFORM_WAIT_SPIN_MS = 0;
 bool platform_is_handheld(void) { return true; }
 #else
 const uint32_t PLATFORM_WAIT_SPIN_MS = 1;
 bool platform_is_handheld(void) { return false; }
 #endif
 
+// A sleep that ends early (the tick it is measured in is whole
+// milliseconds) is followed by another for what is left, so with no spin
+// margin the whole wait is sleep.
 uint32_t platform_wait_until(uint32_t deadline_ms)
 {
     uint32_t now = platform_ticks_ms();
-    int32_t left = int32_t(deadline_ms - now);
-    if (left > int32_t(PLATFORM_WAIT_SPIN_MS)) {
-        platform_sleep_ms(uint32_t(left) - PLATFORM_WAIT_SPIN_MS);
-        now = platform_ticks_ms();
+    for (int32_t left; (left = int32_t(deadline_ms - now)) > 0; now = platform_ticks_ms()) {
+        if (left > int32_t(PLATFORM_WAIT_SPIN_MS))
+            platform_sleep_ms(uint32_t(left) - PLATFORM_WAIT_SPIN_MS);
     }
-    while (int32_t(deadline_ms - now) > 0)
-        now = platform_ticks_ms();
     return now;
 }
+
 static bool platform_quit;
 static void (*platform_quit_handler)(void);
 

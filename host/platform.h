@@ -70,9 +70,12 @@ bool platform_poll_event(HostEvent *event);
 // through all but the last PLATFORM_WAIT_SPIN_MS, then reads the clock
 // until the deadline. Returns the last tick read. On the desktop a sleep
 // ends within a fraction of a millisecond of its time, so the clock is
-// read for at most a millisecond; the handheld's kernel wakes sleepers
-// only on its 10 ms scheduler tick, so there the last 10 ms are read off
-// the clock instead, which costs battery but never a frame.
+// read for at most a millisecond. The handheld build sleeps all the way
+// (a margin of 0): its kernel wakes sleepers only on its 10 ms scheduler
+// tick, so a frame may start up to 10 ms late, but the deadlines are
+// absolute, so the next wait is that much shorter, the rate stays 50.0
+// and the audio ring (a device request and a frame ahead) covers the
+// jitter; a spin there would hold the processor at half load.
 uint32_t platform_wait_until(uint32_t deadline_ms);
 extern const uint32_t PLATFORM_WAIT_SPIN_MS;
 // True in the handheld build (-DTO7_HANDHELD=ON).

@@ -46,6 +46,32 @@ struct HostWindow {
 
 static HostWindow window;
 
+// What each screen row holds, so that a frame copies and scales only the
+// rows that changed. `row_is_picture`: the row of the picture band holds
+// the frame buffer's row as last copied (nothing else drew over it since:
+// an overlay, a menu, a fill). `row_is_scaled`: the window holds the row
+// as it is now. Both start clear, so the first frame copies and scales
+// every row. Every drawing call of the host clears the rows it covers; a
+// flip outside the frame's presentation (a menu's screen, drawn in any
+// way, pixel writes included) clears them all.
+static uint8_t row_is_picture[SCREEN_H];
+static uint8_t row_is_scaled[SCREEN_H];
+
+static void rows_all_drawn(void)
+{
+    memset(row_is_picture, 0, sizeof row_is_picture);
+    memset(row_is_scaled, 0, sizeof row_is_scaled);
+}
+
+void host_rows_drawn(int y, int h)
+{
+    int y0 = y < 0 ? 0 : y;
+    int y1 = y + h > SCREEN_H ? SCREEN_H : y + h;
+    for (int r = y0; r < y1; r++)
+        row_is_picture[r] = row_is_scaled[r] = 0;
+}
+
+#ifndef TO7_HANDHELD
 // Room kept around a window for the desktop's own frame and panels.
 constexpr int WINDOW_MARGIN = 48;
 
@@ -68,6 +94,8 @@ static void window_build_colours(void)
                                       uint8_t((p >> 5 & 0x3F) << 2), uint8_t((p & 0x1F) << 3));
 }
 
+#endif
+
 // One canvas row becomes `scale` window rows: the first is written pixel
 // by pixel through the colour table, the others are copies of it.
 template <typename Pixel, int SCALE>
@@ -75,6 +103,8 @@ static void window_scale_rows(void)
 {
     SDL_Surface *to = window.surface;
     for (int y = 0; y < SCREEN_H; y++) {
+        if (row_is_scaled[y])
+            continue;
         const uint16_t *src = host_pixel_at(0, y);
         uint8_t *first = static_cast<uint8_t *>(to->pixels) + (window.top + y * SCALE) * to->pitch
                        + window.left * int(sizeof(Pixel));
@@ -96,6 +126,8 @@ static void window_scale_rows_24(void)
     SDL_Surface *to = window.surface;
     int scale = window.scale;
     for (int y = 0; y < SCREEN_H; y++) {
+        if (row_is_scaled[y])
+            continue;
         const uint16_t *src = host_pixel_at(0, y);
         uint8_t *first = static_cast<uint8_t *>(to->pixels) + (window.top + y * scale) * to->pitch
                        + window.left * 3;
@@ -122,19 +154,39 @@ static void window_scale_any(void)
     }
 }
 
+// The screen itself is the display (the handheld): only the runs of
+// rows that changed go to the display.
+static void window_update_changed_rows(void)
+{
+    SDL_Rect runs[SCREEN_H / 2 + 1];
+    int n = 0;
+    for (int y = 0; y < SCREEN_H; y++) {
+        if (row_is_scaled[y])
+            continue;
+        int end = y;
+        while (end < SCREEN_H && !row_is_scaled[end])
+            end++;
+        runs[n++] = SDL_Rect{ 0, Sint16(y), Uint16(SCREEN_W), Uint16(end - y) };
+        y = end;
+    }
+    if (n)
+        SDL_UpdateRects(HostScreen, n, runs);
+}
+
 static void window_present(void)
 {
     if (window.surface == HostScreen) {
-        SDL_Flip(HostScreen);
-        return;
+        window_update_changed_rows();
+    } else {
+        switch (window.surface->format->BytesPerPixel) {
+        case 2: window_scale_any<uint16_t>(); break;
+        case 3: window_scale_rows_24(); break;
+        case 4: window_scale_any<uint32_t>(); break;
+        default: return;        // 8-bit displays are not offered a window
+        }
+        SDL_Flip(window.surface);
     }
-    switch (window.surface->format->BytesPerPixel) {
-    case 2: window_scale_any<uint16_t>(); break;
-    case 3: window_scale_rows_24(); break;
-    case 4: window_scale_any<uint32_t>(); break;
-    default: return;        // 8-bit displays are not offered a window
-    }
-    SDL_Flip(window.surface);
+    memset(row_is_scaled, 1, sizeof row_is_scaled);
 }
 
 bool host_set_window(int scale, bool fullscreen)
@@ -167,6 +219,7 @@ bool host_set_window(int scale, bool fullscreen)
     window.left = (surface->w - SCREEN_W * use) / 2;
     window.top = (surface->h - SCREEN_H * use) / 2;
     SDL_FillRect(surface, nullptr, 0);
+    memset(row_is_scaled, 0, sizeof row_is_scaled);
     window_build_colours();
     return true;
 #endif
@@ -226,12 +279,17 @@ uint16_t *host_pixel_at(int x, int y)
                                         + y * HostScreen->pitch) + x;
 }
 
-void host_flip(void) { window_present(); }
+void host_flip(void)
+{
+    rows_all_drawn();
+    window_present();
+}
 
 // Two pixels per 32-bit store; rows follow the pitch.
 void host_fill_screen(uint16_t colour)
 {
     uint32_t pair = colour | (uint32_t(colour) << 16);
+    rows_all_drawn();
     for (int y = 0; y < SCREEN_H; y++) {
         uint32_t *row = reinterpret_cast<uint32_t *>(host_pixel_at(0, y));
         for (int x = 0; x < SCREEN_W / 2; x++)
@@ -272,6 +330,7 @@ void host_blit_at(int x, int y, SDL_Surface *surface)
     if (!surface)
         return;
     SDL_Rect to = { Sint16(x), Sint16(y), Uint16(surface->w), Uint16(surface->h) };
+    host_rows_drawn(y, surface->h);
     SDL_BlitSurface(surface, nullptr, HostScreen, &to);
 }
 
@@ -281,6 +340,7 @@ void host_blit_region(SDL_Surface *surface, int sx, int sy, int w, int h, int dx
         return;
     SDL_Rect from = { Sint16(sx), Sint16(sy), Uint16(w), Uint16(h) };
     SDL_Rect to = { Sint16(dx), Sint16(dy), Uint16(w), Uint16(h) };
+    host_rows_drawn(dy, h);
     SDL_BlitSurface(surface, &from, HostScreen, &to);
 }
 
@@ -344,7 +404,11 @@ void host_show_splash(bool (*skip_pressed)(void))
 
 bool host_video_init(bool (*splash_skip)(void))
 {
-    if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
+    // No SDL_INIT_TIMER: the program sets no SDL timer (ticks and delays
+    // work without it), and SDL 1.2's timer subsystem runs a thread that
+    // wakes every millisecond for the whole run, a thousand wake-ups a
+    // second of the handheld's battery.
+    if (SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_JOYSTICK) < 0)
         return false;
     SDL_JoystickEventState(SDL_ENABLE);
     SDL_JoystickOpen(0);
@@ -375,13 +439,28 @@ bool host_video_init(bool (*splash_skip)(void))
 
 void host_set_frame_overlay(const HostFrameOverlay *overlay) { frame_overlay = overlay; }
 
-// Rows are copied as 32-bit words: the frame buffer already holds screen
-// pixel values, so presentation is a plain copy.
+// The frame buffer already holds screen pixel values, so presentation is
+// a plain copy, of the rows the machine changed and of those something
+// else drew over since. Both sides are word-aligned (the frame buffer by
+// its declaration, the screen's rows by SDL's allocation and a pitch of
+// 640), which the copy is told, so it moves whole words.
 static void present_copy_frame(void)
 {
-    for (int y = 0; y < TO7_SCREEN_H; y++)
-        memcpy(host_pixel_at(0, FRAME_TOP + y), &to7_frame_buffer[y * TO7_SCREEN_W],
-               TO7_SCREEN_W * sizeof(uint16_t));
+    for (int y = 0; y < TO7_SCREEN_H; y++) {
+        int row = FRAME_TOP + y;
+        if (!to7_rows_changed[y] && row_is_picture[row])
+            continue;
+        to7_rows_changed[y] = 0;
+        row_is_picture[row] = 1;
+        row_is_scaled[row] = 0;
+        uint16_t *to = host_pixel_at(0, row);
+        const uint16_t *from = &to7_frame_buffer[y * TO7_SCREEN_W];
+        if ((reinterpret_cast<uintptr_t>(to) & 3) == 0)
+            memcpy(__builtin_assume_aligned(to, 4), __builtin_assume_aligned(from, 4),
+                   TO7_SCREEN_W * sizeof(uint16_t));
+        else
+            memcpy(to, from, TO7_SCREEN_W * sizeof(uint16_t));
+    }
 }
 
 // ---- Messages ------------------------------------------------------------
@@ -476,5 +555,5 @@ void host_present_frame(void)
         }
     }
     present_message();
-    host_flip();
+    window_present();
 }

@@ -56,6 +56,7 @@ void clear_leftovers(void)
     mc6809_set_regs(&cleared, MC6809_REG_CC | MC6809_REG_DP | MC6809_REG_A | MC6809_REG_B
                                   | MC6809_REG_X | MC6809_REG_Y | MC6809_REG_U | MC6809_REG_S);
     std::memset(to7_frame_buffer, 0, sizeof to7_frame_buffer);
+    to7_mark_all_rows_changed();
     std::memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
     to7_sound_index = 0;
     to7_sound_level = 0;

@@ -247,28 +247,34 @@ void k7_insert(FILE *file, int32_t mode)
     k7_end_run();
 }
 
-// A zipped tape: its bytes stay in k7_memory for as long as it is in the
-// deck, read through a stream over them.
+// A tape held in memory (zipped, or handed over as bytes): its bytes stay
+// in k7_memory for as long as it is in the deck, read through a stream
+// over them, and are never written.
+int k7_insert_memory(const char *inserted, std::vector<uint8_t> bytes)
+{
+    // An empty tape still needs a buffer to stand on; its size stays 0.
+    if (bytes.empty())
+        bytes.reserve(1);
+    FILE *file = fmemopen(bytes.data(), bytes.size(), "rb");
+    if (!file) {
+        to7_error(TO7_ERR_ALLOC, nullptr);
+        return 1;
+    }
+    k7_insert(file, MEDIA_READ_ONLY);
+    k7_memory = std::move(bytes);
+    k7_path.clear();
+    k7_inserted = inserted;
+    k7_locked = false;
+    return 0;
+}
+
 int k7_load_zip(const char *path)
 {
     ZipImage image;
     ZipImageResult result = zip_image_read(path, ZIP_MEDIA_TAPE, &image);
     if (result != ZIP_IMAGE_OK)
         return zip_image_error(result);
-    // An empty tape still needs a buffer to stand on; its size stays 0.
-    if (image.bytes.empty())
-        image.bytes.reserve(1);
-    FILE *file = fmemopen(image.bytes.data(), image.bytes.size(), "rb");
-    if (!file) {
-        to7_error(TO7_ERR_ALLOC, nullptr);
-        return 1;
-    }
-    k7_insert(file, MEDIA_READ_ONLY);
-    k7_memory = std::move(image.bytes);
-    k7_path.clear();
-    k7_inserted = path;
-    k7_locked = false;
-    return 0;
+    return k7_insert_memory(path, std::move(image.bytes));
 }
 
 // A medium that fails (an image that vanished, a read error) sets the
@@ -391,6 +397,25 @@ bool to7_cassette_place(uint64_t position)
     to7_cassette.k7_counter = -1;
     k7_end_run();
     return within;
+}
+
+int to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size)
+{
+    if (!name || (!bytes && size > 0)) {
+        to7_error(TO7_ERR_OPEN, nullptr);
+        return 1;
+    }
+    if (size > ZIP_IMAGE_MAX_SIZE) {
+        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+        return 1;
+    }
+    if (!zip_image_is_zip(name))
+        return k7_insert_memory(name, std::vector<uint8_t>(bytes, bytes + size));
+    ZipImage image;
+    ZipImageResult result = zip_image_read_bytes(bytes, size, ZIP_MEDIA_TAPE, &image);
+    if (result != ZIP_IMAGE_OK)
+        return zip_image_error(result);
+    return k7_insert_memory(name, std::move(image.bytes));
 }
 
 const char *to7_cassette_inserted(void)

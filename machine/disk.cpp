@@ -325,6 +325,23 @@ void to7_disks_empty(void)
         to7_disk_eject(drive);
 }
 
+namespace {
+
+// Puts an identified medium into the drive, by the path (or name) it was
+// inserted with; the drive was checked and the name fits.
+int dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only)
+{
+    medium.locked = read_only;
+    DiskDrive &target = to7_drives[drive];
+    target.drive_mode = dk_mode_for(inserted, !medium.memory.empty(), read_only);
+    strcpy(target.drive_path, inserted);
+    target.drive_kind = DRIVE_KIND_IMAGE;
+    dk_media[drive] = std::move(medium);
+    return 0;
+}
+
+}  // namespace
+
 // A failure leaves the drive exactly as it was; success changes only the
 // drive (no reset: that is the caller's choice).
 int to7_disk_insert(int drive, const char *path, bool read_only)
@@ -357,13 +374,34 @@ int to7_disk_insert(int drive, const char *path, bool read_only)
     if (why)
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
 
-    medium.locked = read_only;
-    DiskDrive &target = to7_drives[drive];
-    target.drive_mode = dk_mode_for(path, !medium.memory.empty(), read_only);
-    strcpy(target.drive_path, path);
-    target.drive_kind = DRIVE_KIND_IMAGE;
-    dk_media[drive] = std::move(medium);
-    return 0;
+    return dk_insert(drive, path, std::move(medium), read_only);
+}
+
+// Bytes are held in memory and never written: no file is opened, and
+// the name only says the form (and what the drive answers it holds).
+int to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size)
+{
+    if (drive < 0 || drive >= TO7_DISK_DRIVES)
+        return dk_insert_failure(TO7_ERR_UNSUPPORTED);
+    if (!name || strlen(name) >= sizeof(to7_drives[drive].drive_path))
+        return dk_insert_failure(TO7_ERR_OPEN);
+    if (!bytes || size == 0 || size > ZIP_IMAGE_MAX_SIZE)
+        return dk_insert_failure(TO7_ERR_BAD_FORMAT);
+    ZipImage image;
+    if (zip_image_is_zip(name)) {
+        ZipImageResult result = zip_image_read_bytes(bytes, size, ZIP_MEDIA_DISK, &image);
+        if (result != ZIP_IMAGE_OK)
+            return zip_image_error(result);
+    } else {
+        image.name = name;
+        image.bytes.assign(bytes, bytes + size);
+    }
+    DiskMedium medium;
+    if (disk_image_identify(image.name.c_str(), long(image.bytes.size()), image.bytes.data(),
+                            image.bytes.size(), &medium.geometry))
+        return dk_insert_failure(TO7_ERR_BAD_FORMAT);
+    medium.memory = std::move(image.bytes);
+    return dk_insert(drive, name, std::move(medium), true);
 }
 
 int to7_disk_load(int drive, const char *path)

@@ -5,9 +5,12 @@
 // the media loading.
 #include "machine/to7_internal.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/file_open.h"
 
@@ -183,26 +186,13 @@ int to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
 
 // ---- Cartridge -------------------------------------------------------------
 
-// Checks the file's rules before any page is touched, so a rejected file
-// leaves the cartridge in the machine as it was.
-static long cartridge_measure(FILE *file)
+// An image's rules, checked before any page is touched so that a rejected
+// image leaves the cartridge in the machine as it was: a space byte
+// somewhere (the header's), a whole number of 4 KB and at most 64 KB.
+static bool cartridge_acceptable(const uint8_t *bytes, size_t size)
 {
-    long length = 0;
-    int c;
-    bool space_seen = false;
-    while (!space_seen && length < CART_MAX_BYTES && (c = std::fgetc(file)) != EOF) {
-        length++;
-        space_seen = (c == 0x20);
-    }
-    if (!space_seen)
-        return -1;
-    while (std::fgetc(file) != EOF) {
-        if (++length > CART_MAX_BYTES)
-            return -1;
-    }
-    if (length % CART_LENGTH_UNIT != 0)
-        return -1;
-    return length;
+    return bytes && size > 0 && size <= size_t(CART_MAX_BYTES) && size % CART_LENGTH_UNIT == 0
+        && std::memchr(bytes, 0x20, size) != nullptr;
 }
 
 // New buffers are taken before surplus ones are given back, so a failed
@@ -229,32 +219,19 @@ static bool cartridge_resize(int32_t pages)
     return true;
 }
 
-// Opened without waiting on a FIFO; what is no regular file of a
-// cartridge's size (a directory, a device, a larger file) is refused as
-// no cartridge at all, what cannot be opened as not openable.
-int to7_load_cartridge(const char *path)
+int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size)
 {
-    FILE *file = file_fopen_regular(path, "rb", FILE_MAX_CARTRIDGE);
-    if (!file) {
-        bool refused = errno == EISDIR || errno == EINVAL || errno == EFBIG;
-        return to7_error(refused ? TO7_ERR_BAD_FORMAT : TO7_ERR_OPEN, nullptr);
-    }
-    long length = cartridge_measure(file);
-    if (length < 0) {
-        std::fclose(file);
+    if (!cartridge_acceptable(bytes, size))
         return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
-    }
-    int32_t pages = int32_t((length - 1) / TO7_CART_PAGE_SIZE + 1);
-    if (!cartridge_resize(pages)) {
-        std::fclose(file);
+    int32_t pages = int32_t((size - 1) / TO7_CART_PAGE_SIZE + 1);
+    if (!cartridge_resize(pages))
         return to7_error(TO7_ERR_ALLOC, nullptr);
-    }
-    std::rewind(file);
     for (int32_t i = 0; i < pages; i++) {
-        size_t got = std::fread(to7_mem.cart[i], 1, TO7_CART_PAGE_SIZE, file);
+        size_t at = size_t(i) * TO7_CART_PAGE_SIZE;
+        size_t got = std::min(size - at, size_t(TO7_CART_PAGE_SIZE));
+        std::memcpy(to7_mem.cart[i], bytes + at, got);
         std::memset(to7_mem.cart[i] + got, 0, TO7_CART_PAGE_SIZE - got);
     }
-    std::fclose(file);
     // Only a window left on a page that was just given back must move now,
     // to the first page as a reset would put it: a selector past the count
     // would be saved into machine states that then never load back. Every
@@ -264,6 +241,27 @@ int to7_load_cartridge(const char *path)
         to7_map_cartridge();
     }
     return 2;
+}
+
+// Opened without waiting on a FIFO; what is no regular file of a
+// cartridge's size (a directory, a device, a larger file) is refused as
+// no cartridge at all, what cannot be opened as not openable. The file is
+// read whole (one byte past the largest image, so a longer file is seen
+// as such) and handed to the loader of bytes.
+int to7_load_cartridge(const char *path)
+{
+    FILE *file = file_fopen_regular(path, "rb", FILE_MAX_CARTRIDGE);
+    if (!file) {
+        bool refused = errno == EISDIR || errno == EINVAL || errno == EFBIG;
+        return to7_error(refused ? TO7_ERR_BAD_FORMAT : TO7_ERR_OPEN, nullptr);
+    }
+    std::vector<uint8_t> bytes(size_t(CART_MAX_BYTES) + 1);
+    size_t size = std::fread(bytes.data(), 1, bytes.size(), file);
+    bool read = !std::ferror(file);
+    std::fclose(file);
+    if (!read)
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return to7_load_cartridge_bytes(bytes.data(), size);
 }
 
 // ---- Resets ----------------------------------------------------------------

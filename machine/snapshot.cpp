@@ -40,6 +40,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 #include "base/file_open.h"
 #include "base/file_replace.h"
@@ -79,22 +80,14 @@ struct SnapshotMedia {
     std::string paths[SNAP_MEDIA_PATHS];     // the tape, then drives 0-3
 };
 
-
-constexpr size_t SNAP_HEAD_SIZE = 232;
-constexpr size_t SNAP_TAIL_SIZE = 48;
 constexpr size_t SNAP_PICTURE_SIZE = sizeof(to7_frame_buffer);
-constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
-                                 + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
 constexpr size_t SNAP_MEDIA_MAX_SIZE = sizeof SNAP_MEDIA_MAGIC + 4 + 8
                                      + SNAP_MEDIA_PATHS * (4 + size_t(SNAP_MEDIA_PATH_MAX));
-constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE
-                               + SNAP_MEDIA_MAX_SIZE;
-
-static_assert(SNAP_FIXED_SIZE == 267544);
 
 // ---- Byte order ----------------------------------------------------------
 // One walk over the head and one over the tail serve both directions, so
-// the saver and the loader cannot drift apart on order or size.
+// the saver and the loader cannot drift apart on order or size; the same
+// walks, counting, give the sizes of the head and the tail.
 
 struct SnapWriter {
     uint8_t *at;
@@ -129,7 +122,7 @@ struct SnapReader {
 };
 
 template <class Codec, class Head>
-void snap_walk_head(Codec &c, Head &h)
+constexpr void snap_walk_head(Codec &c, Head &h)
 {
     auto &t = h.mc6846;
     for (auto *f : { &t.csr, &t.pcr, &t.ddr, &t.port, &t.port_mask, &t.tcr,
@@ -158,7 +151,7 @@ void snap_walk_head(Codec &c, Head &h)
 }
 
 template <class Codec, class Tail>
-void snap_walk_tail(Codec &c, Tail &t)
+constexpr void snap_walk_tail(Codec &c, Tail &t)
 {
     for (auto &row : t.kbd_rows)
         c.i32(row);
@@ -167,6 +160,63 @@ void snap_walk_tail(Codec &c, Tail &t)
         c.i32(joystick.joy_prev);
     }
 }
+
+// Counts what a walk visits, and the bytes it stores for it.
+struct SnapSizer {
+    size_t bytes = 0, fields = 0;
+    constexpr void u64(const uint64_t &) { bytes += 8; fields++; }
+    constexpr void i32(const int32_t &) { bytes += 4; fields++; }
+};
+
+constexpr SnapSizer snap_head_walked(void)
+{
+    SnapSizer sizer;
+    SnapshotHead h{};
+    snap_walk_head(sizer, h);
+    return sizer;
+}
+
+constexpr SnapSizer snap_tail_walked(void)
+{
+    SnapSizer sizer;
+    SnapshotTail t{};
+    snap_walk_tail(sizer, t);
+    return sizer;
+}
+
+// Initializes a number field and nothing else: a record takes as many of
+// them as it has number fields, those of its nested records and arrays
+// included (their braces elided), so this counts every field a walk must
+// visit without a list of them to keep up to date.
+struct SnapAnyNumber {
+    template <class T>
+        requires std::is_arithmetic_v<T>
+    constexpr operator T() const { return T(); }
+};
+
+template <class Record, class... Numbers>
+constexpr size_t snap_number_fields(void)
+{
+    if constexpr (requires { Record{ Numbers{}..., SnapAnyNumber{} }; })
+        return snap_number_fields<Record, Numbers..., SnapAnyNumber>();
+    else
+        return sizeof...(Numbers);
+}
+
+constexpr size_t SNAP_HEAD_SIZE = snap_head_walked().bytes;
+constexpr size_t SNAP_TAIL_SIZE = snap_tail_walked().bytes;
+constexpr size_t SNAP_FIXED_SIZE = SNAP_HEAD_SIZE + size_t(TO7_RAM_BANKS) * TO7_RAM_BANK_SIZE
+                                 + TO7_ROM_SIZE + SNAP_PICTURE_SIZE + SNAP_TAIL_SIZE;
+constexpr size_t SNAP_MAX_SIZE = SNAP_FIXED_SIZE + size_t(TO7_CART_MAX_PAGES) * TO7_CART_PAGE_SIZE
+                               + SNAP_MEDIA_MAX_SIZE;
+
+// A field added to a record and left out of its walk would be neither
+// saved nor loaded; one added to the walk changes the layout of every
+// state file saved so far (232 bytes of head, 48 of tail), which old
+// files must keep loading from.
+static_assert(snap_head_walked().fields == snap_number_fields<SnapshotHead>());
+static_assert(snap_tail_walked().fields == snap_number_fields<SnapshotTail>());
+static_assert(SNAP_HEAD_SIZE == 232 && SNAP_TAIL_SIZE == 48 && SNAP_FIXED_SIZE == 267544);
 
 // ---- Checks ----------------------------------------------------------------
 // Values the machine would trust blindly: geometry sizes the copies,
@@ -327,6 +377,32 @@ size_t snap_read_file(const char *path, uint8_t *into)
     return sound && total <= SNAP_MAX_SIZE ? total : 0;
 }
 
+// The same from a state file's bytes held in memory: the gzip stream
+// inflated with zlib's own checks of each member's CRC and length, the
+// members that follow one another read on as gzread reads them. 0 when
+// the bytes are no gzip stream, are damaged or cut short, or inflate to
+// more than any snapshot.
+size_t snap_inflate(const uint8_t *bytes, size_t size, uint8_t *into)
+{
+    constexpr uint8_t GZIP_MAGIC[2] = { 0x1F, 0x8B };
+    if (!bytes || size < 2 || memcmp(bytes, GZIP_MAGIC, 2) != 0)
+        return 0;
+    z_stream z{};
+    if (inflateInit2(&z, 16 + MAX_WBITS) != Z_OK)
+        return 0;
+    z.next_in = const_cast<uint8_t *>(bytes);
+    z.avail_in = uInt(size);
+    z.next_out = into;
+    z.avail_out = uInt(SNAP_MAX_SIZE + 1);
+    int status;
+    while ((status = inflate(&z, Z_NO_FLUSH)) == Z_STREAM_END && z.avail_in >= 2
+           && memcmp(z.next_in, GZIP_MAGIC, 2) == 0)
+        inflateReset(&z);
+    size_t total = SNAP_MAX_SIZE + 1 - z.avail_out;
+    inflateEnd(&z);
+    return status == Z_STREAM_END && total <= SNAP_MAX_SIZE ? total : 0;
+}
+
 // ---- Applying --------------------------------------------------------------
 
 // Takes the buffers of the stored page count before anything changes, as
@@ -384,6 +460,7 @@ void snap_apply(const SnapshotHead &h, const SnapshotTail &t, SnapReader &memory
         memory.bytes(bank, TO7_RAM_BANK_SIZE);
     memory.bytes(to7_mem.rom, TO7_ROM_SIZE);
     memory.pixels(to7_frame_buffer, TO7_SCREEN_W * TO7_SCREEN_H);
+    to7_mark_all_rows_changed();
     memcpy(kbd_rows, t.kbd_rows, sizeof kbd_rows);
     memcpy(to7_joysticks, t.joysticks, sizeof to7_joysticks);
 
@@ -578,6 +655,19 @@ int to7_load_snapshot(const char *path)
         return 0;
     size_t size = snap_read_file(path, content.get());
     return snap_load_content(content.get(), size, !snap_media_ignored) ? 1 : 0;
+}
+
+int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
+{
+    if (!to7_mem.rom_loaded || size > uint64_t(UINT32_MAX))
+        return 0;
+    std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
+    if (!content)
+        return 0;
+    size_t inflated = snap_inflate(bytes, size, content.get());
+    if (!snap_load_content(content.get(), inflated, !snap_media_ignored))
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return 1;
 }
 
 size_t to7_snapshot_size(void)

@@ -65,6 +65,17 @@ typedef uint16_t (*To7RgbMapper)(uint8_t r, uint8_t g, uint8_t b);
 void to7_set_rgb_mapper(To7RgbMapper mapper);
 void to7_build_palette(void);
 void to7_draw_byte(int offset, int form, int colour);
+// Which rows of the frame buffer were written since the presenter last
+// cleared them (non-zero: changed): every drawn byte marks its row, and
+// whatever rewrites the buffer wholesale (a state load) marks them all,
+// so a presenter can copy just those. Whoever writes the frame buffer
+// other than through to7_draw_byte marks the rows it wrote.
+extern uint8_t to7_rows_changed[TO7_SCREEN_H];
+void to7_mark_all_rows_changed(void);
+// The picture as 320 x 200 RGBA pixels (4 bytes each: red, green, blue,
+// 255), in the colours' own 8-bit levels, for front-ends that draw RGBA
+// (a browser's canvas). Reads to7_frame_buffer through the palette.
+void to7_frame_rgba(uint8_t *into);
 
 // ---- Keyboard, joysticks, light pen ------------------------------------
 
@@ -241,3 +252,22 @@ const Mc6809Bus *to7_bus(void);
 // (to7_bus or a wrapper of it) rather than the processor's direct pages:
 // a debugger's watched pages. 0 and 0: the machine's own choice.
 void to7_set_bus_pages(uint16_t reads, uint16_t writes);
+
+// ---- Media from bytes ----------------------------------------------------
+// The loaders above, from a medium's bytes held by the caller (a file a
+// web page was given) instead of a path; the bytes are copied, or only
+// read, and need live only for the call. `name` gives the kind by its
+// extension as a path would (".zip": the one image of the kind inside)
+// and is what to7_cassette_inserted or to7_disk_inserted then answer.
+// Tapes and disks from bytes are held in memory and never written, as
+// zipped ones are. A refused buffer leaves the machine, its media and its
+// state as they were, with to7_error_text set. The path loaders of
+// cartridges and zipped states read the file and call these.
+
+int to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size);  // 0 or 1
+int to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size);  // 0 or 1
+int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size);        // 2 on success, 0
+// A state file's bytes (the gzip stream), inflated in memory.
+int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size);         // 1 on success, 0
+// The bytes of a ".zip" holding one machine state.
+int to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size);     // 1 on success, 0

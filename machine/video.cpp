@@ -1,7 +1,8 @@
 // Video: owns the frame buffer and the palette. The memory map calls
 // to7_draw_byte after every store into the picture area of either plane,
 // so the buffer is complete whenever a frame ends and costs nothing to
-// finish; the host copies it to the screen as it is.
+// finish; the host copies it to the screen as it is, the rows marked
+// changed only.
 #include "machine/to7_internal.h"
 
 #include <bit>
@@ -10,6 +11,9 @@
 // Aligned so that each byte's 8 pixels (16 bytes) are whole aligned words.
 alignas(16) uint16_t to7_frame_buffer[TO7_SCREEN_W * TO7_SCREEN_H];
 uint16_t to7_palette[16];
+uint8_t to7_rows_changed[TO7_SCREEN_H];
+
+void to7_mark_all_rows_changed(void) { std::memset(to7_rows_changed, 1, sizeof to7_rows_changed); }
 
 // 0x0BGR: each nibble an index into TO7_INTENSITY.
 const int32_t TO7_COLOR_TABLE[16] = {
@@ -68,6 +72,40 @@ void to7_build_palette(void)
     }
 }
 
+// The colour's own 8-bit levels, whatever the screen's format: the RGBA
+// frame is exact where a 16-bit pixel has dropped the low bits.
+static uint32_t colour_rgba(int index)
+{
+    int32_t c = TO7_COLOR_TABLE[index & 15];
+    uint32_t r = uint32_t(TO7_INTENSITY[c & 0xF]);
+    uint32_t g = uint32_t(TO7_INTENSITY[(c >> 4) & 0xF]);
+    uint32_t b = uint32_t(TO7_INTENSITY[(c >> 8) & 0xF]);
+    return r | g << 8 | b << 16 | 0xFF000000u;
+}
+
+// Each pixel is one of the 16 palette values; the picture is mostly runs
+// of one colour, so the last match is tried first. A value no colour has
+// (a mapper that merges two) takes the first colour that has it.
+void to7_frame_rgba(uint8_t *into)
+{
+    uint16_t last = to7_palette[0];
+    uint32_t last_rgba = colour_rgba(0);
+    for (int i = 0; i < TO7_SCREEN_W * TO7_SCREEN_H; i++) {
+        uint16_t pixel = to7_frame_buffer[i];
+        if (pixel != last) {
+            int index = 0;
+            while (index < 15 && to7_palette[index] != pixel)
+                index++;
+            last = pixel;
+            last_rgba = colour_rgba(index);
+        }
+        into[4 * i + 0] = uint8_t(last_rgba);
+        into[4 * i + 1] = uint8_t(last_rgba >> 8);
+        into[4 * i + 2] = uint8_t(last_rgba >> 16);
+        into[4 * i + 3] = 0xFF;
+    }
+}
+
 // For each form byte, a full mask per pixel: the 8 pixels then come from
 // one AND and one XOR each, with no branch. The masks are held as whole
 // words of two pixels each, in the host's byte order, so that a 32-bit
@@ -100,6 +138,7 @@ void to7_draw_byte(int offset, int form, int colour)
     static_assert(TO7_SCREEN_W == 40 * 8);
     if (unsigned(offset) >= 8000u)
         return;
+    to7_rows_changed[unsigned(offset) / 40u] = 1;
     ColourPair pair = colour_pairs[colour & 0xFF];
     uint32_t bg = pair.bg * 0x10001u;
     uint32_t diff = uint32_t(pair.fg ^ pair.bg) * 0x10001u;

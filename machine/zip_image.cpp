@@ -1,11 +1,11 @@
 // Zipped media (see machine/zip_image.h): finds the one entry of a kind
-// in an archive and reads it whole into memory; the zipped state loader.
-// Called by the cassette and disk loaders when they are handed a .zip.
+// in an archive, from its file or from bytes in memory, and reads it whole
+// into memory; the zipped state loaders. Called by the cassette and disk
+// loaders when they are handed a .zip.
 #include "machine/zip_image.h"
 
 #include <fcntl.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -104,18 +104,13 @@ ZipImageResult zip_read_entry(zip_t *archive, zip_uint64_t index, uint64_t size,
 // parses the whole central directory, which takes a good part of a second
 // for an archive of 100,000 entries: -1 when no end record lies in the
 // last 64 KB or the count is the zip64 mark, for libzip to judge.
-long long zip_announced_entries(int fd)
+constexpr long ZIP_END_RECORD = 22, ZIP_COMMENT_MAX = 65535;
+
+long long zip_announced_in(const uint8_t *tail, long n)
 {
-    constexpr long END_RECORD = 22, COMMENT_MAX = 65535, AT_TOTAL = 10;
-    struct stat info;
-    if (fstat(fd, &info) != 0 || info.st_size < END_RECORD)
-        return -1;
-    long n = long(std::min<off_t>(info.st_size, END_RECORD + COMMENT_MAX));
-    std::vector<uint8_t> tail(static_cast<size_t>(n));
-    if (pread(fd, tail.data(), size_t(n), info.st_size - n) != n)
-        return -1;
-    for (long i = n - END_RECORD; i >= 0; i--) {
-        const uint8_t *r = tail.data() + i;
+    constexpr long AT_TOTAL = 10;
+    for (long i = n - ZIP_END_RECORD; i >= 0; i--) {
+        const uint8_t *r = tail + i;
         if (r[0] == 'P' && r[1] == 'K' && r[2] == 5 && r[3] == 6) {
             unsigned total = unsigned(r[AT_TOTAL] | r[AT_TOTAL + 1] << 8);
             return total == 0xFFFF ? -1 : total;
@@ -124,34 +119,79 @@ long long zip_announced_entries(int fd)
     return -1;
 }
 
-// Opens the archive and finds the one entry of the kind in its directory:
-// *archive stays open (for zip_discard) whatever the result, when it could
-// be opened at all.
-ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archive, zip_stat_t *info)
+long long zip_announced_entries(int fd)
+{
+    struct stat info;
+    if (fstat(fd, &info) != 0 || info.st_size < ZIP_END_RECORD)
+        return -1;
+    long n = long(std::min<off_t>(info.st_size, ZIP_END_RECORD + ZIP_COMMENT_MAX));
+    std::vector<uint8_t> tail(static_cast<size_t>(n));
+    if (pread(fd, tail.data(), size_t(n), info.st_size - n) != n)
+        return -1;
+    return zip_announced_in(tail.data(), n);
+}
+
+// Opens the archive from its file: null, with the reason, when it cannot
+// be opened or announces more entries than any medium's archive holds.
+zip_t *zip_open_path(const char *path, ZipImageResult *result)
 {
     // Opened as every file from outside is, so a FIFO, a device or a huge
     // file named ".zip" is refused before libzip reads a byte of it.
-    *archive = nullptr;
     int fd = file_open_regular(path, O_RDONLY, FILE_MAX_ARCHIVE);
-    if (fd < 0)
-        return errno == EFBIG ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_UNREADABLE;
+    if (fd < 0) {
+        *result = errno == EFBIG ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_UNREADABLE;
+        return nullptr;
+    }
     if (zip_announced_entries(fd) > ZIP_IMAGE_MAX_ENTRIES) {
         close(fd);
-        return ZIP_IMAGE_TOO_MANY;
+        *result = ZIP_IMAGE_TOO_MANY;
+        return nullptr;
     }
     int error = 0;
-    *archive = zip_fdopen(fd, 0, &error);
-    if (!*archive) {
+    zip_t *archive = zip_fdopen(fd, 0, &error);
+    if (!archive) {
         close(fd);
-        return error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
-             ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+        *result = error == ZIP_ER_NOENT || error == ZIP_ER_OPEN || error == ZIP_ER_NOZIP
+                ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
     }
+    return archive;
+}
+
+// The same from a caller's bytes, which must outlive the archive.
+zip_t *zip_open_bytes(const uint8_t *bytes, size_t size, ZipImageResult *result)
+{
+    if (!bytes || size == 0) {
+        *result = ZIP_IMAGE_UNREADABLE;
+        return nullptr;
+    }
+    long n = long(std::min<size_t>(size, size_t(ZIP_END_RECORD + ZIP_COMMENT_MAX)));
+    if (long(size) >= ZIP_END_RECORD && zip_announced_in(bytes + size - size_t(n), n) > ZIP_IMAGE_MAX_ENTRIES) {
+        *result = ZIP_IMAGE_TOO_MANY;
+        return nullptr;
+    }
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes, size, 0, &error);
+    zip_t *archive = source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr;
+    if (!archive) {
+        int code = zip_error_code_zip(&error);
+        *result = !source || code == ZIP_ER_NOZIP ? ZIP_IMAGE_UNREADABLE : ZIP_IMAGE_DAMAGED;
+        if (source)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    return archive;
+}
+
+// Finds the one entry of the kind in an open archive's directory.
+ZipImageResult zip_find_entry(zip_t *archive, ZipMediaKind kind, zip_stat_t *info)
+{
     zip_int64_t found = -1;
-    zip_int64_t entries = zip_get_num_entries(*archive, 0);
+    zip_int64_t entries = zip_get_num_entries(archive, 0);
     if (entries > ZIP_IMAGE_MAX_ENTRIES)
         return ZIP_IMAGE_TOO_MANY;
     for (zip_int64_t i = 0; i < entries; i++) {
-        const char *name = zip_get_name(*archive, zip_uint64_t(i), 0);
+        const char *name = zip_get_name(archive, zip_uint64_t(i), 0);
         if (!name)
             return ZIP_IMAGE_DAMAGED;
         if (zip_entry_fits(name, kind) && found >= 0)
@@ -161,9 +201,30 @@ ZipImageResult zip_find_entry(const char *path, ZipMediaKind kind, zip_t **archi
     }
     if (found < 0)
         return ZIP_IMAGE_NO_ENTRY;
-    if (zip_stat_index(*archive, zip_uint64_t(found), 0, info) != 0 || !(info->valid & ZIP_STAT_SIZE))
+    if (zip_stat_index(archive, zip_uint64_t(found), 0, info) != 0 || !(info->valid & ZIP_STAT_SIZE))
         return ZIP_IMAGE_DAMAGED;
     return info->size > ZIP_IMAGE_MAX_SIZE ? ZIP_IMAGE_TOO_LARGE : ZIP_IMAGE_OK;
+}
+
+// Reads the entry of the kind from an open archive (only finds it, with
+// no image), then discards the archive; a null archive passes its
+// opening's result through.
+ZipImageResult zip_take_entry(zip_t *archive, ZipImageResult opened, ZipMediaKind kind,
+                              ZipImage *image)
+{
+    if (!archive)
+        return opened;
+    zip_stat_t info;
+    ZipImageResult result = zip_find_entry(archive, kind, &info);
+    ZipImage read;
+    if (result == ZIP_IMAGE_OK && image) {
+        read.name = info.name;
+        result = zip_read_entry(archive, info.index, info.size, &read.bytes);
+    }
+    zip_discard(archive);
+    if (result == ZIP_IMAGE_OK && image)
+        *image = std::move(read);
+    return result;
 }
 
 }  // namespace
@@ -176,29 +237,31 @@ bool zip_image_is_zip(const char *path)
 
 ZipImageResult zip_image_find(const char *path, ZipMediaKind kind)
 {
-    zip_t *archive = nullptr;
-    zip_stat_t info;
-    ZipImageResult result = zip_find_entry(path, kind, &archive, &info);
-    if (archive)
-        zip_discard(archive);
-    return result;
+    ZipImageResult opened = ZIP_IMAGE_OK;
+    zip_t *archive = zip_open_path(path, &opened);
+    return zip_take_entry(archive, opened, kind, nullptr);
 }
 
 ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image)
 {
-    zip_t *archive = nullptr;
-    zip_stat_t info;
-    ZipImageResult result = zip_find_entry(path, kind, &archive, &info);
-    ZipImage read;
-    if (result == ZIP_IMAGE_OK) {
-        read.name = info.name;
-        result = zip_read_entry(archive, info.index, info.size, &read.bytes);
-    }
-    if (archive)
-        zip_discard(archive);
-    if (result == ZIP_IMAGE_OK)
-        *image = std::move(read);
-    return result;
+    ZipImageResult opened = ZIP_IMAGE_OK;
+    zip_t *archive = zip_open_path(path, &opened);
+    return zip_take_entry(archive, opened, kind, image);
+}
+
+ZipImageResult zip_image_find_bytes(const uint8_t *bytes, size_t size, ZipMediaKind kind)
+{
+    ZipImageResult opened = ZIP_IMAGE_OK;
+    zip_t *archive = zip_open_bytes(bytes, size, &opened);
+    return zip_take_entry(archive, opened, kind, nullptr);
+}
+
+ZipImageResult zip_image_read_bytes(const uint8_t *bytes, size_t size, ZipMediaKind kind,
+                                    ZipImage *image)
+{
+    ZipImageResult opened = ZIP_IMAGE_OK;
+    zip_t *archive = zip_open_bytes(bytes, size, &opened);
+    return zip_take_entry(archive, opened, kind, image);
 }
 
 const char *zip_image_explain(ZipImageResult result)
@@ -215,27 +278,29 @@ int zip_image_error(ZipImageResult result)
     return 1;
 }
 
-// The state loader reads a file by name; the entry is handed to it as a
-// file that lives in memory only, so nothing is written anywhere.
-int to7_load_snapshot_zip(const char *path)
+// The entry is a state file's gzip stream, inflated in memory by the
+// loader of state bytes: nothing is written anywhere.
+static int zip_load_state(ZipImageResult result, const ZipImage &image)
 {
-    ZipImage image;
-    ZipImageResult result = zip_image_read(path, ZIP_MEDIA_STATE, &image);
     if (result != ZIP_IMAGE_OK) {
         zip_image_error(result);
         return 0;
     }
-    int fd = memfd_create("to7-state", MFD_CLOEXEC);
-    if (fd < 0) {
-        to7_error(TO7_ERR_ALLOC, nullptr);
+    if (to7_load_snapshot_bytes(image.bytes.data(), image.bytes.size()) != 1) {
+        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
         return 0;
     }
-    bool stored = write(fd, image.bytes.data(), image.bytes.size()) == ssize_t(image.bytes.size());
-    char name[48];
-    snprintf(name, sizeof name, "/proc/self/fd/%d", fd);
-    int loaded = stored ? to7_load_snapshot(name) : 0;
-    close(fd);
-    if (!loaded)
-        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
-    return loaded;
+    return 1;
+}
+
+int to7_load_snapshot_zip(const char *path)
+{
+    ZipImage image;
+    return zip_load_state(zip_image_read(path, ZIP_MEDIA_STATE, &image), image);
+}
+
+int to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size)
+{
+    ZipImage image;
+    return zip_load_state(zip_image_read_bytes(bytes, size, ZIP_MEDIA_STATE, &image), image);
 }

@@ -16,6 +16,7 @@
 // must be there; others (a readme, a picture) are ignored.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -61,6 +62,12 @@ ZipImageResult zip_image_find(const char *path, ZipMediaKind kind);
 // Fills *image with the single entry of `kind`; *image is untouched unless
 // the result is ZIP_IMAGE_OK. The archive is only read.
 ZipImageResult zip_image_read(const char *path, ZipMediaKind kind, ZipImage *image);
+
+// The same from the bytes of an archive held in memory (a file a page was
+// given): the bytes are only read, and need live only for the call.
+ZipImageResult zip_image_find_bytes(const uint8_t *bytes, size_t size, ZipMediaKind kind);
+ZipImageResult zip_image_read_bytes(const uint8_t *bytes, size_t size, ZipMediaKind kind,
+                                    ZipImage *image);
 
 // The reason in English, for the tools and logs.
 const char *zip_image_explain(ZipImageResult result);

@@ -17,3 +17,6 @@ $SUDO apt-get install -y -q --no-install-recommends libzip-dev
 # The libretro core builds against RetroArch's API header; its end-to-end
 # test runs RetroArch itself.
 $SUDO apt-get install -y -q --no-install-recommends retroarch retroarch-dev
+# The handheld's instruction set in CI (tools/ci_mips.sh): the cross
+# compiler, and qemu-user to run what it builds.
+$SUDO apt-get install -y -q --no-install-recommends g++-mipsel-linux-gnu qemu-user

@@ -8,9 +8,10 @@
 // ---- Settings operations (library to7_ui, ui/settings_file.cpp and
 // ui/settings_menu.cpp) ----------------------------------------------------
 
-// The defaults of every user option; leaves frame_skip alone so a
-// reset keeps the frame skip, and the mute alone so a reset from the open
-// menus keeps them silent; puts the machine on joystick 0.
+// The defaults of every user option, as the settings table gives them;
+// leaves frame_skip, the volume and the cartridge alone so a reset keeps
+// them, and the mute alone so a reset from the open menus keeps them
+// silent; puts the machine on joystick 0.
 void settings_defaults(void);
 
 // Reads key=value lines into the record; a missing file changes nothing.
@@ -26,8 +27,6 @@ int  settings_write_file(const char *path);
 int  settings_read_current(void);
 int  settings_write_current(void);
 
-// Fast-forward runs this many machine frames per paced frame at first.
-constexpr int32_t SETTINGS_FAST_FORWARD_DEFAULT = 4;
 // The game whose file the program reads at start.
 constexpr const char SETTINGS_START_GAME[] = "default";
 

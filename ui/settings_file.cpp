@@ -1,5 +1,5 @@
-// Settings files and defaults: the fifteen persisted keys, their ranges, the
-// key=value reader and writer, the keeping of changed settings, and the
+// Settings files and defaults: the key=value reader and writer of the
+// fifteen persisted rows of the settings table, the keeping of changed settings, and the
 // BASIC cartridge switch. Called by the start-up and the exit path, the
 // media loaders, the main menu, the settings menu and the browser.
 #include "ui/settings.h"
@@ -19,40 +19,16 @@
 #include "base/file_replace.h"
 #include "base/program_dir.h"
 
-struct SettingsKey {
-    const char *name;
-    int32_t Settings::*field;
-    int32_t low, high;      // the menu's range
-    bool refuse_outside;    // a value outside it leaves the field alone; else it is clamped
-};
+// The rows kept in files, in the order of a file's lines: the key
+// names, ranges and defaults are the table's (base/settings.h).
+static constexpr bool settings_in_files(const SettingRow &row) { return row.key != nullptr; }
 
-// In the order of the file's lines. The ranges are those the settings menu
-// can reach: a negative speed limiter would divide by zero in the frame
-// pacing and an unknown render mode has no picture, so neither may come in
-// from a file either. A clock out of range is no nearer end: clamped, a
-// stray 999 would run the handheld at its highest overclock.
-static const SettingsKey SETTINGS_KEYS[] = {
-    /* name                   field                                  low  high  refuse */
-    { "psp_cpu_clock",         &Settings::cpu_clock_mhz,              160, 430, true },
-    { "psp_joystick_cursor",   &Settings::dpad_cursor_keys,             0,   1, false },
-    { "psp_skip_max_frame",    &Settings::frame_skip,                   0,  25, false },
-    { "psp_display_lr",        &Settings::show_shift_indicators,        0,   1, false },
-    { "thom_snd_enable",       &Settings::sound_on,                     0,   1, false },
-    { "thom_render_mode",      &Settings::render_mode,                  0,   0, false },
-    { "thom_speed_limiter",    &Settings::speed_limit_fps,              0,  60, false },
-    { "thom_view_fps",         &Settings::show_fps,                     0,   1, false },
-    { "thom_auto_fire_period", &Settings::autofire_period,              0,  19, false },
-    { "desk_window_scale",     &Settings::window_scale,                 1,   4, false },
-    { "desk_fullscreen",       &Settings::fullscreen,                   0,   1, false },
-    // Files written before it existed have no line for it: writing stays off.
-    { "thom_write_media",      &Settings::media_writable,               0,   1, false },
-    // Nor for these: the volume stays where it is, the rest at its default.
-    { "master_volume",         &Settings::volume,                       0, 100, false },
-    { "thom_fast_forward",     &Settings::fast_forward_speed,           0,   8, false },
-    { "thom_start_after_load", &Settings::start_after_load,             0,   1, false },
-};
-constexpr int SETTINGS_KEY_COUNT = sizeof SETTINGS_KEYS / sizeof SETTINGS_KEYS[0];
-static_assert(SETTINGS_KEY_COUNT == 15);
+static_assert([] {
+    int kept = 0;
+    for (const SettingRow &row : SETTING_ROWS)
+        kept += settings_in_files(row);
+    return kept == 15;
+}());
 
 constexpr int SETTINGS_LINE_SIZE = 512;
 constexpr int SETTINGS_PATH_SIZE = 512;
@@ -75,25 +51,16 @@ void settings_apply_machine(void)
 
 void settings_defaults(void)
 {
-    settings.sound_on = 1;
-    settings.speed_limit_fps = 50;
-    settings.autofire_period = 6;
-    settings.render_mode = 0;
-    settings.dpad_cursor_keys = 0;
-    settings.cpu_clock_mhz = 200;
-    settings.window_scale = 3;
-    settings.fullscreen = 0;
-    settings.show_shift_indicators = 0;
-    settings.show_fps = 0;
+    bool handheld = platform_is_handheld();
+    for (const SettingRow &row : SETTING_ROWS) {
+        int32_t value = handheld ? row.on_handheld : row.on_desktop;
+        if (value != SETTING_KEPT)
+            settings.*row.field = value;
+    }
     joystick_player = 0;
     settings.autofire_on = 0;
     settings.autofire_phase = 0;
     settings.screenshot_number = 0;
-    settings.media_writable = 0;
-    settings.fast_forward_speed = SETTINGS_FAST_FORWARD_DEFAULT;
-    // The desktop user expects a chosen program to start; on the handheld
-    // the load and the start command stay two steps, as they always were.
-    settings.start_after_load = platform_is_handheld() ? 0 : 1;
     settings_apply_machine();
 }
 
@@ -116,12 +83,12 @@ static void settings_read_line(char *line)
     if (!equals) return;
     *equals = '\0';
     int32_t value = settings_parse_value(equals + 1);
-    for (const SettingsKey &key : SETTINGS_KEYS) {
-        if (strcasecmp(line, key.name) == 0) {
-            if (key.refuse_outside && (value < key.low || value > key.high)) return;
-            if (value < key.low) value = key.low;
-            if (value > key.high) value = key.high;
-            settings.*key.field = value;
+    for (const SettingRow &row : SETTING_ROWS) {
+        if (settings_in_files(row) && strcasecmp(line, row.key) == 0) {
+            if (row.refuse_outside && (value < row.low || value > row.high)) return;
+            if (value < row.low) value = row.low;
+            if (value > row.high) value = row.high;
+            settings.*row.field = value;
             return;
         }
     }
@@ -176,20 +143,20 @@ bool settings_start_writes_media(void)
 
 // The persisted values as a file last held them (or as the start found
 // them): what settings_keep compares against.
-static int32_t settings_kept[SETTINGS_KEY_COUNT];
+static int32_t settings_kept[SETTING_COUNT];
 
 void settings_mark_kept(void)
 {
     settings.volume = host_volume_get();
-    for (int i = 0; i < SETTINGS_KEY_COUNT; i++)
-        settings_kept[i] = settings.*SETTINGS_KEYS[i].field;
+    for (int i = 0; i < SETTING_COUNT; i++)
+        settings_kept[i] = settings.*SETTING_ROWS[i].field;
 }
 
 static bool settings_changed_since_kept(void)
 {
     settings.volume = host_volume_get();
-    for (int i = 0; i < SETTINGS_KEY_COUNT; i++)
-        if (settings_kept[i] != settings.*SETTINGS_KEYS[i].field)
+    for (int i = 0; i < SETTING_COUNT; i++)
+        if (settings_in_files(SETTING_ROWS[i]) && settings_kept[i] != settings.*SETTING_ROWS[i].field)
             return true;
     return false;
 }
@@ -199,8 +166,9 @@ int settings_write_file(const char *path)
     settings.volume = host_volume_get();
     FileReplace replace;
     if (!file_replace_open(&replace, path)) return 1;
-    for (const SettingsKey &key : SETTINGS_KEYS)
-        fprintf(replace.file, "%s=%d\n", key.name, static_cast<int>(settings.*key.field));
+    for (const SettingRow &row : SETTING_ROWS)
+        if (settings_in_files(row))
+            fprintf(replace.file, "%s=%d\n", row.key, static_cast<int>(settings.*row.field));
     if (!file_replace_commit(&replace))
         return 1;
     settings_mark_kept();

@@ -1,58 +1,39 @@
-// Settings menu: edits a copy of the user options and applies it on the
-// way out (a new BASIC cartridge, the clock), loads, saves and resets the
-// settings. Opened from the main menu's "Settings".
+// Settings menu: edits a copy of the settings record, a line per row of
+// the settings table (base/settings.h) that this build shows, and applies
+// it on the way out (a new BASIC cartridge, the clock); loads, saves and
+// resets the settings. Opened from the main menu's "Settings".
 #include <cstdio>
 #include <cstring>
 
 #include "controls/pad.h"
-#include "host/device.h"
 #include "host/host.h"
 #include "machine/to7.h"
 #include "ui/browser.h"
 #include "ui/menu_pattern.h"
 #include "ui/settings.h"
 
-// The fields the menu edits, taken from the record on entry.
-struct SettingsCopy {
-    int32_t snd_enable, joystick, speed_limiter, skip_max_frame, view_fps, render_mode;
-    int32_t joystick_cursor, auto_fire_period, display_lr, cpu_clock, basic128;
-    int32_t window_scale, fullscreen, write_media;
-    int32_t fast_forward, start_after_load;
-};
-
+// The menu's lines: fourteen values, each a row of the settings table or
+// (line 1) the active joystick, which is the machine's, then the actions.
 enum {
-    SET_SOUND, SET_JOYSTICK, SET_SPEED, SET_SKIP, SET_FPS, SET_RENDER,
-    SET_CURSOR, SET_AUTOFIRE, SET_LR, SET_CLOCK, SET_BASIC, SET_WRITE,
-    SET_FAST_FORWARD, SET_START, SET_LOAD, SET_SAVE, SET_RESET, SET_BACK,
+    SET_JOYSTICK = 1, SET_VALUES = 14,
+    SET_LOAD = SET_VALUES, SET_SAVE, SET_RESET, SET_BACK,
     SET_COUNT
 };
 
-struct SettingsItem {
-    const char *text;
-    int y;                  // blank lines after items 13 and 16
-    int width;              // of the value at x 140; 0 without a value
+// Where each line stands (a blank line before the last), and the text of
+// the lines that are no setting's row.
+struct SettingsLine {
+    int y;
+    const char *text = nullptr;
+    int width = 0;          // of the value at x 140; 0 without a value
 };
 
-static const SettingsItem SETTINGS_ITEMS[SET_COUNT] = {
-    /* text                       y  width */
-    { "Sound enable       :",     5,  4 },
-    { "Active Joystick    :",    15, 10 },
-    { "Speed limiter      :",    25,  7 },
-    { "Skip frame         :",    35,  4 },
-    { "Display fps        :",    45,  4 },
-    { "Render mode        :",    55, 13 },
-    { "Joystick as cursor :",    65,  4 },
-    { "Auto fire period   :",    75,  7 },
-    { "Display LR led     :",    85,  4 },
-    { "Clock frequency    :",    95,  4 },
-    { "Basic version      :",   105, 10 },
-    { "Write to media     :",   115,  4 },
-    { "Fast forward       :",   125,  8 },
-    { "Start after loading:",   135,  4 },
-    { "Load settings",          145,  0 },
-    { "Save settings",          155,  0 },
-    { "Reset settings",         165,  0 },
-    { "Back to Menu",           185,  0 },
+static const SettingsLine SETTINGS_LINES[SET_COUNT] = {
+    /*  y  text                     width */
+    {   5 }, {  15, "Active Joystick    :", 10 }, {  25 }, {  35 }, {  45 }, {  55 }, {  65 },
+    {  75 }, {  85 }, {  95 }, { 105 }, { 115 }, { 125 }, { 135 },
+    { 145, "Load settings" }, { 155, "Save settings" }, { 165, "Reset settings" },
+    { 185, "Back to Menu" },
 };
 
 // The fast-forward speeds offered, in the menu's order; 0 is unlimited.
@@ -72,35 +53,43 @@ static int32_t settings_next_fast_forward(int32_t speed, int direction)
     return FAST_FORWARD_SPEEDS[at];
 }
 
-// On the desktop the two handheld-only rows (the LR led shows shoulder
-// buttons a keyboard does not have, the clock is the handheld's chip) give
-// their places to the window's scale and fullscreen.
+// Which rows the menu shows: the desktop's or the handheld's.
 static bool settings_desktop;
-static const char *const DESKTOP_ITEM_TEXTS[2] = {
-    "Window scale       :",
-    "Fullscreen         :",
-};
 
 void settings_menu_set_desktop(bool desktop) { settings_desktop = desktop; }
 
-static const char *settings_item_text(int item)
+// The row shown on `line` in this build, or null.
+static const SettingRow *settings_line_row(int line)
 {
-    if (settings_desktop && (item == SET_LR || item == SET_CLOCK))
-        return DESKTOP_ITEM_TEXTS[item - SET_LR];
-    return SETTINGS_ITEMS[item].text;
+    SettingBuilds build = settings_desktop ? SETTING_DESKTOP : SETTING_HANDHELD;
+    for (const SettingRow &row : SETTING_ROWS)
+        if (row.line == line && (row.builds == SETTING_EVERYWHERE || row.builds == build))
+            return &row;
+    return nullptr;
+}
+
+static const char *settings_line_text(int line)
+{
+    const SettingRow *row = settings_line_row(line);
+    return row ? row->label : SETTINGS_LINES[line].text;
+}
+
+static int settings_line_width(int line)
+{
+    const SettingRow *row = settings_line_row(line);
+    return row ? row->width : SETTINGS_LINES[line].width;
 }
 
 constexpr int SETTINGS_FIRST_ITEM = SET_LOAD;
 constexpr int SETTINGS_VALUE_X = 140;
 constexpr int SETTINGS_MESSAGE_X = 170;
 constexpr int SETTINGS_MESSAGE_Y = 110;
-constexpr int SPEED_LIMITER_MAX = 60;
-constexpr int SKIP_FRAME_MAX = 25;
-constexpr int AUTO_FIRE_PERIOD_MAX = 19;
-constexpr int CLOCK_STEP_MHZ = 10;
 
 static int32_t settings_item = SETTINGS_FIRST_ITEM;
-static SettingsCopy menu_copy;
+// The record itself as the menu edits it, and the machine's joystick;
+// both are applied on the way out.
+static Settings menu_copy;
+static int32_t menu_joystick;
 
 void settings_menu_reset(void)
 {
@@ -109,14 +98,8 @@ void settings_menu_reset(void)
 
 static void settings_take_copy(void)
 {
-    menu_copy = SettingsCopy{
-        settings.sound_on, joystick_player, settings.speed_limit_fps,
-        settings.frame_skip, settings.show_fps, settings.render_mode,
-        settings.dpad_cursor_keys, settings.autofire_period, settings.show_shift_indicators,
-        settings.cpu_clock_mhz, settings.basic128_loaded,
-        settings.window_scale, settings.fullscreen, settings.media_writable,
-        settings.fast_forward_speed, settings.start_after_load,
-    };
+    menu_copy = settings;
+    menu_joystick = joystick_player;
 }
 
 void settings_apply_window(void)
@@ -125,24 +108,17 @@ void settings_apply_window(void)
         settings.fullscreen = host_window_fullscreen();
 }
 
+// Every row with a menu line comes back from the copy, those of the
+// other build too (unchanged there); the volume, which has none, stays
+// as the mixer has it.
 static void settings_apply(void)
 {
-    if (menu_copy.basic128 != settings.basic128_loaded) settings_set_basic(menu_copy.basic128);
-    settings.sound_on = menu_copy.snd_enable;
-    joystick_player = menu_copy.joystick;
-    settings.speed_limit_fps = menu_copy.speed_limiter;
-    settings.frame_skip = menu_copy.skip_max_frame;
-    settings.show_fps = menu_copy.view_fps;
-    settings.render_mode = menu_copy.render_mode;
-    settings.dpad_cursor_keys = menu_copy.joystick_cursor;
-    settings.autofire_period = menu_copy.auto_fire_period;
-    settings.show_shift_indicators = menu_copy.display_lr;
-    settings.cpu_clock_mhz = menu_copy.cpu_clock;
-    settings.window_scale = menu_copy.window_scale;
-    settings.fullscreen = menu_copy.fullscreen;
-    settings.media_writable = menu_copy.write_media;
-    settings.fast_forward_speed = menu_copy.fast_forward;
-    settings.start_after_load = menu_copy.start_after_load;
+    if (menu_copy.basic128_loaded != settings.basic128_loaded)
+        settings_set_basic(menu_copy.basic128_loaded);
+    joystick_player = menu_joystick;
+    for (const SettingRow &row : SETTING_ROWS)
+        if (row.line >= 0)
+            settings.*row.field = menu_copy.*row.field;
     if (settings_desktop)
         settings_apply_window();
     // A new maximum takes effect at the next frame, not after the old count.
@@ -150,54 +126,44 @@ static void settings_apply(void)
     settings_apply_machine();
 }
 
-static const char *settings_yes_no(int32_t value)
+static void settings_row_text(const SettingRow &row, int32_t value, char *text, size_t size)
 {
-    return value ? "yes" : "no ";
+    switch (row.style) {
+    case SETTING_TOGGLE: snprintf(text, size, "%s", row.texts[value != 0]); break;
+    case SETTING_STOPS:
+        snprintf(text, size, "%d%s", value + row.shown_offset, row.texts[1] ? row.texts[1] : "");
+        break;
+    case SETTING_WRAPS:
+        if (value) snprintf(text, size, "%d%s", value, row.texts[1]);
+        else snprintf(text, size, "%s", row.texts[0]);
+        break;
+    case SETTING_SPEEDS:
+        if (value > 0) snprintf(text, size, "%dx", value);
+        else snprintf(text, size, "%s", row.texts[0]);
+        break;
+    default: snprintf(text, size, "%s", row.texts[0]); break;
+    }
 }
 
-static void settings_value_text(int item, char *text, size_t size)
+static void settings_value_text(int line, char *text, size_t size)
 {
-    switch (item) {
-    case SET_SOUND:    snprintf(text, size, "%s", settings_yes_no(menu_copy.snd_enable)); break;
-    case SET_JOYSTICK: snprintf(text, size, "%s", menu_copy.joystick ? "player 2" : "player 1 "); break;
-    case SET_SPEED:
-        if (menu_copy.speed_limiter) snprintf(text, size, "%d fps", menu_copy.speed_limiter);
-        else snprintf(text, size, "no");
-        break;
-    case SET_SKIP:     snprintf(text, size, "%d", menu_copy.skip_max_frame); break;
-    case SET_FPS:      snprintf(text, size, "%s", settings_yes_no(menu_copy.view_fps)); break;
-    case SET_RENDER:   snprintf(text, size, "normal"); break;
-    case SET_CURSOR:   snprintf(text, size, "%s", settings_yes_no(menu_copy.joystick_cursor)); break;
-    case SET_AUTOFIRE: snprintf(text, size, "%d", menu_copy.auto_fire_period + 1); break;
-    case SET_LR:
-        if (settings_desktop) snprintf(text, size, "%dx", menu_copy.window_scale);
-        else snprintf(text, size, "%s", settings_yes_no(menu_copy.display_lr));
-        break;
-    case SET_CLOCK:
-        if (settings_desktop) snprintf(text, size, "%s", settings_yes_no(menu_copy.fullscreen));
-        else snprintf(text, size, "%d", menu_copy.cpu_clock);
-        break;
-    case SET_WRITE:    snprintf(text, size, "%s", settings_yes_no(menu_copy.write_media)); break;
-    case SET_FAST_FORWARD:
-        if (menu_copy.fast_forward > 0) snprintf(text, size, "%dx", menu_copy.fast_forward);
-        else snprintf(text, size, "no limit");
-        break;
-    case SET_START:    snprintf(text, size, "%s", settings_yes_no(menu_copy.start_after_load)); break;
-    default:           snprintf(text, size, "%s", menu_copy.basic128 ? "1.0 128" : "1.0"); break;
-    }
+    if (const SettingRow *row = settings_line_row(line))
+        settings_row_text(*row, menu_copy.*row->field, text, size);
+    else
+        snprintf(text, size, "%s", menu_joystick ? "player 2" : "player 1 ");
 }
 
 static void settings_draw(void)
 {
     host_draw_menu_background();
     for (int item = 0; item < SET_COUNT; item++) {
-        const SettingsItem &entry = SETTINGS_ITEMS[item];
+        int y = SETTINGS_LINES[item].y;
         uint16_t colour = menu_colour(item == settings_item ? MENU_COLOUR_SELECTED : MENU_COLOUR_ITEM);
-        host_draw_text(10, entry.y, settings_item_text(item), colour);
-        if (entry.width) {
+        host_draw_text(10, y, settings_line_text(item), colour);
+        if (int width = settings_line_width(item)) {
             char value[32];
             settings_value_text(item, value, sizeof value);
-            host_draw_text(SETTINGS_VALUE_X, entry.y, host_pad_text(value, entry.width), colour);
+            host_draw_text(SETTINGS_VALUE_X, y, host_pad_text(value, width), colour);
         }
     }
     // "yes" beside it, and one blank.
@@ -255,11 +221,6 @@ static void settings_save(void)
     }
 }
 
-static int32_t settings_toggle(int32_t value)
-{
-    return value ? 0 : 1;
-}
-
 static int32_t settings_bounded(int32_t value, int32_t step, int32_t low, int32_t high)
 {
     value += step;
@@ -268,44 +229,32 @@ static int32_t settings_bounded(int32_t value, int32_t step, int32_t low, int32_
     return value;
 }
 
+// A row's value after LEFT, A or B (direction -1) or RIGHT (+1).
+static int32_t settings_row_step(const SettingRow &row, int32_t value, int direction)
+{
+    switch (row.style) {
+    case SETTING_TOGGLE: return value ? 0 : 1;
+    case SETTING_STOPS:  return settings_bounded(value, direction * row.step, row.low, row.high);
+    case SETTING_WRAPS:
+        // Wraps between unlimited (0) and the fastest limit.
+        value += direction;
+        return value < row.low ? row.high : value > row.high ? row.low : value;
+    // A, B and LEFT step down as on every stepped item; RIGHT up.
+    case SETTING_SPEEDS: return settings_next_fast_forward(value, direction);
+    default:             return row.low;
+    }
+}
+
 // The item's action for LEFT, A or B (direction -1) or RIGHT (+1); returns
 // true when the menu is to be left with the copy applied.
 static bool settings_act(int direction)
 {
-    SettingsCopy &c = menu_copy;
+    if (const SettingRow *row = settings_line_row(settings_item)) {
+        menu_copy.*row->field = settings_row_step(*row, menu_copy.*row->field, direction);
+        return false;
+    }
     switch (settings_item) {
-    case SET_SOUND:    c.snd_enable = settings_toggle(c.snd_enable); break;
-    case SET_JOYSTICK: c.joystick = settings_toggle(c.joystick); break;
-    case SET_SPEED:
-        // Wraps between unlimited (0) and the fastest limit.
-        c.speed_limiter += direction;
-        if (c.speed_limiter < 0) c.speed_limiter = SPEED_LIMITER_MAX;
-        if (c.speed_limiter > SPEED_LIMITER_MAX) c.speed_limiter = 0;
-        break;
-    case SET_SKIP:     c.skip_max_frame = settings_bounded(c.skip_max_frame, direction, 0, SKIP_FRAME_MAX); break;
-    case SET_FPS:      c.view_fps = settings_toggle(c.view_fps); break;
-    case SET_RENDER:   c.render_mode = 0; break;
-    case SET_CURSOR:   c.joystick_cursor = settings_toggle(c.joystick_cursor); break;
-    case SET_AUTOFIRE: c.auto_fire_period = settings_bounded(c.auto_fire_period, direction, 0, AUTO_FIRE_PERIOD_MAX); break;
-    case SET_LR:
-        if (settings_desktop)
-            c.window_scale = settings_bounded(c.window_scale, direction, HOST_SCALE_MIN, HOST_SCALE_MAX);
-        else
-            c.display_lr = settings_toggle(c.display_lr);
-        break;
-    case SET_CLOCK:
-        if (settings_desktop) {
-            c.fullscreen = settings_toggle(c.fullscreen);
-            break;
-        }
-        c.cpu_clock = settings_bounded(c.cpu_clock, direction * CLOCK_STEP_MHZ,
-                                       HOST_CLOCK_MIN_MHZ, HOST_CLOCK_MAX_MHZ);
-        break;
-    case SET_BASIC:    c.basic128 = settings_toggle(c.basic128); break;
-    case SET_WRITE:    c.write_media = settings_toggle(c.write_media); break;
-    // A, B and LEFT step down as on every stepped item; RIGHT up.
-    case SET_FAST_FORWARD: c.fast_forward = settings_next_fast_forward(c.fast_forward, direction); break;
-    case SET_START:    c.start_after_load = settings_toggle(c.start_after_load); break;
+    case SET_JOYSTICK: menu_joystick = menu_joystick ? 0 : 1; break;
     case SET_LOAD:     settings_load(); break;
     case SET_SAVE:     settings_save(); break;
     case SET_RESET:    settings_reset(); break;
@@ -318,7 +267,7 @@ static bool settings_act(int direction)
 static bool settings_point(int x, int y)
 {
     (void)x;
-    int item = menu_item_at(y, SETTINGS_ITEMS, SET_COUNT);
+    int item = menu_item_at(y, SETTINGS_LINES, SET_COUNT);
     if (item >= 0) settings_item = item;
     return item >= 0;
 }

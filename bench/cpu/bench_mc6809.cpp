@@ -122,8 +122,9 @@ const Mc6809Bus BENCH_BUS = { bus_fetch, bus_read_byte, bus_read_word,
 
 int main(int argc, char **argv)
 {
-    long count = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 50000000L;
-    if (count <= 0 || count > 0xFFFFFFFFL) {
+    // 64 bits on every host: a 32-bit long stops short of the largest count.
+    long long count = argc > 1 ? std::strtoll(argv[1], nullptr, 10) : 50000000LL;
+    if (count <= 0 || count > 0xFFFFFFFFLL) {
         std::fprintf(stderr, "cpu_bench: instruction count must be 1 to 4294967295\n");
         return 1;
     }
@@ -176,16 +177,16 @@ int main(int argc, char **argv)
     }
     double seconds = std::chrono::duration<double>(stop - start).count();
     double cycles = (double)mc6809_get_cycles();
-    std::printf("instructions        %ld\n", count);
-    std::printf("cycles              %.0f (%.2f per instruction)\n", cycles, cycles / count);
+    std::printf("instructions        %lld\n", count);
+    std::printf("cycles              %.0f (%.2f per instruction)\n", cycles, cycles / double(count));
     std::printf("seconds             %.3f\n", seconds);
-    std::printf("instructions/s      %.1f million\n", count / seconds / 1e6);
+    std::printf("instructions/s      %.1f million\n", double(count) / seconds / 1e6);
     std::printf("cycles/s            %.1f million\n", cycles / seconds / 1e6);
     std::printf("TO7/70 speed        %.1f x real time (%.0f cycles/s)\n",
                 cycles / seconds / TO7_CYCLES_PER_SECOND, TO7_CYCLES_PER_SECOND);
     std::printf("host instructions   valgrind --tool=callgrind "
-                "--toggle-collect='mc6809_run_instructions*' %s %ld%s\n"
-                "                    then divide \"Collected\" by %ld\n",
+                "--toggle-collect='mc6809_run_instructions*' %s %lld%s\n"
+                "                    then divide \"Collected\" by %lld\n",
                 argv[0], count, step_only ? " step" : with_break ? " break" : "", count);
     return 0;
 }

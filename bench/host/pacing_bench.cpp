@@ -3,7 +3,8 @@
 // monotonic clock, with the process's own processor time alongside.
 // Prints the frames per second kept, the drift from N / 50 seconds and
 // the share of a core the waiting cost. Usage: host_pacing_bench FRAMES
-// (3000 frames: one minute).
+// (3000 frames: one minute); host_pacing_bench_handheld is the same with
+// the handheld build's wait.
 #include "app/app.h"
 
 #include "host/host.h"
@@ -46,9 +47,10 @@ int main(int argc, char **argv)
     uint32_t ticks = platform_ticks_ms() - ticks_start;
     // SDL's tick is the clock the limiter keeps to; the monotonic clock
     // shows how far that tick itself strays from real time.
-    printf("limiter: %d frames in %u ticks (ms) of SDL's clock, %.4f s monotonic = %.4f fps, "
+    printf("limiter (%s): %d frames in %u ticks (ms) of SDL's clock, %.4f s monotonic = %.4f fps, "
            "drift %+.1f ms from %d s; cpu %.2f %% of a core\n",
-           frames, ticks, wall, frames / wall, (wall - frames / 50.0) * 1000.0, frames / 50,
+           platform_is_handheld() ? "handheld build" : "desktop build", frames, ticks, wall, frames / wall,
+           (wall - frames / 50.0) * 1000.0, frames / 50,
            100.0 * cpu / wall);
     return 0;
 }

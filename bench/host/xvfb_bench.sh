@@ -9,7 +9,10 @@
 #     disk audio driver recorded it: its length, the spacing of the tone's
 #     edges and any silent gap longer than 2 ms inside it. Target: none.
 #  3. the limiter on the real clock for SECONDS (default 60): frames per
-#     second kept and the drift (host_pacing_bench).
+#     second kept, the drift and its processor share, as the desktop build
+#     and as the handheld build wait (host_pacing_bench and
+#     host_pacing_bench_handheld). Target for the handheld's: at most 1 %
+#     (all sleep).
 # Usage: bash bench/host/xvfb_bench.sh [BUILD_DIR] [SECONDS]
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -88,9 +91,10 @@ emu_pid=""
 [ -n "${KEEP_AUDIO:-}" ] && cp "$work/dist/audio.raw" "$KEEP_AUDIO"
 python3 - "$work/dist/audio.raw" "$before" <<'EOF'
 import struct, sys
-data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) // 4 * 4:]
-left = struct.unpack('<%dh' % (len(data) // 4 * 2), data[:len(data) // 4 * 4])[0::2]
-rate = 44100
+# The disk driver takes the format first asked: the machine's 22,050 Hz mono.
+data = open(sys.argv[1], 'rb').read()[int(sys.argv[2]) // 2 * 2:]
+left = struct.unpack('<%dh' % (len(data) // 2), data[:len(data) // 2 * 2])
+rate = 22050
 # The tone: the longest stretch of sound without 20 ms of silence (the
 # typed keys' clicks come before it as short stretches of their own).
 loud = [i for i, s in enumerate(left) if s != 0]
@@ -116,3 +120,4 @@ print('beep: %.1f ms of tone, %d edges, half periods %d to %d frames (%.2f kHz),
 EOF
 
 "$build/bench/host/host_pacing_bench" $(( seconds * 50 ))
+"$build/bench/host/host_pacing_bench_handheld" $(( seconds * 50 ))

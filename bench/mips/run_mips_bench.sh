@@ -6,6 +6,9 @@
 #   bash bench/mips/run_mips_bench.sh BUILD     (BUILD: an x86 build with
 #                                                the benchmarks and dist/)
 #
+# The whole frame on MIPS (screen, sound, input) is measured by
+# bench/mips/run_frame_bench.sh.
+#
 # Packages (not needed by the tests, so not in tools/setup.sh):
 #   g++-mipsel-linux-gnu qemu-user valgrind
 #
@@ -43,17 +46,7 @@ done
     "${machine_src[@]}" "${cpu_src[@]}" "${asm_src[@]}" &
 wait
 
-mips_count() {   # guest instructions of one run
-    local fifo count
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    wc -l <"$fifo" >"$fifo.n" &
-    qemu-mipsel -singlestep -d nochain,exec -D "$fifo" "$@" >/dev/null
-    wait
-    count=$(cat "$fifo.n")
-    rm -f "$fifo" "$fifo.n"
-    echo "$count"
-}
+source "$src/bench/mips/count.sh"
 
 x86_count() {    # callgrind Ir inside FUNCTION for one run: FUNCTION command...
     local fn=$1 file
@@ -62,10 +55,6 @@ x86_count() {    # callgrind Ir inside FUNCTION for one run: FUNCTION command...
     valgrind --tool=callgrind --callgrind-out-file="$file" --toggle-collect="$fn" "$@" >/dev/null 2>&1
     callgrind_annotate "$file" 2>/dev/null | awk '/PROGRAM TOTALS/ { gsub(",", "", $1); print $1 }'
     rm -f "$file"
-}
-
-per() {          # (big - small) / units, one decimal
-    awk -v a="$1" -v b="$2" -v n="$3" 'BEGIN { printf "%.1f", (a - b) / n }'
 }
 
 # name | unit | small | big | MIPS command prefix | x86 function | x86 command prefix | extra args

@@ -61,14 +61,25 @@ TEST(DebugView, F10StopsTheViewTakesThePictureTabGivesItBackCommandsRun)
     for (int frame = 0; frame < 100; frame++)       // two seconds: the prompt is up
         ASSERT_TRUE(app_debug_frame());
     std::vector<uint16_t> picture(to7_frame_buffer, to7_frame_buffer + TO7_SCREEN_W * TO7_SCREEN_H);
+    // What the next presented frame puts on the screen is the frame buffer.
+    auto screen_shows_the_frame_buffer = [](void) {
+        host_present_frame();
+        for (int y = 0; y < TO7_SCREEN_H; y++)
+            if (std::memcmp(host_pixel_at(0, FRAME_TOP + y), &to7_frame_buffer[y * TO7_SCREEN_W], TO7_SCREEN_W * 2))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(screen_shows_the_frame_buffer());
 
     EXPECT_TRUE(app_debug_event(key_event(HOST_KEY_F10)));
     EXPECT_TRUE(debug_stopped());
     EXPECT_FALSE(app_debug_frame()) << "no frame runs while stopped";
     EXPECT_NE(std::memcmp(to7_frame_buffer, picture.data(), picture.size() * 2), 0) << "the view is shown";
+    EXPECT_TRUE(screen_shows_the_frame_buffer()) << "the view reaches the screen";
     app_debug_event(key_event(HOST_KEY_TAB));
     app_debug_frame();
     EXPECT_EQ(std::memcmp(to7_frame_buffer, picture.data(), picture.size() * 2), 0) << "the picture, unchanged";
+    EXPECT_TRUE(screen_shows_the_frame_buffer()) << "the picture reaches the screen";
     app_debug_event(key_event(HOST_KEY_TAB));
 
     type_line("poke $6200 $42");

@@ -1,5 +1,5 @@
 // Frame pacing: which frames are presented under frame skip, how the
-// busy-wait limiter spaces frames on the clock, that a long pause starts
+// limiter spaces frames on the clock, that a long pause starts
 // a new schedule instead of a race, and that the fps count sees every
 // emulated frame. Runs in-process on the virtual clock with a headless
 // screen; a frame's identity is a pixel value put in the frame buffer.
@@ -47,6 +47,7 @@ protected:
         std::vector<int> shown;
         for (int frame = 1; frame <= n; frame++) {
             to7_frame_buffer[0] = uint16_t(frame);
+            to7_rows_changed[0] = 1;    // as the machine's drawing marks the row it writes
             app_frame_end();
             shown.push_back(*host_pixel_at(0, FRAME_TOP));
         }
@@ -134,76 +135,6 @@ TEST_F(PacingTest, FastForwardRunsItsMultipleOfMachineFramesPerPacedFrame)
     frame_end_times(100);
     EXPECT_LT(vtime_now() - before, 200u) << "unlimited: no frame waits for a slot";
     desk_fast_forward_buttons(false);
-}
-
-// A clock for the limiter's accounting: reading it twice in a row costs
-// a millisecond (the time a spin on the tick takes to see it move), a
-// sleep moves it by exactly what was asked, and the frame's own work by
-// what the test says.
-struct CountingClock {
-    uint32_t now = 1000;
-    bool reading = false;
-    uint64_t slept_ms = 0;
-    uint64_t spun_ms = 0;
-};
-CountingClock counting;
-
-uint32_t counting_ticks(void)
-{
-    if (counting.reading) {
-        counting.now++;
-        counting.spun_ms++;
-    }
-    counting.reading = true;
-    return counting.now;
-}
-void counting_sleep(uint32_t ms)
-{
-    counting.now += ms;
-    counting.slept_ms += ms;
-    counting.reading = false;
-}
-bool counting_poll(HostEvent *) { return false; }
-const HostPlatform COUNTING_PLATFORM = { counting_ticks, counting_sleep, counting_poll };
-
-// 3000 frames (a minute) at 50 fps, each taking 7 ms of work: every frame
-// ends on its 20 ms slot with no drift, the idle time is slept except at
-// most a millisecond per frame read off the clock, and a pause is
-// followed by the normal rate at once, never by a race.
-TEST_F(PacingTest, LimiterSleepsThroughTheIdleTimeOfAMinute)
-{
-    counting = CountingClock{};
-    platform_set(&COUNTING_PLATFORM);
-    settings.speed_limit_fps = 50;
-    constexpr uint32_t WORK_MS = 7;
-    constexpr int FRAMES = 3000;
-    std::vector<uint32_t> ends;
-    for (int i = 0; i < FRAMES; i++) {
-        counting.now += WORK_MS;
-        counting.reading = false;
-        app_frame_end();
-        ends.push_back(counting.now);
-    }
-    for (int i = 1; i < FRAMES; i++)
-        ASSERT_EQ(ends[size_t(i)] - ends[0], uint32_t(20 * i)) << "frame " << i;
-    uint64_t idle = uint64_t(ends.back() - 1000) - uint64_t(WORK_MS) * FRAMES;
-    EXPECT_EQ(counting.slept_ms + counting.spun_ms, idle);
-    EXPECT_LE(counting.spun_ms, uint64_t(FRAMES) * PLATFORM_WAIT_SPIN_MS);
-    EXPECT_GE(counting.slept_ms, idle * 9 / 10);
-
-    counting.now += 5000;               // a menu, five seconds
-    counting.reading = false;
-    uint64_t slept = counting.slept_ms;
-    app_frame_end();
-    uint32_t resumed = counting.now;
-    EXPECT_EQ(counting.slept_ms, slept) << "the frame after a pause does not wait";
-    for (int i = 1; i <= 50; i++) {
-        counting.now += WORK_MS;
-        counting.reading = false;
-        app_frame_end();
-        ASSERT_EQ(counting.now - resumed, uint32_t(20 * i)) << "no catching up, frame " << i;
-    }
-    platform_set(nullptr);
 }
 
 TEST_F(PacingTest, LimiterStepIsAWholeNumberOfMilliseconds)

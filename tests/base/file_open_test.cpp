@@ -11,31 +11,18 @@
 #include <fstream>
 
 #include "tests/support/hostile_files.h"
-
-namespace {
-
-struct Scratch {
-    std::string path;
-    Scratch()
-    {
-        char pattern[] = "/tmp/to7-open-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~Scratch() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
-};
-
-}  // namespace
+#include "tests/support/temp_dir.h"
 
 TEST(FileOpen, EveryHostileFileIsRefusedAtOnceWithItsReason)
 {
-    Scratch dir;
+    TempDir dir("to7-open");
     const std::map<std::string, int> expected = {
         { "FIFO", EINVAL }, { "/dev/zero", EINVAL }, { "directory", EISDIR },
         { "symlink loop", ELOOP }, { "2 GB sparse file", EFBIG },
     };
-    std::vector<HostileFile> files = hostile_files(dir.path, ".k7");
+    std::vector<HostileFile> files = hostile_files(dir.path(), ".k7");
     ASSERT_EQ(files.size(), expected.size());
-    const auto before = dir_listing(dir.path);
+    const auto before = dir_listing(dir.path());
     for (const HostileFile &f : files) {
         for (int flags : { O_RDONLY, O_RDWR }) {
             double seconds = 0;
@@ -55,15 +42,15 @@ TEST(FileOpen, EveryHostileFileIsRefusedAtOnceWithItsReason)
         }, 2000);
         EXPECT_EQ(err, expected.at(f.what)) << f.what << ": refused, the buffer untouched";
     }
-    EXPECT_EQ(dir_listing(dir.path), before);
+    EXPECT_EQ(dir_listing(dir.path()), before);
     EXPECT_STREQ(file_open_reason(EINVAL), "not a regular file (a FIFO, a device or a socket)");
     EXPECT_STREQ(file_open_reason(EFBIG), "too large for its kind");
 }
 
 TEST(FileOpen, ARegularFileWithinItsLimitOpensAndReadsWhole)
 {
-    Scratch dir;
-    std::string path = dir.path + "/tape.k7";
+    TempDir dir("to7-open");
+    std::string path = dir.path() + "/tape.k7";
     std::ofstream(path, std::ios::binary) << std::string(40000, 'x');
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(file_read_regular(path.c_str(), 40000, &bytes));
@@ -76,7 +63,7 @@ TEST(FileOpen, ARegularFileWithinItsLimitOpensAndReadsWhole)
     EXPECT_EQ(fgetc(file), 'x');
     EXPECT_EQ(fputc('y', file), 'y') << "read-write stream";
     fclose(file);
-    EXPECT_EQ(file_fopen_regular((dir.path + "/none").c_str(), "rb", 10), nullptr);
+    EXPECT_EQ(file_fopen_regular((dir.path() + "/none").c_str(), "rb", 10), nullptr);
     EXPECT_EQ(errno, ENOENT);
 }
 

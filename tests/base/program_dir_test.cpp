@@ -18,6 +18,7 @@
 
 #include "base/file_replace.h"
 #include "base/program_dir.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,7 @@ namespace {
 
 class ProgramDirTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        char tmpl[] = "/tmp/to7_base_home_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        home = tmpl;
-    }
-    void TearDown() override { fs::remove_all(home); }
+    void SetUp() override { ASSERT_FALSE(home.empty()); }
 
     std::string path(const std::string &relative) const { return home + "/" + relative; }
     void write(const std::string &relative, long age_s = 3600) const
@@ -47,7 +42,8 @@ protected:
             found.insert(e.path().filename().string());
         return found;
     }
-    std::string home;
+    TempDir scratch{ "to7_base_home" };
+    std::string home = scratch.path();
 };
 
 TEST(TempNameTest, OnlyTheWritersOwnPattern)

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -86,9 +85,7 @@ void ControlsTest::SetUp()
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     old_cwd = cwd;
-    char templ[] = "/tmp/controls_test_XXXXXX";
-    ASSERT_NE(mkdtemp(templ), nullptr);
-    dir = templ;
+    ASSERT_FALSE(dir.empty());
     ASSERT_EQ(chdir(dir.c_str()), 0);
 
     platform_set(&PLATFORM_TEST);
@@ -112,7 +109,6 @@ void ControlsTest::TearDown()
     fakes = Fakes{};
     platform_set(nullptr);
     EXPECT_EQ(chdir(old_cwd.c_str()), 0);
-    std::filesystem::remove_all(dir);
 }
 
 void ControlsTest::button(uint32_t mask, bool down)

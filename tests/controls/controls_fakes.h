@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/host.h"
+#include "tests/support/temp_dir.h"
 
 struct KeyEventRecord {
     int key;
@@ -71,6 +72,7 @@ protected:
     // Key events of the machine with `key`.
     static std::vector<KeyEventRecord> events_of(int key);
 
-    std::string dir;            // the program directory, also the working one
+    TempDir scratch{ "controls_test" };
+    std::string dir = scratch.path();   // the program directory, also the working one
     std::string old_cwd;
 };

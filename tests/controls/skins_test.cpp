@@ -3,7 +3,6 @@
 // drawn over: outside its own cell it shows exactly the pixels under it.
 // The menu background stays plain where the settings menu puts its values.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -11,31 +10,9 @@
 #include <vector>
 
 #include "controls/controls.h"
+#include "tests/support/png_file.h"
 
 namespace {
-
-struct Image {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(int x, int y) const
-    {
-        const uint8_t *p = &rgb[3 * (size_t(y) * w + x)];
-        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-    }
-};
-
-bool read_png(const std::string &path, Image &out)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    out.w = int(image.width);
-    out.h = int(image.height);
-    out.rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
 
 // Tile pixels within this distance of the tile's centre belong to the
 // highlighted cell (41 pixels and its 2-pixel glow).
@@ -47,10 +24,10 @@ TEST(SkinsTest, HighlightTilesFitThePictures)
         std::string dir = std::string(TO7_DIST_DIR) + "/graphics/" + skin + "/";
         for (int page = 0; page < VKBD_PAGES; page++) {
             SCOPED_TRACE(dir + VKBD_IMAGE_FILES[3 * page]);
-            Image plain, off_centre, tiles;
-            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page], plain));
-            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page + 1], off_centre));
-            ASSERT_TRUE(read_png(dir + VKBD_IMAGE_FILES[3 * page + 2], tiles));
+            RgbImage plain, off_centre, tiles;
+            ASSERT_TRUE(read_png_rgb(dir + VKBD_IMAGE_FILES[3 * page], &plain));
+            ASSERT_TRUE(read_png_rgb(dir + VKBD_IMAGE_FILES[3 * page + 1], &off_centre));
+            ASSERT_TRUE(read_png_rgb(dir + VKBD_IMAGE_FILES[3 * page + 2], &tiles));
             ASSERT_EQ(plain.w, VKBD_SIZE);
             ASSERT_EQ(plain.h, VKBD_SIZE);
             ASSERT_EQ(off_centre.w, VKBD_SIZE);
@@ -58,12 +35,12 @@ TEST(SkinsTest, HighlightTilesFitThePictures)
             ASSERT_EQ(tiles.h, 3 * VKBD_TILE);
             for (int row = 0; row < 3; row++) {
                 for (int col = 0; col < 3; col++) {
-                    const Image &under = col == 1 && row == 1 ? plain : off_centre;
+                    const RgbImage &under = col == 1 && row == 1 ? plain : off_centre;
                     int outside_diff = 0, inside_diff = 0;
                     for (int y = 0; y < VKBD_TILE; y++) {
                         for (int x = 0; x < VKBD_TILE; x++) {
-                            bool diff = tiles.at(VKBD_TILE * col + x, VKBD_TILE * row + y) !=
-                                        under.at(VKBD_STEP * col + x, VKBD_STEP * row + y);
+                            bool diff = tiles.rgb_at(VKBD_TILE * col + x, VKBD_TILE * row + y) !=
+                                        under.rgb_at(VKBD_STEP * col + x, VKBD_STEP * row + y);
                             bool inside = abs(x - VKBD_TILE / 2) <= CELL_REACH &&
                                           abs(y - VKBD_TILE / 2) <= CELL_REACH;
                             (inside ? inside_diff : outside_diff) += diff;
@@ -83,8 +60,8 @@ TEST(SkinsTest, HighlightTilesFitThePictures)
 // the plain gradient only varies by its dithering.
 TEST(SkinsTest, MenuBackgroundIsPlainUnderTheSettingsValues)
 {
-    Image background;
-    ASSERT_TRUE(read_png(std::string(TO7_DIST_DIR) + "/background.png", background));
+    RgbImage background;
+    ASSERT_TRUE(read_png_rgb(std::string(TO7_DIST_DIR) + "/background.png", &background));
     ASSERT_EQ(background.w, 320);
     ASSERT_EQ(background.h, 240);
     auto channel_gap = [](uint32_t a, uint32_t b) {
@@ -94,9 +71,9 @@ TEST(SkinsTest, MenuBackgroundIsPlainUnderTheSettingsValues)
         return gap;
     };
     for (int y = 5; y < 125; y++) {
-        uint32_t left = background.at(120, y);
+        uint32_t left = background.rgb_at(120, y);
         for (int x = 120; x < 320; x++)
-            ASSERT_LE(channel_gap(background.at(x, y), left), 12) << "at " << x << "," << y;
+            ASSERT_LE(channel_gap(background.rgb_at(x, y), left), 12) << "at " << x << "," << y;
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cpu/mc6809_internal.h"
+#include "tests/cpu/model/mc6809_model.h"
 #include "tools/asm6809/asm6809.h"
 
 namespace {
@@ -209,6 +210,83 @@ std::string describe(const Mc6809Regs &r)
     return text;
 }
 
+// ---- The plain model beside every row -----------------------------------
+// Each row runs again on the plain model (tests/cpu/model) over a copy of
+// the memory it started from: both must end with the same registers,
+// counter and memory. When they do not, both run the row again one step
+// at a time and the first step that parts them is named.
+
+uint8_t model_ram[0x10000];
+Mc6809Model model;
+
+void model_fetch(int32_t address, uint8_t *buffer)
+{
+    for (int i = 0; i < 5; i++)
+        buffer[i] = model_ram[(address + i) & 0xFFFF];
+}
+int32_t model_read_byte(int32_t address) { return model_ram[address & 0xFFFF]; }
+int32_t model_read_word(int32_t address) { return model_read_byte(address) << 8 | model_read_byte(address + 1); }
+void model_write_byte(int32_t address, int32_t value) { model_ram[address & 0xFFFF] = (uint8_t)value; }
+void model_write_word(int32_t address, int32_t value)
+{
+    model_write_byte(address, value >> 8);
+    model_write_byte(address + 1, value);
+}
+int32_t model_trap(Mc6809Regs *) { return trap_answer; }
+
+const Mc6809Bus MODEL_BUS = { model_fetch, model_read_byte, model_read_word,
+                              model_write_byte, model_write_word, model_trap };
+
+void model_start(const Mc6809Regs &start, const uint8_t *start_ram)
+{
+    std::memcpy(model_ram, start_ram, sizeof model_ram);
+    model = Mc6809Model {};
+    model.init(&MODEL_BUS);
+    model.set_regs(&start, 0xFFFF);
+}
+
+// What differs between the product and the model now, or "".
+std::string model_difference(void)
+{
+    Mc6809Regs p;
+    mc6809_get_regs(&p);
+    std::string out;
+    if (!(p == model.r))
+        out += "  model:   " + describe(model.r) + " cycles=" + std::to_string(model.r.cycles)
+             + "\n  product: " + describe(p) + " cycles=" + std::to_string(p.cycles) + "\n";
+    for (int32_t a = 0; a < 0x10000; a++)
+        if (ram[a] != model_ram[a]) {
+            char text[80];
+            std::snprintf(text, sizeof text, "  memory: at %04X the model holds %02X, the product %02X\n",
+                          a, model_ram[a], ram[a]);
+            out += text;
+            break;
+        }
+    return out;
+}
+
+std::string lockstep_row(const Mc6809Regs &start, const uint8_t *start_ram, int steps)
+{
+    model_start(start, start_ram);
+    model.run_instructions(steps);
+    if (model_difference().empty())
+        return "";
+    std::memcpy(ram, start_ram, sizeof ram);
+    mc6809_set_regs(&start, 0xFFFF);
+    model_start(start, start_ram);
+    for (int step = 0; step < steps; step++) {
+        mc6809_run_instructions(1);
+        model.step();
+        std::string diff = model_difference();
+        if (diff.empty())
+            continue;
+        char line[MC6809_DISASM_LINE_MAX];
+        mc6809_disassemble(line, model.step_bytes, model.step_pc, 0);
+        return "step " + std::to_string(step) + ": " + line + "\n" + diff;
+    }
+    return "the row differs run whole, but not a step at a time\n";
+}
+
 class Rows : public Cpu {
 protected:
     void run_rows(const std::vector<Row> &rows)
@@ -231,12 +309,15 @@ protected:
             expected.r.pc = (CODE + (int32_t)code.size()) & 0xFFFF;
             parse_state(row.after, expected);
 
+            static uint8_t start_ram[0x10000];
+            std::memcpy(start_ram, ram, sizeof ram);
             int32_t cycles = mc6809_run_instructions(row.steps);
             Mc6809Regs got = regs();
             EXPECT_EQ(describe(expected.r), describe(got)) << row.name;
             EXPECT_EQ(row.cycles, cycles) << row.name;
             for (auto &b : expected.bytes)
                 EXPECT_EQ(b.second, ram[b.first]) << row.name << " at " << std::hex << b.first;
+            EXPECT_EQ("", lockstep_row(before.r, start_ram, row.steps)) << row.name;
         }
     }
 };

@@ -10,7 +10,11 @@
 // The expected hashes were taken from the straightforward implementation
 // the fast one replaced, and retaken when undefined codes came to cost a
 // cycle and a store through a moved index register came to store the
-// moved value. Any other change here means behaviour changed.
+// moved value. Any other change here means behaviour changed. The same
+// programs run in lockstep with the plain model in tests/cpu/model
+// (test_mc6809_lockstep.cpp), which names the first step that differs;
+// these hashes stay as a second check, of the run operations taken whole
+// (their bounds, the events they stop for) as much as of the steps.
 #include <gtest/gtest.h>
 
 #include <cstdint>

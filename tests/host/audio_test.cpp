@@ -179,6 +179,46 @@ TEST_F(AudioTest, ASteadyToneReachesTheDeviceWithoutGapsOrLosses)
         << "no click at either end";
 }
 
+// The format asked of the device first (the machine's own 22,050 Hz
+// mono, requests of 512) and the 44,100 Hz stereo one carry the same
+// tone: past the 5 ms fade-in every level comes rate / 22,050 times, in
+// order, across a hundred frames and the ring's wrap, then fades out.
+TEST_F(AudioTest, TheMachinesOwnFormatCarriesTheToneAsTheStereoFormatDoes)
+{
+    struct Format { HostAudioDevice device; size_t per_level; };
+    const Format formats[] = {
+        { { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES }, 2 },
+        { HOST_AUDIO_ASKED, 1 },
+    };
+    ASSERT_EQ(HOST_AUDIO_ASKED.rate, TO7_SOUND_RATE);
+    ASSERT_EQ(HOST_AUDIO_ASKED.channels, 1);
+    for (const Format &f : formats) {
+        SCOPED_TRACE(testing::Message() << f.device.rate << " Hz, " << f.device.channels << " channels");
+        ASSERT_TRUE(host_audio_use_device(f.device));
+        SquareWave wave;
+        Device device;
+        device.channels = f.device.channels;
+        double next_request = 0;
+        for (int t = 0; t < 100 * 20; t += 20) {
+            for (; next_request < t; next_request += 1000.0 * f.device.request_frames / f.device.rate)
+                device.request(f.device.request_frames);
+            wave.frame();
+        }
+        while (host_audio_queued_frames() > 0)
+            device.request(f.device.request_frames);
+        device.request(f.device.request_frames);
+
+        auto first = std::find_if(device.left.begin(), device.left.end(), [](int16_t s) { return s != 0; });
+        ASSERT_NE(first, device.left.end());
+        size_t start = size_t(first - device.left.begin());
+        size_t length = f.per_level * wave.levels.size();
+        ASSERT_GE(device.left.size(), start + length);
+        for (size_t n = size_t(f.device.rate / 200); n < length; n++)
+            ASSERT_EQ(device.left[start + n], wave.levels[n / f.per_level]) << "device frame " << n;
+        EXPECT_EQ(device.left.back(), 0) << "faded out once the ring ran dry";
+    }
+}
+
 TEST_F(AudioTest, ADryRingHoldsTheLastLevelAndFadesIt)
 {
     SquareWave wave;

@@ -72,7 +72,7 @@ TEST(DeviceClock, OnlyTheHandheldsChipIsTakenForIt)
     for (const Row &r : rows)
         EXPECT_EQ(host_cpuinfo_names_handheld(r.cpuinfo), r.handheld) << r.what;
 
-    ScratchDir dir;
+    TempDir dir;
     std::string copy = dir.file("cpuinfo");
     FILE *f = fopen(copy.c_str(), "w");
     ASSERT_NE(f, nullptr);
@@ -88,7 +88,7 @@ class DeviceVolume : public ::testing::Test {
 protected:
     void SetUp() override { host_set_mixer_path(dir.file("no-mixer").c_str()); }
     void TearDown() override { master_volume = 50; }
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(DeviceVolume, StepsOfTwoHeldBetweenZeroAndHundred)

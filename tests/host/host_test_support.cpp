@@ -26,26 +26,13 @@ void host_test_start(void)
     if (started)
         return;
     started = true;
-    static ScratchDir audio_dir;
+    static TempDir audio_dir;
     static std::string audio_file = audio_dir.file("audio.raw");
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", audio_file.c_str(), 1);
     vtime_reset(0);
     ASSERT_TRUE(host_video_init(pad_splash_skip)) << SDL_GetError();
-}
-
-ScratchDir::ScratchDir()
-{
-    char templ[] = "/tmp/to7-host-test-XXXXXX";
-    const char *made = mkdtemp(templ);
-    path_ = made ? made : "/tmp";
-}
-
-ScratchDir::~ScratchDir()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
 }
 
 InDir::InDir(const std::string &dir)
@@ -76,16 +63,6 @@ RgbImage make_pattern(int w, int h, unsigned seed)
     return image;
 }
 
-bool write_png_rgb(const std::string &path, const RgbImage &image)
-{
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image.w);
-    png.height = png_uint_32(image.h);
-    png.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
-}
-
 bool write_png_raw(const std::string &path, int w, int h, int color_type, int bit_depth,
                    const std::vector<uint8_t> &rows, const std::vector<uint8_t> &palette)
 {
@@ -112,19 +89,6 @@ bool write_png_raw(const std::string &path, int w, int h, int color_type, int bi
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return fclose(file) == 0;
-}
-
-bool read_png_rgb(const std::string &path, RgbImage *out)
-{
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str()))
-        return false;
-    png.format = PNG_FORMAT_RGB;
-    out->w = int(png.width);
-    out->h = int(png.height);
-    out->rgb.resize(PNG_IMAGE_SIZE(png));
-    return png_image_finish_read(&png, nullptr, out->rgb.data(), 0, nullptr) != 0;
 }
 
 std::vector<uint8_t> read_file(const std::string &path)

@@ -1,6 +1,6 @@
 // Shared fixtures of the host tests: a headless screen on the virtual
-// clock, scratch directories, and PNG files written and read with
-// libpng's own simple API (independent of the code under test).
+// clock, and PNG files of any colour type written with libpng; scratch
+// directories and plain RGB PNGs come from tests/support.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -9,20 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_file.h"
+#include "tests/support/temp_dir.h"
+
 // Brings SDL up once per process with the dummy video and disk audio
 // drivers, the virtual clock installed and the screen set up.
 void host_test_start(void);
 
-// A fresh directory, removed with everything in it at the end of scope.
-class ScratchDir {
-public:
-    ScratchDir();
-    ~ScratchDir();
-    const std::string &path() const { return path_; }
-    std::string file(const char *name) const { return path_ + "/" + name; }
-private:
-    std::string path_;
-};
 
 // Runs the rest of a scope in `dir`, then goes back.
 class InDir {
@@ -33,20 +26,12 @@ private:
     std::string old_;
 };
 
-struct RgbImage {
-    int w = 0, h = 0;
-    std::vector<uint8_t> rgb;   // 3 bytes per pixel, rows without gaps
-    uint8_t *at(int x, int y) { return &rgb[size_t(3 * (y * w + x))]; }
-};
-
 // A w x h picture of distinct-looking colours.
 RgbImage make_pattern(int w, int h, unsigned seed);
-bool write_png_rgb(const std::string &path, const RgbImage &image);
 // Writes raw sample rows of any colour type and depth (16-bit samples big
 // endian, as PNG stores them), with a palette of RGB triples for type 3.
 bool write_png_raw(const std::string &path, int w, int h, int color_type, int bit_depth,
                    const std::vector<uint8_t> &rows, const std::vector<uint8_t> &palette = {});
-bool read_png_rgb(const std::string &path, RgbImage *out);
 std::vector<uint8_t> read_file(const std::string &path);
 void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
 int open_descriptor_count(void);

@@ -91,7 +91,7 @@ protected:
         return true;
     }
     SDL_Surface *thumb = nullptr;
-    ScratchDir dir;
+    TempDir dir;
 };
 
 TEST_F(ImageTest, RoundTripLosesOnlyTheLowBits)
@@ -398,7 +398,7 @@ TEST_F(ImageTest, HostileFilesInPlaceOfAPictureAreRefusedAtOnce)
 
     // The menu and help backgrounds and the empty slot's thumbnail, each
     // a FIFO in the program's folder.
-    ScratchDir program;
+    TempDir program;
     for (const char *name : { "background.png", "thumb.png", "help.png" })
         ASSERT_EQ(mkfifo(program.file(name).c_str(), 0600), 0) << name;
     InDir in(program.path());

@@ -101,7 +101,7 @@ TEST_F(ScreenTest, SplashDrainStopsAtBOrStart)
 
 TEST_F(ScreenTest, SplashDrawsTheVersionOverThePicture)
 {
-    ScratchDir empty;
+    TempDir empty;
     InDir in(empty.path());
     host_fill_screen(MARK);
     vtime_reset(0);
@@ -121,6 +121,91 @@ TEST_F(ScreenTest, FrameLandsInRows20To219AndTheBandsKeepTheirContent)
                             TO7_SCREEN_W * 2)) << "row " << y;
     EXPECT_EQ(count_pixels(0, 0, 319, 19, 0), 320 * 20);
     EXPECT_EQ(count_pixels(0, 220, 319, 239, 0), 320 * 20);
+}
+
+// Only changed rows are copied: after each change the picture band must
+// be what a full copy would leave there, the frame buffer row for row.
+struct KeyboardUp {
+    static bool up;
+    static SDL_Surface *image;
+    static void draw(void)
+    {
+        if (up)
+            host_blit_at(160, 45, image);
+    }
+};
+bool KeyboardUp::up;
+SDL_Surface *KeyboardUp::image;
+
+TEST_F(ScreenTest, EachChangeBringsTheRightRowsToTheScreen)
+{
+    auto band_is_the_picture = [](void) {
+        for (int y = 0; y < TO7_SCREEN_H; y++)
+            if (memcmp(host_pixel_at(0, FRAME_TOP + y), &to7_frame_buffer[y * TO7_SCREEN_W], TO7_SCREEN_W * 2))
+                return testing::AssertionFailure() << "row " << y << " is not the picture";
+        return testing::AssertionSuccess();
+    };
+    KeyboardUp::image = SDL_CreateRGBSurface(SDL_SWSURFACE, 150, 150, 16, 0xF800, 0x07E0, 0x001F, 0);
+    ASSERT_NE(KeyboardUp::image, nullptr);
+    SDL_FillRect(KeyboardUp::image, nullptr, 0x1234);
+    const HostFrameOverlay overlay = { KeyboardUp::draw, nullptr };
+    host_set_frame_overlay(&overlay);
+    host_present_frame();
+    ASSERT_TRUE(band_is_the_picture());
+
+    static const struct { const char *what; void (*change)(void); } CHANGES[] = {
+        { "a drawn byte", [] { to7_draw_byte(40 * 150 + 3, 0xA5, 0x47); } },
+        { "bytes on the first and last rows", [] {
+            to7_draw_byte(0, 0xFF, 0x01);
+            to7_draw_byte(7999, 0x0F, 0x32);
+        } },
+        { "a new palette and a redraw", [] {
+            to7_set_rgb_mapper([](uint8_t r, uint8_t g, uint8_t b) { return uint16_t(~host_map_rgb(r, g, b)); });
+            to7_build_palette();
+            for (int offset = 0; offset < 8000; offset += 97)
+                to7_draw_byte(offset, offset & 0xFF, 0x3C);
+            to7_set_rgb_mapper(nullptr);
+            to7_build_palette();
+        } },
+        { "a whole new frame buffer (a state load)", [] {
+            for (int i = 0; i < TO7_SCREEN_W * TO7_SCREEN_H; i++)
+                to7_frame_buffer[i] = uint16_t(i * 3);
+            to7_mark_all_rows_changed();
+        } },
+        { "a menu drawn and closed", [] {
+            host_fill_screen(0x5555);
+            host_draw_text(10, 100, "MENU", 0xFFFF);
+            *host_pixel_at(5, 150) = 0x0F0F;
+            host_flip();
+            host_clear_screen();
+        } },
+        { "a message shown, then gone", [] {
+            host_show_message_held("Hello");
+            host_present_frame();
+            host_show_message("");
+        } },
+        { "the virtual keyboard shown, then closed", [] {
+            KeyboardUp::up = true;
+            host_present_frame();
+            KeyboardUp::up = false;
+        } },
+        { "a fill over the picture during play", [] { host_fill_box(0, 60, 319, 30, 0x7777); } },
+    };
+    for (const auto &c : CHANGES) {
+        c.change();
+        host_present_frame();
+        EXPECT_TRUE(band_is_the_picture()) << c.what;
+    }
+
+    // And what did not change is not copied again: a pixel put on the
+    // screen behind the presentation's back stays.
+    *host_pixel_at(7, FRAME_TOP + 70) = 0x0BAD;
+    to7_draw_byte(40 * 10, 0x0F, 0x12);
+    host_present_frame();
+    EXPECT_EQ(*host_pixel_at(7, FRAME_TOP + 70), 0x0BAD);
+    EXPECT_EQ(*host_pixel_at(7, FRAME_TOP + 10), to7_frame_buffer[10 * TO7_SCREEN_W + 7]);
+    host_set_frame_overlay(nullptr);
+    SDL_FreeSurface(KeyboardUp::image);
 }
 
 // The handheld leads with its clock; the desktop, which has none of ours,
@@ -255,7 +340,7 @@ protected:
         }
         return n;
     }
-    ScratchDir home;
+    TempDir home;
 };
 
 TEST_F(ScreenshotTest, TakenOnTheTenthPresentedFrameWithItsOverlays)
@@ -346,7 +431,7 @@ TEST_F(ScreenshotTest, AMissingDirectoryIsMadeAndAFailureIsShown)
 
 TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
 {
-    ScratchDir empty;
+    TempDir empty;
     InDir in(empty.path());
     host_fill_screen(MARK);
     host_draw_menu_background();
@@ -357,7 +442,7 @@ TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
 
 TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
 {
-    ScratchDir dir;
+    TempDir dir;
     RgbImage picture = make_pattern(320, 240, 3);
     ASSERT_TRUE(write_png_rgb(dir.file("background.png"), picture));
     ASSERT_TRUE(write_png_rgb(dir.file("thumb.png"), make_pattern(160, 100, 4)));
@@ -376,7 +461,7 @@ TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
 
 TEST_F(ScreenTest, HelpBackgroundMissingKeepsTheScreenAndIsRetried)
 {
-    ScratchDir dir;
+    TempDir dir;
     InDir in(dir.path());
     host_fill_screen(MARK);
     host_draw_help_background();

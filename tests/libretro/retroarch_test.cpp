@@ -25,9 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A display of this test's own: the window tests take theirs with
-// xvfb-run -a from 99 up, and two servers asked for one number at once
-// would fail each other.
+// Where this test's display search starts: the window tests take theirs
+// with xvfb-run -a from 99 up, and -a goes on past a number another run
+// (another build tree's suite) holds.
 constexpr int DISPLAY_NUMBER = 7021;
 
 bool installed(const char *tool)
@@ -90,7 +90,7 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
         << "screenshot_directory = \"" << (dir / "shots").string() << "\"\n";
 
     std::string command = "cd '" + dir.string() + "' && HOME='" + dir.string() + "' "
-        "timeout 120 xvfb-run -n " + std::to_string(DISPLAY_NUMBER) + " -s '-screen 0 640x480x24' retroarch"
+        "timeout 120 xvfb-run -a -n " + std::to_string(DISPLAY_NUMBER) + " -s '-screen 0 640x480x24' retroarch"
         " --config '" + (dir / "retroarch.cfg").string() + "'"
         " -L '" TO7_LIBRETRO_PATH "' --max-frames=400 --max-frames-ss"
         " --max-frames-ss-path='" + shot.string() + "'"
@@ -123,7 +123,20 @@ namespace {
 // loads it, R held rewinds, F8 takes a screenshot of the core's own
 // 320 x 200 picture, where the show-case's frame counter is read back.
 
-constexpr int STATES_DISPLAY = 7022;
+// The first display from here that no X server holds, so that two runs
+// of the suite at once (two build trees) do not share one.
+constexpr int STATES_DISPLAY_FIRST = 7022;
+
+int free_display(void)
+{
+    for (int n = STATES_DISPLAY_FIRST; n < STATES_DISPLAY_FIRST + 200; n++) {
+        std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+        std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+        if (access(lock.c_str(), F_OK) != 0 && access(socket.c_str(), F_OK) != 0)
+            return n;
+    }
+    return STATES_DISPLAY_FIRST;
+}
 
 bool run_quiet(const std::string &command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -164,6 +177,7 @@ class RetroArchStates : public ::testing::Test {
 protected:
     fs::path dir_;
     pid_t xvfb_ = -1, retroarch_ = -1;
+    int display_ = STATES_DISPLAY_FIRST;
     std::vector<uint8_t> digits_;
     int shots_ = 0;
 
@@ -205,6 +219,7 @@ protected:
         dir_ = name;
         digits_ = showcase_digits();
         ASSERT_EQ(digits_.size(), 80u) << "the show-case's digits are not in its build";
+        display_ = free_display();
     }
 
     void TearDown() override
@@ -215,7 +230,7 @@ protected:
             fs::remove_all(dir_);
     }
 
-    std::string display() const { return ":" + std::to_string(STATES_DISPLAY); }
+    std::string display() const { return ":" + std::to_string(display_); }
 
     bool key(const std::string &action, const std::string &name)
     {

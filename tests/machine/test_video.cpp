@@ -1,10 +1,14 @@
 // Video: a program writing both planes draws exactly the pixels and
 // colours of the colour byte, in either plane order; the bytes past the
-// picture draw nothing; the palette follows the colour table.
+// picture draw nothing; the palette follows the colour table; writes and
+// state loads tell the presenter which rows changed; the RGBA frame gives
+// the colours their own levels.
 #include "tests/machine/machine_fixture.h"
 
+#include <cstring>
 #include <set>
 #include <sstream>
+#include <vector>
 
 class Video : public MachineTest {
 protected:
@@ -102,4 +106,62 @@ TEST_F(Video, PaletteFollowsTheColourTableThroughTheMapper)
     EXPECT_EQ(to7_palette[7], 0xFFFF);
     EXPECT_EQ(to7_palette[1], 0xF800);
     EXPECT_EQ(to7_palette[15], ((239 >> 3) << 11) | ((203 >> 2) << 5));
+}
+
+// What the presenter is told: a write into either plane marks exactly the
+// row it drew (whichever plane is mapped at the time), a byte past the
+// picture marks none, and a state load, which rewrites the whole frame
+// buffer, marks every row.
+TEST_F(Video, WritesMarkTheirRowAndAStateLoadMarksThemAll)
+{
+    static const struct { int offset; int row; } CASES[] = {
+        { 0, 0 }, { 39, 0 }, { 40, 1 }, { 4001, 100 }, { 7999, 199 }, { 8000, -1 },
+    };
+    for (const auto &c : CASES) {
+        for (bool form_first : { false, true }) {
+            SCOPED_TRACE(testing::Message() << "offset " << c.offset << (form_first ? ", form first" : ""));
+            SetUp();
+            std::memset(to7_rows_changed, 0, sizeof to7_rows_changed);
+            write_planes(c.offset, 0x47, 0xA5, form_first);
+            for (int y = 0; y < TO7_SCREEN_H; y++)
+                ASSERT_EQ(to7_rows_changed[y] != 0, y == c.row) << "row " << y;
+        }
+    }
+    std::vector<uint8_t> state(to7_snapshot_size());
+    ASSERT_EQ(to7_save_snapshot_memory(state.data(), state.size()), 1);
+    std::memset(to7_rows_changed, 0, sizeof to7_rows_changed);
+    ASSERT_EQ(to7_load_snapshot_memory(state.data(), state.size()), 1);
+    for (int y = 0; y < TO7_SCREEN_H; y++)
+        ASSERT_NE(to7_rows_changed[y], 0) << "row " << y;
+}
+
+// The RGBA frame is for front-ends that draw in RGBA (the web page): each
+// pixel in its colour's own 8-bit levels, whatever format the screen's
+// mapper gave the 16-bit buffer, even one coarser than RGB565.
+TEST_F(Video, TheRgbaFrameGivesEachColourItsOwnLevelsWhateverTheScreensFormat)
+{
+    const To7RgbMapper MAPPERS[] = {
+        nullptr,
+        [](uint8_t r, uint8_t g, uint8_t b) { return uint16_t((r >> 4) << 8 | (g >> 4) << 4 | b >> 4); },
+    };
+    std::vector<uint8_t> rgba(TO7_SCREEN_W * TO7_SCREEN_H * 4);
+    for (To7RgbMapper mapper : MAPPERS) {
+        SCOPED_TRACE(mapper ? "4 bits a channel" : "RGB565");
+        to7_set_rgb_mapper(mapper);
+        to7_build_palette();
+        // Runs of seven pixels, each colour in turn, across line ends.
+        auto colour_at = [](int i) { return (i / 7) % 16; };
+        for (int i = 0; i < TO7_SCREEN_W * TO7_SCREEN_H; i++)
+            to7_frame_buffer[i] = to7_palette[colour_at(i)];
+        to7_frame_rgba(rgba.data());
+        for (int i = 0; i < TO7_SCREEN_W * TO7_SCREEN_H; i++) {
+            int32_t c = TO7_COLOR_TABLE[colour_at(i)];
+            const uint8_t want[4] = { uint8_t(TO7_INTENSITY[c & 0xF]), uint8_t(TO7_INTENSITY[(c >> 4) & 0xF]),
+                                      uint8_t(TO7_INTENSITY[(c >> 8) & 0xF]), 0xFF };
+            ASSERT_EQ(std::vector<uint8_t>(rgba.begin() + 4 * i, rgba.begin() + 4 * i + 4),
+                      std::vector<uint8_t>(want, want + 4)) << "pixel " << i;
+        }
+    }
+    to7_set_rgb_mapper(nullptr);
+    to7_build_palette();
 }

@@ -560,9 +560,9 @@ TEST_F(BrowserTest, TheQuestionIsDrawnOverTheList)
 // the program's directory deletes as any folder does.
 TEST_F(BrowserTest, NoDeleteThroughALinkThatLeadsOutsideTheProgramsDirectory)
 {
-    char tmpl[] = "/tmp/to7_ui_outside_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string outside = tmpl;
+    TempDir outside_dir("to7_ui_outside");
+    ASSERT_FALSE(outside_dir.path().empty());
+    const std::string &outside = outside_dir.path();
     write_file("../" + fs::path(outside).filename().string() + "/precious.k7", "mine");
     fs::create_directory_symlink(outside, path("k7/away"));
     make_dir("disk/inner");
@@ -580,7 +580,6 @@ TEST_F(BrowserTest, NoDeleteThroughALinkThatLeadsOutsideTheProgramsDirectory)
     script.tap(PAD_DOWN).tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_B).tap(PAD_Y);
     EXPECT_EQ(choose(FILE_KIND_K7), 0);
     EXPECT_FALSE(exists("disk/inner/old.k7"));
-    fs::remove_all(outside);
 }
 
 // ---- Letter jump ---------------------------------------------------------
@@ -922,9 +921,9 @@ TEST_F(BrowserTest, AZipOfManyEntriesIsPassedOverAndAChangedOneLookedAtAgain)
 // and the menu says so where it says the state loaded.
 TEST_F(BrowserTest, AStateWhoseMediaLieOutsideTheFoldersSaysTheyAreReadOnly)
 {
-    char tmpl[] = "/tmp/to7_ui_elsewhere_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string tape = std::string(tmpl) + "/away.k7";
+    TempDir elsewhere("to7_ui_elsewhere");
+    ASSERT_FALSE(elsewhere.path().empty());
+    const std::string tape = elsewhere.file("away.k7");
     write_file("k7/Near.k7", "tape");
     std::ofstream(tape) << "tape";
     to7_set_media_home(settings.home_dir);
@@ -946,5 +945,4 @@ TEST_F(BrowserTest, AStateWhoseMediaLieOutsideTheFoldersSaysTheyAreReadOnly)
     }
     to7_set_media_writable(0);
     to7_set_media_home(nullptr);
-    fs::remove_all(tmpl);
 }

@@ -6,7 +6,6 @@
 #include <cerrno>
 
 #include <filesystem>
-#include <png.h>
 
 #include "cpu/mc6809.h"
 #include "host/host.h"
@@ -14,6 +13,7 @@
 #include "ui/menu.h"
 #include "tests/support/full_disk.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/png_file.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
@@ -23,29 +23,16 @@ namespace fs = std::filesystem;
 
 class SlotsTest : public UiTest {
 protected:
-    // An 8-bit RGB PNG of one colour, written with libpng's own API.
+    // An 8-bit RGB PNG of one colour.
     void write_png(const std::string &relative, int w, int h, uint8_t r, uint8_t g, uint8_t b)
     {
-        std::vector<uint8_t> rgb(static_cast<size_t>(w) * h * 3);
-        for (size_t i = 0; i < rgb.size(); i += 3) { rgb[i] = r; rgb[i + 1] = g; rgb[i + 2] = b; }
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        image.width = w;
-        image.height = h;
-        image.format = PNG_FORMAT_RGB;
-        ASSERT_TRUE(png_image_write_to_file(&image, path(relative).c_str(), 0, rgb.data(), 0, nullptr));
-    }
-    static std::vector<uint8_t> read_png(const std::string &file, int *w, int *h)
-    {
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        if (!png_image_begin_read_from_file(&image, file.c_str())) return {};
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return {};
-        *w = static_cast<int>(image.width);
-        *h = static_cast<int>(image.height);
-        return rgb;
+        RgbImage image{ w, h, std::vector<uint8_t>(size_t(w) * h * 3) };
+        for (size_t i = 0; i < image.rgb.size(); i += 3) {
+            image.rgb[i] = r;
+            image.rgb[i + 1] = g;
+            image.rgb[i + 2] = b;
+        }
+        ASSERT_TRUE(write_png_rgb(path(relative), image));
     }
 };
 
@@ -130,14 +117,14 @@ TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)
     host_fill_screen(rgb(0, 252, 0));
     ASSERT_EQ(slot_save(2), 0);
     EXPECT_TRUE(exists("save/sav_default_2.stz"));
-    int w = 0, h = 0;
-    std::vector<uint8_t> png = read_png(path("save/sav_default_2.png"), &w, &h);
-    ASSERT_EQ(w, 160);
-    ASSERT_EQ(h, 100);
+    RgbImage png;
+    ASSERT_TRUE(read_png_rgb(path("save/sav_default_2.png"), &png));
+    ASSERT_EQ(png.w, 160);
+    ASSERT_EQ(png.h, 100);
     int wrong = 0;
-    for (int y = 0; y < h; y++)
-        for (int x = 0; x < w; x++) {
-            const uint8_t *p = &png[(y * w + x) * 3];
+    for (int y = 0; y < png.h; y++)
+        for (int x = 0; x < png.w; x++) {
+            const uint8_t *p = png.at(x, y);
             bool red = x % 2;
             wrong += !(p[0] == (red ? 248 : 0) && p[1] == 0 && p[2] == (red ? 0 : 248));
         }

@@ -120,19 +120,15 @@ public:
         menu_set_exit(record_exit);
         vtime_reset(1000);
         vtime_set_auto_advance(1);
-        char tmpl[] = "/tmp/to7_ui_rom_XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        rom_dir = tmpl;
+        ASSERT_FALSE(rom_scratch.path().empty());
+        rom_dir = rom_scratch.path();
         write_bytes(rom_dir + "/to770.rom", test_rom());
         ASSERT_EQ(chdir(rom_dir.c_str()), 0);
         ASSERT_TRUE(host_video_init(pad_splash_skip));
         ASSERT_EQ(to7_load_roms(TO7_ROMS_WITHOUT_DISK), 1) << to7_error_text;
         host_set_mixer_path("/nonexistent/mixer");
     }
-    void TearDown() override
-    {
-        fs::remove_all(rom_dir);
-    }
+    TempDir rom_scratch{ "to7_ui_rom" };
 };
 
 }  // namespace
@@ -210,9 +206,7 @@ ButtonScript &ButtonScript::taps(uint32_t buttons, int count)
 
 void UiTest::SetUp()
 {
-    char tmpl[] = "/tmp/to7_ui_home_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    home = tmpl;
+    ASSERT_FALSE(home.empty());
     fs::create_directory(home + "/save");
     fs::create_directory(home + "/set");
     fs::create_directory(home + "/memo7");
@@ -252,7 +246,6 @@ void UiTest::SetUp()
 void UiTest::TearDown()
 {
     ASSERT_EQ(chdir(rom_dir.c_str()), 0);
-    fs::remove_all(home);
 }
 
 void UiTest::write_file(const std::string &relative, const std::string &contents) const

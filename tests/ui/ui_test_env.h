@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/temp_dir.h"
+
 // The program's own exit, replaced: the tests see it as an exception.
 struct AppExitCalled {
     int status;
@@ -46,7 +48,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    std::string home;                       // the program directory of this test
+    TempDir home_scratch{ "to7_ui_home" };
+    std::string home = home_scratch.path(); // the program directory of this test
     ButtonScript script;
 
     std::string path(const std::string &relative) const { return home + "/" + relative; }

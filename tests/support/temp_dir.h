@@ -1,0 +1,37 @@
+// A temporary directory for tests: made fresh under /tmp with the object,
+// removed with everything in it when the object goes. Used by the base,
+// host, controls and front-end tests, for the files a test writes and the
+// program directories it runs in.
+#pragma once
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+class TempDir {
+public:
+    // The directory is "/tmp/<prefix>-XXXXXX"; path() is empty when it
+    // could not be made.
+    explicit TempDir(const std::string &prefix = "to7-test")
+    {
+        std::string pattern = "/tmp/" + prefix + "-XXXXXX";
+        if (mkdtemp(pattern.data()))
+            path_ = pattern;
+    }
+    ~TempDir()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir &) = delete;
+    TempDir &operator=(const TempDir &) = delete;
+
+    const std::string &path() const { return path_; }
+    std::string file(const std::string &name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
