@@ -300,7 +300,7 @@ COLD1   CLR     ,X+
         JSR     PFREE
         LDX     #MFREE
         JSR     OUTSTR
-        JMP     READY
+        JMP     AUTORUN         ; (disk.asm: a disk's AUTO.BAT, or READY)
 
 WARM    LDA     #$61
         TFR     A,DP
@@ -351,7 +351,8 @@ SCRTCH  LDX     TXTTAB
         CLR     ,X+
         STX     VARTAB
         CLR     TRCFLG
-CLEARC  LDD     VARTAB
+CLEARC  CLR     DFMODE          ; a data file open is forgotten
+        LDD     VARTAB
         STD     ARYTAB
         STD     STREND
         LDD     STRTOP
@@ -969,6 +970,12 @@ LOWEND  EQU     *
         INCLUDE "eval.asm"
         INCLUDE "file.asm"
         INCLUDE "renum.asm"
+        INCLUDE "screen.asm"
+        INCLUDE "graph.asm"
+        INCLUDE "sound.asm"
+        INCLUDE "input.asm"
+        INCLUDE "dfile.asm"
+        INCLUDE "disk.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"

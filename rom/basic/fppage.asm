@@ -71,9 +71,19 @@
         JMP     FSTR
         ORG     FPTAB+3*I_FUSING
         JMP     FUSING
-        ORG     FPTAB+3*33
+        ORG     FPTAB+3*I_PLAYS
+        JMP     PLAYS
+        ORG     FPTAB+3*I_CHPNT
+        JMP     CHPNT
+        ORG     FPTAB+3*I_CHLINE
+        JMP     CHLINE
+        ORG     FPTAB+3*I_HLINE
+        JMP     HLINE
+        ORG     FPTAB+3*NFP
 FPERR   EQU     X_ERR
         INCLUDE "fp.asm"
+        INCLUDE "play.asm"
+        INCLUDE "graph1.asm"
 P1END   EQU     *
 
 * The TO/MO test's byte, non-zero in this page too.

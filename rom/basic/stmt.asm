@@ -93,10 +93,10 @@ STMSN   JMP     SNERR
 * Statements that start with a function's token: INPUT.
 FUNSTM  LDA     ,U+
         CMPA    #FN_INPUT
-        LBEQ    INPUT
+        LBEQ    INPUTH
         CMPA    #FN_MID
         BEQ     MIDSTM
-        JMP     SNERR
+        JMP     FUNSTM2
 FN_MID  EQU     $9C
 
 * MID$(v$, start[, count]) = s$: the characters of v$ from start replaced
@@ -202,13 +202,13 @@ STOPS9  RTS
 
 * The statements by token, $80-$D5.
 STMDSP  FDB     ENDST,FOR,NEXT,DATA,DIM,READ,LET,GO         ; 80
-        FDB     RUN,IF,RESTORE,RETURN,REM,REM,STOP,REM      ; 88
+        FDB     RUNH,IF,RESTORE,RETURN,REM,REM,STOP,REM     ; 88
         FDB     TRON,TROFF,DEFSTR,DEFINT,DEFSNG,DEFDBL,ON,STMFC ; 90
-        FDB     ERRST,RESUME,AUTO,DELETE,STMFC,CLS,STMFC,STMFC ; 98
-        FDB     STMFC,STMFC,EXEC,BEEP,STMFC,LINEST,STMFC,STMFC ; A0
-        FDB     STMFC,DEF,POKE,PRINT,CONT,LIST,CLEAR,STMSN  ; A8
-        FDB     STMFC,NEW,SAVE,LOAD,MERGE,STMFC,STMFC,STMFC ; B0
-        FDB     STMFC,STMFC,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; B8
+        FDB     ERRST,RESUME,AUTO,DELETE,LOCATE,CLS,CONSOLE,PSET ; 98
+        FDB     MOTOR,SKIPF,EXEC,BEEP,COLOR,LINEH,BOX,STMFC ; A0
+        FDB     ATTRB,DEF,POKE,PRINTH,CONT,LIST,CLEAR,STMSN ; A8
+        FDB     STMFC,NEW,SAVE,LOAD,MERGE,OPEN,CLOSE,INPEN  ; B0
+        FDB     STMFC,PLAY,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; B8
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; C0
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; C8
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN         ; D0
@@ -1509,10 +1509,10 @@ REST1   LDD     #0
 * LINE INPUT ["prompt";] v$: the whole line typed.
 LINEST  JSR     CHRGOT
         CMPA    #TK_FUNC
-        LBNE    STMFC
+        LBNE    GLINE
         LDA     1,U
         CMPA    #FN_INPUT
-        LBNE    STMFC
+        LBNE    GLINE
         LEAU    2,U
         JSR     CHRGOT
         CMPA    #'"'

@@ -166,6 +166,26 @@
         JSR     >FPTAB+3*I_FUSING
         CLR     >$0000
         RTS
+        ORG     X_PLAYS
+        CLR     >$0001
+        JSR     >FPTAB+3*I_PLAYS
+        CLR     >$0000
+        RTS
+        ORG     X_CHPNT
+        CLR     >$0001
+        JSR     >FPTAB+3*I_CHPNT
+        CLR     >$0000
+        RTS
+        ORG     X_CHLINE
+        CLR     >$0001
+        JSR     >FPTAB+3*I_CHLINE
+        CLR     >$0000
+        RTS
+        ORG     X_HLINE
+        CLR     >$0001
+        JSR     >FPTAB+3*I_HLINE
+        CLR     >$0000
+        RTS
         ORG     X_ERR
         CLR     >$0000
         JMP     >P0TAB+0

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "tests/romdisk/boot_sector.h"
 #include "tests/romdisk/romdisk_fixture.h"
 #include "tools/asm6809/asm6809.h"
 
@@ -29,22 +30,13 @@ const char *const BOOT_CODE =
     "MSG     FCC     \"BOOTED\"\n"
     "        FCB     13,10,0\n";
 
-// Track 0, sector 1 as the writing tools make it: the code negated, then
-// "BASIC2" and the check byte; `check_delta` spoils the check.
+// The boot sector of that code; `check_delta` spoils the check.
 std::vector<uint8_t> boot_sector(int check_delta = 0)
 {
     AsmResult code = asm6809_assemble(BOOT_CODE);
     EXPECT_TRUE(code.ok) << (code.errors.empty() ? "" : code.errors[0]);
     EXPECT_LE(code.bytes.size(), 120u);
-    std::vector<uint8_t> sector(SAP_SECTOR_SIZE, 0);
-    uint8_t sum = 0x55 + 0x6C;
-    for (size_t i = 0; i < code.bytes.size(); i++) {
-        sector[i] = uint8_t(-code.bytes[i]);
-        sum = uint8_t(sum + code.bytes[i]);
-    }
-    std::memcpy(sector.data() + 120, "BASIC2", 6);
-    sector[127] = uint8_t(sum + check_delta);
-    return sector;
+    return disk_boot_sector(code.bytes, check_delta);
 }
 
 SapDisk disk_with_boot(const std::vector<uint8_t> &sector)

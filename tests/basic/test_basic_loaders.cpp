@@ -1,0 +1,166 @@
+// Real software's start: a tape whose first file is a tokenized BASIC
+// loader and whose second is machine code, both written here in the
+// tape's block format, started with the program's start command RUN""
+// as the front-ends type it; the loader CLEARs memory above its code,
+// LOADMs the next file and EXECs it, and the machine code runs. A disk
+// in drive 0 holding a tokenized AUTO.BAT runs it at a cold start, unless
+// its boot sector takes the machine first.
+#include "tests/basic/basic_fixture.h"
+
+#include "tests/romdisk/boot_sector.h"
+#include "tools/asm6809/asm6809.h"
+#include "tools/to7-k7/k7.h"
+#include "tools/to7-sap/sapfs.h"
+
+namespace {
+
+// A tokenized program file from its lines (number, tokens and text):
+// $FF, the size - 2, each line led by its own length, then 00 00.
+std::vector<uint8_t> tokenized(const std::vector<std::pair<int, std::string>> &lines) {
+    std::vector<uint8_t> body;
+    auto word = [&body](size_t w) { body.push_back(uint8_t(w >> 8)); body.push_back(uint8_t(w)); };
+    for (const auto &[number, text] : lines) {
+        word(text.size() + 5);
+        word(size_t(number));
+        for (char c : text) body.push_back(uint8_t(c));
+        body.push_back(0);
+    }
+    word(0);
+    std::vector<uint8_t> file;
+    file.push_back(0xFF);
+    file.push_back(uint8_t((body.size() + 1) >> 8));
+    file.push_back(uint8_t(body.size() + 1));
+    for (uint8_t b : body) file.push_back(b);
+    return file;
+}
+
+class BasicLoaders : public BasicTest {
+protected:
+    void TearDown() override { to7_disk_eject(0); }
+    // A cold start with drive 0 as it is, for up to five seconds or until
+    // the byte at `mark` reads `value`.
+    bool cold_start_until(int32_t mark, uint8_t value) {
+        poke(mark, 0);
+        to7_cold_reset();
+        for (int frame = 0; frame < 250; frame++) {
+            run_frames(1);
+            if (peek(mark) == value) return true;
+        }
+        return false;
+    }
+    // Drive 0: a disk with AUTO.BAT (10 POKE &H7F00,90:PRINT "AUTO RAN"),
+    // and the boot sector given, if any.
+    void insert_auto_disk(const std::vector<uint8_t> &boot = {}) {
+        SapDisk disk = sapfs_format();
+        ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", tokenized({ { 10, "\xAA &H7F00,90:\xAB \"AUTO RAN\"" } }), 0, 0), "");
+        if (!boot.empty()) sapfs_write_sector(&disk, 0, 1, boot.data());
+        ASSERT_EQ(sapfs_save(dir_.path("auto.sap").c_str(), disk, false), "");
+        ASSERT_EQ(to7_disk_load(0, dir_.path("auto.sap").c_str()), 0) << to7_error_text;
+    }
+    void insert(const std::vector<uint8_t> &tape) {
+        dir_.write("game.k7", tape);
+        ASSERT_EQ(to7_cassette_load(dir_.path("game.k7").c_str()), 0) << to7_error_text;
+    }
+    RomTempDir dir_;
+};
+
+}  // namespace
+
+TEST_F(BasicLoaders, RunStartsATapesBasicLoaderWhichRunsItsMachineCode) {
+    // The machine code above the memory the loader keeps for BASIC: it
+    // prints through the monitor and leaves a mark, then ends in a loop
+    // of its own, as a game does.
+    AsmResult code = asm6809_assemble(
+        "        ORG     $8000\n"
+        "START   LDX     #TEXT\n"
+        "LOOP    LDB     ,X+\n"
+        "        BEQ     DONE\n"
+        "        JSR     $E803\n"
+        "        BRA     LOOP\n"
+        "DONE    LDD     $6158           ; what the BASIC left in place\n"
+        "        STD     $8100\n"
+        "        LDA     #$A5\n"
+        "        STA     $8102\n"
+        "HANG    BRA     HANG\n"
+        "TEXT    FCC     \"GAME ON\"\n"
+        "        FCB     0\n");
+    ASSERT_TRUE(code.ok) << code.errors.front();
+    K7File game;
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { code.origin, code.bytes } }, code.origin, game.data, error)) << error;
+    game.name = "GAME";
+    game.ext = "BIN";
+
+    // 10 CLEAR ,&H7FFF   20 LOADM"":EXEC &H8000
+    K7File loader;
+    loader.name = "LOADER";
+    loader.ext = "BAS";
+    loader.type = K7_TYPE_BASIC;
+    loader.data = tokenized({ { 10, "\xAE ,&H7FFF" }, { 20, "\xB3M\"\":\xA2 &H8000" } });
+
+    std::vector<uint8_t> tape;
+    ASSERT_TRUE(k7_append_file(tape, loader, error)) << error;
+    ASSERT_TRUE(k7_append_file(tape, game, error)) << error;
+    insert(tape);
+
+    type_text("RUN\"\"\n");
+    bool ran = false;
+    for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
+        run_frames(1);
+        ran = peek(0x8102) == 0xA5;
+    }
+    ASSERT_TRUE(ran) << screen();
+    EXPECT_TRUE(screen_has("GAME ON")) << screen();
+    // CLEAR ,&H7FFF put the string space's top below $8000.
+    EXPECT_LT(peek16(0x8100), 0x8000);
+    EXPECT_EQ(peek16(bsym("HIMEM")), 0x8000);
+}
+
+TEST_F(BasicLoaders, AColdStartRunsTheDisksAutoBat) {
+    ASSERT_NO_FATAL_FAILURE(insert_auto_disk());
+    ASSERT_TRUE(cold_start_until(0x7F00, 90)) << screen();
+    run_frames(25);
+    EXPECT_TRUE(screen_has("AUTO RAN")) << screen();
+    EXPECT_TRUE(screen_has("bytes free")) << screen();
+    // Loaded as RUN "0:AUTO.BAT" loads it: the program is there.
+    EXPECT_EQ(run("LIST"), "10 POKE &H7F00,90:PRINT \"AUTO RAN\"\n");
+}
+
+TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
+    // The disk put in after the start, as a front-end's Load item does,
+    // then its start command typed.
+    ASSERT_NO_FATAL_FAILURE(insert_auto_disk());
+    EXPECT_EQ(run("RUN\"\""), "AUTO RAN\n");
+    EXPECT_EQ(peek(0x7F00), 90);
+    // Without the disk RUN"" is the tape's again, and there is none.
+    to7_disk_eject(0);
+    poke(0x7F00, 0);
+    EXPECT_EQ(run("RUN\"\""), "Device I/O error\n");
+    EXPECT_EQ(peek(0x7F00), 0);
+}
+
+TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("other.sap").c_str(), disk, false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("other.sap").c_str()), 0) << to7_error_text;
+    EXPECT_FALSE(cold_start_until(0x7F00, 90));
+    EXPECT_TRUE(screen_has("Ok")) << screen();
+    EXPECT_EQ(run("LIST"), "");
+}
+
+TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
+    // The boot code leaves its own mark and holds the machine.
+    AsmResult code = asm6809_assemble(
+        "        ORG     $6200\n"
+        "        LDA     #$77\n"
+        "        STA     $7F01\n"
+        "HOLD    BRA     HOLD\n");
+    ASSERT_TRUE(code.ok) << code.errors.front();
+    std::vector<uint8_t> sector = disk_boot_sector(code.bytes);
+    ASSERT_NO_FATAL_FAILURE(insert_auto_disk(sector));
+    poke(0x7F00, 0);
+    EXPECT_TRUE(cold_start_until(0x7F01, 0x77));
+    run_frames(100);
+    EXPECT_NE(peek(0x7F00), 90);
+}
