@@ -4,8 +4,12 @@
 // as the front-ends type it; the loader CLEARs memory above its code,
 // LOADMs the next file and EXECs it, and the machine code runs. A disk
 // in drive 0 holding a tokenized AUTO.BAT runs it at a cold start, unless
-// its boot sector takes the machine first.
+// its boot sector takes the machine first. Every start command the
+// front-ends type runs every shape of software: the loader tape, a tape or
+// a disk of machine code alone, a disk whose loader is no AUTO.BAT.
 #include "tests/basic/basic_fixture.h"
+
+#include <algorithm>
 
 #include "tests/romdisk/boot_sector.h"
 #include "tools/asm6809/asm6809.h"
@@ -32,6 +36,53 @@ std::vector<uint8_t> tokenized(const std::vector<std::pair<int, std::string>> &l
     file.push_back(uint8_t(body.size() + 1));
     for (uint8_t b : body) file.push_back(b);
     return file;
+}
+
+// The machine code of a game: above the memory a loader keeps for BASIC,
+// it prints through the monitor and leaves a mark, then ends in a loop of
+// its own, as a game does.
+AsmResult game_code() {
+    return asm6809_assemble(
+        "        ORG     $8000\n"
+        "START   LDX     #TEXT\n"
+        "LOOP    LDB     ,X+\n"
+        "        BEQ     DONE\n"
+        "        JSR     $E803\n"
+        "        BRA     LOOP\n"
+        "DONE    LDD     $6158           ; what the BASIC left in place\n"
+        "        STD     $8100\n"
+        "        LDA     #$A5\n"
+        "        STA     $8102\n"
+        "HANG    BRA     HANG\n"
+        "TEXT    FCC     \"GAME ON\"\n"
+        "        FCB     0\n");
+}
+
+// GAME.BIN: the game as a machine-code file, the same bytes on tape and
+// on disk.
+void make_game(K7File &game) {
+    AsmResult code = game_code();
+    ASSERT_TRUE(code.ok) << code.errors.front();
+    std::string error;
+    ASSERT_TRUE(k7_machine_code({ { code.origin, code.bytes } }, code.origin, game.data, error)) << error;
+    game.name = "GAME";
+    game.ext = "BIN";
+}
+
+// LOADER.BAS: 10 CLEAR ,&H7FFF   20 LOADM"<game>":EXEC &H8000
+K7File loader_file(const std::string &game) {
+    K7File loader;
+    loader.name = "LOADER";
+    loader.ext = "BAS";
+    loader.type = K7_TYPE_BASIC;
+    loader.data = tokenized({ { 10, "\xAE ,&H7FFF" }, { 20, "\xB3M\"" + game + "\":\xA2 &H8000" } });
+    return loader;
+}
+
+void make_tape(const std::vector<K7File> &files, std::vector<uint8_t> &tape) {
+    std::string error;
+    for (const K7File &file : files)
+        ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
 }
 
 class BasicLoaders : public BasicTest {
@@ -67,40 +118,10 @@ protected:
 }  // namespace
 
 TEST_F(BasicLoaders, RunStartsATapesBasicLoaderWhichRunsItsMachineCode) {
-    // The machine code above the memory the loader keeps for BASIC: it
-    // prints through the monitor and leaves a mark, then ends in a loop
-    // of its own, as a game does.
-    AsmResult code = asm6809_assemble(
-        "        ORG     $8000\n"
-        "START   LDX     #TEXT\n"
-        "LOOP    LDB     ,X+\n"
-        "        BEQ     DONE\n"
-        "        JSR     $E803\n"
-        "        BRA     LOOP\n"
-        "DONE    LDD     $6158           ; what the BASIC left in place\n"
-        "        STD     $8100\n"
-        "        LDA     #$A5\n"
-        "        STA     $8102\n"
-        "HANG    BRA     HANG\n"
-        "TEXT    FCC     \"GAME ON\"\n"
-        "        FCB     0\n");
-    ASSERT_TRUE(code.ok) << code.errors.front();
     K7File game;
-    std::string error;
-    ASSERT_TRUE(k7_machine_code({ { code.origin, code.bytes } }, code.origin, game.data, error)) << error;
-    game.name = "GAME";
-    game.ext = "BIN";
-
-    // 10 CLEAR ,&H7FFF   20 LOADM"":EXEC &H8000
-    K7File loader;
-    loader.name = "LOADER";
-    loader.ext = "BAS";
-    loader.type = K7_TYPE_BASIC;
-    loader.data = tokenized({ { 10, "\xAE ,&H7FFF" }, { 20, "\xB3M\"\":\xA2 &H8000" } });
-
+    ASSERT_NO_FATAL_FAILURE(make_game(game));
     std::vector<uint8_t> tape;
-    ASSERT_TRUE(k7_append_file(tape, loader, error)) << error;
-    ASSERT_TRUE(k7_append_file(tape, game, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(make_tape({ loader_file(""), game }, tape));
     insert(tape);
 
     type_text("RUN\"\"\n");
@@ -163,4 +184,87 @@ TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
     EXPECT_TRUE(cold_start_until(0x7F01, 0x77));
     run_frames(100);
     EXPECT_NE(peek(0x7F00), 90);
+}
+
+// Every start command the front-ends type, on each shape real software
+// comes in: a tape led by a BASIC loader, a tape of machine code alone, a
+// disk of machine code alone (the shipped demo's shape) and a disk whose
+// BASIC loader is no AUTO.BAT. "" alone takes drive 0's first program
+// when the disk holds one, else the tape's next; RUN"" and LOAD"",,R of
+// machine code load and run it as LOADM"",,R does, as the monitor's own
+// RUN"" does. Each ends running the game.
+TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
+    K7File game;
+    ASSERT_NO_FATAL_FAILURE(make_game(game));
+    std::vector<uint8_t> loader_tape, game_tape;
+    ASSERT_NO_FATAL_FAILURE(make_tape({ loader_file(""), game }, loader_tape));
+    ASSERT_NO_FATAL_FAILURE(make_tape({ game }, game_tape));
+    dir_.write("loader.k7", loader_tape);
+    dir_.write("game.k7", game_tape);
+
+    SapDisk game_disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&game_disk, "GAME.BIN", game.data, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("game.sap").c_str(), game_disk, false), "");
+    // The loader before the game in the directory: "" takes the first.
+    SapDisk loader_disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&loader_disk, "LOADER.BAS", loader_file("0:GAME").data, 0, 0), "");
+    ASSERT_EQ(sapfs_add(&loader_disk, "GAME.BIN", game.data, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("loader.sap").c_str(), loader_disk, false), "");
+
+    const char *const TAPE_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R",
+                                          "RUN\"CASS:\"", "LOAD\"CASS:\",,R", "LOADM\"CASS:\",,R" };
+    const char *const DISK_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R" };
+    struct Medium { const char *name, *file; bool disk; };
+    const Medium MEDIA[] = {
+        { "tape with a BASIC loader", "loader.k7", false },
+        { "tape of machine code",     "game.k7",   false },
+        { "disk of machine code",     "game.sap",  true },
+        { "disk with a BASIC loader", "loader.sap", true },
+    };
+    for (const Medium &m : MEDIA) {
+        for (const char *command : TAPE_COMMANDS) {
+            // A disk is started with the commands of a disk; LOADM"",,R
+            // of the loader disk takes its machine code straight away.
+            if (m.disk && std::find(std::begin(DISK_COMMANDS), std::end(DISK_COMMANDS), command)
+                              == std::end(DISK_COMMANDS))
+                continue;
+            SCOPED_TRACE(std::string(m.name) + ": " + command);
+            to7_disk_eject(0);
+            if (m.disk)
+                ASSERT_EQ(to7_disk_load(0, dir_.path(m.file).c_str()), 0) << to7_error_text;
+            else
+                ASSERT_EQ(to7_cassette_load(dir_.path(m.file).c_str()), 0) << to7_error_text;
+            to7_cassette_seek(0);
+            poke(0x8102, 0);
+            poke(bsym("WAITLN"), 0);
+            to7_cold_reset();
+            for (int frame = 0; frame < 250 && peek(bsym("WAITLN")) == 0; frame++)
+                run_frames(1);
+            ASSERT_TRUE(screen_has("bytes free")) << screen();
+            type_text(std::string(command) + "\n");
+            bool ran = false;
+            for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
+                run_frames(1);
+                ran = peek(0x8102) == 0xA5;
+            }
+            EXPECT_TRUE(ran) << screen();
+            EXPECT_TRUE(screen_has("GAME ON")) << screen();
+        }
+    }
+}
+
+// "" alone never takes a disk that holds nothing of the kind asked: the
+// tape is read instead, and a disk named by "0:" answers that no such
+// file is there, the program in memory kept.
+TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "NOTES.TXT", std::vector<uint8_t>(10, 'A'), 3, 0xFF), "");
+    ASSERT_EQ(sapfs_save(dir_.path("notes.sap").c_str(), disk, false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("notes.sap").c_str()), 0) << to7_error_text;
+    enter({ "10 PRINT \"KEPT\"" });
+    EXPECT_EQ(run("LOAD\"0:\""), "File not found\n");
+    EXPECT_EQ(run("LOADM\"0:\""), "File not found\n");
+    // No tape either: the tape's error, as without a disk.
+    EXPECT_EQ(run("RUN\"\""), "Device I/O error\n");
+    EXPECT_EQ(run("LIST"), "10 PRINT \"KEPT\"\n");
 }
