@@ -13,8 +13,9 @@
 * The whole file is put together in free memory before it goes out, and
 * an ASCII file read in before its lines are entered.
 * "CASS:NAME" (or a name alone) names the tape, "0:NAME" to "3:NAME" a
-* disk drive, "" the disk in drive 0 when it holds a file of the kind,
-* else the tape; RUN "" of machine code loads and runs it as LOADM "",,R.
+* disk drive, "" the disk in drive 0 when it holds a file of the kind
+* (to be run, a boot sector alone will do), else the tape; RUN "" of
+* machine code loads and runs it as LOADM "",,R.
 * LOAD, RUN, MERGE and LOADM read files of the machine's DOS layout
 * through the disk ROM's public entries (the allocation table,
 * the directory search, the block's sectors, 255 bytes of the file in a
@@ -985,4 +986,47 @@ DKPROBE LBSR    DKROM
         BSR     DKFIRST
         BCC     DKPR9
         CLR     FDISK
+        LDA     TEMP3           ; to be run: the disk's boot sector, if any
+        CMPA    #'R'
+        BEQ     DKBOOTR
 DKPR9   RTS
+* A disk put in after the start had no cold start to boot it: a boot
+* sector that passes its check (track 0, sector 1: 120 bytes of code
+* stored negated, "BASIC2", and at 127 $55 less the stored bytes 0-125)
+* runs as the monitor's cold start runs it, decoded to $6200, on a clear
+* screen, with S at $60CC and DP at $60; should it return, the machine
+* starts again. Anything else comes back for the tape.
+DKBOOTR LDX     STREND
+        STX     DKBUF
+        LDD     #1              ; track 0, sector 1
+        STB     DKSEC
+        CLRB
+        STD     DKTRKH
+        LDA     #2
+        STA     DKOPC
+        CLR     DKDRV
+        JSR     DK_DKCO
+        BCS     DKBT9
+        LDA     #126
+        LDB     #$55
+DKBT1   SUBB    ,X+
+        DECA
+        BNE     DKBT1
+        CMPB    1,X
+        BNE     DKBT9
+        LDX     STREND
+        LDU     #$6200
+        LDB     #120
+DKBT2   LDA     ,X+
+        NEGA
+        STA     ,U+
+        DECB
+        BNE     DKBT2
+        LDS     #$60CE
+        LDA     #$60
+        TFR     A,DP
+        LDB     #$0C
+        JSR     MPUTC
+        JSR     $6200
+        JMP     [$FFFE]
+DKBT9   RTS

@@ -137,11 +137,12 @@ TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
 
 // Every start command the front-ends type, on each shape real software
 // comes in: a tape led by a BASIC loader, a tape of machine code alone, a
-// disk of machine code alone (the shipped demo's shape) and a disk whose
-// BASIC loader is no AUTO.BAT. "" alone takes drive 0's first program
-// when the disk holds one, else the tape's next; RUN"" and LOAD"",,R of
-// machine code load and run it as LOADM"",,R does, as the monitor's own
-// RUN"" does. Each ends running the game.
+// disk of machine code alone (the shipped demo's shape), a disk whose
+// BASIC loader is no AUTO.BAT and a disk that only boots. "" alone takes
+// drive 0's first program when the disk holds one (to be run, its boot
+// sector when it holds none), else the tape's next; RUN"" and LOAD"",,R
+// of machine code load and run it as LOADM"",,R does, as the monitor's
+// own RUN"" does. Each ends running the game.
 TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
     K7File game;
     ASSERT_NO_FATAL_FAILURE(make_game(game));
@@ -159,6 +160,24 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
     ASSERT_EQ(sapfs_add(&loader_disk, "LOADER.BAS", basic_loader_file("0:GAME").data, 0, 0), "");
     ASSERT_EQ(sapfs_add(&loader_disk, "GAME.BIN", game.data, 2, 0), "");
     ASSERT_EQ(sapfs_save(dir_.path("loader.sap").c_str(), loader_disk, false), "");
+    // No file at all, only the boot sector's code, which runs the game's
+    // way: its text and its mark.
+    AsmResult boot = asm6809_assemble(
+        "        ORG     $6200\n"
+        "        LDX     #TEXT\n"
+        "LOOP    LDB     ,X+\n"
+        "        BEQ     DONE\n"
+        "        JSR     $E803\n"
+        "        BRA     LOOP\n"
+        "DONE    LDA     #$A5\n"
+        "        STA     $8102\n"
+        "HANG    BRA     HANG\n"
+        "TEXT    FCC     \"GAME ON\"\n"
+        "        FCB     0\n");
+    ASSERT_TRUE(boot.ok) << boot.errors.front();
+    SapDisk boot_disk = sapfs_format();
+    sapfs_write_sector(&boot_disk, 0, 1, disk_boot_sector(boot.bytes).data());
+    ASSERT_EQ(sapfs_save(dir_.path("boot.sap").c_str(), boot_disk, false), "");
 
     const char *const TAPE_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R",
                                           "RUN\"CASS:\"", "LOAD\"CASS:\",,R", "LOADM\"CASS:\",,R" };
@@ -169,6 +188,7 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
         { "tape of machine code",     "game.k7",   false },
         { "disk of machine code",     "game.sap",  true },
         { "disk with a BASIC loader", "loader.sap", true },
+        { "disk with a boot sector",  "boot.sap",   true },
     };
     for (const Medium &m : MEDIA) {
         for (const char *command : TAPE_COMMANDS) {
@@ -178,18 +198,21 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
                               == std::end(DISK_COMMANDS))
                 continue;
             SCOPED_TRACE(std::string(m.name) + ": " + command);
+            // The medium put in after the start, as the front-ends' Load
+            // items do (a soft reset, no cold start to boot a disk).
             to7_disk_eject(0);
-            if (m.disk)
-                ASSERT_EQ(to7_disk_load(0, dir_.path(m.file).c_str()), 0) << to7_error_text;
-            else
-                ASSERT_EQ(to7_cassette_load(dir_.path(m.file).c_str()), 0) << to7_error_text;
-            to7_cassette_seek(0);
+            to7_cassette_empty();
             poke(GAME_MARK, 0);
             poke(bsym("WAITLN"), 0);
             to7_cold_reset();
             for (int frame = 0; frame < 250 && peek(bsym("WAITLN")) == 0; frame++)
                 run_frames(1);
             ASSERT_TRUE(screen_has("bytes free")) << screen();
+            if (m.disk)
+                ASSERT_EQ(to7_disk_load(0, dir_.path(m.file).c_str()), 0) << to7_error_text;
+            else
+                ASSERT_EQ(to7_cassette_load(dir_.path(m.file).c_str()), 0) << to7_error_text;
+            to7_cassette_seek(0);
             type_text(std::string(command) + "\n");
             bool ran = false;
             for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
@@ -202,12 +225,21 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
     }
 }
 
-// "" alone never takes a disk that holds nothing of the kind asked: the
-// tape is read instead, and a disk named by "0:" answers that no such
-// file is there, the program in memory kept.
+// "" alone never takes a disk that holds nothing of the kind asked, nor
+// a boot sector that fails its check: the tape is read instead, and a
+// disk named by "0:" answers that no such file is there, the program in
+// memory kept.
 TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "NOTES.TXT", std::vector<uint8_t>(10, 'A'), 3, 0xFF), "");
+    AsmResult code = asm6809_assemble(
+        "        ORG     $6200\n"
+        "        LDA     #$5A\n"
+        "        STA     $7F00\n"
+        "HOLD    BRA     HOLD\n");
+    ASSERT_TRUE(code.ok) << code.errors.front();
+    sapfs_write_sector(&disk, 0, 1, disk_boot_sector(code.bytes, 1).data());
+    poke(0x7F00, 0);
     ASSERT_EQ(sapfs_save(dir_.path("notes.sap").c_str(), disk, false), "");
     ASSERT_EQ(to7_disk_load(0, dir_.path("notes.sap").c_str()), 0) << to7_error_text;
     enter({ "10 PRINT \"KEPT\"" });
@@ -215,6 +247,7 @@ TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
     EXPECT_EQ(run("LOADM\"0:\""), "File not found\n");
     // No tape either: the tape's error, as without a disk.
     EXPECT_EQ(run("RUN\"\""), "Device I/O error\n");
+    EXPECT_EQ(peek(0x7F00), 0) << "the spoilt boot sector ran";
     EXPECT_EQ(run("LIST"), "10 PRINT \"KEPT\"\n");
 }
 
