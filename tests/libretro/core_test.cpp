@@ -363,6 +363,36 @@ TEST_F(CoreTest, ContentStartsAtTheFreeBasicsPromptUnlessTheOptionLeavesItOut)
     }
 }
 
+// An original cartridge in the system directory takes the free BASIC's
+// place for what its name serves (basic.m7 tapes, basic128.m7 disks),
+// unless the ROM-set option says free; seen in the state's size, which
+// carries the cartridge's pages.
+TEST_F(CoreTest, TheSystemDirectorysBasicWinsForItsMediaUnlessTheFreeSetIsChosen)
+{
+    std::vector<uint8_t> own(4096, 0x12);           // one page, its space byte
+    own[40] = 0x20;
+    write_file(dir_ / "system/basic.m7", own);
+    auto state_size = [&](const std::string &content, const char *rom_set, const char *basic) {
+        fe.options["to7_rom_set"] = rom_set;
+        fe.options["to7_basic"] = basic;
+        EXPECT_TRUE(fe.load(content));
+        size_t size = fe.core.serialize_size();
+        fe.core.unload_game();
+        return size;
+    };
+    const char *AUTO = "system directory, else free";
+    size_t bare = state_size(DEMO_K7, AUTO, "left out");
+    const struct { const std::string content; const char *rom_set; size_t pages; } CASES[] = {
+        { DEMO_K7,  AUTO,   1 },         // the system directory's basic.m7
+        { DEMO_SAP, AUTO,   2 },         // no basic128.m7 there: the free BASIC
+        { DEMO_K7,  "free", 2 },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.content + " " + c.rom_set);
+        EXPECT_EQ(state_size(c.content, c.rom_set, "plugged in"), bare + c.pages * 16384);
+    }
+}
+
 // A tape as real software comes: a BASIC loader, then the machine code it
 // loads and runs. The core's start command runs the loader under the free
 // BASIC and the game ends up running.
