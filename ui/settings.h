@@ -57,9 +57,10 @@ void settings_apply_machine(void);
 // the shipped files: memo7/basic128.m7 or memo7/basic.m7.
 std::string settings_basic_file(int basic128);
 // Puts that cartridge into the machine; the caller resets. No file there
-// is a machine without BASIC, no failure (the build may leave it out);
-// false when the file is there but does not load, to7_error_text saying
-// why and the cartridge before it left in.
+// is no failure (the build may leave the BASIC out) and leaves the
+// cartridge slot as it was, empty at start-up; false when the file is
+// there but does not load, to7_error_text saying why and the cartridge
+// before it left in.
 bool settings_load_basic(int basic128);
 
 // Switches to BASIC 128 (1) or BASIC (0): another cartridge means a new
