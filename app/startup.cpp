@@ -97,6 +97,18 @@ static void app_load_roms(void)
     exit(1);
 }
 
+// The BASIC the start-up selects. An image there that does not load is
+// said on the terminal and the machine starts on the monitor alone,
+// which runs tapes and disks without one.
+static void app_load_basic(void)
+{
+    if (settings_load_basic(settings.basic128_loaded))
+        return;
+    char why[160];
+    fprintf(stderr, "to7emu: %s: %s, starting without a cartridge\n",
+            settings_basic_file(settings.basic128_loaded).c_str(), media_error_english(why, sizeof why));
+}
+
 // With no screen there is nothing to draw on and no menu to leave by.
 static void app_open_screen(void)
 {
@@ -199,8 +211,7 @@ static void app_start(AppCommandLine &line)
     }
     runtxt_load();
     app_load_roms();
-    to7_load_cartridge(program_data_file(settings.basic128_loaded ? "memo7/basic128.m7"
-                                                                  : "memo7/basic.m7").c_str());
+    app_load_basic();
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
     // Without a sound device the desktop program plays on in silence; the

@@ -35,6 +35,7 @@ struct CoreOptions {
     CorePadMode pad_mode;
     CoreRomSet rom_set;
     bool media_writable;                   // disks and tapes written when the ROM asks
+    bool basic_plugged;                    // a BASIC cartridge under tapes and disks
     int button_keys[CORE_BUTTON_COUNT];    // TO7/70 key index, -1 none
 };
 
@@ -58,7 +59,8 @@ void RETRO_CALLCONV core_keyboard_event(bool down, unsigned keycode, uint32_t ch
 // ---- Media (core_media.cpp) ----------------------------------------------
 
 // Loads the ROM set the options ask for: the front-end's system directory
-// first ("to770.rom", "cd90-640.rom"), the built-in images otherwise.
+// first ("to770.rom", "cd90-640.rom"), the built-in images otherwise; the
+// BASIC cartridge goes in with the content.
 bool core_load_roms(void);
 // Inserts the content by its kind and starts it as the desktop program's
 // Load items do, queueing its start command for typing.
@@ -90,3 +92,5 @@ extern const uint8_t CORE_SYSTEM_ROM[];
 extern const size_t CORE_SYSTEM_ROM_SIZE;
 extern const uint8_t CORE_DISK_ROM[];
 extern const size_t CORE_DISK_ROM_SIZE;
+extern const uint8_t CORE_BASIC[];         // the free BASIC; size 0 when built without
+extern const size_t CORE_BASIC_SIZE;

@@ -1,7 +1,8 @@
 // Core media: owns the ROM choice, the content and the image list of the
 // disk control interface. Content starts as the desktop program's Load
 // items start it: a tape under the plain BASIC and a disk under BASIC 128
-// (their cartridges when the system directory has them), a cold reset,
+// (their cartridges when the system directory has them, else the free
+// BASIC built in, unless the BASIC option leaves it out), a cold reset,
 // the tape rewound, and the built-in RUN command typed once the machine
 // is up. A cartridge image starts by itself; a zip holding a machine
 // state goes in after a cold reset, as the program's Load State does.
@@ -13,6 +14,7 @@
 // regular file of its kind's size; a state's media record is never
 // followed (retro_init says so), since the front-end manages the media.
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -49,7 +51,9 @@ const KindInZip ZIP_KINDS[] = {
 // BASIC) is at its prompt by then.
 constexpr int START_TYPING_FRAME = 100;
 // The built-in RUN of the desktop's Command item: with no device named,
-// BASIC 128 reads the disk and the plain BASIC the tape.
+// BASIC 128 reads the disk and the plain BASIC the tape; the free BASIC
+// and the bare monitor take drive 0's disk when it holds a program, else
+// the tape, and run machine code as well.
 const char *const START_COMMAND = "RUN\"\"\n";
 
 struct Content {
@@ -113,13 +117,21 @@ bool insert_medium(const std::string &path)
     }
 }
 
-// The BASIC cartridge the medium runs under, when the system directory
-// has it; the free ROM's monitor runs the media without one.
+// The BASIC cartridge the medium runs under: the system directory's when
+// it has one and the ROM set option allows it, else the free BASIC built
+// in, which serves tapes and disks alike; the BASIC option leaves the
+// bare monitor, which runs the media without one. A cartridge image that
+// does not load is passed over for the free one.
 void plug_basic(MediaKind kind)
 {
-    std::string basic = system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7");
-    if (!basic.empty())
-        to7_load_cartridge(basic.c_str());
+    if (!core_options.basic_plugged)
+        return;
+    std::string own = core_options.rom_set == CORE_ROMS_AUTO
+                          ? system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7") : "";
+    if (!own.empty() && access(own.c_str(), F_OK) == 0 && to7_load_cartridge(own.c_str()))
+        return;
+    if (CORE_BASIC_SIZE > 0)
+        to7_load_cartridge_bytes(CORE_BASIC, CORE_BASIC_SIZE);
 }
 
 // A state from a cold-reset machine, so nothing the state does not hold

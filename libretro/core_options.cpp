@@ -44,6 +44,7 @@ const char *const OPTION_SPEED = "to7_speed";
 const char *const OPTION_PAD = "to7_pad_mode";
 const char *const OPTION_ROMS = "to7_rom_set";
 const char *const OPTION_WRITE = "to7_media_write";
+const char *const OPTION_BASIC = "to7_basic";
 
 // "Label; default|other|other..." for a button.
 std::string button_values(const ButtonOption &option)
@@ -78,6 +79,7 @@ void set_defaults(void)
     core_options.pad_mode = CORE_PAD_JOYSTICK;
     core_options.rom_set = CORE_ROMS_AUTO;
     core_options.media_writable = false;
+    core_options.basic_plugged = true;
     for (int i = 0; i < CORE_BUTTON_COUNT; i++)
         core_options.button_keys[i] = key_named(BUTTON_OPTIONS[i].default_key, nullptr);
 }
@@ -87,13 +89,14 @@ void set_defaults(void)
 void core_options_declare(void)
 {
     static std::string button_texts[CORE_BUTTON_COUNT];
-    static retro_variable variables[4 + CORE_BUTTON_COUNT + 1];
+    static retro_variable variables[5 + CORE_BUTTON_COUNT + 1];
     int n = 0;
     variables[n++] = { OPTION_SPEED, "Speed (machine frames per frame); 1|2|3|4" };
     variables[n++] = { OPTION_PAD, "D-pad; joystick|cursor keys" };
     variables[n++] = { OPTION_ROMS,
                        "ROM set (on the next load); system directory, else free|free" };
     variables[n++] = { OPTION_WRITE, "Write to disks and tapes; off|on" };
+    variables[n++] = { OPTION_BASIC, "BASIC cartridge (on the next load); plugged in|left out" };
     for (int i = 0; i < CORE_BUTTON_COUNT; i++) {
         button_texts[i] = button_values(BUTTON_OPTIONS[i]);
         variables[n++] = { BUTTON_OPTIONS[i].key, button_texts[i].c_str() };
@@ -119,6 +122,8 @@ void core_options_read(void)
                                                               : CORE_ROMS_AUTO;
     if (const char *write = option_value(OPTION_WRITE))
         core_options.media_writable = std::strcmp(write, "on") == 0;
+    if (const char *basic = option_value(OPTION_BASIC))
+        core_options.basic_plugged = std::strcmp(basic, "left out") != 0;
     for (int i = 0; i < CORE_BUTTON_COUNT; i++)
         if (const char *name = option_value(BUTTON_OPTIONS[i].key))
             core_options.button_keys[i] = key_named(name, BUTTON_OPTIONS[i].default_key);

@@ -1,6 +1,7 @@
-# Writes the free ROM images into a C++ source, so the core carries them
-# and runs with no file of ours installed. Run at build time:
-#   cmake -DSYSTEM_ROM=... -DDISK_ROM=... -DOUTPUT=... -P embed_roms.cmake
+# Writes the free ROM images and the free BASIC into a C++ source, so the
+# core carries them and runs with no file of ours installed. Run at build
+# time (BASIC empty: a core without a cartridge of its own):
+#   cmake -DSYSTEM_ROM=... -DDISK_ROM=... -DBASIC=... -DOUTPUT=... -P embed_roms.cmake
 function(rom_array name file out)
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" digits)
@@ -12,7 +13,12 @@ endfunction()
 
 rom_array(CORE_SYSTEM_ROM ${SYSTEM_ROM} system)
 rom_array(CORE_DISK_ROM ${DISK_ROM} disk)
+if(BASIC)
+  rom_array(CORE_BASIC ${BASIC} basic)
+else()
+  set(basic "extern const uint8_t CORE_BASIC[] = { 0 };\nextern const size_t CORE_BASIC_SIZE = 0;\n")
+endif()
 file(WRITE ${OUTPUT}.tmp
   "// Generated from the assembled free ROMs by libretro/embed_roms.cmake.\n"
-  "#include <cstddef>\n#include <cstdint>\n\n" "${system}\n" "${disk}")
+  "#include <cstddef>\n#include <cstdint>\n\n" "${system}\n" "${disk}\n" "${basic}")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})

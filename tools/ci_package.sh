@@ -36,10 +36,13 @@ version=$(to7emu --version)
 echo "installed: $version"
 [ "$version" = "to7emu $(dpkg-deb -f "$deb" Version)" ]
 
+# The free BASIC is shipped under both its names, and the runner plugs
+# it in: RUN"" is typed to it.
+[ -s /usr/share/to7emu/memo7/basic.m7 ] && [ -s /usr/share/to7emu/memo7/basic128.m7 ]
 to7-headless --k7 /usr/share/to7emu/k7/demo.k7 --type '100:RUN""\n' --frames 600 \
     --png showcase.png --wav showcase.wav >/dev/null
 [ -s showcase.png ] && [ -s showcase.wav ]
-echo "headless runner: the demo tape ran 600 frames"
+echo "headless runner: the demo tape ran 600 frames under the installed BASIC"
 
 libretro_dir=$(dpkg -L to7emu | grep '/libretro/to7_libretro.so$' | xargs dirname)
 info=$(dpkg -L to7emu | grep '/to7_libretro.info$')

@@ -5,6 +5,8 @@
 
 #include "base/settings.h"
 
+#include <string>
+
 // ---- Settings operations (library to7_ui, ui/settings_file.cpp and
 // ui/settings_menu.cpp) ----------------------------------------------------
 
@@ -50,6 +52,16 @@ bool settings_start_writes_media(void);
 void settings_apply_clock(void);
 // The clock as above, and the "Write to media" switch to the machine.
 void settings_apply_machine(void);
+
+// The cartridge image of a BASIC choice (1: BASIC 128, 0: BASIC) among
+// the shipped files: memo7/basic128.m7 or memo7/basic.m7.
+std::string settings_basic_file(int basic128);
+// Puts that cartridge into the machine; the caller resets. No file there
+// is no failure (the build may leave the BASIC out) and leaves the
+// cartridge slot as it was, empty at start-up; false when the file is
+// there but does not load, to7_error_text saying why and the cartridge
+// before it left in.
+bool settings_load_basic(int basic128);
 
 // Switches to BASIC 128 (1) or BASIC (0): another cartridge means a new
 // cartridge and a cold reset, the same one a soft reset; the cassette is

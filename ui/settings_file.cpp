@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <sys/stat.h>
 
@@ -220,13 +221,27 @@ int settings_keep(void)
     return program_dir_save(settings.home_dir, "set", settings_write_save_path);
 }
 
+std::string settings_basic_file(int basic128)
+{
+    return program_data_file(basic128 ? "memo7/basic128.m7" : "memo7/basic.m7");
+}
+
+bool settings_load_basic(int basic128)
+{
+    std::string path = settings_basic_file(basic128);
+    struct stat st;
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return true;
+    return to7_load_cartridge(path.c_str());
+}
+
 void settings_set_basic(int basic128)
 {
     if (basic128 == settings.basic128_loaded) {
         to7_soft_reset();
     } else {
         settings.basic128_loaded = basic128;
-        to7_load_cartridge(program_data_file(basic128 ? "memo7/basic128.m7" : "memo7/basic.m7").c_str());
+        settings_load_basic(basic128);
         to7_cold_reset();
     }
     to7_cassette_seek(0);

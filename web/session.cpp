@@ -6,7 +6,8 @@
 // disk goes in, the machine is cold-reset (the tape rewound) and, 50
 // frames on, the built-in RUN"" is typed a key every 12 frames; a
 // cartridge starts cold by itself; a state goes in after a cold reset and
-// runs on. A plain tape or disk is put in the session's media folder and
+// runs on. The ROM folder's BASIC (memo7/basic.m7, when there) is in the
+// cartridge slot from the start and under every tape and disk. A plain tape or disk is put in the session's media folder and
 // inserted by its path, so that with "Write to media" on the machine
 // writes it there and the page can keep it; zipped media, cartridges and
 // states go in from their bytes.
@@ -75,6 +76,7 @@ struct Session {
     Typing typing;
     bool pen_button;
     std::vector<uint8_t> state;             // the last state saved
+    std::string basic;                      // the ROM set's BASIC, "" without one
 };
 
 Session session;
@@ -199,6 +201,14 @@ bool insert(Content &c, const uint8_t *bytes, size_t size)
     }
 }
 
+// The ROM set's BASIC into the cartridge slot, as the desktop plugs in
+// its own; the caller resets.
+void plug_basic(void)
+{
+    if (!session.basic.empty())
+        to7_load_cartridge_bytes(reinterpret_cast<const uint8_t *>(session.basic.data()), session.basic.size());
+}
+
 // From a cold reset: the tape rewound and the command typed later, or,
 // when the content was just opened, the state put back; a reset of a
 // state's machine is a reset, the state is not put back again.
@@ -208,6 +218,12 @@ void start(bool opened)
     typing_stop();
     to7_keys_restart();
     to7_release_all_inputs();
+    // A medium runs under the BASIC again, should a cartridge have taken
+    // its place.
+    bool medium = c.kind == Kind::TAPE || c.kind == Kind::DISK || c.kind == Kind::ZIP_TAPE
+               || c.kind == Kind::ZIP_DISK;
+    if (opened && medium)
+        plug_basic();
     to7_cold_reset();
     to7_cassette_seek(0);
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(c.bytes.data());
@@ -272,6 +288,8 @@ int web_init(const char *rom_dir, const char *work_dir)
     to7_set_state_media_ignored(1);
     to7_set_rgb_mapper(nullptr);
     to7_build_palette();
+    session.basic = read_whole(roms + "/memo7/basic.m7");
+    plug_basic();
     to7_cold_reset();
     return 1;
 }

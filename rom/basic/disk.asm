@@ -44,12 +44,8 @@ AUTOGO  LDA     #1              ; drive 0
 * Is AUTO.BAT on the disk in drive 0? Carry clear when it is, FNAME
 * holding its name; carry set without the disk ROM, a disk, the file or
 * the 512 bytes of free memory the look-up takes.
-AUTOFND LDD     $E000           ; the disk ROM's signature, "FDOS"
-        CMPD    #'F'*256+'D'
-        BNE     AUTOF8
-        LDD     $E002
-        CMPD    #'O'*256+'S'
-        BNE     AUTOF8
+AUTOFND BSR     DKROM
+        BCS     AUTOF9
         LDX     #AUTONAM
         LDY     #FNAME
 AUTOF1  LDA     ,X+
@@ -81,3 +77,15 @@ AUTOF1  LDA     ,X+
         RTS
 AUTOF8  ORCC    #$01
 AUTOF9  RTS
+
+* Carry clear when the disk ROM is there: its signature, "FDOS".
+DKROM   LDD     $E000
+        CMPD    #'F'*256+'D'
+        BNE     DKROM8
+        LDD     $E002
+        CMPD    #'O'*256+'S'
+        BNE     DKROM8
+        ANDCC   #$FE
+        RTS
+DKROM8  ORCC    #$01
+        RTS

@@ -13,8 +13,11 @@
 * The whole file is put together in free memory before it goes out, and
 * an ASCII file read in before its lines are entered.
 * "CASS:NAME" (or a name alone) names the tape, "0:NAME" to "3:NAME" a
-* disk drive: LOAD, RUN, MERGE and LOADM read files of the machine's DOS
-* layout through the disk ROM's public entries (the allocation table,
+* disk drive, "" the disk in drive 0 when it holds a file of the kind
+* (to be run, a boot sector alone will do), else the tape; RUN "" of
+* machine code loads and runs it as LOADM "",,R.
+* LOAD, RUN, MERGE and LOADM read files of the machine's DOS layout
+* through the disk ROM's public entries (the allocation table,
 * the directory search, the block's sectors, 255 bytes of the file in a
 * full one), and SAVE and SAVEM write them: the data into the lowest free
 * blocks, then the table, then the directory's first free entry, so a
@@ -29,7 +32,9 @@ K7_CLOS EQU     $10
 BLKMAX  EQU     128
 
 * The name of a file statement into FNAME (8 + 3, space padded, BAS by
-* default); FANY set for "". Then ",A" / ",R": the letter in TEMP3.
+* default); FANY 1 for "" (or "0:" alone), 2 for "CASS:" alone. Then ",A"
+* / ",R" (",,R" alike, as the start commands type it): the letter in
+* TEMP3.
 FILNAM  CLR     TEMP3+1         ; set when an extension is given
         CLR     FDISK
         LDX     #FNAME
@@ -64,7 +69,8 @@ FILN1   CMPB    #5              ; CASS:
         SUBB    #5
         BEQ     FILN1A
         BRA     FILN2
-FILN1A  INC     FANY
+FILN1A  LDA     #2              ; (2: the tape named, never a disk)
+        STA     FANY
         BRA     FILN6
 FILN2   CMPB    #2              ; 0: to 3: the disks
         BLO     FILN3
@@ -113,7 +119,10 @@ FILN6   CLR     TEMP3
         CMPA    #','
         BNE     FILN9
         JSR     CHRGET
-        CMPA    #'A'
+        CMPA    #','            ; ",,R" as ",R"
+        BNE     FILN7
+        JSR     CHRGET
+FILN7   CMPA    #'A'
         BLO     FILN9
         STA     TEMP3
         JSR     CHRGET
@@ -381,10 +390,18 @@ SAVM2   LDA     ,Y+
         JMP     SAVEOUT
 
 * ---- LOAD, RUN "name", MERGE -----------------------------------------
-* Finds the file's header: the first BASIC file, or the one named.
+* Finds the file's header: the first file of the type TEMP4 asks, or the
+* one named. "" alone takes it from the disk in drive 0 when that holds
+* one, else from the tape, as the monitor's own loads do.
 FINDF   LDD     STRBOT
         STD     FLIMIT
+        LDA     FANY
+        DECA
+        BNE     FINDF0
         TST     FDISK
+        BNE     FINDF0
+        LBSR    DKPROBE
+FINDF0  TST     FDISK
         LBNE    DKFIND
         LDA     #K7_OPEN        ; (the motor: its answer says nothing)
         STA     K7OPC
@@ -405,7 +422,7 @@ FINDF3  TST     BLKLEFT
         BRA     FINDF3
 FINDF4  JSR     K7BEND
         LDA     FBUF+11         ; of the type TEMP4 asks
-        CMPA    TEMP4
+        LBSR    TYPEOK
         BNE     FINDF1
         TST     FANY
         BNE     FINDF6
@@ -419,6 +436,21 @@ FINDF5  LDA     ,X+
         BNE     FINDF5
 FINDF6  CLR     BLKLEFT
         RTS
+* Is A the file type TEMP4 asks? Z set when it is. TYPPROG asks for a
+* program, BASIC or machine code, and TEMP4 then says which was found.
+TYPPROG EQU     $80
+TYPEOK  CMPA    TEMP4
+        BEQ     TYPOK9
+        LDB     TEMP4
+        CMPB    #TYPPROG
+        BNE     TYPOK9
+        CMPA    #2
+        BEQ     TYPOK1
+        TSTA
+        BNE     TYPOK9
+TYPOK1  STA     TEMP4
+        CLRB
+TYPOK9  RTS
 
 * LOADM "name"[,offset][,R]: a machine-code file's records, each moved
 * by the offset, then its start run with R. The name alone picks it,
@@ -443,6 +475,10 @@ LDM0A   PSHS    X
 LDM0B   LDD     #$0208          ; machine code, by its name alone
         STD     TEMP4
         JSR     FINDF
+        BRA     LDM1
+* RUN "" that found machine code: loaded and run as LOADM "",,R would.
+LDMRUN  LDX     #0
+        PSHS    X
 LDM1    JSR     FBYTE
         BCS     LDM5
         TSTA
@@ -485,7 +521,16 @@ LOAD    LDA     ,U
         JSR     FILNAM
 LOAD0   LDA     TEMP3
         STA     FRUN
-        JSR     FINDF
+        CMPA    #'R'            ; RUN "" runs the next program, BASIC
+        BNE     LOAD0A          ; or machine code
+        TST     FANY
+        BEQ     LOAD0A
+        LDA     #TYPPROG
+        STA     TEMP4
+LOAD0A  JSR     FINDF
+        LDA     TEMP4
+        CMPA    #2
+        BEQ     LDMRUN
         JSR     SCRTCH          ; (the stack starts afresh)
         JSR     FBYTE          ; tokenized or ASCII
         BCS     LOADND
@@ -625,9 +670,11 @@ DKFIND  LDD     STRBOT
         STD     DKSBUF
         LDX     #FNAME
         STX     ZNAM
-        TST     FANY            ; a name is needed on a disk
-        BNE     DKNF
-        BSR     DKDRIVE
+        TST     FANY            ; no name: the first of the type
+        BEQ     DKFN1
+        LBSR    DKFIRST
+        BCS     DKNF
+DKFN1   BSR     DKDRIVE
         JSR     DK_LECFA
         BCS     DKERR
         JSR     DK_RECFI
@@ -882,3 +929,104 @@ DKFR2   LDA     #$C0            ; taken, until its real value is known
         STA     ,X
         TFR     B,A
         RTS
+* The directory's first file of the type TEMP4 asks, on drive FDISK-1,
+* read into [ZCAT]: its name into FNAME, FANY cleared, carry clear; carry
+* set when there is none or a sector does not read.
+DKFIRST LDB     #3
+DKFI1   PSHS    B
+        STB     DKSEC
+        LDD     #20
+        STD     DKTRKH
+        LDX     ZCAT
+        STX     DKBUF
+        LDA     #2
+        STA     DKOPC
+        LBSR    DKDRIVE
+        JSR     DK_DKCO
+        BCS     DKFI8
+DKFI2   LDA     ,X
+        BEQ     DKFI4           ; deleted
+        INCA
+        BEQ     DKFI4           ; never used
+        LDA     11,X
+        LBSR    TYPEOK
+        BEQ     DKFI5
+DKFI4   LEAX    32,X
+        TFR     X,D
+        SUBD    ZCAT
+        TSTA
+        BEQ     DKFI2
+        PULS    B
+        INCB
+        CMPB    #16
+        BLS     DKFI1
+        ORCC    #$01
+        RTS
+DKFI5   LDY     #FNAME
+        LDB     #11
+DKFI6   LDA     ,X+
+        STA     ,Y+
+        DECB
+        BNE     DKFI6
+        CLR     FANY
+        ANDCC   #$FE
+DKFI8   PULS    B,PC
+* "" alone: drive 0 when the disk ROM is there and the disk holds a file
+* of the type asked (looked up quietly, in free memory at STREND), FDISK
+* then naming it and FNAME the file; else the tape, FDISK left 0.
+DKPROBE LBSR    DKROM
+        BCS     DKPR9
+        LDD     STRBOT
+        SUBD    STREND
+        CMPD    #256
+        BLO     DKPR9
+        LDD     STREND
+        STD     ZCAT
+        INC     FDISK
+        BSR     DKFIRST
+        BCC     DKPR9
+        CLR     FDISK
+        LDA     TEMP3           ; to be run: the disk's boot sector, if any
+        CMPA    #'R'
+        BEQ     DKBOOTR
+DKPR9   RTS
+* A disk put in after the start had no cold start to boot it: a boot
+* sector that passes its check (track 0, sector 1: 120 bytes of code
+* stored negated, "BASIC2", and at 127 $55 less the stored bytes 0-125)
+* runs as the monitor's cold start runs it, decoded to $6200, on a clear
+* screen, with S at $60CC and DP at $60; should it return, the machine
+* starts again. Anything else comes back for the tape.
+DKBOOTR LDX     STREND
+        STX     DKBUF
+        LDD     #1              ; track 0, sector 1
+        STB     DKSEC
+        CLRB
+        STD     DKTRKH
+        LDA     #2
+        STA     DKOPC
+        CLR     DKDRV
+        JSR     DK_DKCO
+        BCS     DKBT9
+        LDA     #126
+        LDB     #$55
+DKBT1   SUBB    ,X+
+        DECA
+        BNE     DKBT1
+        CMPB    1,X
+        BNE     DKBT9
+        LDX     STREND
+        LDU     #$6200
+        LDB     #120
+DKBT2   LDA     ,X+
+        NEGA
+        STA     ,U+
+        DECB
+        BNE     DKBT2
+        LDS     #$60CE
+        LDA     #$60
+        TFR     A,DP
+        LDB     #$0C
+        JSR     MPUTC
+        JSR     $6200
+        JMP     [$FFFE]
+DKBT9   RTS

@@ -317,12 +317,22 @@ protected:
         return true;
     }
 
+    // The program directory without its BASIC: the bare monitor, its own
+    // prompt and commands.
+    void leave_basic_out()
+    {
+        for (const char *name : { "memo7/basic.m7", "memo7/basic128.m7" })
+            fs::remove(dir_.file(name));
+        prompt_text_ = "Type HELP";
+        cold_text_ = "Cold start";
+    }
+
     // The start is at the machine's prompt; Escape opens the menu, on
     // "Load K7".
     void open_start_menu()
     {
         Shot s;
-        ASSERT_TRUE(wait_screen("start", [this](const Shot &x) { return in_play(x) && picture_has(x, "Type HELP"); },
+        ASSERT_TRUE(wait_screen("start", [this](const Shot &x) { return in_play(x) && picture_has(x, prompt_text_); },
                                 STEP_MS, &s))
             << "the program did not start at the prompt: " << s.path << "\n" << picture_text(s);
         press("Escape");
@@ -398,9 +408,9 @@ protected:
         ASSERT_TRUE(wait_screen("cold-reset", [](const Shot &x) { return message(x, RED); }, STEP_MS, &s))
             << "no \"Cold Reset TO7-70 !\": " << s.path;
         ASSERT_TRUE(wait_screen("cold-start", [this](const Shot &x) {
-                        return in_play(x) && picture_has(x, "Cold start") && !showcase_colours(x);
+                        return in_play(x) && picture_has(x, cold_text_) && !showcase_colours(x);
                     }, STEP_MS, &s))
-            << "no cold start of the monitor: " << s.path << "\n" << picture_text(s);
+            << "no cold start: " << s.path << "\n" << picture_text(s);
 
         ASSERT_NO_FATAL_FAILURE(open_menu_on(ITEM_SAVE_SLOT, ITEM_LOAD_SLOT));
         press("Control_L");
@@ -469,6 +479,9 @@ protected:
     }
 
     ProgramDir dir_{ ProgramDirOptions{ false, false, false } };
+    // What the machine shows at its prompt and after a cold start: the
+    // free BASIC's banner, as shipped, or the bare monitor's texts.
+    std::string prompt_text_ = "bytes free", cold_text_ = "Free BASIC 1.0";
     XServer x_;
     ChildRun program_;
     pid_t emu_pid_ = -1;
@@ -480,7 +493,8 @@ protected:
 };
 
 // "Start after loading" is on by default on the desktop: once the tape is
-// chosen, run.txt's entry for "demo" is typed with no other key.
+// chosen, run.txt's entry for "demo" is typed with no other key. The
+// program starts at the free BASIC's prompt, as shipped, and types to it.
 TEST_F(RoadTest, CassetteStartAfterLoadingSlotColdResetAndBack)
 {
     ASSERT_NO_FATAL_FAILURE(start());
@@ -504,6 +518,8 @@ TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
             kept += run_txt.substr(start, end - start);
     }
     set_run_txt(kept);
+    // DIR is the monitor's here.
+    leave_basic_out();
     // Loaded and started by hand, as on the handheld.
     std::ofstream(dir_.file("set/default.set")) << "thom_start_after_load=0\n";
     ASSERT_NO_FATAL_FAILURE(start());

@@ -3,21 +3,28 @@
 // setting on (the desktop's default) the program's own frame loop types
 // the tape's start command and the free ROM loads and runs the show-case,
 // no other key pressed. With the setting off the machine waits at its
-// prompt. The real menus, controls and machine, on the dummy screen.
+// prompt. The real menus, controls and machine, on the dummy screen. With
+// the free BASIC in the program directory, the menu's Command item types
+// its start command for a tape whose BASIC loader loads and runs machine
+// code, under either BASIC choice, and the game runs.
 #include "app/app.h"
 
 #include "controls/controls.h"
 #include "controls/pad.h"
 #include "host/host.h"
 #include "host/platform.h"
+#include "ui/media_load.h"
 #include "ui/menu.h"
 #include "ui/settings.h"
 #include "ui/slots.h"
 
 #include "program_dir.h"
+#include "tests/basic/basic_loader.h"
 #include "tests/rom/rom_fixture.h"
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -99,6 +106,63 @@ TEST_F(StartAfterLoadTest, WithTheSettingOffTheMachineWaitsAtItsPrompt)
     choose_the_demo_tape();
     EXPECT_FALSE(play_until([] { return autotype_active; }, 50 * 5)) << "a command was typed";
     EXPECT_FALSE(screen_has("SHOW-CASE")) << screen_text();
+}
+
+// The program directory holds the free BASIC under both names, as the
+// build ships it; the cartridge leaves the machine with the test, so the
+// others run on the bare monitor as before.
+class CommandUnderBasicTest : public StartAfterLoadTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(StartAfterLoadTest::SetUp());
+        for (const char *name : { "memo7/basic.m7", "memo7/basic128.m7" })
+            fs::copy_file(TO7_BASIC_IMAGE, dir.file(name));
+        settings.start_after_load = 0;
+    }
+    void TearDown() override
+    {
+        for (int32_t page = 0; page < to7_mem.cart_pages; page++) {
+            std::free(to7_mem.cart[page]);
+            to7_mem.cart[page] = nullptr;
+        }
+        to7_mem.cart_pages = 0;
+        to7_cold_reset();
+        StartAfterLoadTest::TearDown();
+    }
+};
+
+TEST_F(CommandUnderBasicTest, TheCommandItemStartsATapesBasicLoaderAndItsGameRuns)
+{
+    K7File game;
+    std::string error;
+    ASSERT_TRUE(basic_game_file(game, error)) << error;
+    std::vector<uint8_t> tape;
+    ASSERT_TRUE(basic_tape({ basic_loader_file(""), game }, tape, error)) << error;
+    {
+        std::ofstream out(dir.file("k7/game.k7"), std::ios::binary);
+        out.write(reinterpret_cast<const char *>(tape.data()), std::streamsize(tape.size()));
+    }
+    // The plain BASIC types the short forms, BASIC 128 the "CASS:" ones.
+    const struct { int basic128; int command; const char *typed; } CASES[] = {
+        { 0, COMMAND_RUN,   "RUN\"\"\n" },
+        { 0, COMMAND_LOAD,  "LOAD\"\",,R\n" },
+        { 1, COMMAND_RUN,   "RUN\"CASS:\"\n" },
+        { 1, COMMAND_LOAD,  "LOAD\"CASS:\",,R\n" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.typed);
+        ASSERT_EQ(load_cassette_file("./k7/game.k7"), 0) << to7_error_text;
+        settings_set_basic(c.basic128);
+        poke(GAME_MARK, 0);
+        EXPECT_TRUE(play_until([this] { return screen_has("bytes free"); }, 50 * 5)) << screen_text();
+        menu_item = 3;                  // "Command"
+        menu_command = c.command;
+        ASSERT_STREQ(autotype_command_text(c.command), c.typed);
+        EXPECT_TRUE(menu_main_act(PAD_A));
+        EXPECT_TRUE(play_until([this] { return peek(GAME_MARK) == GAME_MARK_VALUE; }, 50 * 60)) << screen_text();
+        EXPECT_TRUE(screen_has("GAME ON")) << screen_text();
+    }
 }
 
 }  // namespace

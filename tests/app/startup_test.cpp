@@ -1,6 +1,7 @@
 // Start-up of the real program, headless: the two ROM failures (fatal
 // without the system ROM, a notice without the disk ROM), a screen that
-// cannot be opened, a full start, and the orderly way out on SIGTERM.
+// cannot be opened, a full start, a BASIC image that does not load, and
+// the orderly way out on SIGTERM.
 // The audio device is SDL's disk driver writing into the program
 // directory, so whether and when audio was opened shows as a file.
 #include "program_dir.h"
@@ -62,6 +63,36 @@ TEST(Startup, WithBothRomsItRunsQuietly)
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
     EXPECT_EQ(read_text(run.out_path), "");
     EXPECT_EQ(read_program_errors(run), "");
+}
+
+// The BASIC the start selects (BASIC 128's name): an image that does not
+// load is named on the terminal and the machine starts without it; a
+// good one, or none at all (a build that leaves it out), starts quietly.
+TEST(Startup, ABasicThatDoesNotLoadIsSaidAndTheMachineStartsWithoutIt)
+{
+    const struct { const char *what; std::vector<uint8_t> image; const char *said; } CASES[] = {
+        { "no space byte", std::vector<uint8_t>(4096, 0x12),
+          "/memo7/basic128.m7: not a file of its kind, or damaged, starting without a cartridge\n" },
+        { "a cartridge",   [] { std::vector<uint8_t> b(4096, 0x12); b[40] = 0x20; return b; }(), "" },
+        { "none",          {}, "" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        ProgramDir dir(ProgramDirOptions{ true, true, true });
+        std::filesystem::create_directories(dir.file("memo7"));
+        if (!c.image.empty())
+            std::ofstream(dir.file("memo7/basic128.m7"), std::ios::binary)
+                .write(reinterpret_cast<const char *>(c.image.data()), std::streamsize(c.image.size()));
+        ChildRun run = child_start(dir.path(), headless_env(dir));
+        EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
+        EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
+        EXPECT_EQ(child_stop(run, SIGTERM), 0);
+        std::string errors = read_program_errors(run);
+        if (c.said[0])
+            EXPECT_EQ(errors, "to7emu: " + std::filesystem::canonical(dir.path()).string() + c.said);
+        else
+            EXPECT_EQ(errors, "");
+    }
 }
 
 TEST(Startup, WithoutAScreenItNamesSdlsErrorAndExits)

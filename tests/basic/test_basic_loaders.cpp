@@ -4,34 +4,34 @@
 // as the front-ends type it; the loader CLEARs memory above its code,
 // LOADMs the next file and EXECs it, and the machine code runs. A disk
 // in drive 0 holding a tokenized AUTO.BAT runs it at a cold start, unless
-// its boot sector takes the machine first.
+// its boot sector takes the machine first. Every start command the
+// front-ends type runs every shape of software: the loader tape, a tape or
+// a disk of machine code alone, a disk whose loader is no AUTO.BAT.
 #include "tests/basic/basic_fixture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "tests/basic/basic_loader.h"
+#include "tests/support/png_file.h"
+#include "tests/support/screen_text.h"
 #include "tests/romdisk/boot_sector.h"
 #include "tools/asm6809/asm6809.h"
-#include "tools/to7-k7/k7.h"
 #include "tools/to7-sap/sapfs.h"
 
 namespace {
 
-// A tokenized program file from its lines (number, tokens and text):
-// $FF, the size - 2, each line led by its own length, then 00 00.
-std::vector<uint8_t> tokenized(const std::vector<std::pair<int, std::string>> &lines) {
-    std::vector<uint8_t> body;
-    auto word = [&body](size_t w) { body.push_back(uint8_t(w >> 8)); body.push_back(uint8_t(w)); };
-    for (const auto &[number, text] : lines) {
-        word(text.size() + 5);
-        word(size_t(number));
-        for (char c : text) body.push_back(uint8_t(c));
-        body.push_back(0);
-    }
-    word(0);
-    std::vector<uint8_t> file;
-    file.push_back(0xFF);
-    file.push_back(uint8_t((body.size() + 1) >> 8));
-    file.push_back(uint8_t(body.size() + 1));
-    for (uint8_t b : body) file.push_back(b);
-    return file;
+void make_game(K7File &game) {
+    std::string error;
+    ASSERT_TRUE(basic_game_file(game, error)) << error;
+}
+
+void make_tape(const std::vector<K7File> &files, std::vector<uint8_t> &tape) {
+    std::string error;
+    ASSERT_TRUE(basic_tape(files, tape, error)) << error;
 }
 
 class BasicLoaders : public BasicTest {
@@ -52,7 +52,7 @@ protected:
     // and the boot sector given, if any.
     void insert_auto_disk(const std::vector<uint8_t> &boot = {}) {
         SapDisk disk = sapfs_format();
-        ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", tokenized({ { 10, "\xAA &H7F00,90:\xAB \"AUTO RAN\"" } }), 0, 0), "");
+        ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", basic_tokenized({ { 10, "\xAA &H7F00,90:\xAB \"AUTO RAN\"" } }), 0, 0), "");
         if (!boot.empty()) sapfs_write_sector(&disk, 0, 1, boot.data());
         ASSERT_EQ(sapfs_save(dir_.path("auto.sap").c_str(), disk, false), "");
         ASSERT_EQ(to7_disk_load(0, dir_.path("auto.sap").c_str()), 0) << to7_error_text;
@@ -67,47 +67,17 @@ protected:
 }  // namespace
 
 TEST_F(BasicLoaders, RunStartsATapesBasicLoaderWhichRunsItsMachineCode) {
-    // The machine code above the memory the loader keeps for BASIC: it
-    // prints through the monitor and leaves a mark, then ends in a loop
-    // of its own, as a game does.
-    AsmResult code = asm6809_assemble(
-        "        ORG     $8000\n"
-        "START   LDX     #TEXT\n"
-        "LOOP    LDB     ,X+\n"
-        "        BEQ     DONE\n"
-        "        JSR     $E803\n"
-        "        BRA     LOOP\n"
-        "DONE    LDD     $6158           ; what the BASIC left in place\n"
-        "        STD     $8100\n"
-        "        LDA     #$A5\n"
-        "        STA     $8102\n"
-        "HANG    BRA     HANG\n"
-        "TEXT    FCC     \"GAME ON\"\n"
-        "        FCB     0\n");
-    ASSERT_TRUE(code.ok) << code.errors.front();
     K7File game;
-    std::string error;
-    ASSERT_TRUE(k7_machine_code({ { code.origin, code.bytes } }, code.origin, game.data, error)) << error;
-    game.name = "GAME";
-    game.ext = "BIN";
-
-    // 10 CLEAR ,&H7FFF   20 LOADM"":EXEC &H8000
-    K7File loader;
-    loader.name = "LOADER";
-    loader.ext = "BAS";
-    loader.type = K7_TYPE_BASIC;
-    loader.data = tokenized({ { 10, "\xAE ,&H7FFF" }, { 20, "\xB3M\"\":\xA2 &H8000" } });
-
+    ASSERT_NO_FATAL_FAILURE(make_game(game));
     std::vector<uint8_t> tape;
-    ASSERT_TRUE(k7_append_file(tape, loader, error)) << error;
-    ASSERT_TRUE(k7_append_file(tape, game, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(make_tape({ basic_loader_file(""), game }, tape));
     insert(tape);
 
     type_text("RUN\"\"\n");
     bool ran = false;
     for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
         run_frames(1);
-        ran = peek(0x8102) == 0xA5;
+        ran = peek(GAME_MARK) == GAME_MARK_VALUE;
     }
     ASSERT_TRUE(ran) << screen();
     EXPECT_TRUE(screen_has("GAME ON")) << screen();
@@ -141,7 +111,7 @@ TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
 
 TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
     SapDisk disk = sapfs_format();
-    ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", basic_tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
     ASSERT_EQ(sapfs_save(dir_.path("other.sap").c_str(), disk, false), "");
     ASSERT_EQ(to7_disk_load(0, dir_.path("other.sap").c_str()), 0) << to7_error_text;
     EXPECT_FALSE(cold_start_until(0x7F00, 90));
@@ -163,4 +133,161 @@ TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
     EXPECT_TRUE(cold_start_until(0x7F01, 0x77));
     run_frames(100);
     EXPECT_NE(peek(0x7F00), 90);
+}
+
+// Every start command the front-ends type, on each shape real software
+// comes in: a tape led by a BASIC loader, a tape of machine code alone, a
+// disk of machine code alone (the shipped demo's shape), a disk whose
+// BASIC loader is no AUTO.BAT and a disk that only boots. "" alone takes
+// drive 0's first program when the disk holds one (to be run, its boot
+// sector when it holds none), else the tape's next; RUN"" and LOAD"",,R
+// of machine code load and run it as LOADM"",,R does, as the monitor's
+// own RUN"" does. Each ends running the game.
+TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
+    K7File game;
+    ASSERT_NO_FATAL_FAILURE(make_game(game));
+    std::vector<uint8_t> loader_tape, game_tape;
+    ASSERT_NO_FATAL_FAILURE(make_tape({ basic_loader_file(""), game }, loader_tape));
+    ASSERT_NO_FATAL_FAILURE(make_tape({ game }, game_tape));
+    dir_.write("loader.k7", loader_tape);
+    dir_.write("game.k7", game_tape);
+
+    SapDisk game_disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&game_disk, "GAME.BIN", game.data, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("game.sap").c_str(), game_disk, false), "");
+    // The loader before the game in the directory: "" takes the first.
+    SapDisk loader_disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&loader_disk, "LOADER.BAS", basic_loader_file("0:GAME").data, 0, 0), "");
+    ASSERT_EQ(sapfs_add(&loader_disk, "GAME.BIN", game.data, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.path("loader.sap").c_str(), loader_disk, false), "");
+    // No file at all, only the boot sector's code, which runs the game's
+    // way: its text and its mark.
+    AsmResult boot = asm6809_assemble(
+        "        ORG     $6200\n"
+        "        LDX     #TEXT\n"
+        "LOOP    LDB     ,X+\n"
+        "        BEQ     DONE\n"
+        "        JSR     $E803\n"
+        "        BRA     LOOP\n"
+        "DONE    LDA     #$A5\n"
+        "        STA     $8102\n"
+        "HANG    BRA     HANG\n"
+        "TEXT    FCC     \"GAME ON\"\n"
+        "        FCB     0\n");
+    ASSERT_TRUE(boot.ok) << boot.errors.front();
+    SapDisk boot_disk = sapfs_format();
+    sapfs_write_sector(&boot_disk, 0, 1, disk_boot_sector(boot.bytes).data());
+    ASSERT_EQ(sapfs_save(dir_.path("boot.sap").c_str(), boot_disk, false), "");
+
+    const char *const TAPE_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R",
+                                          "RUN\"CASS:\"", "LOAD\"CASS:\",,R", "LOADM\"CASS:\",,R" };
+    const char *const DISK_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R" };
+    struct Medium { const char *name, *file; bool disk; };
+    const Medium MEDIA[] = {
+        { "tape with a BASIC loader", "loader.k7", false },
+        { "tape of machine code",     "game.k7",   false },
+        { "disk of machine code",     "game.sap",  true },
+        { "disk with a BASIC loader", "loader.sap", true },
+        { "disk with a boot sector",  "boot.sap",   true },
+    };
+    for (const Medium &m : MEDIA) {
+        for (const char *command : TAPE_COMMANDS) {
+            // A disk is started with the commands of a disk; LOADM"",,R
+            // of the loader disk takes its machine code straight away.
+            if (m.disk && std::find(std::begin(DISK_COMMANDS), std::end(DISK_COMMANDS), command)
+                              == std::end(DISK_COMMANDS))
+                continue;
+            SCOPED_TRACE(std::string(m.name) + ": " + command);
+            // The medium put in after the start, as the front-ends' Load
+            // items do (a soft reset, no cold start to boot a disk).
+            to7_disk_eject(0);
+            to7_cassette_empty();
+            poke(GAME_MARK, 0);
+            poke(bsym("WAITLN"), 0);
+            to7_cold_reset();
+            for (int frame = 0; frame < 250 && peek(bsym("WAITLN")) == 0; frame++)
+                run_frames(1);
+            ASSERT_TRUE(screen_has("bytes free")) << screen();
+            if (m.disk)
+                ASSERT_EQ(to7_disk_load(0, dir_.path(m.file).c_str()), 0) << to7_error_text;
+            else
+                ASSERT_EQ(to7_cassette_load(dir_.path(m.file).c_str()), 0) << to7_error_text;
+            to7_cassette_seek(0);
+            type_text(std::string(command) + "\n");
+            bool ran = false;
+            for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
+                run_frames(1);
+                ran = peek(GAME_MARK) == GAME_MARK_VALUE;
+            }
+            EXPECT_TRUE(ran) << screen();
+            EXPECT_TRUE(screen_has("GAME ON")) << screen();
+        }
+    }
+}
+
+// "" alone never takes a disk that holds nothing of the kind asked, nor
+// a boot sector that fails its check: the tape is read instead, and a
+// disk named by "0:" answers that no such file is there, the program in
+// memory kept.
+TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "NOTES.TXT", std::vector<uint8_t>(10, 'A'), 3, 0xFF), "");
+    AsmResult code = asm6809_assemble(
+        "        ORG     $6200\n"
+        "        LDA     #$5A\n"
+        "        STA     $7F00\n"
+        "HOLD    BRA     HOLD\n");
+    ASSERT_TRUE(code.ok) << code.errors.front();
+    sapfs_write_sector(&disk, 0, 1, disk_boot_sector(code.bytes, 1).data());
+    poke(0x7F00, 0);
+    ASSERT_EQ(sapfs_save(dir_.path("notes.sap").c_str(), disk, false), "");
+    ASSERT_EQ(to7_disk_load(0, dir_.path("notes.sap").c_str()), 0) << to7_error_text;
+    enter({ "10 PRINT \"KEPT\"" });
+    EXPECT_EQ(run("LOAD\"0:\""), "File not found\n");
+    EXPECT_EQ(run("LOADM\"0:\""), "File not found\n");
+    // No tape either: the tape's error, as without a disk.
+    EXPECT_EQ(run("RUN\"\""), "Device I/O error\n");
+    EXPECT_EQ(peek(0x7F00), 0) << "the spoilt boot sector ran";
+    EXPECT_EQ(run("LIST"), "10 PRINT \"KEPT\"\n");
+}
+
+// The headless runner plugs in the BASIC it finds below its ROM folder
+// (memo7/basic.m7) as the program plugs its own in, and leaves it out for
+// --no-cart; an image there that does not load is said and the monitor
+// runs alone. The picture's text tells which started.
+TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
+    namespace fs = std::filesystem;
+    RomTempDir dir;
+    fs::create_directory(dir.path("memo7"));
+    for (const char *rom : { "to770.rom", "cd90-640.rom" })
+        fs::copy_file(std::string(TO7_ROM_DIR) + "/" + rom, dir.path(rom));
+    const std::vector<uint8_t> font = screen_font_load(dir.path("to770.rom"), TO7_ROM_SYMBOLS);
+    const struct { const char *what; bool basic, broken; const char *options; const char *shown; int status; } CASES[] = {
+        { "by default",      true,  false, "",          "Free BASIC 1.0\n", 0 },
+        { "--no-cart",       true,  false, "--no-cart", "Type HELP for the commands.", 0 },
+        { "none there",      false, false, "",          "Type HELP for the commands.", 0 },
+        { "a broken image",  true,  true,  "",          "Type HELP for the commands.", 0 },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir.path("memo7/basic.m7"));
+        if (c.broken)
+            dir.write("memo7/basic.m7", std::vector<uint8_t>(4096, 0x12));    // no space byte
+        else if (c.basic)
+            fs::copy_file(TO7_BASIC_IMAGE, dir.path("memo7/basic.m7"));
+        std::string png = dir.path("start.png"), err = dir.path("err.txt");
+        std::string command = std::string(TO7_HEADLESS_PATH) + " --rom-dir " + dir.path("") + " " + c.options
+                            + " --frames 100 --png " + png + " >/dev/null 2>" + err;
+        int status = std::system(command.c_str());
+        ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << command;
+        RgbImage picture;
+        ASSERT_TRUE(read_png_rgb(png, &picture)) << png;
+        auto pixel = [&](int x, int y) { return picture.rgb_at(x, y); };
+        std::string text;
+        for (int row = 0; row < 25; row++) text += screen_text_row(font, pixel, row) + "\n";
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        std::ifstream errors(err);
+        std::string said((std::istreambuf_iterator<char>(errors)), {});
+        EXPECT_EQ(said.find("memo7/basic.m7") != std::string::npos, c.broken) << said;
+    }
 }

@@ -1,5 +1,7 @@
 // The libretro core through the tests' own front-end: the shipped demo on
 // tape and on disk started as the desktop program's Load items start it,
+// at the free BASIC built in (or the bare monitor the BASIC option asks
+// for), a tape's BASIC loader run by the start command,
 // the show-case's picture and tune, joypad and keyboard input, the option
 // table, states in memory (repeatable, and a damaged one refused with the
 // machine unchanged), the ROM choice and the disk control interface.
@@ -13,6 +15,7 @@
 #include <map>
 #include <set>
 
+#include "tests/basic/basic_loader.h"
 #include "tests/libretro/test_frontend.h"
 #include "tests/media/media_test_util.h"
 #include "tests/support/screen_text.h"
@@ -337,6 +340,86 @@ std::string screen_text(const TestFrontEnd &fe)
     return all;
 }
 
+// Before the start command is typed the machine waits at its prompt: the
+// free BASIC built in, under a tape and under a disk alike; with the BASIC
+// option left out, the bare monitor's.
+TEST_F(CoreTest, ContentStartsAtTheFreeBasicsPromptUnlessTheOptionLeavesItOut)
+{
+    const struct { const char *option; const std::string content; const char *shown; } CASES[] = {
+        { nullptr,    DEMO_K7,  "Free BASIC 1.0\n" },
+        { nullptr,    DEMO_SAP, "Free BASIC 1.0\n" },
+        { "left out", DEMO_K7,  "Type HELP for the commands." },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(std::string(c.option ? c.option : "default") + " " + c.content);
+        if (c.option)
+            fe.options["to7_basic"] = c.option;
+        ASSERT_TRUE(fe.load(c.content));
+        fe.run(90);
+        std::string text = screen_text(fe);
+        EXPECT_NE(text.find(c.shown), std::string::npos) << text;
+        EXPECT_EQ(text.find("bytes free") != std::string::npos, c.option == nullptr) << text;
+        fe.core.unload_game();
+    }
+}
+
+// An original cartridge in the system directory takes the free BASIC's
+// place for what its name serves (basic.m7 tapes, basic128.m7 disks),
+// unless the ROM-set option says free; seen in the state's size, which
+// carries the cartridge's pages.
+TEST_F(CoreTest, TheSystemDirectorysBasicWinsForItsMediaUnlessTheFreeSetIsChosen)
+{
+    std::vector<uint8_t> own(4096, 0x12);           // one page, its space byte
+    own[40] = 0x20;
+    write_file(dir_ / "system/basic.m7", own);
+    auto state_size = [&](const std::string &content, const char *rom_set, const char *basic) {
+        fe.options["to7_rom_set"] = rom_set;
+        fe.options["to7_basic"] = basic;
+        EXPECT_TRUE(fe.load(content));
+        size_t size = fe.core.serialize_size();
+        fe.core.unload_game();
+        return size;
+    };
+    const char *AUTO = "system directory, else free";
+    size_t bare = state_size(DEMO_K7, AUTO, "left out");
+    const struct { const std::string content; const char *rom_set; size_t pages; } CASES[] = {
+        { DEMO_K7,  AUTO,   1 },         // the system directory's basic.m7
+        { DEMO_SAP, AUTO,   2 },         // no basic128.m7 there: the free BASIC
+        { DEMO_K7,  "free", 2 },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.content + " " + c.rom_set);
+        EXPECT_EQ(state_size(c.content, c.rom_set, "plugged in"), bare + c.pages * 16384);
+    }
+}
+
+// A tape as real software comes: a BASIC loader, then the machine code it
+// loads and runs. The core's start command runs the loader under the free
+// BASIC and the game ends up running.
+TEST_F(CoreTest, TheStartCommandRunsATapesBasicLoaderAndItsGame)
+{
+    K7File game;
+    std::string error;
+    ASSERT_TRUE(basic_game_file(game, error)) << error;
+    std::vector<uint8_t> tape;
+    ASSERT_TRUE(basic_tape({ basic_loader_file(""), game }, tape, error)) << error;
+    write_file(dir_ / "game.k7", tape);
+    ASSERT_TRUE(fe.load((dir_ / "game.k7").string()));
+    const uint8_t *ram = static_cast<const uint8_t *>(fe.core.get_memory_data(RETRO_MEMORY_SYSTEM_RAM));
+    ASSERT_NE(ram, nullptr);
+    // $6000-$9FFF is the second 16 KB bank of the block.
+    const uint8_t *mark = ram + 16384 + (GAME_MARK - 0x6000);
+    bool ran = false;
+    for (int frame = 0; frame < 50 * 60 && !ran; frame++) {
+        fe.run();
+        ran = *mark == GAME_MARK_VALUE;
+    }
+    std::string text = screen_text(fe);
+    EXPECT_TRUE(ran) << text;
+    EXPECT_NE(text.find("RUN\"\""), std::string::npos) << text;
+    EXPECT_NE(text.find("GAME ON"), std::string::npos) << text;
+}
+
 TEST_F(CoreTest, KeysTappedWithinAFrameEachArriveAndTheHostShiftTypesNoSmallLetters)
 {
     // The monitor's prompt, after RAZ left the show-case.
@@ -627,6 +710,7 @@ TEST_F(CoreTest, CartridgeContentGoesIntoTheCartridgeSlot)
     image[100] = 0x20;
     std::string cartridge = (dir_ / "game.m7").string();
     write_file(cartridge, image);
+    fe.options["to7_basic"] = "left out";
     ASSERT_TRUE(fe.load(DEMO_K7));
     size_t without = fe.core.serialize_size();
     fe.core.unload_game();

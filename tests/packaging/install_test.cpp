@@ -135,6 +135,11 @@ TEST_F(Installed, TheProgramStartedElsewhereFindsItsFilesAndMakesTheUsersFolders
     fs::create_directories(home);
     std::set<std::string> shipped = listing(share());
     ASSERT_TRUE(shipped.count("to770.rom"));
+    // The free BASIC, under both its names, when the build ships it.
+    if (fs::exists(fs::path(TO7_BUILD_DIR) / "dist/memo7/basic.m7")) {
+        for (const char *name : { "memo7/basic.m7", "memo7/basic128.m7" })
+            EXPECT_TRUE(shipped.count(name)) << name;
+    }
 
     // With XDG_DATA_HOME, and without it (the home's .local/share).
     const struct { const char *what; std::string xdg; fs::path user; } CASES[] = {

@@ -236,7 +236,8 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
 }
 
 // The road a user takes, in the headless runner with the shipped files
-// only: the show-case started from the demo disk and from the demo tape
+// only, on the bare monitor whose commands it types: the show-case
+// started from the demo disk and from the demo tape
 // shows the same picture but for its frame counter (row 1), which counts
 // from a start that the longer tape command puts later.
 TEST_F(DiskCommandTest, HeadlessRunnerRunsTheShowcaseFromDiskAndTape)
@@ -249,7 +250,7 @@ TEST_F(DiskCommandTest, HeadlessRunnerRunsTheShowcaseFromDiskAndTape)
     for (const auto &road : ROADS) {
         SCOPED_TRACE(road.media);
         std::string png = dir_.path("road.png");
-        std::string command = std::string("cd ") + TO7_DIST_DIR + " && " + TO7_HEADLESS_PATH + " " + road.media +
+        std::string command = std::string("cd ") + TO7_DIST_DIR + " && " + TO7_HEADLESS_PATH + " --no-cart " + road.media +
                               " --type '100:" + road.command + "' --frames 400 --png " + png + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
         png_image image{};

@@ -2,10 +2,12 @@
 // show-case as the command line starts them; files of no kind, damaged
 // or refused change nothing, the content in place running on; typed keys
 // reach the matrix no faster than the ROM's scan takes them; a state the
-// page saves is a state file the desktop loads, and loads back.
+// page saves is a state file the desktop loads, and loads back; the ROM
+// folder's BASIC runs under every tape and disk.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <map>
@@ -88,6 +90,28 @@ TEST_F(WebSession, TheDemoMediaStartTheShowcaseAsTheCommandLineStartsThem)
         run_frames(700);
         EXPECT_GE(showcase_pictures(), 2);
     }
+}
+
+// The ROM folder's BASIC is in the cartridge slot under every tape and
+// disk: a cartridge opened takes its place, the next tape brings it back.
+TEST_F(WebSession, TheRomFoldersBasicRunsUnderEveryMedium)
+{
+    std::vector<uint8_t> basic = file_bytes(dist("memo7/basic.m7"));
+    if (basic.empty())
+        GTEST_SKIP() << "built without the free BASIC";
+    auto basic_in = [&] {
+        return to7_mem.cart_pages == int32_t(basic.size() / 16384)
+               && std::equal(basic.begin(), basic.begin() + 16384, to7_mem.cart[0]);
+    };
+    EXPECT_TRUE(basic_in());
+    std::vector<uint8_t> cartridge(4096, 0x12);
+    cartridge[40] = 0x20;
+    ASSERT_EQ(open_bytes("game.m7", cartridge), 0) << web_error();
+    EXPECT_EQ(to7_mem.cart_pages, 1);
+    ASSERT_EQ(open_bytes("demo.k7", file_bytes(dist("k7/demo.k7"))), 0) << web_error();
+    EXPECT_TRUE(basic_in());
+    run_frames(700);
+    EXPECT_GE(showcase_pictures(), 2);
 }
 
 TEST_F(WebSession, RefusedFilesChangeNothing)

@@ -40,7 +40,8 @@ struct KeyPress {
 
 struct HeadlessOptions {
     std::string rom_dir = ".";
-    std::string cartridge;
+    std::string cartridge;             // empty: the ROM directory's BASIC, if any
+    bool bare = false;                 // no cartridge at all: the monitor alone
     long frames = 50;
     std::vector<KeyPress> keys;
     std::string png;
@@ -61,6 +62,10 @@ struct HeadlessOptions {
     }
 };
 
+// The cartridge the ROM directory offers, as the program's start-up
+// finds it below its shipped files.
+constexpr const char HEADLESS_BASIC[] = "memo7/basic.m7";
+
 // Exit statuses beyond 0 (ran through), 1 (could not run) and 2 (usage).
 constexpr int EXIT_STOPPED = 3;        // a breakpoint, watchpoint or catch stopped it
 constexpr int EXIT_CHECK_FAILED = 4;   // a "check" of the commands came out false
@@ -80,6 +85,7 @@ bool parse_long(const char *text, long min, long max, long &out)
 
 bool set_rom_dir(HeadlessOptions &o, const char *v) { o.rom_dir = v; return *v != 0; }
 bool set_cart(HeadlessOptions &o, const char *v) { o.cartridge = v; return *v != 0; }
+bool set_bare(HeadlessOptions &o, const char *) { o.bare = true; return true; }
 bool set_png(HeadlessOptions &o, const char *v) { o.png = v; return *v != 0; }
 bool set_wav(HeadlessOptions &o, const char *v) { o.wav = v; return *v != 0; }
 bool set_help(HeadlessOptions &o, const char *) { o.help = true; return true; }
@@ -177,7 +183,8 @@ struct OptionEntry {
 const OptionEntry OPTIONS[] = {
     /* name         argument                   apply         help */
     { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default: the install's, else .)" },
-    { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in" },
+    { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in (default: the ROM directory's memo7/basic.m7)" },
+    { "--no-cart",  nullptr,                   set_bare,     "plug in no cartridge: the monitor alone" },
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
     { "--type",     "FRAME:TEXT",              add_text,     "type TEXT from FRAME on, a key per character (\\n: CNT); repeatable" },
@@ -405,10 +412,21 @@ int headless_run(const HeadlessOptions &options)
     // As the program: a state puts its media back writable only from the
     // k7/ and disk/ folders of the program's directory.
     to7_set_media_home(options.rom_dir.c_str());
-    if (!options.cartridge.empty() && to7_load_cartridge(options.cartridge.c_str()) != 2) {
+    if (options.bare && !options.cartridge.empty()) {
+        std::fprintf(stderr, "to7-headless: --cart and --no-cart together\n");
+        return 2;
+    }
+    if (!options.cartridge.empty() && !to7_load_cartridge(options.cartridge.c_str())) {
         std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), options.cartridge.c_str());
         return 1;
     }
+    // The BASIC is plugged in as the program plugs it in; a broken image
+    // there is said and the machine runs on the monitor alone.
+    std::string basic = options.rom_dir + "/" + HEADLESS_BASIC;
+    if (options.cartridge.empty() && !options.bare && access(basic.c_str(), F_OK) == 0
+        && !to7_load_cartridge(basic.c_str()))
+        std::fprintf(stderr, "to7-headless: %s (%s), running without a cartridge\n",
+                     machine_text().c_str(), basic.c_str());
     if (!options.cassette.empty()) {
         if (to7_cassette_load(options.cassette.c_str()) != 0) {
             std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), options.cassette.c_str());
