@@ -557,7 +557,7 @@ DVCL9   LDD     DVPTR
         STD     DVPTR
         LDA     DVBLK
         LDB     DVSIDX
-        BSR     BLKPOS
+        LBSR    BLKPOS
         LDX     DVPTR
         LBSR    DVWRIT
         LDD     DVLEFT
