@@ -986,6 +986,7 @@ LOWEND  EQU     *
         INCLUDE "dfile.asm"
         INCLUDE "disk.asm"
         INCLUDE "dkstmt.asm"
+        INCLUDE "bank.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"

@@ -152,6 +152,16 @@ FUNTAB  FCS     "SGN"           ; FF 80
         FCB     $FF
         FCS     "SPACE$"        ; FF B0
         FCS     "STRING$"
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF             ; FF B6
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF             ; FF BA
+        FCS     "BANK"          ; FF BB: a statement only
         FCB     0
 
 * ---- Tokenizer -----------------------------------------------------------
