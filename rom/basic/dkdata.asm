@@ -33,6 +33,9 @@ P_STRBOT EQU    $615A
 P_FNAME EQU     $61A6
 P_OUTPTR EQU    $61E6           ; FBUF+24: the end of PRINT #'s text
 P_FDISK EQU     $62C2
+P_TEMP5 EQU     $619B
+P_SBUF  EQU     $62C5           ; DKSBUF: SAVE's sector buffer
+P_ZFAT  EQU     $60ED           ; the disk ROM's table buffer pointer
 E_OM    EQU     7
 E_IO    EQU     21
 E_FNF   EQU     22
@@ -58,7 +61,7 @@ DKOP    STS     DVSTK
         ASLB
         JMP     [B,X]
 DVDSP   FDB     DVOPNI,DVOPNO,DVOPNA,DVGET,DVPUT,DVCLOS
-        FDB     DVLIST,DVKILL,DVNAME,DVDSKF,DVINI
+        FDB     DVLIST,DVKILL,DVNAME,DVDSKF,DVINI,DVROOM
 DVFC    LDB     #E_FC
 * A failure: B the error code, back to the caller of DKOP; a file being
 * opened or closed is dropped.
@@ -772,6 +775,43 @@ DVNAM1  LDA     ,Y+
         BNE     DVNAM1
         LBSR    WRENT
         LBRA    DVOK
+
+* ---- SAVE's room -------------------------------------------------------------
+* Before SAVE (file.asm, DKSAVE) writes anything: the table it read at
+* [ZFAT] must have the blocks for its TEMP5 bytes free (255 to a
+* sector, 8 sectors to a block, one block at least) and the directory
+* an entry free for its name, else Disk full, the disk untouched.
+DVROOM  LDD     P_ZFAT
+        STD     DVFAT
+        LDD     P_SBUF
+        STD     DVDIR
+        LDA     P_FDISK
+        DECA
+        STA     DVDRV
+        LDX     #P_FNAME
+        STX     DVNAMP
+        LBSR    DSCAN
+        TST     DVES
+        BEQ     DVROOM9
+        LDD     P_TEMP5         ; its sectors
+        LDX     #0
+DVROOM1 LEAX    1,X
+        SUBD    #255
+        BHI     DVROOM1
+        TFR     X,D             ; its blocks
+        ADDD    #7
+        LSRA
+        RORB
+        LSRA
+        RORB
+        LSRA
+        RORB
+        PSHS    B
+        LBSR    NFREE
+        CMPB    ,S+
+        LBHS    DVOK
+DVROOM9 LDB     #E_DF
+        LBRA    DVFAIL
 
 * ---- DSKF, DSKINI ---------------------------------------------------------
 * DSKF: the free blocks into A.

@@ -71,6 +71,12 @@ DKNAM   JSR     FILNAM
         INC     FDISK
 DKNAM9  RTS
 
+* SAVE's room on the disk (file.asm's DKSAVE, the table read at
+* [ZFAT], TEMP5 the bytes): Disk full before anything is written when
+* the free blocks or the directory's entries are too few.
+DKROOM  LDB     #DO_ROOM
+        LBRA    DKDO
+
 * ---- KILL name$ -------------------------------------------------------------
 KILL    LBSR     DKNAM
         LDB     #DO_KILL

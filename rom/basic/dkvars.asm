@@ -16,7 +16,8 @@ DO_KILL EQU     7               ; KILL FNAME
 DO_NAME EQU     8               ; NAME DVOLD (drive DVOLDD-1) AS FNAME
 DO_DSKF EQU     9               ; DSKF: the free blocks into A
 DO_INI  EQU     10              ; DSKINI
-DO_COUNT EQU    11
+DO_ROOM EQU     11              ; SAVE: room for TEMP5 bytes and an entry?
+DO_COUNT EQU    12
 
 E_DF    EQU     23              ; Disk full
 E_WP    EQU     24              ; Disk write-protected

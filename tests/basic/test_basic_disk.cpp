@@ -7,6 +7,7 @@
 // tokens leave BASIC 1.0's programs as they are.
 #include "tests/basic/basic_fixture.h"
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -185,6 +186,11 @@ TEST_F(BasicDisk, AProtectedOrFullDiskIsLeftAsItWas) {
         EXPECT_EQ(image(), before);
         EXPECT_EQ(peek16(bsym("STRBOT")), peek16(bsym("STRFLR")));
     }
+    // An image held in memory (as a zipped one is) is never written,
+    // whatever the setting says.
+    to7_set_media_writable(1);
+    ASSERT_EQ(to7_disk_load_bytes(0, "some.sap", some.bytes.data(), some.bytes.size()), 0) << to7_error_text;
+    EXPECT_EQ(run("OPEN \"O\",#1,\"0:X\""), "Disk write-protected\n");
     // The file that fits in the last block goes on.
     insert(full);
     EXPECT_EQ(run("OPEN \"O\",#1,\"0:X\":FOR I=1 TO 90:PRINT #1,STRING$(20,\"Z\"):NEXT:CLOSE:PRINT DSKF(0)"), " 0\n");
@@ -263,4 +269,39 @@ TEST_F(BasicDisk, DiskKeywordsLeaveBasic10ProgramsAsTheyAre) {
     EXPECT_EQ(run("LOAD \"0:OLD\""), "");
     EXPECT_EQ(run("LIST"), "10 NAME$=\"X\":SKILL=2:PRINT NAME$;SKILL\n");
     EXPECT_EQ(run("RUN"), "X 2\n");
+}
+
+// SAVE checks the room first: a program too big for the free blocks, or
+// a directory without a free entry, is Disk full with nothing written.
+TEST_F(BasicDisk, SaveOntoAFullDiskWritesNothing) {
+    to7_set_media_writable(1);
+    SapDisk one_block = sapfs_format();
+    ASSERT_EQ(sapfs_add(&one_block, "BIG.BIN", std::vector<uint8_t>(size_t(SAPFS_BLOCK_FILE_BYTES) * (SAPFS_DATA_BLOCKS - 1), 1),
+                        2, 0), "");
+    SapDisk no_entry = sapfs_format();
+    uint8_t sector[SAP_SECTOR_SIZE];
+    for (int s = SAPFS_FIRST_DIR_SECTOR; s <= SAPFS_LAST_DIR_SECTOR; s++) {
+        for (int e = 0; e < SAPFS_ENTRIES_PER_SECTOR; e++) {
+            uint8_t *entry = sector + e * SAPFS_ENTRY_SIZE;
+            std::string name = "F" + std::to_string(s * 8 + e);
+            name.resize(8, ' ');
+            memcpy(entry, (name + "DAT").data(), 11);
+            memset(entry + 11, 0, SAPFS_ENTRY_SIZE - 11);
+        }
+        sapfs_write_sector(&no_entry, SAPFS_DIR_TRACK, s, sector);
+    }
+    for (int n = 10; n < 130; n++) enter({ std::to_string(n) + " REM " + std::string(20, 'X') });
+    struct Case { const char *what; const SapDisk &disk; };
+    for (const Case &c : { Case{ "one block free", one_block }, { "no entry free", no_entry } }) {
+        SCOPED_TRACE(c.what);
+        insert(c.disk);
+        std::vector<uint8_t> before = image();
+        EXPECT_EQ(run("SAVE \"0:PROG\""), "Disk full\n");
+        EXPECT_EQ(image(), before);
+    }
+    // What fits in the last block is saved.
+    insert(one_block);
+    enter({ "DELETE 20-129" });
+    EXPECT_EQ(run("SAVE \"0:PROG\":PRINT DSKF(0)"), " 0\n");
+    expect_sound();
 }
