@@ -178,6 +178,19 @@ NFREE2  TSTB
         BNE     NFREE1
         LDB     DVTMP
         RTS
+* Carry clear when the free blocks hold a file of D sectors (8 a block).
+FITS    ADDD    #7
+        LSRA
+        RORB
+        LSRA
+        RORB
+        LSRA
+        RORB
+        PSHS    B
+        BSR     NFREE
+        CMPB    ,S+
+        RTS
+
 * Z set when block B is free for a file. B kept.
 ISFRE   TFR     B,A
         LSRA
@@ -499,16 +512,7 @@ DVCL1   INC     DVOPF
 DVCL2   TST     DVES
         LBEQ    DVFULL
 DVCL3   LDD     DFNCH           ; blocks the file needs, all free?
-        ADDD    #7
-        LSRA
-        RORB
-        LSRA
-        RORB
-        LSRA
-        RORB
-        PSHS    B
-        LBSR    NFREE
-        CMPB    ,S+
+        LBSR    FITS
         LBLO    DVFULL
 * The chain: the lowest free blocks, linked in the table.
         LDA     #$FF
@@ -798,17 +802,8 @@ DVROOM  LDD     P_ZFAT
 DVROOM1 LEAX    1,X
         SUBD    #255
         BHI     DVROOM1
-        TFR     X,D             ; its blocks
-        ADDD    #7
-        LSRA
-        RORB
-        LSRA
-        RORB
-        LSRA
-        RORB
-        PSHS    B
-        LBSR    NFREE
-        CMPB    ,S+
+        TFR     X,D
+        LBSR    FITS
         LBHS    DVOK
 DVROOM9 LDB     #E_DF
         LBRA    DVFAIL
