@@ -2,7 +2,7 @@
 * disk's own statements (DIR, KILL, NAME, DSKF, DSKINI), the sector work
 * behind what dfile.asm and dkstmt.asm parse in page 0. Included by
 * fppage.asm; reached through the common block's X_DISK stub with B the
-* operation (the DO_ numbers of pages.asm), A a byte to write. It comes
+* operation (the DO_ numbers of dkvars.asm), A a byte to write. It comes
 * back with B = 0 when done (A the byte read, or DSKF's count), $FF at
 * the end of a file read, else the BASIC error code for page 0 to raise;
 * a failure anywhere unwinds to the entry's stack (DVSTK).
@@ -26,7 +26,8 @@
 * reaches. OPEN for writing writes the table back as it is, so a
 * write-protected disk is refused there.
 
-* ---- The interpreter's places and error codes (basic.asm; E_FC and
+* ---- The interpreter's places and error codes (basic.asm, file.asm:
+* each P_name is page 0's name, which the BASIC tests check; E_FC and
 * MPUTC come from play.asm and graph1.asm) ----------------------------
 P_STREND EQU    $6156
 P_STRBOT EQU    $615A
@@ -34,7 +35,7 @@ P_FNAME EQU     $61A6
 P_OUTPTR EQU    $61E6           ; FBUF+24: the end of PRINT #'s text
 P_FDISK EQU     $62C2
 P_TEMP5 EQU     $619B
-P_SBUF  EQU     $62C5           ; DKSBUF: SAVE's sector buffer
+P_DKSBUF EQU    $62C5           ; SAVE's sector buffer
 P_ZFAT  EQU     $60ED           ; the disk ROM's table buffer pointer
 E_OM    EQU     7
 E_IO    EQU     21
@@ -787,7 +788,7 @@ DVNAM1  LDA     ,Y+
 * an entry free for its name, else Disk full, the disk untouched.
 DVROOM  LDD     P_ZFAT
         STD     DVFAT
-        LDD     P_SBUF
+        LDD     P_DKSBUF
         STD     DVDIR
         LDA     P_FDISK
         DECA

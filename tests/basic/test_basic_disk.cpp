@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <regex>
 
 #include "tools/to7-sap/sapfs.h"
 
@@ -304,4 +305,24 @@ TEST_F(BasicDisk, SaveOntoAFullDiskWritesNothing) {
     enter({ "DELETE 20-129" });
     EXPECT_EQ(run("SAVE \"0:PROG\":PRINT DSKF(0)"), " 0\n");
     expect_sound();
+}
+
+// Page 1's disk code reaches the interpreter's variables and errors by
+// numbers of its own (P_name for page 0's name, and the error codes):
+// each is page 0's.
+TEST_F(BasicDisk, PageOneNamesThePlacesPageZeroHas) {
+    std::ifstream in(TO7_BASIC_PAGE1_LISTING);
+    ASSERT_TRUE(in) << TO7_BASIC_PAGE1_LISTING;
+    const std::regex equ(R"(^\s*=([0-9A-F]{4})\s+(P_)?([A-Z][A-Z0-9_]*)\s+EQU\b)");
+    int checked = 0;
+    for (std::string line; std::getline(in, line);) {
+        std::smatch m;
+        if (!std::regex_search(line, m, equ)) continue;
+        const std::string name = m[3];
+        if (!m[1].matched || (!m[2].matched && name.rfind("E_", 0) != 0 && name != "MPUTC")) continue;
+        SCOPED_TRACE(line);
+        EXPECT_EQ(std::stoi(m[1].str(), nullptr, 16), bsym(name));
+        checked++;
+    }
+    EXPECT_GE(checked, 12);
 }
