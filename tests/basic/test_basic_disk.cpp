@@ -326,3 +326,28 @@ TEST_F(BasicDisk, PageOneNamesThePlacesPageZeroHas) {
     }
     EXPECT_GE(checked, 12);
 }
+
+// A disk's AUTO.BAT as the disks of the machine's family have it: BANK 2,
+// CLEAR ,&H7FFF, then the loader's own work (here a POKE), run at a cold
+// start to its end.
+TEST_F(BasicDisk, AnAutoBatThatSaysBankTwoRuns) {
+    const std::string body =
+        std::string("\x00\x09\x00\x0A\xFF\xBB\x20\x32\x00", 9) +
+        std::string("\x00\x0E\x00\x14\xAE\x20\x2C\x26\x48\x37\x46\x46\x46\x00", 14) +
+        std::string("\x00\x12\x00\x1E\xAA\x20&H7F00,90\x00", 18) + std::string(2, '\0');
+    const std::string whole = std::string(1, '\xFF') + char((body.size() + 1) >> 8) + char(body.size() + 1) + body;
+    std::vector<uint8_t> file(whole.begin(), whole.end());
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", file, 0, 0), "");
+    insert(disk);
+    poke(0x7F00, 0);
+    to7_cold_reset();
+    int frames = 0;
+    while (peek(0x7F00) != 90 && frames++ < 250) run_frames(1);
+    EXPECT_EQ(peek(0x7F00), 90) << screen();
+    run_frames(50);
+    EXPECT_TRUE(screen_has("Ok")) << screen();
+    EXPECT_EQ(peek16(bsym("HIMEM")), 0x8000);
+    EXPECT_EQ(to7_bank_at(0xA000), 2);
+    EXPECT_EQ(run("LIST 10"), "10 BANK 2\n");
+}
