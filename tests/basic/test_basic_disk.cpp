@@ -334,7 +334,7 @@ TEST_F(BasicDisk, AnAutoBatThatSaysBankTwoRuns) {
     const std::string body =
         std::string("\x00\x09\x00\x0A\xFF\xBB\x20\x32\x00", 9) +
         std::string("\x00\x0E\x00\x14\xAE\x20\x2C\x26\x48\x37\x46\x46\x46\x00", 14) +
-        std::string("\x00\x12\x00\x1E\xAA\x20&H7F00,90\x00", 18) + std::string(2, '\0');
+        std::string("\x00\x10\x00\x1E\xAA\x20&H7F00,90\x00", 16) + std::string(2, '\0');
     const std::string whole = std::string(1, '\xFF') + char((body.size() + 1) >> 8) + char(body.size() + 1) + body;
     std::vector<uint8_t> file(whole.begin(), whole.end());
     SapDisk disk = sapfs_format();
