@@ -1135,6 +1135,10 @@ SWIMON  ANDCC   #$AF
 MSAVED  FCC     "Saved"            ; SAVEM's answer
         FCB     K_ENTER,0
 
+* Without the disk ROM, DIR and the disk forms answer with this.
+NODISK  LDX     #MNODISK
+        JMP     ERROR
+
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
 * is held. The machine's trap at $F1F2 fixes the shifted symbols and
@@ -1177,14 +1181,21 @@ KDONE2  DECB
 * STATUS bit 5 set, a program's routine at TIMEPT runs first and ends
 * with JMP KBIN ($E830), S as it found it, as on the original.
 IRQ     LDA     TMSB
-        LDD     FRAMES
-        ADDD    #1
-        STD     FRAMES
-        LDA     STATUS
+        INC     FRAMES+1
+        BNE     IRQ1
+        INC     FRAMES
+IRQ1    LDA     STATUS
         BITA    #$20
         BEQ     KBIN
         JMP     [TIMEPT]
-KBIN    BSR     KSCAN
+* The scan selects rows through the system PIA's port B, whose upper
+* bits also pick the RAM bank at $A000: the port goes back as the
+* program had it, its bank and its row select.
+KBIN    LDB     SYSPB
+        PSHS    B
+        BSR     KSCAN
+        PULS    B
+        STB     SYSPB
         RTI
 
 * Finds the first key down (rows 0-6 and row 7 above SHIFT), takes it
@@ -1623,10 +1634,6 @@ C_CLS   JSR     ENDLINE
 
 C_BEEP  JSR     ENDLINE
         JMP     BEEP
-
-* Without the disk ROM, DIR and the disk forms answer with this.
-NODISK  LDX     #MNODISK
-        JMP     ERROR
 
 C_GO    JSR     GETHEX
         BCS     SYNERR
@@ -2247,10 +2254,6 @@ CSEMI   LDB     STATUS
         STB     STATUS
         RTS
 
-* SAVEM's range refused.
-SAVRNG  LDX     #MSAVRNG
-        JMP     ERROR
-
 * ======================================================================
 * Light-pen read; the machine's trap replaces the first two bytes. Left
 * alone it reports that no pen answered.
@@ -2395,6 +2398,10 @@ MK7WERR FCC     "Write error, tape unchanged"
 
 
 
+
+* SAVEM's range refused.
+SAVRNG  LDX     #MSAVRNG
+        JMP     ERROR
 
 * ======================================================================
 * Key codes by matrix position: entry (7 - row) x 8 + (7 - bit). Row 7 is

@@ -20,7 +20,8 @@
 *   $6300        a 0 byte, then the program (TXTTAB), simple variables
 *                (VARTAB), arrays (ARYTAB) up to STREND
 *   ...          free
-*   STRBOT-STRTOP the string space, filled downwards from STRTOP (FRETOP)
+*   STRBOT-STRFLR an open disk file's buffer (dkdata.asm), else nothing
+*   STRFLR-STRTOP the string space, filled downwards from STRTOP (FRETOP)
 *   STRTOP-HIMEM the processor stack (FOR and GOSUB frames sit on it)
 * CLEAR n,top moves STRBOT and HIMEM.
 *
@@ -35,6 +36,7 @@
 * record of its FUSING (as fp.asm lays it out) and its routines' names,
 * each one the common block's stub that calls it there.
         INCLUDE "pages.asm"
+        INCLUDE "dkvars.asm"
         INCLUDE "fp_vars.asm"
 FUPOS   EQU     0
 FUDIG   EQU     1
@@ -242,7 +244,7 @@ TK_POW  EQU     $CB
 TK_GT   EQU     $D3
 TK_EQ   EQU     $D4
 TK_LT   EQU     $D5
-TK_LAST EQU     $D5
+TK_LAST EQU     $D9
 TK_FUNC EQU     $FF
 FN_INPUT EQU    $A1             ; FF A1: INPUT (and INPUT$ with its $)
 
@@ -329,6 +331,7 @@ MEMI1   STD     HIMEM
         STD     STRTOP
         SUBD    #STRDEF
         STD     STRBOT
+        STD     STRFLR
         RTS
 
 * Free bytes, printed as a number.
@@ -351,7 +354,7 @@ SCRTCH  LDX     TXTTAB
         CLR     ,X+
         STX     VARTAB
         CLR     TRCFLG
-CLEARC  CLR     DFMODE          ; a data file open is forgotten
+CLEARC  JSR     DFFORG          ; a data file open is forgotten
         LDD     VARTAB
         STD     ARYTAB
         STD     STREND
@@ -885,7 +888,7 @@ MIN     FCC     " in "
 
 * X := the message of error B: the table's entry, or "Unprintable error".
 ERRTEXT LDX     #ERRTAB
-        CMPB    #E_FNF
+        CMPB    #E_FE
         BHI     ERRT3
         TSTB
         BEQ     ERRT3
@@ -942,6 +945,12 @@ ERRTAB  FCC     "NEXT without FOR"
         FCB     0
         FCC     "File not found"
         FCB     0
+        FCC     "Disk full"
+        FCB     0
+        FCC     "Disk write-protected"
+        FCB     0
+        FCC     "File already exists"
+        FCB     0
 MUNPR   FCC     "Unprintable error"
         FCB     0
 
@@ -976,6 +985,8 @@ LOWEND  EQU     *
         INCLUDE "input.asm"
         INCLUDE "dfile.asm"
         INCLUDE "disk.asm"
+        INCLUDE "dkstmt.asm"
+        INCLUDE "bank.asm"
 CODEEND EQU     *
 
         INCLUDE "switch.asm"

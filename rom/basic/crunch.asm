@@ -97,6 +97,10 @@ STMTAB  FCS     "END"           ; 80
         FCS     ">"
         FCS     "="
         FCS     "<"
+        FCS     "DSKINI"        ; D6: the disk's
+        FCS     "DSKO$"
+        FCS     "KILL"
+        FCS     "NAME"
         FCB     0
 FUNTAB  FCS     "SGN"           ; FF 80
         FCS     "INT"
@@ -137,7 +141,7 @@ FUNTAB  FCS     "SGN"           ; FF 80
         FCS     "SCREEN"
         FCS     "POS"
         FCS     "PTRIG"
-        FCB     $FF
+        FCS     "DSKF"
         FCB     $FF             ; FF A8
         FCB     $FF
         FCB     $FF
@@ -148,6 +152,16 @@ FUNTAB  FCS     "SGN"           ; FF 80
         FCB     $FF
         FCS     "SPACE$"        ; FF B0
         FCS     "STRING$"
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF             ; FF B6
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF
+        FCB     $FF             ; FF BA
+        FCS     "BANK"          ; FF BB: a statement only
         FCB     0
 
 * ---- Tokenizer -----------------------------------------------------------

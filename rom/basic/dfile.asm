@@ -1,5 +1,7 @@
 * Free BASIC, files of data on the tape: OPEN, CLOSE, PRINT #, INPUT #,
-* LINE INPUT # and EOF, and the deck's MOTOR and SKIPF. Included by basic.asm; reached from
+* LINE INPUT # and EOF, and the deck's MOTOR and SKIPF, and the same
+* statements on a disk, whose bytes dkstmt.asm and page 1's dkdata.asm
+* move. Included by basic.asm; reached from
 * the statement and function tables (PRINT, INPUT and LINE go through
 * PRINTH, INPUTH and LINEH here, which hand anything without a # to
 * stmt.asm's own).
@@ -7,11 +9,11 @@
 * A data file is a file of the tape's blocks (file.asm's K7BLK, FINDF
 * and K7FBYT) of type 1, mode $FF: its text, each PRINT # ending its
 * line with CR LF as an ASCII program's lines end. One file is open at a
-* time, as the one deck allows, under any number 1-15 the program gives
-* it; writing goes out a block of 128 bytes at a time, and the machine
-* puts the tape back as it was before the file should any write of it
-* fail. A disk device (0: to 3:) and "A" (append, which a tape cannot
-* do) answer error 21, as does a number that is not the open file's.
+* time, tape or disk, under any number 1-15 the program gives it;
+* writing goes out a block of 128 bytes at a time, and the machine puts
+* the tape back as it was before the file should any write of it fail.
+* "A" (append) is for a disk only: on the tape it answers error 21, as
+* does a number that is not the open file's.
 *
 * The file's state and its block buffer sit past the picture in the
 * form plane ($5F40-$5FFF shows nothing and only the monitor's own
@@ -19,7 +21,6 @@
 * The block reader's BLKLEFT, BLKOPEN and BLKSUM are shared with the
 * program loader (and BLKSUM lies in FBUF, where numbers are printed),
 * so they are kept here between two reads.
-DFMODE  EQU     $5F40           ; 0 closed, 'I' or 'O'
 DFNUM   EQU     $5F41           ; the number it was opened under
 DFLEFT  EQU     $5F42           ; BLKLEFT, BLKOPEN and BLKSUM between reads
 DFOPEN  EQU     $5F43
@@ -73,8 +74,6 @@ OPEN1   JSR     GETBYT
         BNE     DFIOERR
         JSR     CHKCOM
         JSR     FILNAM
-        TST     FDISK
-        BNE     DFIOERR
         TST     TEMP3+1         ; DAT unless the name gave an extension
         BNE     OPEN2
         LDD     #'D'*256+'A'
@@ -83,6 +82,9 @@ OPEN1   JSR     GETBYT
         STA     FNAME+10
 OPEN2   PULS    B
         LDA     ,S+
+        TST     FDISK
+        LBNE    DKOPEN
+        CLR     DFDEV
         CMPA    #'I'
         BEQ     OPENI
         CMPA    #'O'
@@ -124,6 +126,8 @@ K7_HEADER EQU   0
 * ---- Bytes ------------------------------------------------------------------
 * A into the block being written; a full block goes out.
 DFPUT   PSHS    D,X
+        TST     DFDEV
+        BNE     DFPUTD
         LDX     #DFBUF
         LDB     DFCNT
         STA     B,X
@@ -133,6 +137,9 @@ DFPUT   PSHS    D,X
         BLO     DFPUT9
         BSR     DFFLUSH
 DFPUT9  PULS    D,X,PC
+DFPUTD  LDB     #DO_PUT         ; on the disk: into its buffer
+        JSR     DKDO
+        PULS    D,X,PC
 * The block being written, when it holds anything, out as a data block.
 * A write that fails ends the statement with the file forgotten (the
 * machine has put the tape back as it was before the file).
@@ -156,7 +163,9 @@ DFGET   LDA     DFPEEK
         LDA     DFPCH
         ANDCC   #$FE
         RTS
-DFGET1  LDA     DFLEFT
+DFGET1  TST     DFDEV
+        BNE     DFGETD
+        LDA     DFLEFT
         STA     BLKLEFT
         LDA     DFOPEN
         STA     BLKOPEN
@@ -176,6 +185,15 @@ DFGET1  LDA     DFLEFT
         STA     DFPEEK
 DFGETE  ORCC    #$01
 DFGET9  RTS
+DFGETD  LDB     #DO_GET         ; on the disk
+        JSR     DKDO
+        CMPB    #$FF
+        BEQ     DFGETD1
+        ANDCC   #$FE
+        RTS
+DFGETD1 STB     DFPEEK
+        ORCC    #$01
+        RTS
 * A line of the file into LINBUF, 0 terminated, up to its CR and the
 * LF after it (other LFs left out), as much of it as LINBUF holds; B its
 * length. Error 21 at the file's end.
@@ -223,7 +241,11 @@ CLOS3   JSR     OPTCOM
         RTS
 DFCLOSE LDA     DFMODE
         BEQ     DFCL9
-        CLR     DFMODE
+        TST     DFDEV
+        BEQ     DFCL0
+        LDB     #DO_CLOS        ; a disk file goes onto the disk now
+        JMP     DKDO
+DFCL0   CLR     DFMODE
         CMPA    #'O'
         BNE     DFCL1
         LBSR    DFFLUSH

@@ -798,6 +798,7 @@ DKSAVE  LDD     TEMP4
         LDD     TEMP4           ; bytes to write
         SUBD    STREND
         STD     TEMP5
+        JSR     DKROOM          ; (dkstmt.asm: room for them, or Disk full)
         LDY     STREND
         LBSR    DKFREE
         STA     DKNEXT          ; the first block

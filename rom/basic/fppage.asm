@@ -1,9 +1,11 @@
 * Free BASIC, page 1 of the cartridge: the floating-point package
-* (fp.asm), reached from the interpreter in page 0 through the common
+* (fp.asm), PLAY's and the graphics' walks and the disk's files of data
+* (dkdata.asm), reached from the interpreter in page 0 through the common
 * block's stubs (switch.asm) and the table of JMPs at FPTAB below, in the
 * order of the I_ numbers. Assembled by rom/basic/CMakeLists.txt into the
 * second 16 KB of memo7/basic.m7.
         INCLUDE "pages.asm"
+        INCLUDE "dkvars.asm"
         INCLUDE "header.asm"
         ORG     FPTAB+3*I_FLDF
         JMP     FLDF
@@ -79,6 +81,8 @@
         JMP     CHLINE
         ORG     FPTAB+3*I_HLINE
         JMP     HLINE
+        ORG     FPTAB+3*I_DISK
+        JMP     DKOP
         ORG     FPTAB+3*NFP
 FPERR   EQU     X_ERR
         INCLUDE "fp.asm"
@@ -89,6 +93,9 @@ P1END   EQU     *
 * The TO/MO test's byte, non-zero in this page too.
         ORG     $1F40
         FCB     $A5
+
+        INCLUDE "dkdata.asm"
+P1END2  EQU     *
 
         INCLUDE "switch.asm"
         END

@@ -58,7 +58,8 @@ I_PLAYS   EQU     33            ; play.asm: PLAY's walk, beside the package
 I_CHPNT   EQU     34            ; graph1.asm: the graphics' walks, likewise
 I_CHLINE  EQU     35
 I_HLINE   EQU     36
-NFP     EQU     37
+I_DISK    EQU     37            ; dkdata.asm: the disk's files and directory
+NFP     EQU     38
 X_FLDF   EQU     SWITCH+SWSTUB*I_FLDF
 X_FLDD   EQU     SWITCH+SWSTUB*I_FLDD
 X_ALDF   EQU     SWITCH+SWSTUB*I_ALDF
@@ -96,6 +97,7 @@ X_PLAYS  EQU     SWITCH+SWSTUB*I_PLAYS
 X_CHPNT  EQU     SWITCH+SWSTUB*I_CHPNT
 X_CHLINE EQU     SWITCH+SWSTUB*I_CHLINE
 X_HLINE  EQU     SWITCH+SWSTUB*I_HLINE
+X_DISK   EQU     SWITCH+SWSTUB*I_DISK
 X_ERR    EQU     SWITCH+SWSTUB*NFP+0
 X_WARM   EQU     SWITCH+SWSTUB*NFP+6
 X_COLD   EQU     SWITCH+SWSTUB*NFP+12

@@ -119,11 +119,14 @@ COLOR   LDA     #$40
 COL9    RTS
 
 * Statements that start with a function's token, past INPUT's
-* (stmt.asm, FUNSTM): SCREEN.
+* (stmt.asm, FUNSTM): SCREEN, and BANK (bank.asm).
 FN_SCREEN EQU   $A4
+FN_BANK EQU     $BB
 FUNSTM2 CMPA    #FN_SCREEN
-        LBNE    SNERR
-        BRA     SCREENS
+        BEQ     SCREENS
+        CMPA    #FN_BANK
+        LBEQ    BANK
+        JMP     SNERR
 
 * ---- SCREEN ink,paper,border -------------------------------------------
 * The colours of the whole screen: the colour byte takes ink and paper

@@ -200,18 +200,19 @@ STOPSV  LDD     CURLIN
         STD     OLDPTR
 STOPS9  RTS
 
-* The statements by token, $80-$D5.
+* The statements by token, $80-$D9.
 STMDSP  FDB     ENDST,FOR,NEXT,DATA,DIM,READ,LET,GO         ; 80
         FDB     RUNH,IF,RESTORE,RETURN,REM,REM,STOP,REM     ; 88
         FDB     TRON,TROFF,DEFSTR,DEFINT,DEFSNG,DEFDBL,ON,STMFC ; 90
         FDB     ERRST,RESUME,AUTO,DELETE,LOCATE,CLS,CONSOLE,PSET ; 98
         FDB     MOTOR,SKIPF,EXEC,BEEP,COLOR,LINEH,BOX,STMFC ; A0
         FDB     ATTRB,DEF,POKE,PRINTH,CONT,LIST,CLEAR,STMSN ; A8
-        FDB     STMFC,NEW,SAVE,LOAD,MERGE,OPEN,CLOSE,INPEN  ; B0
+        FDB     STMFC,NEW,SAVE,LOAD,MERGEH,OPEN,CLOSE,INPEN ; B0
         FDB     STMFC,PLAY,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; B8
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; C0
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN,STMSN ; C8
         FDB     STMSN,STMSN,STMSN,STMSN,STMSN,STMSN         ; D0
+        FDB     DSKINI,STMFC,KILL,NAME                      ; D6
 * The machine's statements of the next stage answer error 5 for now.
 STMFC   JMP     FCERR
 
@@ -740,7 +741,7 @@ LETST   CMPA    #'R'
         BEQ     LET
         JMP     RENUM
 LETST1  CMPA    #'M'
-        BNE     LET
+        LBNE    DIRCHK
         LDD     ,U
         CMPD    #'M'*256+'E'
         BNE     LET
@@ -1619,6 +1620,7 @@ DEL3    LDA     ,X+
 
 * CLEAR [string space][, top of memory]
 CLEAR   LEAS    2,S
+        JSR     DFFORG          ; (an open disk file's buffer given back)
         JSR     CHRGOT
         BEQ     CLR9
         CMPA    #','
@@ -1658,6 +1660,7 @@ CLR3    LDD     TEMP4
         CMPD    VARTAB
         LBLS    OMERR
         STD     STRBOT
+        STD     STRFLR
         ADDD    TEMP3
         STD     STRTOP
         LDD     TEMP4

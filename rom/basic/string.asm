@@ -54,13 +54,13 @@ GETSPA  PSHS    B
         LDD     FRETOP
         SUBB    ,S
         SBCA    #0
-        CMPD    STRBOT
+        CMPD    STRFLR
         BHS     GETS1
         JSR     GARBAG
         LDD     FRETOP
         SUBB    ,S
         SBCA    #0
-        CMPD    STRBOT
+        CMPD    STRFLR
         BLO     GETSOS
 GETS1   STD     FRETOP
         TFR     D,X

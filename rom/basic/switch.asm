@@ -186,6 +186,11 @@
         JSR     >FPTAB+3*I_HLINE
         CLR     >$0000
         RTS
+        ORG     X_DISK
+        CLR     >$0001
+        JSR     >FPTAB+3*I_DISK
+        CLR     >$0000
+        RTS
         ORG     X_ERR
         CLR     >$0000
         JMP     >P0TAB+0

@@ -351,3 +351,23 @@ TEST_F(BasicMachine, PlayListensToTheKeysBetweenNotes) {
     ASSERT_TRUE(wait_ready(30)) << screen();
     EXPECT_TRUE(screen_has("<Q>")) << screen();
 }
+
+// BANK n puts RAM bank n (2-7) at 0xA000-0xDFFF and it stays through the
+// keyboard's scans; each bank keeps its own bytes. BANK 2, the start-up
+// bank, is what AUTO.BAT files of the disks say first.
+TEST_F(BasicMachine, BankPicksTheRamAtA000) {
+    enter({
+        "10 FOR B=2 TO 7:BANK B:POKE &HA000,B*10:NEXT",
+        "20 FOR W=1 TO 200:NEXT",
+        "30 FOR B=7 TO 2 STEP -1:BANK B:PRINT PEEK(&HA000);:NEXT:BANK 5",
+    });
+    EXPECT_EQ(run("RUN"), " 70  60  50  40  30  20\n");
+    run_frames(20);
+    EXPECT_EQ(to7_bank_at(0xA000), 5);
+    EXPECT_EQ(run("BANK 1"), "Illegal function call\n");
+    EXPECT_EQ(run("BANK 8"), "Illegal function call\n");
+    enter({ "NEW", "10 BANK 2" });
+    EXPECT_EQ(program_bytes()[4], 0xFF);
+    EXPECT_EQ(program_bytes()[5], 0xBB);
+    EXPECT_EQ(run("LIST"), "10 BANK 2\n");
+}

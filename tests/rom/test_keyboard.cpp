@@ -93,6 +93,20 @@ TEST_F(RomKeyboardTest, KeysAreDebouncedAndRepeat) {
     }
 }
 
+// The scan selects the rows in the system PIA's port B and leaves its
+// upper bits, the RAM bank a program put at 0xA000, as they were: every
+// bank stays through frames of scanning, and the keys still type.
+TEST_F(RomKeyboardTest, TheScanKeepsTheBankAProgramChose) {
+    struct Bank { uint8_t code; int bank; };
+    for (const Bank &b : { Bank{ 0xE8, 3 }, { 0x18, 4 }, { 0x98, 5 }, { 0x58, 6 }, { 0xD8, 7 }, { 0xF0, 2 } }) {
+        SCOPED_TRACE(b.bank);
+        to7_bus()->write_byte(0xE7C9, b.code | 7);
+        EXPECT_EQ(echo_of(key_for_char('K'), false), 'K');
+        run_frames(10);
+        EXPECT_EQ(to7_bank_at(0xA000), b.bank);
+    }
+}
+
 struct EditCase { const char *what; std::vector<int> keys; const char *line; int col; };
 
 TEST_F(RomKeyboardTest, LineEditorKeys) {
