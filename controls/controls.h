@@ -86,12 +86,14 @@ void kbd_release_all(void);
 void kbd_reset(void);
 void kbd_set_hotkeys(void);
 
-// 0 when read, 1 when the file cannot be opened (mapping left as it was).
-int  kbd_load_file(const char *path);
-// 0 when written, 1 on any failure; the previous file is then untouched.
-int  kbd_save_file(const char *path);
-void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game
-int  kbd_save_current(void);            // 0 when written, 1 on failure
+// True when read; false when the file cannot be opened (mapping left as
+// it was).
+bool kbd_load_file(const char *path);
+// True when written; false on any failure, errno saying why, and the
+// previous file is then untouched.
+bool kbd_save_file(const char *path);
+void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game, when it has one
+bool kbd_save_current(void);
 
 // ---- What the user asks of the layers above (dispatch.cpp) --------------
 
@@ -99,10 +101,13 @@ int  kbd_save_current(void);            // 0 when written, 1 on failure
 // but the menus and the slots sit above this layer: the program installs
 // them here (ui/ supplies the set, MENU_FRONT in ui/menu.h). A null entry,
 // or no set at all, makes the request do nothing.
+// What loading the selected slot came to.
+enum FrontSlotLoad { FRONT_SLOT_LOADED, FRONT_SLOT_EMPTY, FRONT_SLOT_FAILED };
+
 struct ControlsFront {
-    int  (*open_menu)(void);            // the main menu; returns once it is left
-    int  (*load_slot)(void);            // the selected save slot
-    int  (*save_slot)(void);
+    void (*open_menu)(void);            // the main menu; returns once it is left
+    FrontSlotLoad (*load_slot)(void);   // the selected save slot
+    bool (*save_slot)(void);            // true when saved
     void (*set_game)(const char *name); // "" after a reset: back to "default"
     void (*ask_quit)(void);             // Ctrl+Q: the exit's confirmation; returns when refused
 };
@@ -172,10 +177,11 @@ void vkbd_draw(void);                   // the caller flips
 void vkbd_set_screen(SDL_Surface *screen);
 void vkbd_set_offset(int dx, int dy);   // from the bottom-right placement
 // Loads the chosen skin ("default/" at first, or the next one that loads)
-// unless one is loaded; returns 1. Only skins with all twelve images are
-// listed. Without any skin that loads it prints why and ends the program
-// with status 1: for the start-up, which has no keyboard otherwise.
-int  vkbd_load_skin(void);
+// unless one is loaded; true when one is. Only skins with all twelve
+// images are listed. Without any skin that loads, false with
+// vkbd_skin_error saying why (the program cannot start without one).
+bool vkbd_load_skin(void);
+const char *vkbd_skin_error(void);
 // Loads vkbd_skin_index in place of the skin in use; false, with that
 // skin and its index kept, when the new one does not load.
 bool vkbd_reload_skin(void);
@@ -221,7 +227,7 @@ enum { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM, COMMAND_DIR, COMMAND_COUNT };
 
 extern bool autotype_active;
 
-int  runtxt_load(void);                 // 1 when the shipped "run.txt" cannot be read
+bool runtxt_load(void);                 // false when the shipped "run.txt" cannot be read
 const char *runtxt_lookup(const char *game);    // nullptr when none
 // The text the "Command" item types for `command`, or nullptr when it
 // types nothing (DIR without a disk).

@@ -32,15 +32,16 @@ static void ask_load_slot(void)
 {
     if (!front || !front->load_slot)
         return;
-    int result = front->load_slot();
-    host_show_message(result == 0 ? "Slot loaded" : result < 0 ? "Slot empty" : "Slot not loaded");
+    FrontSlotLoad result = front->load_slot();
+    host_show_message(result == FRONT_SLOT_LOADED ? "Slot loaded"
+                      : result == FRONT_SLOT_EMPTY ? "Slot empty" : "Slot not loaded");
 }
 
 static void ask_save_slot(void)
 {
     if (!front || !front->save_slot)
         return;
-    host_show_message(front->save_slot() == 0 ? "Slot saved" : "Slot not saved");
+    host_show_message(front->save_slot() ? "Slot saved" : "Slot not saved");
 }
 
 static void ask_set_game(const char *name)

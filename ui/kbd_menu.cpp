@@ -6,6 +6,7 @@
 #include "ui/kbd_menu.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "base/program_dir.h"
@@ -205,13 +206,13 @@ static void kbd_menu_message(const char *text, MenuColour colour)
 
 static void kbd_menu_load(MenuGate *gate)
 {
-    int result = browser_choose(FILE_KIND_KBD, 0);
+    BrowserResult result = browser_choose(FILE_KIND_KBD, 0);
     // Copied before the message, so the values under it are the loaded ones.
     kbd_menu_edit = kbd_keymap;
     kbd_menu_table = KEY_UNASSIGNED;
-    if (result == 1)
+    if (result == BROWSER_LOADED)
         kbd_menu_message("File loaded !", MENU_COLOUR_NOTICE);
-    else if (result == -1)
+    else if (result == BROWSER_FAILED)
         kbd_menu_message("Can't load file !", MENU_COLOUR_FAILURE);
     menu_forget(gate);
 }
@@ -225,8 +226,8 @@ static void kbd_menu_apply(void)
 static void kbd_menu_save(void)
 {
     kbd_menu_apply();
-    if (int err = program_dir_save(settings.home_dir, "kbd", kbd_save_current))
-        menu_failure(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't save file !", err);
+    if (!program_dir_save(settings.home_dir, "kbd", kbd_save_current))
+        menu_failure(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't save file !", errno);
     else
         kbd_menu_message("File saved !", MENU_COLOUR_NOTICE);
 }
@@ -326,7 +327,7 @@ static bool kbd_menu_point(int x, int y)
     return false;
 }
 
-int kbd_menu_run(void)
+void kbd_menu_run(void)
 {
     pad_wait_release();
     kbd_menu_edit = kbd_keymap;
@@ -339,7 +340,7 @@ int kbd_menu_run(void)
         if (kbd_menu_picking)
             kbd_menu_pick(buttons, &gate);
         else if (kbd_menu_act(buttons, &gate) == KBD_MENU_LEAVE)
-            return 1;
+            return;
         kbd_menu_draw();
         if (kbd_menu_picking) {
             vkbd_set_offset(KBD_VKBD_DX, KBD_VKBD_DY);

@@ -14,7 +14,7 @@ extern int32_t menu_slot;       // the selected save slot, 0 to 4
 extern int32_t menu_command;    // "RUN", "LOAD", "LOADM" or "DIR" (COMMAND_*)
 extern int32_t menu_insert;     // where "Insert" puts a medium: disk 0, disk 1, the tape
 
-int  menu_main(void);           // returns 1 when the user goes back to the emulation
+void menu_main(void);           // returns when the user goes back to the emulation
 void menu_draw_main(void);
 bool menu_load_file(int kind, int drive);
 void menu_confirm_exit(void);

@@ -3,6 +3,7 @@
 // it on the way out (a new BASIC cartridge, the clock); loads, saves and
 // resets the settings. Opened from the main menu's "Settings".
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "controls/pad.h"
@@ -199,12 +200,12 @@ static void settings_reset(void)
 
 static void settings_load(void)
 {
-    int result = browser_choose(FILE_KIND_SET, 0);
-    if (result == 1) {
+    BrowserResult result = browser_choose(FILE_KIND_SET, 0);
+    if (result == BROWSER_LOADED) {
         // Copied first, so the values under the message are the loaded ones.
         settings_take_copy();
         settings_message("File loaded !", MENU_COLOUR_NOTICE);
-    } else if (result == -1) {
+    } else if (result == BROWSER_FAILED) {
         settings_message("Can't load file !", MENU_COLOUR_FAILURE);
     }
 }
@@ -212,7 +213,8 @@ static void settings_load(void)
 static void settings_save(void)
 {
     settings_apply();
-    if (int err = settings_write_current()) {
+    if (!settings_write_current()) {
+        int err = errno;
         settings_plate_text = "Can't save file !";
         menu_failure(settings_draw_with_plate, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y,
                      settings_plate_text, err);
@@ -272,7 +274,7 @@ static bool settings_point(int x, int y)
     return item >= 0;
 }
 
-int settings_menu(void)
+void settings_menu(void)
 {
     settings_take_copy();
     MenuGate gate;
@@ -294,12 +296,11 @@ int settings_menu(void)
             settings_item = (settings_item + 1) % SET_COUNT;
         } else if (buttons & PAD_Y) {
             menu_leave();
-            return 1;
+            return;
         } else if (buttons & PAD_SELECT) {
             break;
         }
     }
     settings_apply();
     menu_leave();
-    return 1;
 }

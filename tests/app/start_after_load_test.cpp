@@ -71,7 +71,7 @@ protected:
             vtime_push_event_at(due + 20, HOST_EVENT_KEY_UP, code);
             due += 420;
         }
-        EXPECT_EQ(menu_main(), 1);
+        menu_main();
         EXPECT_EQ(vtime_pending_events(), 0);
         EXPECT_STREQ(to7_cassette_inserted(), "./k7/demo.k7");
     }

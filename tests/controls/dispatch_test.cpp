@@ -184,19 +184,19 @@ TEST_F(DispatchTest, CommandKeys)
 // The slot command keys say how they went over the picture.
 TEST_F(DispatchTest, SlotCommandKeysSayHowTheyWent)
 {
-    struct Case { int key; int result; const char *message; };
+    struct Case { int key; FrontSlotLoad loaded; bool saved; const char *message; };
     const Case CASES[] = {
-        { KEY_C_LOAD, 0,  "Slot loaded" },
-        { KEY_C_LOAD, -1, "Slot empty" },
-        { KEY_C_LOAD, 1,  "Slot not loaded" },
-        { KEY_C_SAVE, 0,  "Slot saved" },
-        { KEY_C_SAVE, 1,  "Slot not saved" },
+        { KEY_C_LOAD, FRONT_SLOT_LOADED, true,  "Slot loaded" },
+        { KEY_C_LOAD, FRONT_SLOT_EMPTY,  true,  "Slot empty" },
+        { KEY_C_LOAD, FRONT_SLOT_FAILED, true,  "Slot not loaded" },
+        { KEY_C_SAVE, FRONT_SLOT_LOADED, true,  "Slot saved" },
+        { KEY_C_SAVE, FRONT_SLOT_LOADED, false, "Slot not saved" },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.message);
         fakes = Fakes{};
-        fakes.slot_load_result = c.result;
-        fakes.slot_save_result = c.result;
+        fakes.slot_load_result = c.loaded;
+        fakes.slot_save_result = c.saved;
         kbd_run_command(c.key);
         EXPECT_EQ(fakes.messages, std::vector<std::string>{ c.message });
     }

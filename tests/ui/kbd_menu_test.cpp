@@ -52,7 +52,7 @@ protected:
 
     void run()
     {
-        EXPECT_EQ(kbd_menu_run(), 1);
+        kbd_menu_run();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
     }
 
@@ -342,7 +342,7 @@ TEST_F(KbdMenuTest, TheSkinItemSwitchesSkinsAndTheKeyboardShowsAtItsPlace)
     make_skin("alpha", alpha);
     make_skin("default", standard);
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_index, 1);              // "default/" is chosen at start
 
     const struct { uint32_t button; int index; const char *name; } steps[] = {
@@ -382,7 +382,7 @@ TEST_F(KbdMenuTest, ABrokenSkinIsSkippedOrRefusedAndTheProgramGoesOn)
     write_file("graphics/broken/nums_c.png", "not a picture");
     fs::create_directories(path("graphics/empty"));
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_max, 1);                // "broken/", "default/"
     ASSERT_EQ(vkbd_skin_index, 1);
 
@@ -422,7 +422,7 @@ TEST_F(KbdMenuTest, LongGameNameStopsShortOfTheSkinName)
 {
     make_skin("default", rgb(0, 0, 255));
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     snprintf(settings.game_name, sizeof settings.game_name, "%s", "a_very_long_game_name_here");
     script.tap(PAD_Y);
     run();

@@ -71,7 +71,7 @@ TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
         SCOPED_TRACE(c.name);
         settings_defaults();
         write_file("set/case.set", c.contents);
-        EXPECT_EQ(settings_read_file(path("set/case.set").c_str()), 0);
+        EXPECT_TRUE(settings_read_file(path("set/case.set").c_str()));
         EXPECT_EQ(settings.*c.field, c.expected);
     }
 }
@@ -104,7 +104,7 @@ TEST_F(SettingsFileTest, FileOfTodaysFormatLoadsEveryOption)
     write_file("set/old.set", contents);
     settings_defaults();
     settings.frame_skip = 0;
-    ASSERT_EQ(settings_read_file(path("set/old.set").c_str()), 0);
+    ASSERT_TRUE(settings_read_file(path("set/old.set").c_str()));
     for (const KeptKey &k : KEPT_KEYS)
         EXPECT_EQ(settings.*k.field, k.value) << k.line;
     EXPECT_EQ(settings.clock_applied, 330);
@@ -122,7 +122,7 @@ TEST_F(SettingsFileTest, LineLongerThanTheBufferIsReadInPieces)
 TEST_F(SettingsFileTest, MissingFileChangesNothing)
 {
     settings.speed_limit_fps = 33;
-    EXPECT_EQ(settings_read_file(path("set/none.set").c_str()), 0);
+    EXPECT_FALSE(settings_read_file(path("set/none.set").c_str()));
     EXPECT_EQ(settings.speed_limit_fps, 33);
 }
 
@@ -153,7 +153,7 @@ TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
     settings.start_after_load = 0;
     host_volume_set(64);
     joystick_player = 1;
-    ASSERT_EQ(settings_write_current(), 0);
+    ASSERT_TRUE(settings_write_current());
     EXPECT_EQ(read_file("set/default.set"),
               "psp_cpu_clock=250\n"
               "psp_joystick_cursor=1\n"
@@ -246,14 +246,15 @@ TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)
 TEST_F(SettingsFileTest, WriteMakesAMissingSetDirectoryAndNothingElse)
 {
     std::filesystem::remove_all(path("set"));
-    EXPECT_EQ(settings_write_current(), 0);
+    EXPECT_TRUE(settings_write_current());
     EXPECT_EQ(read_file("set/default.set").substr(0, 18), "psp_cpu_clock=200\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3)
         << "save/, memo7/ and the new set/";
 
     // The program's directory itself is never made.
     snprintf(settings.home_dir, sizeof settings.home_dir, "%s", path("gone").c_str());
-    EXPECT_EQ(settings_write_current(), ENOENT);
+    EXPECT_FALSE(settings_write_current());
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists("gone"));
 }
 
@@ -264,7 +265,8 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
     settings.speed_limit_fps = 12;
     {
         FullDisk full(10);
-        EXPECT_EQ(settings_write_current(), EFBIG);
+        EXPECT_FALSE(settings_write_current());
+        EXPECT_EQ(errno, EFBIG);
     }
     EXPECT_EQ(read_file("set/default.set"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1)
@@ -274,7 +276,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
 TEST_F(SettingsFileTest, WriteOverADirectoryFailsAndLeavesIt)
 {
     std::filesystem::create_directory(path("set/default.set"));
-    EXPECT_NE(settings_write_current(), 0);
+    EXPECT_FALSE(settings_write_current());
     EXPECT_TRUE(std::filesystem::is_directory(path("set/default.set")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1);
 }

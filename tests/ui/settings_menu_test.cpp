@@ -28,7 +28,7 @@ protected:
     void run(uint32_t leave = PAD_SELECT)
     {
         script.tap(leave);
-        EXPECT_EQ(settings_menu(), 1);
+        settings_menu();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
     }
     // The selected item's value is white, the others in the item colour.
@@ -144,7 +144,7 @@ TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
         SCOPED_TRACE(c.name);
         settings_menu_reset();
         settings.basic128_loaded = 1;
-        ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);
+        ASSERT_TRUE(to7_load_cartridge("./memo7/basic128.m7"));
         go_to(SET_BASIC);
         script.tap(PAD_A);
         set_pc(0x1234);
@@ -179,7 +179,7 @@ TEST_F(SettingsMenuTest, RTriggerResetsAppliesAndLeaves)
     go_to(0);
     script.tap(PAD_A);                  // sound off in the copy, dropped by the reset
     script.tap(PAD_RTRIGGER);
-    EXPECT_EQ(settings_menu(), 1);
+    settings_menu();
     EXPECT_EQ(vtime_pending_events(), 0);
     EXPECT_EQ(settings.speed_limit_fps, 50);
     EXPECT_EQ(settings.sound_on, 1);
@@ -202,7 +202,7 @@ TEST_F(SettingsMenuTest, BothResetsLeaveTheMenusSilent)
             EXPECT_EQ(messages().back().muted, 1) << "the save's message after the reset";
         } else {
             script.tap(PAD_RTRIGGER);
-            EXPECT_EQ(settings_menu(), 1);
+            settings_menu();
         }
         EXPECT_EQ(settings.audio_muted, 1);
     }
