@@ -19,6 +19,8 @@ struct AppPacing {
     uint32_t frame_deadline;    // tick before which the next frame may not start
     int32_t fps_frames;         // frames counted in the current second
     uint32_t fps_window_end;    // tick at which that second ends
+    int32_t skip_countdown;     // frames still to skip before one is shown
+    int32_t skip_max_seen;      // the frame-skip setting the countdown runs for
 };
 constexpr uint32_t APP_FPS_WINDOW_MS = 1000;
 extern AppPacing app_pacing;

@@ -1,7 +1,12 @@
-// Settings record: the one record of user options and front-end state,
-// shared by the host, controls, ui and app layers, and the table of the
-// settings in it: one row per setting with its file key, its field, its
-// range, its default and its menu line. This header holds the record and
+// Settings record: the user's options and the little front-end state
+// every layer reads (the game, its slots, the home folder, the cartridge
+// in), shared by the host, controls, ui and app layers, and the table of
+// the settings in it: one row per setting with its file key, its field,
+// its range, its default and its menu line. State that one module owns
+// lives in that module behind its functions: the mute in host/audio, the
+// fps shown in host/screen, the frame-skip count in app's pacing, the
+// auto-fire's rhythm in the dispatch, the slots' thumbnail surfaces in
+// the host (slot_thumbs). This header holds the record and
 // the table alone; reading, writing and the settings menu belong to ui/
 // (ui/settings.h), and every one of them, the dispatch's auto-fire keys
 // and the device's clock limits read their ranges from the table.
@@ -18,14 +23,12 @@
 #include <climits>
 #include <cstdint>
 
-struct SDL_Surface;     // opaque here: base/ never sees SDL
-
+// The save slots of a game; the host keeps one thumbnail surface each.
 constexpr int SLOT_COUNT = 5;
 
 struct SaveSlot {
-    SDL_Surface *thumb;     // one of the five 160 x 100 slot surfaces
     uint8_t used;           // the slot's state file exists
-    uint8_t has_thumb;      // thumb holds the slot's picture
+    uint8_t has_thumb;      // the slot's thumbnail surface holds its picture
 };
 
 struct Settings {
@@ -37,18 +40,14 @@ struct Settings {
     int32_t dpad_cursor_keys;       // 1: the d-pad works the cursor keys, 0: the joystick
     int32_t show_shift_indicators;  // L/R shift indicators shown
     int32_t show_fps;               // fps display shown
-    int32_t fps_measured;           // frames counted in the last second
     int32_t clock_applied;          // clock last handed to the device
     int32_t sound_on;               // sound played
     int32_t render_mode;            // only 0, "normal"
     int32_t frame_skip;             // frames skipped between shown frames, 0 to 25
-    int32_t skip_countdown;         // frame-skip counter
     int32_t autofire_on;            // auto-fire switched on
-    int32_t autofire_phase;         // pressed value of the next toggle
     int32_t autofire_period;        // 0 to 19
     int32_t disk_mode;              // 1 after a disk image, 0 after a cassette
     int32_t basic128_loaded;        // 1: "./memo7/basic128.m7" in the machine
-    int32_t audio_muted;            // main menu open
     int32_t speed_limit_fps;        // target fps, 0 = unlimited, up to 60
     int32_t window_scale;           // desktop window: whole factor 1 to 4
     int32_t fullscreen;             // desktop window: fullscreen

@@ -84,6 +84,10 @@ void kbd_key_event(int key, bool pressed);
 bool kbd_try_command(int key, uint32_t now_us);
 void kbd_release_all(void);
 void kbd_reset(void);
+// The auto-fire's rhythm: the next toggle starts from a release again;
+// and what that next toggle does to the fire button (true: presses it).
+void kbd_autofire_restart(void);
+bool kbd_autofire_next_press(void);
 void kbd_set_hotkeys(void);
 
 // True when read; false when the file cannot be opened (mapping left as

@@ -64,6 +64,7 @@ struct Dispatch {
     bool release_due;
     uint32_t autofire_last_us;
     bool autofire_fire_down;    // the last toggle pressed the fire button
+    bool autofire_phase;        // pressed value of the next toggle
 };
 
 static constexpr Dispatch DISPATCH_AT_START = {
@@ -75,6 +76,7 @@ static constexpr Dispatch DISPATCH_AT_START = {
     .release_due = false,
     .autofire_last_us = UNSET_US,
     .autofire_fire_down = false,
+    .autofire_phase = false,
 };
 
 static Dispatch dispatch = DISPATCH_AT_START;
@@ -149,9 +151,9 @@ static void step_autofire(uint32_t now_us)
     if (elapsed >= 0 && (uint32_t)elapsed <= autofire_period_us())
         return;
     dispatch.autofire_last_us = now_us;
-    to7_key_event(KEY_JOY_FIRE, settings.autofire_phase);
-    dispatch.autofire_fire_down = settings.autofire_phase != 0;
-    settings.autofire_phase = !settings.autofire_phase;
+    to7_key_event(KEY_JOY_FIRE, dispatch.autofire_phase);
+    dispatch.autofire_fire_down = dispatch.autofire_phase;
+    dispatch.autofire_phase = !dispatch.autofire_phase;
 }
 
 static void step_play(void)
@@ -236,7 +238,17 @@ static void run_autofire_toggle(void)
     if (dispatch.autofire_fire_down)
         to7_key_event(KEY_JOY_FIRE, 0);
     dispatch.autofire_fire_down = false;
-    settings.autofire_phase = 0;
+    dispatch.autofire_phase = false;
+}
+
+void kbd_autofire_restart(void)
+{
+    dispatch.autofire_phase = false;
+}
+
+bool kbd_autofire_next_press(void)
+{
+    return dispatch.autofire_phase;
 }
 
 void kbd_run_command(int key)

@@ -203,7 +203,7 @@ void menu_draw_main(void)
         if (menu_is_slot_item(item)) menu_draw_slot(item);
     }
     const SaveSlot &slot = settings.slots[menu_slot];
-    SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
+    SDL_Surface *thumb = slot.has_thumb ? slot_thumbs[menu_slot] : empty_thumb;
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
     // The first row's text, then one blank.

@@ -13,6 +13,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "controls/controls.h"
 #include "host/device.h"
 #include "host/platform.h"
 #include "machine/to7.h"
@@ -60,7 +61,7 @@ void settings_defaults(void)
     }
     joystick_player = 0;
     settings.autofire_on = 0;
-    settings.autofire_phase = 0;
+    kbd_autofire_restart();
     settings.screenshot_number = 0;
     settings_apply_machine();
 }

@@ -122,8 +122,6 @@ static void settings_apply(void)
             settings.*row.field = menu_copy.*row.field;
     if (settings_desktop)
         settings_apply_window();
-    // A new maximum takes effect at the next frame, not after the old count.
-    settings.skip_countdown = 0;
     settings_apply_machine();
 }
 

@@ -44,15 +44,14 @@ static bool slot_file_regular(const char *path)
 static void slot_refresh(int n)
 {
     SaveSlot &slot = settings.slots[n];
-    slot.thumb = slot_thumbs[n];
     slot.used = 0;
     slot.has_thumb = 0;
     char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
     if (!slot_path(state, n, ".stz") || !slot_file_exists(state)) return;
     slot.used = 1;
     // A thumbnail without its state belongs to nothing and is not shown.
-    if (slot.thumb && slot_path(thumb, n, ".png") && slot_file_regular(thumb)
-        && image_read_png(slot.thumb, thumb))
+    if (slot_thumbs[n] && slot_path(thumb, n, ".png") && slot_file_regular(thumb)
+        && image_read_png(slot_thumbs[n], thumb))
         slot.has_thumb = 1;
 }
 
@@ -98,7 +97,7 @@ bool slot_load(int n)
 static void slot_save_thumb(int n, const char *thumb)
 {
     SaveSlot &slot = settings.slots[n];
-    if (slot.thumb && image_save_thumbnail(slot.thumb, thumb)) {
+    if (slot_thumbs[n] && image_save_thumbnail(slot_thumbs[n], thumb)) {
         slot.has_thumb = 1;
         return;
     }
@@ -129,7 +128,6 @@ bool slot_save(int n)
     if (!program_dir_save(settings.home_dir, "save", slot_write_state)) return false;
     if (!slot_file_exists(state)) return true;
     SaveSlot &slot = settings.slots[n];
-    slot.thumb = slot_thumbs[n];
     slot.used = 1;
     slot.has_thumb = 0;
     slot_save_thumb(n, thumb);

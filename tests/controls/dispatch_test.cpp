@@ -126,7 +126,7 @@ TEST_F(DispatchTest, AutofireOffReleasesAPressedFire)
     fakes.keys.clear();
     kbd_run_command(KEY_C_AUTOFIRE);
     EXPECT_EQ(settings.autofire_on, 0);
-    EXPECT_EQ(settings.autofire_phase, 0);
+    EXPECT_FALSE(kbd_autofire_next_press());
     EXPECT_EQ(fakes.keys, (std::vector<KeyEventRecord>{ { 80, 0, vtime_now(), fakes.frame } }));
     fakes.keys.clear();
     frames(20);

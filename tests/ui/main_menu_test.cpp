@@ -48,7 +48,7 @@ protected:
         if (leave_with_y) script.tap(PAD_Y);
         menu_main();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
-        EXPECT_EQ(settings.audio_muted, 0);
+        EXPECT_FALSE(host_audio_muted());
     }
     static bool selected_is(const ShownScreen &screen, int item)
     {

@@ -204,7 +204,7 @@ TEST_F(SettingsMenuTest, BothResetsLeaveTheMenusSilent)
             script.tap(PAD_RTRIGGER);
             settings_menu();
         }
-        EXPECT_EQ(settings.audio_muted, 1);
+        EXPECT_TRUE(host_audio_muted());
     }
     host_audio_unmute();
 }

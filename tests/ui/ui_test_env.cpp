@@ -72,7 +72,7 @@ void test_sleep_ms(uint32_t ms)
 {
     if (ms >= 1000 && HostScreen) {
         shown.push_back(capture_screen());
-        shown.back().muted = settings.audio_muted;
+        shown.back().muted = host_audio_muted();
     }
     PLATFORM_VIRTUAL.sleep_ms(ms);
 }
