@@ -33,10 +33,14 @@ constexpr int KEY_R_MAPPING = -3;
 enum {
     KEY_JOY_UP = 76, KEY_JOY_DOWN = 77, KEY_JOY_LEFT = 78, KEY_JOY_RIGHT = 79,
     KEY_JOY_FIRE = 80,
-    KEY_C_FPS = 81, KEY_C_JOY, KEY_C_RENDER, KEY_C_LOAD, KEY_C_SAVE,
+    KEY_C_FPS = 81, KEY_C_JOY, KEY_C_UNUSED, KEY_C_LOAD, KEY_C_SAVE,
     KEY_C_RESET, KEY_C_AUTOFIRE, KEY_C_INCFIRE, KEY_C_DECFIRE, KEY_C_SCREEN,
-    KEY_COUNT                                   // 91 named key indices
+    KEY_COUNT                                   // 91 key indices
 };
+// Mapping files hold key indices, so a command key gone leaves its index
+// free rather than renumbering the rest: 83 once cycled a render mode the
+// presentation only ever had one of. A file naming it loads with the
+// button unassigned, and the mapping menu steps over it.
 constexpr int KEY_MACHINE_LAST = KEY_JOY_FIRE;  // 0-80 reach the machine
 
 // Button indices 0-12 are the PadState bit numbers; 13-16 are the second

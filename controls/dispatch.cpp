@@ -51,7 +51,6 @@ static void ask_set_game(const char *name)
 }
 
 static constexpr uint32_t UNSET_US = 0xFFFFFFFFu;
-static constexpr int RENDER_MODE_COUNT = 1;
 static constexpr int AUTOFIRE_PERIOD_MAX = setting_row(SETTING_AUTOFIRE_PERIOD).high;
 static constexpr int SCREENSHOT_DELAY_FRAMES = 10;
 
@@ -259,10 +258,6 @@ void kbd_run_command(int key)
         break;
     case KEY_C_JOY:
         toggle(settings.dpad_cursor_keys);
-        break;
-    case KEY_C_RENDER:
-        host_clear_screen();
-        settings.render_mode = (settings.render_mode + 1) % RENDER_MODE_COUNT;
         break;
     case KEY_C_LOAD:
         ask_load_slot();

@@ -21,7 +21,7 @@ const char *const KEY_NAMES[] = {
     /* 60 */ "U", "V", "W", "X", "Y", "Z", "SPACE", "RETURN", "TOP", "DELETE",
     /* 70 */ "INSERT", "CAPSLOCK", "LEFT", "UP", "RIGHT", "DOWN",
              "JOY_UP", "JOY_DOWN", "JOY_LEFT", "JOY_RIGHT",
-    /* 80 */ "JOY_FIRE", "C_FPS", "C_JOY", "C_RENDER", "C_LOAD", "C_SAVE",
+    /* 80 */ "JOY_FIRE", "C_FPS", "C_JOY", "UNUSED", "C_LOAD", "C_SAVE",
              "C_RESET", "C_AUTOFIRE", "C_INCFIRE", "C_DECFIRE",
     /* 90 */ "C_SCREEN",
 };

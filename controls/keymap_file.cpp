@@ -62,7 +62,7 @@ bool kbd_load_file(const char *path)
         int32_t value = read_value(eq + 1);
         for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
             if (strcasecmp(line, BUTTON_NAMES[n]) == 0)
-                *kbd_map_entry(&loaded, n) = value;
+                *kbd_map_entry(&loaded, n) = value == KEY_C_UNUSED ? KEY_UNASSIGNED : value;
         }
         for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++) {
             if (strcasecmp(line, GAMEPAD_NAMES[n]) == 0)

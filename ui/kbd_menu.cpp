@@ -194,6 +194,8 @@ static void kbd_menu_step_key(int step)
     if (step == 0)
         return;
     int32_t v = *entry + step;
+    if (v == KEY_C_UNUSED)
+        v += step > 0 ? 1 : -1;
     if (v < KBD_VALUE_LOW) v = KBD_VALUE_HIGH;
     if (v > KBD_VALUE_HIGH) v = KBD_VALUE_LOW;
     *entry = v;

@@ -1,5 +1,5 @@
 // Settings files and defaults: the key=value reader and writer of the
-// fifteen persisted rows of the settings table, the keeping of changed settings, and the
+// fourteen persisted rows of the settings table, the keeping of changed settings, and the
 // BASIC cartridge switch. Called by the start-up and the exit path, the
 // media loaders, the main menu, the settings menu and the browser.
 #include "ui/settings.h"
@@ -29,7 +29,7 @@ static_assert([] {
     int kept = 0;
     for (const SettingRow &row : SETTING_ROWS)
         kept += settings_in_files(row);
-    return kept == 15;
+    return kept == 14;
 }());
 
 constexpr int SETTINGS_LINE_SIZE = 512;

@@ -13,10 +13,10 @@
 #include "ui/menu_pattern.h"
 #include "ui/settings.h"
 
-// The menu's lines: fourteen values, each a row of the settings table or
+// The menu's lines: thirteen values, each a row of the settings table or
 // (line 1) the active joystick, which is the machine's, then the actions.
 enum {
-    SET_JOYSTICK = 1, SET_VALUES = 14,
+    SET_JOYSTICK = 1, SET_VALUES = 13,
     SET_LOAD = SET_VALUES, SET_SAVE, SET_RESET, SET_BACK,
     SET_COUNT
 };
@@ -32,9 +32,9 @@ struct SettingsLine {
 static const SettingsLine SETTINGS_LINES[SET_COUNT] = {
     /*  y  text                     width */
     {   5 }, {  15, "Active Joystick    :", 10 }, {  25 }, {  35 }, {  45 }, {  55 }, {  65 },
-    {  75 }, {  85 }, {  95 }, { 105 }, { 115 }, { 125 }, { 135 },
-    { 145, "Load settings" }, { 155, "Save settings" }, { 165, "Reset settings" },
-    { 185, "Back to Menu" },
+    {  75 }, {  85 }, {  95 }, { 105 }, { 115 }, { 125 },
+    { 135, "Load settings" }, { 145, "Save settings" }, { 155, "Reset settings" },
+    { 175, "Back to Menu" },
 };
 
 // The fast-forward speeds offered, in the menu's order; 0 is unlimited.
@@ -140,7 +140,6 @@ static void settings_row_text(const SettingRow &row, int32_t value, char *text, 
         if (value > 0) snprintf(text, size, "%dx", value);
         else snprintf(text, size, "%s", row.texts[0]);
         break;
-    default: snprintf(text, size, "%s", row.texts[0]); break;
     }
 }
 
@@ -241,8 +240,8 @@ static int32_t settings_row_step(const SettingRow &row, int32_t value, int direc
         return value < row.low ? row.high : value > row.high ? row.low : value;
     // A, B and LEFT step down as on every stepped item; RIGHT up.
     case SETTING_SPEEDS: return settings_next_fast_forward(value, direction);
-    default:             return row.low;
     }
+    return value;
 }
 
 // The item's action for LEFT, A or B (direction -1) or RIGHT (+1); returns

@@ -95,7 +95,7 @@ protected:
         tap(PAD_RIGHT, 2);
         tap(PAD_DOWN, 13);              // to "Settings"
         tap(PAD_A);
-        tap(PAD_UP, 10);                // from "Load settings" to "Display fps"
+        tap(PAD_UP, 9);                 // from "Load settings" to "Display fps"
         tap(PAD_A);
         tap(PAD_SELECT);
     }

@@ -149,7 +149,8 @@ struct CommandCase {
 const CommandCase COMMAND_CASES[] = {
     { KEY_C_FPS,      [] {},                                   [] { return settings.show_fps == 1; } },
     { KEY_C_JOY,      [] { settings.dpad_cursor_keys = 1; }, [] { return settings.dpad_cursor_keys == 0; } },
-    { KEY_C_RENDER,   [] {},                                   [] { return settings.render_mode == 0 && fakes.clear_screen == 1; } },
+    // The index of a command gone does nothing at all.
+    { KEY_C_UNUSED,   [] {},                                   [] { return fakes.clear_screen == 0 && fakes.soft_reset == 0; } },
     { KEY_C_LOAD,     [] {},                                   [] { return fakes.slot_load == 1; } },
     { KEY_C_SAVE,     [] {},                                   [] { return fakes.slot_save == 1; } },
     { KEY_C_RESET,    [] {},                                   [] { return fakes.clear_screen == 1 && fakes.soft_reset == 1 &&
@@ -169,7 +170,6 @@ TEST_F(DispatchTest, CommandKeys)
         SCOPED_TRACE(KEY_NAMES[c.key]);
         settings.show_fps = 0;
         settings.dpad_cursor_keys = 0;
-        settings.render_mode = 0;
         settings.autofire_on = 0;
         settings.autofire_period = 6;
         screenshot_countdown = 0;

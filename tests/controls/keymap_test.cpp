@@ -117,6 +117,20 @@ TEST_F(KeymapTest, SavedDefaultsHaveTheWrittenForm)
     EXPECT_EQ(lines[64], "GAMEPAD_AXIS_Y=1");
 }
 
+// A file from when key 83 was a command (the render mode) still loads:
+// the button that named it is unassigned, the rest as written, and a
+// gamepad entry of the same number is no key and stays.
+TEST_F(KeymapTest, AFileNamingTheCommandGoneLoadsWithThatButtonFree)
+{
+    write_file("old.kbd", "A=83\nL_X=83\nB=84\nGAMEPAD_A=83\n");
+    kbd_keymap = scrambled();
+    ASSERT_TRUE(kbd_load_file("old.kbd"));
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEY_UNASSIGNED);
+    EXPECT_EQ(kbd_keymap.l_map[BUTTON_X], KEY_UNASSIGNED);
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_B], 84);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_A], 83);
+}
+
 // The gamepad lines: a file written before they existed loads with the
 // default gamepad, and a remapped gamepad reaches the button reader.
 TEST_F(KeymapTest, GamepadLinesRemapThePadAndOldFilesKeepTheDefaults)
@@ -186,7 +200,7 @@ TEST_F(KeymapTest, SaveReadBackAndAnyLineOrder)
     EXPECT_TRUE(same(kbd_keymap, map));
 }
 
-TEST_F(KeymapTest, MissingFileLeavesTheMappingAndReturns1)
+TEST_F(KeymapTest, MissingFileLeavesTheMappingAndFails)
 {
     kbd_keymap = scrambled();
     kbd_r_active = true;

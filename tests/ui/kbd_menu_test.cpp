@@ -110,6 +110,9 @@ const StepCase STEP_CASES[] = {
     {   0, PAD_LEFT,  -1, "UNASSIGNED" },
     {  -1, PAD_LEFT,  -2, "L MAPPING" },
     {  39, PAD_RIGHT, 40, "A" },
+    // 83 is a command gone: stepped over both ways.
+    {  82, PAD_RIGHT, 84, "C_LOAD" },
+    {  84, PAD_LEFT,  82, "C_JOY" },
     {  95, PAD_A,     95, "KEY 95" },
     {  95, PAD_RIGHT, -3, "R MAPPING" },
     { -20, PAD_B,    -20, "KEY -20" },
@@ -195,7 +198,7 @@ TEST_F(KbdMenuTest, EachTableShowsAndEditsItsOwnEntries)
 TEST_F(KbdMenuTest, AShiftInTheNormalTableShiftsInAllThreeAfterBack)
 {
     kbd_menu_cursor = ITEM_B;
-    script.taps(PAD_RIGHT, 12);                 // 80 "JOY_FIRE" to 90, -3, then -2
+    script.taps(PAD_RIGHT, 11);                 // 80 "JOY_FIRE" to 90 (83 stepped over), -3, then -2
     script.taps(PAD_UP, 7).tap(PAD_A);          // "Back to Menu"
     run();
     EXPECT_EQ(kbd_keymap.normal[BUTTON_B], KEY_L_MAPPING);

@@ -1,5 +1,5 @@
 // Settings files: the line rules of the reader, the clamping of values
-// the menu cannot reach, the fifteen written lines, defaults, and saves that
+// the menu cannot reach, the fourteen written lines, defaults, and saves that
 // fail without touching the file already there.
 #include "ui_test_env.h"
 
@@ -39,7 +39,8 @@ const LineCase LINE_CASES[] = {
     // Clamped into the menu's ranges.
     { "negative speed",           "thom_speed_limiter=-5\n",          &Settings::speed_limit_fps,          0 },
     { "speed above 60",           "thom_speed_limiter=100\n",         &Settings::speed_limit_fps,          60 },
-    { "unknown render mode",      "thom_render_mode=3\n",             &Settings::render_mode,              0 },
+    // The render mode's key, of files from when it had a line: passed over.
+    { "old render mode key",      "thom_render_mode=3\nthom_view_fps=1\n", &Settings::show_fps,         1 },
     { "skip above 25",            "psp_skip_max_frame=40\n",          &Settings::frame_skip,               25 },
     { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::autofire_period,          0 },
     { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::autofire_period,          19 },
@@ -90,7 +91,6 @@ const KeptKey KEPT_KEYS[] = {
     { "psp_skip_max_frame=2",     &Settings::frame_skip,            2 },
     { "psp_display_lr=1",         &Settings::show_shift_indicators, 1 },
     { "thom_snd_enable=0",        &Settings::sound_on,              0 },
-    { "thom_render_mode=0",       &Settings::render_mode,           0 },
     { "thom_speed_limiter=40",    &Settings::speed_limit_fps,       40 },
     { "thom_view_fps=1",          &Settings::show_fps,              1 },
     { "thom_auto_fire_period=9",  &Settings::autofire_period,       9 },
@@ -136,7 +136,7 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
     EXPECT_EQ(hw_clock_mhz, 200);
 }
 
-TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
+TEST_F(SettingsFileTest, WritesTheFourteenLinesAndReadsThemBack)
 {
     settings.cpu_clock_mhz = 250;
     settings.dpad_cursor_keys = 1;
@@ -160,7 +160,6 @@ TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
               "psp_skip_max_frame=3\n"
               "psp_display_lr=1\n"
               "thom_snd_enable=0\n"
-              "thom_render_mode=0\n"
               "thom_speed_limiter=0\n"
               "thom_view_fps=1\n"
               "thom_auto_fire_period=12\n"

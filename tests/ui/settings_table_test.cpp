@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int MENU_FIRST = 14, MENU_LINES = 18;   // "Load settings", where it opens; all lines
+constexpr int MENU_FIRST = 13, MENU_LINES = 17;   // "Load settings", where it opens; all lines
 
 class SettingsTableTest : public UiTest {
 protected:
