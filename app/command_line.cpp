@@ -69,7 +69,8 @@ static long long app_max_size(AppMedium medium)
     return largest ? largest : FILE_MAX_ARCHIVE;
 }
 
-AppMedium app_medium_of(const char *path)
+// The kind of a file by its extension, without regard to case.
+static AppMedium app_medium_of(const char *path)
 {
     const char *dot = strrchr(path, '.');
     const char *slash = strrchr(path, '/');
@@ -219,6 +220,13 @@ static void app_check_tape(AppCommandLine &line)
     line.blank_tape = true;
 }
 
+// The medium the file puts in the machine: an archive's content, else
+// the file's own kind.
+static AppMedium app_inner_medium(const AppCommandLine &line)
+{
+    return line.medium == APP_MEDIUM_ARCHIVE ? line.inner : line.medium;
+}
+
 // A state in an archive goes through the zipped reader; every other
 // medium's loader takes the archive itself.
 static bool app_load_state(const char *path, AppMedium medium)
@@ -253,11 +261,6 @@ void app_check_medium(AppCommandLine &line)
     }
     if (app_inner_medium(line) == APP_MEDIUM_TAPE)
         app_check_tape(line);
-}
-
-AppMedium app_inner_medium(const AppCommandLine &line)
-{
-    return line.medium == APP_MEDIUM_ARCHIVE ? line.inner : line.medium;
 }
 
 // The game is the file's name, as for the media the Load items insert.

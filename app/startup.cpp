@@ -46,7 +46,10 @@ void app_set_process_end(void (*end)(int status))
     app_process_end = end ? end : app_end_process;
 }
 
-void app_exit(int status)
+// The only way out: keeps the settings changed since the menus last did
+// (settings_keep), closes audio, shuts SDL down and exits with `status`
+// (exit hooks run).
+[[noreturn]] static void app_exit(int status)
 {
     // Every way out comes here (the menu's Exit, the window closed,
     // SIGTERM, Ctrl+Q): the settings changed since the last menu stick.
@@ -210,10 +213,7 @@ static void app_start(AppCommandLine &line)
     settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
-    if (settings.cpu_clock_mhz != settings.clock_applied) {
-        host_set_clock(settings.cpu_clock_mhz);
-        settings.clock_applied = settings.cpu_clock_mhz;
-    }
+    settings_apply_clock();
     // Without the table the built-in start commands serve every game:
     // nothing to stop for.
     (void)runtxt_load();

@@ -69,7 +69,8 @@ int program_dir_sweep(const char *home)
 
 // ---- Where the program's files are ------------------------------------------
 
-const char PROGRAM_DATA_MARK[] = "to770.rom";
+// The file that says a folder holds the shipped files.
+static const char PROGRAM_DATA_MARK[] = "to770.rom";
 
 static std::string program_data_dir = ".";
 

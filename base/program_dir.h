@@ -42,11 +42,8 @@ struct ProgramPlaces {
     bool found;         // the shipped files are there (else nothing is made)
 };
 
-// The file that says a folder holds the shipped files.
-extern const char PROGRAM_DATA_MARK[];
-
 // From the program's folder:
-// - it holds the shipped files (PROGRAM_DATA_MARK): they are read there,
+// - it holds the shipped files (the system ROM says so): they are read there,
 //   and it is the home as well when the program may write into it;
 // - else <folder>/../share/to7emu holds them (an install, any prefix);
 // - else the folder is taken for both, `found` is false, and the ROM

@@ -75,8 +75,6 @@ extern const KeyMapping KEYMAP_DEFAULTS;
 extern KeyMapping kbd_keymap;           // the mapping in force
 extern bool kbd_l_active;               // an "L MAPPING" button is held
 extern bool kbd_r_active;               // an "R MAPPING" button is held
-extern int32_t kbd_held_key[BUTTON_COUNT];  // key each button's press sent
-extern uint32_t kbd_last_command_us;    // time of the last command carried out
 
 // Entry n of the 51 in BUTTON_NAMES order (normal, then L, then R).
 int32_t *kbd_map_entry(KeyMapping *map, int n);
@@ -168,7 +166,6 @@ constexpr uint32_t VKBD_HOLD_FRAMES = 15;
 constexpr uint32_t VKBD_GAP_FRAMES = 8;
 extern bool vkbd_active;
 extern bool vkbd_key_down;
-extern int32_t vkbd_key;
 extern uint32_t kbd_key_timer_frame;    // frame of the last keyboard or typing action
 
 // The polled buttons in; a character code (3 and up, or 0 for a blank

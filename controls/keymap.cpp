@@ -54,10 +54,10 @@ bool kbd_l_active;
 bool kbd_r_active;
 // Unassigned until a press: letting go of a button pressed before play
 // began (held through the start-up menu) must release nothing.
-int32_t kbd_held_key[BUTTON_COUNT] = {
+static int32_t kbd_held_key[BUTTON_COUNT] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
-uint32_t kbd_last_command_us;
+static uint32_t kbd_last_command_us;
 
 static constexpr uint32_t KBD_COMMAND_GAP_US = 1000000;
 

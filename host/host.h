@@ -57,7 +57,6 @@ constexpr int HOST_SCALE_DEFAULT = setting_row(SETTING_WINDOW_SCALE).on_desktop;
 // is too small), or fullscreen at the largest factor the desktop takes,
 // centred on black. False, with the mode in force kept, when SDL refuses.
 bool host_set_window(int scale, bool fullscreen);
-int  host_window_scale(void);
 bool host_window_fullscreen(void);
 // A window pixel as a screen pixel; false outside the scaled screen.
 bool host_window_to_screen(int wx, int wy, int *sx, int *sy);

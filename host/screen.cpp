@@ -225,7 +225,6 @@ bool host_set_window(int scale, bool fullscreen)
 #endif
 }
 
-int host_window_scale(void) { return window.scale; }
 bool host_window_fullscreen(void) { return window.fullscreen; }
 
 bool host_window_to_screen(int wx, int wy, int *sx, int *sy)

@@ -2,8 +2,8 @@
 // twenty rows with the virtual keyboard's letter jump and deleting, the
 // browser directory remembered per kind, and the hand-over of a chosen
 // file to its loader. Called by the main menu, the settings menu and the
-// mapping menu; sorts with the name sort of controls/ that the skin list
-// uses too.
+// mapping menu; sorts with the name sort of base/ that the skin list of
+// controls/ uses too.
 #include "ui/browser.h"
 
 #include <dirent.h>
@@ -617,7 +617,7 @@ static bool browser_point(int x, int y)
     return true;
 }
 
-bool browser_run(char *path, char *directory, int kind)
+static bool browser_run(char *path, char *directory, int kind)
 {
     view = BrowserView{};
     snprintf(view.dir, sizeof view.dir, "%s", directory);

@@ -50,11 +50,6 @@ const char *browser_failure(void);
 // The file that last failed.
 const char *browser_failed_path(void);
 
-// Runs the browser screen from `directory` (BROWSER_PATH_SIZE bytes).
-// True when a file was chosen: `path` (BROWSER_PATH_SIZE bytes) receives
-// the directory and the name, and `directory` the directory of the
-// choice. A delete also leaves its directory in `directory`.
-bool browser_run(char *path, char *directory, int kind);
 
 // Fills the list with the entries of `directory` that a browse of `kind`
 // shows, ".." first except in "./", and sorts it.

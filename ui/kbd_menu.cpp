@@ -132,7 +132,7 @@ static void kbd_menu_value_text(int item, char *text, size_t size)
     }
 }
 
-void kbd_menu_draw(void)
+static void kbd_menu_draw(void)
 {
     int game_line_x = 0;        // the skin name shares the game line's row
     host_draw_help_background();

@@ -20,8 +20,6 @@ extern int32_t kbd_menu_table;          // -1 normal, -2 L map, -3 R map
 
 // Runs the menu until it is left. Returns 1.
 void kbd_menu_run(void);
-// Draws the whole menu, without flipping.
-void kbd_menu_draw(void);
 
 // Back to the cursor and table of a fresh start (tests).
 void kbd_menu_restart(void);

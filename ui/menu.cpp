@@ -98,7 +98,7 @@ constexpr int MENU_NOTICE_FRAMES = 150;     // three seconds of play
 int32_t menu_item = MENU_FIRST_ITEM;
 int32_t menu_slot = 0;
 int32_t menu_command = COMMAND_RUN;
-int32_t menu_insert = 0;
+static int32_t menu_insert = 0;
 
 void menu_reset(void)
 {
@@ -283,6 +283,10 @@ static bool menu_insert_file(void)
     if (result == BROWSER_FAILED) menu_load_failure();
     return false;
 }
+
+// Ctrl+Q during play: the exit's confirmation over the main menu, then
+// back to the machine when it is refused.
+static void menu_ask_quit(void);
 
 const ControlsFront MENU_FRONT = {
     .open_menu = menu_main,
@@ -510,7 +514,7 @@ static bool menu_point(int x, int y)
     return item >= 0;
 }
 
-void menu_ask_quit(void)
+static void menu_ask_quit(void)
 {
     host_audio_mute();
     menu_confirm_exit();

@@ -12,8 +12,8 @@
 
 // The defaults of every user option, as the settings table gives them;
 // leaves frame_skip, the volume and the cartridge alone so a reset keeps
-// them, and the mute alone so a reset from the open menus keeps them
-// silent; puts the machine on joystick 0.
+// them (and the host's mute, so a reset from the open menus stays
+// silent); turns the auto-fire off and puts the machine on joystick 0.
 void settings_defaults(void);
 
 // Reads key=value lines into the record; a missing file changes nothing.
@@ -22,12 +22,10 @@ void settings_defaults(void);
 // True when the file was read; false, the record untouched, when it
 // cannot be (missing, or no regular text file).
 bool settings_read_file(const char *path);
-// Writes the persisted keys; false when nothing could be written (the
-// previous file is then left as it was), errno saying why.
-bool settings_write_file(const char *path);
 // The same on the current game's file "%s/set/%s.set". A game without a
-// file of its own keeps the settings it has; the write makes a missing
-// set/ and answers false, errno saying why, when it fails.
+// file of its own keeps the settings it has. The write puts the persisted
+// keys there (making a missing set/) and answers false, errno saying why,
+// when it fails; the previous file is then left as it was.
 void settings_read_current(void);
 bool settings_write_current(void);
 

@@ -163,7 +163,7 @@ static bool settings_changed_since_kept(void)
     return false;
 }
 
-bool settings_write_file(const char *path)
+static bool settings_write_file(const char *path)
 {
     settings.volume = host_volume_get();
     FileReplace replace;
