@@ -231,13 +231,15 @@ void start(bool opened)
     case Kind::TAPE: case Kind::DISK: case Kind::ZIP_TAPE: case Kind::ZIP_DISK:
         session.typing = Typing{ START_COMMAND, COMMAND_DELAY_FRAMES, NO_KEY };
         break;
+    // The state loaded on the running machine when it was opened; one
+    // that fails now (nothing should) is said rather than run past.
     case Kind::STATE:
-        if (opened)
-            to7_load_snapshot_bytes(bytes, c.bytes.size());
+        if (opened && !to7_load_snapshot_bytes(bytes, c.bytes.size()))
+            fail(c.name.c_str());
         break;
     case Kind::ZIP_STATE:
-        if (opened)
-            to7_load_snapshot_zip_bytes(bytes, c.bytes.size());
+        if (opened && !to7_load_snapshot_zip_bytes(bytes, c.bytes.size()))
+            fail(c.name.c_str());
         break;
     default:
         break;
@@ -279,7 +281,7 @@ int web_init(const char *rom_dir, const char *work_dir)
     // Without the disk ROM the machine runs without disks, as the desktop does.
     const uint8_t *disk_rom = disk.empty() ? nullptr : reinterpret_cast<const uint8_t *>(disk.data());
     if (!to7_load_roms_from_memory(disk_rom, disk.size(), reinterpret_cast<const uint8_t *>(system.data()),
-                                  system.size())) {
+                                   system.size())) {
         fail("the ROMs do not load");
         return 0;
     }
