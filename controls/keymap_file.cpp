@@ -103,6 +103,8 @@ void kbd_load_current(void)
 {
     char path[KBD_PATH_SIZE];
     struct stat st;
+    // A game without a file, or with one that cannot be read, keeps the
+    // mapping in force: nothing to report in the middle of a load.
     if (current_path(path) && stat(path, &st) == 0)
         kbd_load_file(path);
 }

@@ -186,6 +186,8 @@ static bool settings_current_path(char *path, size_t size)
 
 void settings_read_current(void)
 {
+    // No file is no failure here: the game keeps the settings in force. A
+    // file refused is said on the standard error by the reader.
     char path[SETTINGS_PATH_SIZE];
     if (settings_current_path(path, sizeof path))
         settings_read_file(path);
