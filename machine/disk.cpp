@@ -328,7 +328,7 @@ namespace {
 
 // Puts an identified medium into the drive, by the path (or name) it was
 // inserted with; the drive was checked and the name fits.
-bool dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only)
+void dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only)
 {
     medium.locked = read_only;
     DiskDrive &target = to7_drives[drive];
@@ -336,7 +336,6 @@ bool dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_onl
     strcpy(target.drive_path, inserted);
     target.drive_kind = DRIVE_KIND_IMAGE;
     dk_media[drive] = std::move(medium);
-    return true;
 }
 
 }  // namespace
@@ -373,7 +372,8 @@ bool to7_disk_insert(int drive, const char *path, bool read_only)
     if (why)
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
 
-    return dk_insert(drive, path, std::move(medium), read_only);
+    dk_insert(drive, path, std::move(medium), read_only);
+    return true;
 }
 
 // Bytes are held in memory and never written: no file is opened, and
@@ -400,7 +400,8 @@ bool to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size
                             image.bytes.size(), &medium.geometry))
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
     medium.memory = std::move(image.bytes);
-    return dk_insert(drive, name, std::move(medium), true);
+    dk_insert(drive, name, std::move(medium), true);
+    return true;
 }
 
 bool to7_disk_load(int drive, const char *path)

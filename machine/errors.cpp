@@ -1,7 +1,7 @@
 // Machine error messages: owns to7_error_text and the table of French
-// texts behind it. Every failing loader of the machine (ROMs, cartridge,
-// cassette, disk) fills the buffer through to7_error; the start-up prints
-// it when no ROM set can be loaded.
+// texts behind it. Every failing loader and writer of the machine (ROMs,
+// cartridge, cassette, disk, states) fills the buffer through to7_error;
+// the front-ends show it (the start-up prints it when no ROM set loads).
 #include <cstdio>
 
 #include "machine/to7.h"

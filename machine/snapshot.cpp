@@ -350,7 +350,8 @@ bool snap_check(const uint8_t *content, size_t size, SnapshotHead *h, SnapshotTa
 
 // The whole uncompressed content, or 0 when the file cannot be opened, is
 // not a gzip stream, is damaged or truncated (zlib checks the stream's own
-// CRC and length at its end), or is longer than any snapshot.
+// CRC and length at its end), or is longer than any snapshot; the error
+// text then says which of the two.
 size_t snap_read_file(const char *path, uint8_t *into)
 {
     int fd = file_open_regular(path, O_RDONLY, FILE_MAX_STATE);
@@ -358,6 +359,7 @@ size_t snap_read_file(const char *path, uint8_t *into)
     if (!gz) {
         if (fd >= 0)
             close(fd);
+        to7_error(TO7_ERR_OPEN, nullptr);
         return 0;
     }
     size_t total = 0;
@@ -374,7 +376,11 @@ size_t snap_read_file(const char *path, uint8_t *into)
     }
     if (gzclose(gz) != Z_OK)
         sound = false;
-    return sound && total <= SNAP_MAX_SIZE ? total : 0;
+    if (!sound || total == 0 || total > SNAP_MAX_SIZE) {
+        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+        return 0;
+    }
+    return total;
 }
 
 // The same from a state file's bytes held in memory: the gzip stream
@@ -654,8 +660,8 @@ bool to7_load_snapshot(const char *path)
     if (!content)
         return to7_error(TO7_ERR_ALLOC, nullptr);
     size_t size = snap_read_file(path, content.get());
-    return snap_load_content(content.get(), size, !snap_media_ignored)
-        || to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return size > 0 && (snap_load_content(content.get(), size, !snap_media_ignored)
+                        || to7_error(TO7_ERR_BAD_FORMAT, nullptr));
 }
 
 // zlib counts its input in 32 bits. A function of its own, so that a host

@@ -400,16 +400,24 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
             gzip_to(path, c.file);
         else
             file_put(path, c.file);
+        to7_error_text[0] = '\0';
         EXPECT_FALSE(to7_load_snapshot(path.c_str())) << c.why;
+        EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.") << c.why;
         ASSERT_TRUE(machine_state() == before) << c.why;
         // The same content handed over in memory meets the same checks.
         if (c.compress) {
+            to7_error_text[0] = '\0';
             EXPECT_FALSE(to7_load_snapshot_memory(c.file.data(), c.file.size())) << c.why;
+            EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.") << c.why;
             ASSERT_TRUE(machine_state() == before) << c.why;
         }
     }
-    EXPECT_FALSE(to7_load_snapshot(dir_.file("missing.stz").c_str()));
-    EXPECT_FALSE(to7_load_snapshot(dir_.path.c_str()));
+    // What cannot be opened says so, rather than passing for a bad format.
+    for (const std::string &path : { dir_.file("missing.stz"), dir_.path }) {
+        to7_error_text[0] = '\0';
+        EXPECT_FALSE(to7_load_snapshot(path.c_str())) << path;
+        EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << path;
+    }
     EXPECT_TRUE(machine_state() == before);
 
     // The variants above were refused for their fault alone: the good
@@ -457,10 +465,14 @@ TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
     }
     EXPECT_EQ(file_bytes(path_), earlier);
 
-    // A target that cannot be replaced, and a directory that is not there.
+    // A target that cannot be replaced, and a directory that is not there:
+    // each says it cannot be opened.
     std::filesystem::create_directory(dir_.file("taken.stz"));
-    EXPECT_FALSE(to7_save_snapshot(dir_.file("taken.stz").c_str()));
-    EXPECT_FALSE(to7_save_snapshot(dir_.file("none/state.stz").c_str()));
+    for (const std::string &path : { dir_.file("taken.stz"), dir_.file("none/state.stz") }) {
+        to7_error_text[0] = '\0';
+        EXPECT_FALSE(to7_save_snapshot(path.c_str())) << path;
+        EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << path;
+    }
 
     // No temporary file is left behind.
     int entries = 0;
