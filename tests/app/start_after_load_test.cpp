@@ -152,7 +152,7 @@ TEST_F(CommandUnderBasicTest, TheCommandItemStartsATapesBasicLoaderAndItsGameRun
     };
     for (const auto &c : CASES) {
         SCOPED_TRACE(c.typed);
-        ASSERT_EQ(load_cassette_file("./k7/game.k7"), 0) << to7_error_text;
+        ASSERT_TRUE(load_cassette_file("./k7/game.k7")) << to7_error_text;
         settings_set_basic(c.basic128);
         poke(GAME_MARK, 0);
         EXPECT_TRUE(play_until([this] { return screen_has("bytes free"); }, 50 * 5)) << screen_text();
