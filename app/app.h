@@ -19,6 +19,8 @@ struct AppPacing {
     uint32_t frame_deadline;    // tick before which the next frame may not start
     int32_t fps_frames;         // frames counted in the current second
     uint32_t fps_window_end;    // tick at which that second ends
+    int32_t skip_countdown;     // frames still to skip before one is shown
+    int32_t skip_max_seen;      // the frame-skip setting the countdown runs for
 };
 constexpr uint32_t APP_FPS_WINDOW_MS = 1000;
 extern AppPacing app_pacing;
@@ -39,8 +41,6 @@ struct AppCommandLine {
     bool blank_tape;            // a tape with no block on it, taken to be written on
 };
 
-// The kind of a file by its extension, without regard to case.
-AppMedium app_medium_of(const char *path);
 // Prints and exits for --help and --version (status 0) and for a wrong
 // option, a second file, an unreadable file or an unknown kind (a
 // message on standard error, status 2).
@@ -53,9 +53,6 @@ AppCommandLine app_parse_command_line(int argc, char **argv);
 // to write on, noted in `blank_tape`). Needs the ROMs loaded, not the
 // screen.
 void app_check_medium(AppCommandLine &line);
-// The medium the file puts in the machine: an archive's content, else
-// the file's own kind.
-AppMedium app_inner_medium(const AppCommandLine &line);
 // After start-up: inserts the file, says so on screen, skips the start-up
 // menu and, for a tape or a disk, types its start command a second later.
 // Without a file the desktop program skips the menu too and shows how to
@@ -66,9 +63,6 @@ void app_medium_frame(void);
 
 // Start-up, then the frame loop; never returns.
 [[noreturn]] void app_main(AppCommandLine line);
-// Keeps the settings changed since the menus last did (settings_keep),
-// closes audio, shuts SDL down and exits with `status` (exit hooks run).
-[[noreturn]] void app_exit(int status);
 // Installs the ways out: the desktop's quit request (window closed,
 // SIGINT, SIGTERM) and the menus' Exit both end in app_exit.
 void app_install_exits(void);

@@ -69,7 +69,8 @@ static long long app_max_size(AppMedium medium)
     return largest ? largest : FILE_MAX_ARCHIVE;
 }
 
-AppMedium app_medium_of(const char *path)
+// The kind of a file by its extension, without regard to case.
+static AppMedium app_medium_of(const char *path)
 {
     const char *dot = strrchr(path, '.');
     const char *slash = strrchr(path, '/');
@@ -219,9 +220,16 @@ static void app_check_tape(AppCommandLine &line)
     line.blank_tape = true;
 }
 
+// The medium the file puts in the machine: an archive's content, else
+// the file's own kind.
+static AppMedium app_inner_medium(const AppCommandLine &line)
+{
+    return line.medium == APP_MEDIUM_ARCHIVE ? line.inner : line.medium;
+}
+
 // A state in an archive goes through the zipped reader; every other
 // medium's loader takes the archive itself.
-static int app_load_state(const char *path, AppMedium medium)
+static bool app_load_state(const char *path, AppMedium medium)
 {
     return medium == APP_MEDIUM_ARCHIVE ? to7_load_snapshot_zip(path) : to7_load_snapshot(path);
 }
@@ -231,10 +239,10 @@ static int app_load_state(const char *path, AppMedium medium)
 static bool app_medium_loads(const AppCommandLine &line)
 {
     switch (app_inner_medium(line)) {
-    case APP_MEDIUM_TAPE:      return to7_cassette_load(line.file) == 0;
-    case APP_MEDIUM_DISK:      return to7_disk_load(0, line.file) == 0;
-    case APP_MEDIUM_STATE:     return app_load_state(line.file, line.medium) == 1;
-    case APP_MEDIUM_CARTRIDGE: return to7_load_cartridge(line.file) == 2;
+    case APP_MEDIUM_TAPE:      return to7_cassette_load(line.file);
+    case APP_MEDIUM_DISK:      return to7_disk_load(0, line.file);
+    case APP_MEDIUM_STATE:     return app_load_state(line.file, line.medium);
+    case APP_MEDIUM_CARTRIDGE: return to7_load_cartridge(line.file);
     default:                   return false;
     }
 }
@@ -255,11 +263,6 @@ void app_check_medium(AppCommandLine &line)
         app_check_tape(line);
 }
 
-AppMedium app_inner_medium(const AppCommandLine &line)
-{
-    return line.medium == APP_MEDIUM_ARCHIVE ? line.inner : line.medium;
-}
-
 // The game is the file's name, as for the media the Load items insert.
 static void app_set_game(const char *path)
 {
@@ -271,50 +274,57 @@ static void app_set_game(const char *path)
     slot_set_game(name);
 }
 
-static int app_insert_cartridge(const char *path)
+static bool app_insert_cartridge(const char *path)
 {
-    if (to7_load_cartridge(path) != 2)
-        return 1;
+    if (!to7_load_cartridge(path))
+        return false;
     to7_cold_reset();
     app_set_game(path);
-    return 0;
+    return true;
 }
 
 // As the Load item's state: from a cold-reset machine, so nothing the
 // state does not hold survives, then the game's own mapping and settings.
-static int app_insert_zipped_state(const char *path)
+static bool app_insert_zipped_state(const char *path)
 {
     to7_cold_reset();
-    if (to7_load_snapshot_zip(path) != 1)
-        return 1;
+    if (!to7_load_snapshot_zip(path))
+        return false;
     app_set_game(path);
     kbd_load_current();
     settings_read_current();
-    return 0;
+    return true;
 }
+
+// The file was checked before the window opened; one changed since then
+// is said over the picture rather than passed off as loaded.
+static const char APP_NOT_LOADED[] = "The file no longer loads";
 
 // What the matching Load item does; true when a command is to be typed.
 static bool app_insert(const AppCommandLine &line, const char **message)
 {
     switch (app_inner_medium(line)) {
     case APP_MEDIUM_TAPE:
+        if (!load_cassette_file(line.file)) {
+            *message = APP_NOT_LOADED;
+            return false;
+        }
         // Nothing to start on a blank tape: it waits to be written on.
         *message = line.blank_tape ? "Blank tape inserted: ready to write" : "Tape inserted";
-        return load_cassette_file(line.file) == 0 && !line.blank_tape;
+        return !line.blank_tape;
     case APP_MEDIUM_DISK:
-        *message = "Disk inserted";
-        return load_disk_file(line.file, 0) == 0;
+        *message = load_disk_file(line.file, 0) ? "Disk inserted" : APP_NOT_LOADED;
+        return *message != APP_NOT_LOADED;
     case APP_MEDIUM_STATE:
-        if (line.medium == APP_MEDIUM_ARCHIVE)
-            app_insert_zipped_state(line.file);
+        if (!(line.medium == APP_MEDIUM_ARCHIVE ? app_insert_zipped_state(line.file)
+                                                : load_state_file(line.file)))
+            *message = APP_NOT_LOADED;
         else
-            load_state_file(line.file);
-        *message = to7_state_media_result().read_only ? "State loaded; outside media read-only"
-                                                      : "State loaded";
+            *message = to7_state_media_result().read_only ? "State loaded; outside media read-only"
+                                                          : "State loaded";
         return false;
     case APP_MEDIUM_CARTRIDGE:
-        *message = "Cartridge inserted";
-        app_insert_cartridge(line.file);
+        *message = app_insert_cartridge(line.file) ? "Cartridge inserted" : APP_NOT_LOADED;
         return false;
     default:
         return false;

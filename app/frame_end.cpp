@@ -15,9 +15,9 @@
 #include "host/platform.h"
 #include "ui/settings.h"
 
-AppPacing app_pacing = { 1, 0, 0 };
+AppPacing app_pacing = { 1, 0, 0, 0, 0 };
 
-void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0 }; }
+void app_pacing_reset(void) { app_pacing = AppPacing{ 1, 0, 0, 0, 0 }; }
 
 // Fast-forward runs settings.fast_forward_speed machine frames per paced
 // frame and shows the last of them, so the picture keeps the display's
@@ -42,11 +42,16 @@ static void frame_skip_or_present(void)
         }
         return;
     }
-    if (settings.skip_countdown <= 0) {
-        settings.skip_countdown = settings.frame_skip;
+    // A new maximum takes effect at the next frame, not after the old count.
+    if (settings.frame_skip != app_pacing.skip_max_seen) {
+        app_pacing.skip_max_seen = settings.frame_skip;
+        app_pacing.skip_countdown = 0;
+    }
+    if (app_pacing.skip_countdown <= 0) {
+        app_pacing.skip_countdown = settings.frame_skip;
         host_present_frame();
     } else if (settings.frame_skip != 0) {
-        settings.skip_countdown--;
+        app_pacing.skip_countdown--;
     }
 }
 
@@ -85,7 +90,7 @@ static void frame_count_fps(uint32_t now)
     if (!settings.show_fps)
         return;
     if (app_pacing.fps_frames == 0 || int32_t(now - app_pacing.fps_window_end) >= 0) {
-        settings.fps_measured = app_pacing.fps_frames;
+        host_show_fps(app_pacing.fps_frames);
         app_pacing.fps_frames = 0;
         app_pacing.fps_window_end += APP_FPS_WINDOW_MS;
         if (int32_t(now - app_pacing.fps_window_end) >= 0)

@@ -46,11 +46,15 @@ void app_set_process_end(void (*end)(int status))
     app_process_end = end ? end : app_end_process;
 }
 
-void app_exit(int status)
+// The only way out: keeps the settings changed since the menus last did
+// (settings_keep), closes audio, shuts SDL down and exits with `status`
+// (exit hooks run).
+[[noreturn]] static void app_exit(int status)
 {
     // Every way out comes here (the menu's Exit, the window closed,
     // SIGTERM, Ctrl+Q): the settings changed since the last menu stick.
-    settings_keep();
+    if (!settings_keep())
+        fprintf(stderr, "to7emu: settings not kept: %s\n", strerror(errno));
     app_process_end(status);
     exit(status);
 }
@@ -63,12 +67,12 @@ static ProgramPlaces places;
 
 // The machine opens the ROM files by name in the working folder; they are
 // among the shipped files.
-static int app_load_rom_set(int romset)
+static bool app_load_rom_set(int romset)
 {
     char back[PATH_MAX];
     if (places.data.empty() || !getcwd(back, sizeof back) || chdir(places.data.c_str()) != 0)
         return to7_load_roms(romset);
-    int loaded = to7_load_roms(romset);
+    bool loaded = to7_load_roms(romset);
     if (chdir(back) != 0) {
         fprintf(stderr, "Cannot go back to %s: %s\n", back, strerror(errno));
         exit(1);
@@ -112,14 +116,18 @@ static void app_load_basic(void)
 // With no screen there is nothing to draw on and no menu to leave by.
 static void app_open_screen(void)
 {
-    if (host_video_init(pad_splash_skip)) {
-        vkbd_load_skin();
-        vkbd_set_screen(HostScreen);
-        return;
+    if (!host_video_init(pad_splash_skip)) {
+        fprintf(stderr, "Cannot open the screen: %s\n", SDL_GetError());
+        SDL_Quit();
+        exit(1);
     }
-    fprintf(stderr, "Cannot open the screen: %s\n", SDL_GetError());
-    SDL_Quit();
-    exit(1);
+    // Without a skin there is no virtual keyboard, the handheld's only one.
+    if (!vkbd_load_skin()) {
+        fprintf(stderr, "to7emu: %s\n", vkbd_skin_error());
+        SDL_Quit();
+        exit(1);
+    }
+    vkbd_set_screen(HostScreen);
 }
 
 // Closing the window, or SIGTERM, leaves the way the menu's exit does.
@@ -152,8 +160,8 @@ static void app_find_places(void)
     places = program_places_find(program_folder_of_self(), getenv("XDG_DATA_HOME"), getenv("HOME"));
     // Without the shipped files nothing is made: the folder may be any
     // folder the program was copied into, and the ROM load ends it.
-    if (int err = places.found ? program_home_make(places) : 0)
-        fprintf(stderr, "Cannot make the folders in %s: %s\n", places.home.c_str(), strerror(err));
+    if (places.found && !program_home_make(places))
+        fprintf(stderr, "Cannot make the folders in %s: %s\n", places.home.c_str(), strerror(errno));
     program_data_set(places.data);
     if (places.home.size() >= sizeof settings.home_dir) {
         fprintf(stderr, "Folder name too long: %s\n", places.home.c_str());
@@ -205,11 +213,10 @@ static void app_start(AppCommandLine &line)
     settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
-    if (settings.cpu_clock_mhz != settings.clock_applied) {
-        host_set_clock(settings.cpu_clock_mhz);
-        settings.clock_applied = settings.cpu_clock_mhz;
-    }
-    runtxt_load();
+    settings_apply_clock();
+    // Without the table the built-in start commands serve every game:
+    // nothing to stop for.
+    (void)runtxt_load();
     app_load_roms();
     app_load_basic();
     to7_set_rgb_mapper(host_map_rgb);

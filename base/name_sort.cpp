@@ -57,14 +57,14 @@ static void swap_entries(NameEntry **list, int i, int j)
     list[j] = t;
 }
 
-void name_shuffle(NameEntry **list, int n)
+static void name_shuffle(NameEntry **list, int n)
 {
     int m = n - 1;
     for (int i = 0; i < m; i++)
         swap_entries(list, i, rand() % m);
 }
 
-void name_quicksort(NameEntry **list, int lo, int hi)
+static void name_quicksort(NameEntry **list, int lo, int hi)
 {
     if (lo >= hi)
         return;

@@ -1,5 +1,5 @@
 // Name sort: the order of listed directory entries, shared by the file
-// browser (ui/) and the virtual keyboard's skin list. Directories come
+// browser (ui/) and the virtual keyboard's skin list (controls/). Directories come
 // first, then names in the order of their capitals; the list is shuffled
 // before the quicksort so that a directory read back already sorted does
 // not make it quadratic.
@@ -20,9 +20,7 @@ int  name_compare(const NameEntry *a, const NameEntry *b);
 // double bytes kept whole, bytes compared as signed values.
 int  name_compare_text(const char *a, const char *b);
 
-// Swaps entry i with entry rand() % (n - 1) for i below n - 1. rand() is
+// Shuffle, then quicksort, of list[0] to list[n - 1]: the shuffle swaps
+// entry i with entry rand() % (n - 1) for i below n - 1, and rand() is
 // never seeded, so every run lists a directory in the same order.
-void name_shuffle(NameEntry **list, int n);
-void name_quicksort(NameEntry **list, int lo, int hi);
-// Shuffle, then quicksort, of list[0] to list[n - 1].
 void name_sort(NameEntry **list, int n);

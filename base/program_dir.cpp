@@ -28,29 +28,34 @@ static bool program_dir_known(const char *name)
     return false;
 }
 
-int program_dir_make(const char *home, const char *name)
+// False with errno set to `err`, for the failures that make no call
+// that would set it.
+static bool program_dir_fail(int err)
+{
+    errno = err;
+    return false;
+}
+
+bool program_dir_make(const char *home, const char *name)
 {
     if (!program_dir_known(name) || home[0] == '\0')
-        return EINVAL;
+        return program_dir_fail(EINVAL);
     std::string path = std::string(home) + "/" + name;
     struct stat st;
     if (stat(path.c_str(), &st) == 0)
-        return S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+        return S_ISDIR(st.st_mode) || program_dir_fail(ENOTDIR);
     // mkdir makes no parents: without `home` this fails with ENOENT.
-    if (mkdir(path.c_str(), 0777) == 0)
-        return 0;
-    return errno;
+    return mkdir(path.c_str(), 0777) == 0;
 }
 
-int program_dir_save(const char *home, const char *name, int (*save)(void))
+bool program_dir_save(const char *home, const char *name, bool (*save)(void))
 {
-    int err = program_dir_make(home, name);
-    if (err != 0)
-        return err;
+    if (!program_dir_make(home, name))
+        return false;
     errno = 0;
-    if (save() == 0)
-        return 0;
-    return errno != 0 ? errno : EIO;
+    if (save())
+        return true;
+    return program_dir_fail(errno != 0 ? errno : EIO);
 }
 
 int program_dir_sweep(const char *home)
@@ -64,7 +69,8 @@ int program_dir_sweep(const char *home)
 
 // ---- Where the program's files are ------------------------------------------
 
-const char PROGRAM_DATA_MARK[] = "to770.rom";
+// The file that says a folder holds the shipped files.
+static const char PROGRAM_DATA_MARK[] = "to770.rom";
 
 static std::string program_data_dir = ".";
 
@@ -117,16 +123,16 @@ std::string program_folder_of_self(void)
 }
 
 // mkdir -p: each parent in turn, the ones already there left alone.
-static int make_folders(const std::string &path)
+static bool make_folders(const std::string &path)
 {
     for (size_t at = 1; at <= path.size(); at++) {
         if (at < path.size() && path[at] != '/')
             continue;
         std::string part = path.substr(0, at);
         if (mkdir(part.c_str(), 0755) != 0 && errno != EEXIST)
-            return errno;
+            return false;
     }
-    return path_is_dir(path) ? 0 : ENOTDIR;
+    return path_is_dir(path) || program_dir_fail(ENOTDIR);
 }
 
 // The plain files of `from`, copied into the folder `to` (made just now).
@@ -146,20 +152,20 @@ static void copy_shipped_files(const std::string &from, const std::string &to)
     closedir(dir);
 }
 
-int program_home_make(const ProgramPlaces &places)
+bool program_home_make(const ProgramPlaces &places)
 {
-    if (int err = make_folders(places.home))
-        return err;
+    if (!make_folders(places.home))
+        return false;
     for (int i = 0; PROGRAM_DIRS[i]; i++) {
         std::string folder = places.home + "/" + PROGRAM_DIRS[i];
         if (path_is_dir(folder))
             continue;
         if (mkdir(folder.c_str(), 0755) != 0)
-            return errno;
+            return false;
         if (places.data != places.home)
             copy_shipped_files(places.data + "/" + PROGRAM_DIRS[i], folder);
     }
-    return 0;
+    return true;
 }
 
 void program_data_set(const std::string &dir) { program_data_dir = dir; }

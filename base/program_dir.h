@@ -14,14 +14,14 @@ extern const char *const PROGRAM_DIRS[];
 
 // Makes `home`/`name` when it is missing. Only that one directory is ever
 // made: a missing `home` stays missing, and `name` must be one of
-// PROGRAM_DIRS. 0 when the directory is there afterwards, else the errno
-// of why not (ENOTDIR when something else has its name).
-int program_dir_make(const char *home, const char *name);
+// PROGRAM_DIRS. True when the directory is there afterwards, else false
+// with errno saying why (ENOTDIR when something else has its name).
+bool program_dir_make(const char *home, const char *name);
 
 // A save into the program's folder `name`: makes the folder when it is
-// missing, then runs `save` (0 on success). 0 when it saved, else why not
-// as an errno value (EIO when the saver failed without saying why).
-int program_dir_save(const char *home, const char *name, int (*save)(void));
+// missing, then runs `save` (true on success). True when it saved, else
+// false with errno saying why (EIO when the saver failed without saying).
+bool program_dir_save(const char *home, const char *name, bool (*save)(void));
 
 // Removes the temporaries that writers killed midway left in the program's
 // directory and in each of its folders (file_replace_sweep); returns how
@@ -42,11 +42,8 @@ struct ProgramPlaces {
     bool found;         // the shipped files are there (else nothing is made)
 };
 
-// The file that says a folder holds the shipped files.
-extern const char PROGRAM_DATA_MARK[];
-
 // From the program's folder:
-// - it holds the shipped files (PROGRAM_DATA_MARK): they are read there,
+// - it holds the shipped files (the system ROM says so): they are read there,
 //   and it is the home as well when the program may write into it;
 // - else <folder>/../share/to7emu holds them (an install, any prefix);
 // - else the folder is taken for both, `found` is false, and the ROM
@@ -61,9 +58,9 @@ std::string program_folder_of_self(void);
 // Makes `home` with its parents and each of PROGRAM_DIRS in it. A folder
 // made now that the shipped files have a folder of the same name for
 // (k7/, disk/: the demo tape and disk) gets copies of its files, so a
-// first start finds something to load. 0 when all are there, else the
-// errno of the first that could not be made.
-int program_home_make(const ProgramPlaces &places);
+// first start finds something to load. True when all are there, else
+// false with errno saying why the first could not be made.
+bool program_home_make(const ProgramPlaces &places);
 
 // The folder program_data_file reads from: "." until the start-up sets it.
 void program_data_set(const std::string &dir);

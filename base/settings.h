@@ -1,12 +1,17 @@
-// Settings record: the one record of user options and front-end state,
-// shared by the host, controls, ui and app layers, and the table of the
-// settings in it: one row per setting with its file key, its field, its
-// range, its default and its menu line. This header holds the record and
+// Settings record: the user's options and the little front-end state
+// every layer reads (the game, its slots, the home folder, the cartridge
+// in), shared by the host, controls, ui and app layers, and the table of
+// the settings in it: one row per setting with its file key, its field,
+// its range, its default and its menu line. State that one module owns
+// lives in that module behind its functions: the mute in host/audio, the
+// fps shown in host/screen, the frame-skip count in app's pacing, the
+// auto-fire's rhythm in the dispatch, the slots' thumbnail surfaces in
+// the host (slot_thumbs). This header holds the record and
 // the table alone; reading, writing and the settings menu belong to ui/
 // (ui/settings.h), and every one of them, the dispatch's auto-fire keys
 // and the device's clock limits read their ranges from the table.
 //
-// Fifteen fields are persisted in settings files ("%s/set/%s.set") under
+// Fourteen fields are persisted in settings files ("%s/set/%s.set") under
 // their historical key names, the window's two, the media writing, the
 // volume, the fast-forward speed and the start after loading under names
 // of their own (older files without them still load); the rest is
@@ -18,14 +23,12 @@
 #include <climits>
 #include <cstdint>
 
-struct SDL_Surface;     // opaque here: base/ never sees SDL
-
+// The save slots of a game; the host keeps one thumbnail surface each.
 constexpr int SLOT_COUNT = 5;
 
 struct SaveSlot {
-    SDL_Surface *thumb;     // one of the five 160 x 100 slot surfaces
     uint8_t used;           // the slot's state file exists
-    uint8_t has_thumb;      // thumb holds the slot's picture
+    uint8_t has_thumb;      // the slot's thumbnail surface holds its picture
 };
 
 struct Settings {
@@ -37,18 +40,13 @@ struct Settings {
     int32_t dpad_cursor_keys;       // 1: the d-pad works the cursor keys, 0: the joystick
     int32_t show_shift_indicators;  // L/R shift indicators shown
     int32_t show_fps;               // fps display shown
-    int32_t fps_measured;           // frames counted in the last second
     int32_t clock_applied;          // clock last handed to the device
     int32_t sound_on;               // sound played
-    int32_t render_mode;            // only 0, "normal"
     int32_t frame_skip;             // frames skipped between shown frames, 0 to 25
-    int32_t skip_countdown;         // frame-skip counter
     int32_t autofire_on;            // auto-fire switched on
-    int32_t autofire_phase;         // pressed value of the next toggle
     int32_t autofire_period;        // 0 to 19
     int32_t disk_mode;              // 1 after a disk image, 0 after a cassette
     int32_t basic128_loaded;        // 1: "./memo7/basic128.m7" in the machine
-    int32_t audio_muted;            // main menu open
     int32_t speed_limit_fps;        // target fps, 0 = unlimited, up to 60
     int32_t window_scale;           // desktop window: whole factor 1 to 4
     int32_t fullscreen;             // desktop window: fullscreen
@@ -65,7 +63,7 @@ extern Settings settings;
 // One row per setting, in the order of a settings file's lines.
 enum SettingId {
     SETTING_CPU_CLOCK, SETTING_CURSOR_KEYS, SETTING_FRAME_SKIP, SETTING_SHIFT_INDICATORS,
-    SETTING_SOUND, SETTING_RENDER_MODE, SETTING_SPEED_LIMIT, SETTING_SHOW_FPS,
+    SETTING_SOUND, SETTING_SPEED_LIMIT, SETTING_SHOW_FPS,
     SETTING_AUTOFIRE_PERIOD, SETTING_WINDOW_SCALE, SETTING_FULLSCREEN, SETTING_WRITE_MEDIA,
     SETTING_VOLUME, SETTING_FAST_FORWARD, SETTING_START_AFTER_LOAD, SETTING_BASIC128,
     SETTING_COUNT
@@ -77,7 +75,6 @@ enum SettingStyle : uint8_t {
     SETTING_STOPS,      // steps by `step`, stopping at the range's ends; "%d" of value + `shown_offset`
     SETTING_WRAPS,      // steps by 1 round the range; texts[0] for 0, else "%d" with texts[1] after
     SETTING_SPEEDS,     // the fast-forward speeds 2, 4, 8, unlimited (0) in a ring; "%dx" or texts[0]
-    SETTING_FIXED,      // stays at `low`; texts[0]
 };
 
 // Which builds show the setting in the menu.
@@ -102,8 +99,8 @@ struct SettingRow {
 };
 
 // The ranges are those the settings menu can reach: a negative speed
-// limiter would divide by zero in the frame pacing and an unknown render
-// mode has no picture, so neither may come in from a file either. A clock out of range is no nearer
+// limiter would divide by zero in the frame pacing, so none may come in
+// from a file either. A clock out of range is no nearer
 // end: clamped, a stray 999 would run the handheld at its highest
 // overclock. On the desktop the two handheld-only lines (the LR led
 // shows shoulder buttons a keyboard does not have, the clock is the
@@ -115,40 +112,38 @@ inline constexpr SettingRow SETTING_ROWS[] = {
     /* key                      field                              low high refuse  handheld  desktop
        label                    line builds              width style         step offset texts */
     { "psp_cpu_clock",          &Settings::cpu_clock_mhz,          160, 430, true,   200, 200,
-      "Clock frequency    :",      9, SETTING_HANDHELD,    4, SETTING_STOPS,   10, 0, {} },
+      "Clock frequency    :",      8, SETTING_HANDHELD,    4, SETTING_STOPS,   10, 0, {} },
     { "psp_joystick_cursor",    &Settings::dpad_cursor_keys,         0,   1, false,    0,   0,
-      "Joystick as cursor :",      6, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
+      "Joystick as cursor :",      5, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     { "psp_skip_max_frame",     &Settings::frame_skip,               0,  25, false, SETTING_KEPT, SETTING_KEPT,
       "Skip frame         :",      3, SETTING_EVERYWHERE,  4, SETTING_STOPS,    1, 0, {} },
     { "psp_display_lr",         &Settings::show_shift_indicators,    0,   1, false,    0,   0,
-      "Display LR led     :",      8, SETTING_HANDHELD,    4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
+      "Display LR led     :",      7, SETTING_HANDHELD,    4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     { "thom_snd_enable",        &Settings::sound_on,                 0,   1, false,    1,   1,
       "Sound enable       :",      0, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
-    { "thom_render_mode",       &Settings::render_mode,              0,   0, false,    0,   0,
-      "Render mode        :",      5, SETTING_EVERYWHERE, 13, SETTING_FIXED,    0, 0, { "normal" } },
     { "thom_speed_limiter",     &Settings::speed_limit_fps,          0,  60, false,   50,  50,
       "Speed limiter      :",      2, SETTING_EVERYWHERE,  7, SETTING_WRAPS,    1, 0, { "no", " fps" } },
     { "thom_view_fps",          &Settings::show_fps,                 0,   1, false,    0,   0,
       "Display fps        :",      4, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     { "thom_auto_fire_period",  &Settings::autofire_period,          0,  19, false,    6,   6,
-      "Auto fire period   :",      7, SETTING_EVERYWHERE,  7, SETTING_STOPS,    1, 1, {} },
+      "Auto fire period   :",      6, SETTING_EVERYWHERE,  7, SETTING_STOPS,    1, 1, {} },
     { "desk_window_scale",      &Settings::window_scale,             1,   4, false,    3,   3,
-      "Window scale       :",      8, SETTING_DESKTOP,     4, SETTING_STOPS,    1, 0, { "", "x" } },
+      "Window scale       :",      7, SETTING_DESKTOP,     4, SETTING_STOPS,    1, 0, { "", "x" } },
     { "desk_fullscreen",        &Settings::fullscreen,               0,   1, false,    0,   0,
-      "Fullscreen         :",      9, SETTING_DESKTOP,     4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
+      "Fullscreen         :",      8, SETTING_DESKTOP,     4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     { "thom_write_media",       &Settings::media_writable,           0,   1, false,    0,   0,
-      "Write to media     :",     11, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
+      "Write to media     :",     10, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     { "master_volume",          &Settings::volume,                   0, 100, false, SETTING_KEPT, SETTING_KEPT,
       nullptr,                    -1, SETTING_NOWHERE,     0, SETTING_STOPS,    1, 0, {} },
     { "thom_fast_forward",      &Settings::fast_forward_speed,       0,   8, false,    4,   4,
-      "Fast forward       :",     12, SETTING_EVERYWHERE,  8, SETTING_SPEEDS,   1, 0, { "no limit" } },
+      "Fast forward       :",     11, SETTING_EVERYWHERE,  8, SETTING_SPEEDS,   1, 0, { "no limit" } },
     // The desktop user expects a chosen program to start; on the handheld
     // the load and the start command stay two steps, as they always were.
     { "thom_start_after_load",  &Settings::start_after_load,         0,   1, false,    0,   1,
-      "Start after loading:",     13, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
+      "Start after loading:",     12, SETTING_EVERYWHERE,  4, SETTING_TOGGLE,   1, 0, { "no ", "yes" } },
     // Which cartridge is in: chosen in the menu, never kept in a file.
     { nullptr,                  &Settings::basic128_loaded,          0,   1, false, SETTING_KEPT, SETTING_KEPT,
-      "Basic version      :",     10, SETTING_EVERYWHERE, 10, SETTING_TOGGLE,   1, 0, { "1.0", "1.0 128" } },
+      "Basic version      :",      9, SETTING_EVERYWHERE, 10, SETTING_TOGGLE,   1, 0, { "1.0", "1.0 128" } },
 };
 static_assert(sizeof SETTING_ROWS / sizeof SETTING_ROWS[0] == SETTING_COUNT);
 // Rows stand in the order of their names: a row moved or lost moves these.

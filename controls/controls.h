@@ -33,10 +33,14 @@ constexpr int KEY_R_MAPPING = -3;
 enum {
     KEY_JOY_UP = 76, KEY_JOY_DOWN = 77, KEY_JOY_LEFT = 78, KEY_JOY_RIGHT = 79,
     KEY_JOY_FIRE = 80,
-    KEY_C_FPS = 81, KEY_C_JOY, KEY_C_RENDER, KEY_C_LOAD, KEY_C_SAVE,
+    KEY_C_FPS = 81, KEY_C_JOY, KEY_C_UNUSED, KEY_C_LOAD, KEY_C_SAVE,
     KEY_C_RESET, KEY_C_AUTOFIRE, KEY_C_INCFIRE, KEY_C_DECFIRE, KEY_C_SCREEN,
-    KEY_COUNT                                   // 91 named key indices
+    KEY_COUNT                                   // 91 key indices
 };
+// Mapping files hold key indices, so a command key gone leaves its index
+// free rather than renumbering the rest: 83 once cycled a render mode the
+// presentation only ever had one of. A file naming it loads with the
+// button unassigned, and the mapping menu steps over it.
 constexpr int KEY_MACHINE_LAST = KEY_JOY_FIRE;  // 0-80 reach the machine
 
 // Button indices 0-12 are the PadState bit numbers; 13-16 are the second
@@ -71,8 +75,6 @@ extern const KeyMapping KEYMAP_DEFAULTS;
 extern KeyMapping kbd_keymap;           // the mapping in force
 extern bool kbd_l_active;               // an "L MAPPING" button is held
 extern bool kbd_r_active;               // an "R MAPPING" button is held
-extern int32_t kbd_held_key[BUTTON_COUNT];  // key each button's press sent
-extern uint32_t kbd_last_command_us;    // time of the last command carried out
 
 // Entry n of the 51 in BUTTON_NAMES order (normal, then L, then R).
 int32_t *kbd_map_entry(KeyMapping *map, int n);
@@ -84,14 +86,20 @@ void kbd_key_event(int key, bool pressed);
 bool kbd_try_command(int key, uint32_t now_us);
 void kbd_release_all(void);
 void kbd_reset(void);
+// The auto-fire's rhythm: the next toggle starts from a release again;
+// and what that next toggle does to the fire button (true: presses it).
+void kbd_autofire_restart(void);
+bool kbd_autofire_next_press(void);
 void kbd_set_hotkeys(void);
 
-// 0 when read, 1 when the file cannot be opened (mapping left as it was).
-int  kbd_load_file(const char *path);
-// 0 when written, 1 on any failure; the previous file is then untouched.
-int  kbd_save_file(const char *path);
-void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game
-int  kbd_save_current(void);            // 0 when written, 1 on failure
+// True when read; false when the file cannot be opened (mapping left as
+// it was).
+bool kbd_load_file(const char *path);
+// True when written; false on any failure, errno saying why, and the
+// previous file is then untouched.
+bool kbd_save_file(const char *path);
+void kbd_load_current(void);            // "%s/kbd/%s.kbd" of the current game, when it has one
+bool kbd_save_current(void);
 
 // ---- What the user asks of the layers above (dispatch.cpp) --------------
 
@@ -99,10 +107,13 @@ int  kbd_save_current(void);            // 0 when written, 1 on failure
 // but the menus and the slots sit above this layer: the program installs
 // them here (ui/ supplies the set, MENU_FRONT in ui/menu.h). A null entry,
 // or no set at all, makes the request do nothing.
+// What loading the selected slot came to.
+enum FrontSlotLoad { FRONT_SLOT_LOADED, FRONT_SLOT_EMPTY, FRONT_SLOT_FAILED };
+
 struct ControlsFront {
-    int  (*open_menu)(void);            // the main menu; returns once it is left
-    int  (*load_slot)(void);            // the selected save slot
-    int  (*save_slot)(void);
+    void (*open_menu)(void);            // the main menu; returns once it is left
+    FrontSlotLoad (*load_slot)(void);   // the selected save slot
+    bool (*save_slot)(void);            // true when saved
     void (*set_game)(const char *name); // "" after a reset: back to "default"
     void (*ask_quit)(void);             // Ctrl+Q: the exit's confirmation; returns when refused
 };
@@ -155,7 +166,6 @@ constexpr uint32_t VKBD_HOLD_FRAMES = 15;
 constexpr uint32_t VKBD_GAP_FRAMES = 8;
 extern bool vkbd_active;
 extern bool vkbd_key_down;
-extern int32_t vkbd_key;
 extern uint32_t kbd_key_timer_frame;    // frame of the last keyboard or typing action
 
 // The polled buttons in; a character code (3 and up, or 0 for a blank
@@ -172,10 +182,11 @@ void vkbd_draw(void);                   // the caller flips
 void vkbd_set_screen(SDL_Surface *screen);
 void vkbd_set_offset(int dx, int dy);   // from the bottom-right placement
 // Loads the chosen skin ("default/" at first, or the next one that loads)
-// unless one is loaded; returns 1. Only skins with all twelve images are
-// listed. Without any skin that loads it prints why and ends the program
-// with status 1: for the start-up, which has no keyboard otherwise.
-int  vkbd_load_skin(void);
+// unless one is loaded; true when one is. Only skins with all twelve
+// images are listed. Without any skin that loads, false with
+// vkbd_skin_error saying why (the program cannot start without one).
+bool vkbd_load_skin(void);
+const char *vkbd_skin_error(void);
 // Loads vkbd_skin_index in place of the skin in use; false, with that
 // skin and its index kept, when the new one does not load.
 bool vkbd_reload_skin(void);
@@ -221,7 +232,7 @@ enum { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM, COMMAND_DIR, COMMAND_COUNT };
 
 extern bool autotype_active;
 
-int  runtxt_load(void);                 // 1 when the shipped "run.txt" cannot be read
+bool runtxt_load(void);                 // false when the shipped "run.txt" cannot be read
 const char *runtxt_lookup(const char *game);    // nullptr when none
 // The text the "Command" item types for `command`, or nullptr when it
 // types nothing (DIR without a disk).

@@ -32,15 +32,16 @@ static void ask_load_slot(void)
 {
     if (!front || !front->load_slot)
         return;
-    int result = front->load_slot();
-    host_show_message(result == 0 ? "Slot loaded" : result < 0 ? "Slot empty" : "Slot not loaded");
+    FrontSlotLoad result = front->load_slot();
+    host_show_message(result == FRONT_SLOT_LOADED ? "Slot loaded"
+                      : result == FRONT_SLOT_EMPTY ? "Slot empty" : "Slot not loaded");
 }
 
 static void ask_save_slot(void)
 {
     if (!front || !front->save_slot)
         return;
-    host_show_message(front->save_slot() == 0 ? "Slot saved" : "Slot not saved");
+    host_show_message(front->save_slot() ? "Slot saved" : "Slot not saved");
 }
 
 static void ask_set_game(const char *name)
@@ -50,7 +51,6 @@ static void ask_set_game(const char *name)
 }
 
 static constexpr uint32_t UNSET_US = 0xFFFFFFFFu;
-static constexpr int RENDER_MODE_COUNT = 1;
 static constexpr int AUTOFIRE_PERIOD_MAX = setting_row(SETTING_AUTOFIRE_PERIOD).high;
 static constexpr int SCREENSHOT_DELAY_FRAMES = 10;
 
@@ -63,6 +63,7 @@ struct Dispatch {
     bool release_due;
     uint32_t autofire_last_us;
     bool autofire_fire_down;    // the last toggle pressed the fire button
+    bool autofire_phase;        // pressed value of the next toggle
 };
 
 static constexpr Dispatch DISPATCH_AT_START = {
@@ -74,6 +75,7 @@ static constexpr Dispatch DISPATCH_AT_START = {
     .release_due = false,
     .autofire_last_us = UNSET_US,
     .autofire_fire_down = false,
+    .autofire_phase = false,
 };
 
 static Dispatch dispatch = DISPATCH_AT_START;
@@ -148,9 +150,9 @@ static void step_autofire(uint32_t now_us)
     if (elapsed >= 0 && (uint32_t)elapsed <= autofire_period_us())
         return;
     dispatch.autofire_last_us = now_us;
-    to7_key_event(KEY_JOY_FIRE, settings.autofire_phase);
-    dispatch.autofire_fire_down = settings.autofire_phase != 0;
-    settings.autofire_phase = !settings.autofire_phase;
+    to7_key_event(KEY_JOY_FIRE, dispatch.autofire_phase);
+    dispatch.autofire_fire_down = dispatch.autofire_phase;
+    dispatch.autofire_phase = !dispatch.autofire_phase;
 }
 
 static void step_play(void)
@@ -235,7 +237,17 @@ static void run_autofire_toggle(void)
     if (dispatch.autofire_fire_down)
         to7_key_event(KEY_JOY_FIRE, 0);
     dispatch.autofire_fire_down = false;
-    settings.autofire_phase = 0;
+    dispatch.autofire_phase = false;
+}
+
+void kbd_autofire_restart(void)
+{
+    dispatch.autofire_phase = false;
+}
+
+bool kbd_autofire_next_press(void)
+{
+    return dispatch.autofire_phase;
 }
 
 void kbd_run_command(int key)
@@ -246,10 +258,6 @@ void kbd_run_command(int key)
         break;
     case KEY_C_JOY:
         toggle(settings.dpad_cursor_keys);
-        break;
-    case KEY_C_RENDER:
-        host_clear_screen();
-        settings.render_mode = (settings.render_mode + 1) % RENDER_MODE_COUNT;
         break;
     case KEY_C_LOAD:
         ask_load_slot();

@@ -21,7 +21,7 @@ const char *const KEY_NAMES[] = {
     /* 60 */ "U", "V", "W", "X", "Y", "Z", "SPACE", "RETURN", "TOP", "DELETE",
     /* 70 */ "INSERT", "CAPSLOCK", "LEFT", "UP", "RIGHT", "DOWN",
              "JOY_UP", "JOY_DOWN", "JOY_LEFT", "JOY_RIGHT",
-    /* 80 */ "JOY_FIRE", "C_FPS", "C_JOY", "C_RENDER", "C_LOAD", "C_SAVE",
+    /* 80 */ "JOY_FIRE", "C_FPS", "C_JOY", "UNUSED", "C_LOAD", "C_SAVE",
              "C_RESET", "C_AUTOFIRE", "C_INCFIRE", "C_DECFIRE",
     /* 90 */ "C_SCREEN",
 };
@@ -54,10 +54,10 @@ bool kbd_l_active;
 bool kbd_r_active;
 // Unassigned until a press: letting go of a button pressed before play
 // began (held through the start-up menu) must release nothing.
-int32_t kbd_held_key[BUTTON_COUNT] = {
+static int32_t kbd_held_key[BUTTON_COUNT] = {
     -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
 };
-uint32_t kbd_last_command_us;
+static uint32_t kbd_last_command_us;
 
 static constexpr uint32_t KBD_COMMAND_GAP_US = 1000000;
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 #include <strings.h>
 
@@ -35,13 +36,13 @@ static int32_t read_value(const char *text)
 
 // Only a regular file of a text's size is read: a FIFO or a device in its
 // place is refused at once, as a missing file.
-int kbd_load_file(const char *path)
+bool kbd_load_file(const char *path)
 {
     FILE *f = file_fopen_regular(path, "r", FILE_MAX_TEXT);
     if (f == nullptr) {
         kbd_l_active = false;
         kbd_r_active = false;
-        return 1;
+        return false;
     }
     KeyMapping loaded = KEYMAP_DEFAULTS;
     char line[KBD_LINE_SIZE];
@@ -61,7 +62,7 @@ int kbd_load_file(const char *path)
         int32_t value = read_value(eq + 1);
         for (int n = 0; n < BUTTON_NAME_COUNT; n++) {
             if (strcasecmp(line, BUTTON_NAMES[n]) == 0)
-                *kbd_map_entry(&loaded, n) = value;
+                *kbd_map_entry(&loaded, n) = value == KEY_C_UNUSED ? KEY_UNASSIGNED : value;
         }
         for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++) {
             if (strcasecmp(line, GAMEPAD_NAMES[n]) == 0)
@@ -72,22 +73,22 @@ int kbd_load_file(const char *path)
     kbd_keymap = loaded;
     kbd_l_active = false;
     kbd_r_active = false;
-    return 0;
+    return true;
 }
 
 // The mapping goes to a temporary file beside the old one, which is
 // replaced only once the new one is complete on disk: a full card or a
 // power cut mid-write must not cost the user the mapping they had.
-int kbd_save_file(const char *path)
+bool kbd_save_file(const char *path)
 {
     FileReplace replace;
     if (!file_replace_open(&replace, path))
-        return 1;
+        return false;
     for (int n = 0; n < BUTTON_NAME_COUNT; n++)
         fprintf(replace.file, "%s=%d\n", BUTTON_NAMES[n], *kbd_map_entry(&kbd_keymap, n));
     for (int n = 0; n < GAMEPAD_ENTRY_COUNT; n++)
         fprintf(replace.file, "%s=%d\n", GAMEPAD_NAMES[n], kbd_keymap.gamepad.entry[n]);
-    return file_replace_commit(&replace) ? 0 : 1;
+    return file_replace_commit(&replace);
 }
 
 // A path that does not fit is refused rather than cut, which would name
@@ -102,14 +103,18 @@ void kbd_load_current(void)
 {
     char path[KBD_PATH_SIZE];
     struct stat st;
+    // A game without a file, or with one that cannot be read, keeps the
+    // mapping in force: nothing to report in the middle of a load.
     if (current_path(path) && stat(path, &st) == 0)
         kbd_load_file(path);
 }
 
-int kbd_save_current(void)
+bool kbd_save_current(void)
 {
     char path[KBD_PATH_SIZE];
-    if (!current_path(path))
-        return 1;
+    if (!current_path(path)) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
     return kbd_save_file(path);
 }

@@ -52,11 +52,11 @@ static bool runtxt_add(const char *name, const char *command)
     return true;
 }
 
-int runtxt_load(void)
+bool runtxt_load(void)
 {
     FILE *f = file_fopen_regular(program_data_file("run.txt").c_str(), "r", FILE_MAX_TEXT);
     if (f == nullptr)
-        return 1;
+        return false;
     runtxt_free();
     char line[RUNTXT_LINE_SIZE];
     while (fgets(line, sizeof line, f) != nullptr) {
@@ -74,7 +74,7 @@ int runtxt_load(void)
             break;
     }
     fclose(f);
-    return 0;
+    return true;
 }
 
 const char *runtxt_lookup(const char *game)

@@ -23,7 +23,7 @@ uint32_t vkbd_prev_buttons;
 
 bool vkbd_active;
 bool vkbd_key_down;
-int32_t vkbd_key;
+static int32_t vkbd_key;
 uint32_t kbd_key_timer_frame;
 
 static SDL_Surface *vkbd_screen;

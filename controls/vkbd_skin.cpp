@@ -2,8 +2,8 @@
 // "graphics/" of the shipped files, the chosen one, and its twelve images. Loaded once by the
 // program's video set-up and again by the mapping menu when the user
 // picks another skin, which keeps the skin in use when the new one fails.
-// Without any usable skin the keyboard cannot be shown at all, so the
-// program refuses to start rather than run without one.
+// Without any usable skin the keyboard cannot be shown at all: the load
+// says so, with why, and the program decides (it refuses to start).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -37,6 +37,20 @@ static bool vkbd_scan_pending = true;
 static bool vkbd_skin_loaded;
 static int32_t vkbd_skin_loaded_index = -1;     // the skin whose images are in use
 static SDL_Surface *vkbd_images[VKBD_IMAGE_COUNT];
+// Why the last load found no skin, and the first skin's reason on the way.
+static std::string vkbd_skin_error_text;
+static std::string vkbd_skin_first_reason;
+
+static void vkbd_skin_note(const std::string &reason)
+{
+    if (vkbd_skin_first_reason.empty())
+        vkbd_skin_first_reason = reason;
+}
+
+const char *vkbd_skin_error(void)
+{
+    return vkbd_skin_error_text.c_str();
+}
 
 bool vkbd_skin_ready(void)
 {
@@ -96,8 +110,8 @@ static bool skin_complete(const char *skin)
         char path[VKBD_PATH_SIZE];
         struct stat st;
         if (!image_path(path, skin, i) || stat(path, &st) != 0 || !S_ISREG(st.st_mode)) {
-            printf("skin %s left out: can't load image %s%s/%s\n", skin, vkbd_skin_dir(), skin,
-                   VKBD_IMAGE_FILES[i]);
+            vkbd_skin_note(std::string("skin ") + skin + " left out: can't load image " + vkbd_skin_dir()
+                           + skin + "/" + VKBD_IMAGE_FILES[i]);
             return false;
         }
     }
@@ -152,7 +166,8 @@ static bool load_images(int index, SDL_Surface **images)
         char path[VKBD_PATH_SIZE];
         images[i] = image_path(path, skin, i) ? image_load(path) : nullptr;
         if (images[i] == nullptr) {
-            printf("can't load image %s%s/%s\n", vkbd_skin_dir(), skin, VKBD_IMAGE_FILES[i]);
+            vkbd_skin_note(std::string("can't load image ") + vkbd_skin_dir() + skin + "/"
+                           + VKBD_IMAGE_FILES[i]);
             for (int j = 0; j < i; j++)
                 host_free_image(images[j]);
             return false;
@@ -176,18 +191,24 @@ static bool use_skin(int index)
     return true;
 }
 
-// Without any skin the keyboard cannot be shown at all, so the program
-// refuses to start; a chosen skin that fails gives way to the next one
-// that loads.
-int vkbd_load_skin(void)
+// The message of a load that found no skin, with the first reason met.
+static bool vkbd_skin_fail(const char *what)
+{
+    vkbd_skin_error_text = std::string(what) + " in " + vkbd_skin_dir() + " directory !";
+    if (!vkbd_skin_first_reason.empty())
+        vkbd_skin_error_text += " (" + vkbd_skin_first_reason + ")";
+    return false;
+}
+
+// A chosen skin that fails gives way to the next one that loads.
+bool vkbd_load_skin(void)
 {
     if (vkbd_skin_loaded)
-        return 1;
+        return true;
+    vkbd_skin_first_reason.clear();
     if (vkbd_scan_pending) {
-        if (scan_skins() == 0) {
-            printf("no keyboard skin in %s directory !\n", vkbd_skin_dir());
-            exit(1);
-        }
+        if (scan_skins() == 0)
+            return vkbd_skin_fail("no keyboard skin");
         if (vkbd_skin_index < 0 || vkbd_skin_index > vkbd_skin_max) {
             vkbd_scan_pending = false;
             vkbd_skin_index = default_skin();
@@ -196,16 +217,15 @@ int vkbd_load_skin(void)
     int count = vkbd_skin_max + 1;
     for (int step = 0; step < count; step++) {
         if (use_skin((vkbd_skin_index + step) % count))
-            return 1;
+            return true;
     }
-    printf("no usable keyboard skin in %s directory !\n", vkbd_skin_dir());
-    exit(1);
+    return vkbd_skin_fail("no usable keyboard skin");
 }
 
 bool vkbd_reload_skin(void)
 {
     if (!vkbd_skin_loaded)
-        return vkbd_load_skin() == 1;
+        return vkbd_load_skin();
     if (use_skin(vkbd_skin_index))
         return true;
     vkbd_skin_index = vkbd_skin_loaded_index;
@@ -220,4 +240,5 @@ void vkbd_skin_restart(void)
     vkbd_skin_loaded_index = -1;
     vkbd_scan_pending = true;
     vkbd_skin_loaded = false;
+    vkbd_skin_error_text.clear();
 }

@@ -547,7 +547,7 @@ DebugAnswer cmd_save(const std::vector<std::string> &w, const std::string &)
 {
     if (w.size() != 2)
         return refuse("expected: save FILE");
-    if (to7_save_snapshot(w[1].c_str()) != 1)
+    if (!to7_save_snapshot(w[1].c_str()))
         return refuse("cannot save " + w[1]);
     return answer("saved " + w[1]);
 }
@@ -557,7 +557,7 @@ DebugAnswer cmd_load(const std::vector<std::string> &w, const std::string &)
 {
     if (w.size() != 2)
         return refuse("expected: load FILE");
-    if (to7_load_snapshot(w[1].c_str()) != 1)
+    if (!to7_load_snapshot(w[1].c_str()))
         return refuse("cannot load " + w[1]);
     debug_update();
     return answer("loaded " + w[1] + " | " + debug_where());

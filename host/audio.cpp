@@ -62,6 +62,7 @@ struct AudioOutput {
 };
 
 static AudioOutput audio;
+static bool audio_muted;                // a menu is open: silence, the machine stopped
 
 static const HostAudioDevice AUDIO_STEREO = { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES };
 
@@ -137,7 +138,7 @@ bool host_audio_open(void)
         }
         host_audio_use_device(AUDIO_STEREO);
     }
-    settings.audio_muted = 0;
+    audio_muted = false;
     SDL_PauseAudio(0);
     return true;
 }
@@ -251,7 +252,7 @@ void host_audio_callback(void *, uint8_t *stream, int length)
         memset(stream, 0, size_t(length));
         return;
     }
-    bool silent = settings.audio_muted || !settings.sound_on;
+    bool silent = audio_muted || !settings.sound_on;
     if (!audio.playing && audio.count >= audio.prime_frames)
         audio.playing = true;
     int channels = audio.device.channels;
@@ -282,8 +283,9 @@ void host_audio_callback(void *, uint8_t *stream, int length)
 
 HostAudioDevice host_audio_device(void) { return audio.ready ? audio.device : HOST_AUDIO_ASKED; }
 
-void host_audio_mute(void) { settings.audio_muted = 1; }
-void host_audio_unmute(void) { settings.audio_muted = 0; }
+void host_audio_mute(void) { audio_muted = true; }
+void host_audio_unmute(void) { audio_muted = false; }
+bool host_audio_muted(void) { return audio_muted; }
 
 const int16_t *host_audio_last_frame(int *frames)
 {

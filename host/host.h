@@ -7,7 +7,8 @@
 // PNG reading and writing. SDL stays behind this header: callers see
 // SDL_Surface only as an opaque pointer, so the controls and menus compile
 // without SDL's headers. What a frame shows besides the picture (fps,
-// shift indicators) and the mute come from the Settings record of base/;
+// shift indicators) come from the Settings record of base/, the fps
+// from the pacing that measures it (host_show_fps);
 // the keyboard overlay and the splash's input come from the caller. No
 // header of the layers above is read here.
 #pragma once
@@ -26,11 +27,10 @@ constexpr int SCREEN_H = 240;
 constexpr int FRAME_TOP = 20;           // the picture fills rows 20 to 219
 constexpr int THUMB_W = 160;
 constexpr int THUMB_H = 100;
-constexpr int HOST_THUMB_COUNT = 5;     // one per save slot
 constexpr const char *const HOST_VERSION_TEXT = TO7_VERSION;   // base/version.h
 
 extern SDL_Surface *HostScreen;                     // 320 x 240, 16 bpp, software
-extern SDL_Surface *slot_thumbs[HOST_THUMB_COUNT];  // 160 x 100, the screen's format
+extern SDL_Surface *slot_thumbs[SLOT_COUNT];        // 160 x 100, the screen's format
 extern SDL_Surface *empty_thumb;                    // "./thumb.png", or none
 extern SDL_Surface *text_backdrop;                  // last whole-screen background, or none
 extern int screenshot_countdown;                    // presented frames until a screenshot
@@ -57,7 +57,6 @@ constexpr int HOST_SCALE_DEFAULT = setting_row(SETTING_WINDOW_SCALE).on_desktop;
 // is too small), or fullscreen at the largest factor the desktop takes,
 // centred on black. False, with the mode in force kept, when SDL refuses.
 bool host_set_window(int scale, bool fullscreen);
-int  host_window_scale(void);
 bool host_window_fullscreen(void);
 // A window pixel as a screen pixel; false outside the scaled screen.
 bool host_window_to_screen(int wx, int wy, int *sx, int *sy);
@@ -80,6 +79,9 @@ const char *host_message_text(void);   // what is shown now, "" for nothing
 // Copies the frame into rows 20 to 219, draws the overlays and the
 // message, flips and counts down a pending screenshot.
 void host_present_frame(void);
+// The frames per second the fps overlay shows, as the pacing measured.
+void host_show_fps(int fps);
+int  host_fps_shown(void);
 // A line of red text at the top of the screen over the next `frames`
 // presented frames, then blanked: how play reports a failure.
 void host_show_notice(const char *text, int frames);
@@ -178,6 +180,7 @@ HostAudioDevice host_audio_device(void);
 void host_audio_callback(void *userdata, uint8_t *stream, int length);
 void host_audio_mute(void);
 void host_audio_unmute(void);
+bool host_audio_muted(void);           // the menus have the sound off
 // The device samples the last frame gave (frames of `channels` samples),
 // and how many sample frames wait in the ring (tests and benchmarks).
 const int16_t *host_audio_last_frame(int *frames);

@@ -34,15 +34,12 @@ uint32_t platform_wait_until(uint32_t deadline_ms)
     return now;
 }
 
-static bool platform_quit;
 static void (*platform_quit_handler)(void);
 
-bool platform_quit_requested(void) { return platform_quit; }
 void platform_set_quit_handler(void (*handler)(void)) { platform_quit_handler = handler; }
 
 void platform_request_quit(void)
 {
-    platform_quit = true;
     if (platform_quit_handler)
         platform_quit_handler();
 }

@@ -80,13 +80,11 @@ uint32_t platform_wait_until(uint32_t deadline_ms);
 extern const uint32_t PLATFORM_WAIT_SPIN_MS;
 // True in the handheld build (-DTO7_HANDHELD=ON).
 bool platform_is_handheld(void);
-// True once the desktop asked the program to end (its window closed, or
-// SIGINT / SIGTERM, which SDL turns into the same request). The frame
-// loop then leaves through the normal exit path, so the exit hooks run.
-bool platform_quit_requested(void);
-// Backends call this when the desktop makes that request. With a handler
-// installed it runs at once, wherever the program is (a menu included,
-// since menus poll too); otherwise the request waits for the frame loop.
+// Backends call this when the desktop asks the program to end (its window
+// closed, or SIGINT / SIGTERM, which SDL turns into the same request). The
+// handler the program installs runs at once, wherever the program is (a
+// menu included, since menus poll too), and leaves through the normal exit
+// path so the exit hooks run; with none installed the request is dropped.
 void platform_request_quit(void);
 void platform_set_quit_handler(void (*handler)(void));
 
@@ -99,8 +97,6 @@ extern const HostPlatform PLATFORM_SDL;
 // the X keycode, Linux code plus 8 only on evdev servers), so there the
 // key symbol is translated and keys outside the handheld's twelve give 0.
 int32_t platform_linux_key_code(int32_t sdl_sym, int32_t scancode, bool scancode_is_linux);
-// The desktop key of an SDL key symbol (HOST_KEY_NONE for the others).
-int32_t platform_host_key(int32_t sdl_sym);
 
 // ---- Virtual backend -----------------------------------------------------
 

@@ -56,7 +56,7 @@ static const SymToHost SYM_TO_HOST[] = {
     { SDLK_F10, HOST_KEY_F10 }, { SDLK_F11, HOST_KEY_F11 }, { SDLK_F12, HOST_KEY_F12 },
 };
 
-int32_t platform_host_key(int32_t sdl_sym)
+static int32_t platform_host_key(int32_t sdl_sym)
 {
     for (const SymToHost &row : SYM_TO_HOST)
         if (row.sym == sdl_sym)

@@ -21,7 +21,7 @@
 #include <cstring>
 
 SDL_Surface *HostScreen;
-SDL_Surface *slot_thumbs[HOST_THUMB_COUNT];
+SDL_Surface *slot_thumbs[SLOT_COUNT];
 SDL_Surface *empty_thumb;
 SDL_Surface *text_backdrop;
 int screenshot_countdown;
@@ -225,7 +225,6 @@ bool host_set_window(int scale, bool fullscreen)
 #endif
 }
 
-int host_window_scale(void) { return window.scale; }
 bool host_window_fullscreen(void) { return window.fullscreen; }
 
 bool host_window_to_screen(int wx, int wy, int *sx, int *sy)
@@ -300,6 +299,7 @@ void host_fill_screen(uint16_t colour)
 // The fps text sits above the picture, where no frame copy reaches: once
 // it is switched off during play (its command key), it is blanked on the
 // next two presented frames, so that neither buffer keeps the last count.
+static int fps_shown;                   // the rate the pacing last measured
 static int fps_blank_pending;
 static int fps_drawn_w;                 // pixels the last count covered: a rate may have four digits
 
@@ -503,6 +503,9 @@ static void present_message(void)
     host_draw_text_opaque(x, y, text, 0xFFFF, 0);
 }
 
+void host_show_fps(int fps) { fps_shown = fps; }
+int  host_fps_shown(void) { return fps_shown; }
+
 static void present_overlays(void)
 {
     if (frame_overlay && frame_overlay->draw_keyboard)
@@ -512,9 +515,9 @@ static void present_overlays(void)
         // desktop has no clock of ours to show, only the rate.
         char text[32];
         if (platform_is_handheld())
-            snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), int(settings.fps_measured));
+            snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), fps_shown);
         else
-            snprintf(text, sizeof text, "%3d fps", int(settings.fps_measured));
+            snprintf(text, sizeof text, "%3d fps", fps_shown);
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);
         fps_drawn_w = int(strlen(text)) * FONT_W;
         fps_blank_pending = 2;

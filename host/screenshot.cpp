@@ -54,9 +54,9 @@ int image_screenshot_number(void)
     return settings.screenshot_number;
 }
 
-static int screenshot_write(void)
+static bool screenshot_write(void)
 {
-    return image_write_png(HostScreen, screenshot_path) ? 0 : 1;
+    return image_write_png(HostScreen, screenshot_path);
 }
 
 bool image_save_screenshot(void)
@@ -65,8 +65,8 @@ bool image_save_screenshot(void)
     int length = snprintf(screenshot_path, sizeof screenshot_path, "%s/scr/screenshot_%d.png",
                           settings.home_dir, n);
     // A cut path would name some other file.
-    int err = length > 0 && length < int(sizeof screenshot_path)
-                  ? program_dir_save(settings.home_dir, "scr", screenshot_write) : ENAMETOOLONG;
+    int err = length <= 0 || length >= int(sizeof screenshot_path) ? ENAMETOOLONG
+            : program_dir_save(settings.home_dir, "scr", screenshot_write) ? 0 : errno;
     if (err == 0) {
         settings.screenshot_number = n + 1;
         return true;

@@ -243,12 +243,12 @@ RETRO_API size_t retro_serialize_size(void) { return game_loaded ? to7_snapshot_
 
 RETRO_API bool retro_serialize(void *data, size_t size)
 {
-    return game_loaded && to7_save_snapshot_memory(static_cast<uint8_t *>(data), size) == 1;
+    return game_loaded && to7_save_snapshot_memory(static_cast<uint8_t *>(data), size);
 }
 
 RETRO_API bool retro_unserialize(const void *data, size_t size)
 {
-    return game_loaded && to7_load_snapshot_memory(static_cast<const uint8_t *>(data), size) == 1;
+    return game_loaded && to7_load_snapshot_memory(static_cast<const uint8_t *>(data), size);
 }
 
 RETRO_API void retro_cheat_reset(void) {}

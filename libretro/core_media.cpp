@@ -106,12 +106,12 @@ bool insert_medium(const std::string &path)
 {
     switch (media_kind(path)) {
     case MediaKind::TAPE:
-        if (to7_cassette_load(path.c_str()) != 0)
+        if (!to7_cassette_load(path.c_str()))
             return false;
         to7_cassette_seek(0);
         return true;
     case MediaKind::DISK:
-        return to7_disk_load(0, path.c_str()) == 0;
+        return to7_disk_load(0, path.c_str());
     default:
         return false;
     }
@@ -139,10 +139,10 @@ void plug_basic(MediaKind kind)
 // read once before the reset, which a refused state must not cost.
 bool start_state(const char *path)
 {
-    if (to7_load_snapshot_zip(path) != 1)
+    if (!to7_load_snapshot_zip(path))
         return false;
     to7_cold_reset();
-    if (to7_load_snapshot_zip(path) != 1)
+    if (!to7_load_snapshot_zip(path))
         return false;
     content.path = path;
     content.kind = MediaKind::STATE;
@@ -244,7 +244,7 @@ bool core_load_roms(void)
     size_t disk_size = own_disk ? disk.size() : CORE_DISK_ROM_SIZE;
     const uint8_t *system_rom = own_system ? system.data() : CORE_SYSTEM_ROM;
     size_t system_size = own_system ? system.size() : CORE_SYSTEM_ROM_SIZE;
-    return to7_load_roms_from_memory(disk_rom, disk_size, system_rom, system_size) == 1;
+    return to7_load_roms_from_memory(disk_rom, disk_size, system_rom, system_size);
 }
 
 bool core_start_content(const char *path)
@@ -253,7 +253,7 @@ bool core_start_content(const char *path)
     if (kind == MediaKind::STATE)
         return start_state(path);
     if (kind == MediaKind::CARTRIDGE) {
-        if (to7_load_cartridge(path) != 2)
+        if (!to7_load_cartridge(path))
             return false;
     } else if (!insert_medium(path)) {
         return false;
@@ -308,7 +308,7 @@ std::unique_ptr<CoreKeptGame> core_keep_game(void)
 // The media go back first: the state then finds them where they were.
 bool core_bring_back_game(const CoreKeptGame &kept)
 {
-    if (!kept.tape.empty() && to7_cassette_load(kept.tape.c_str()) == 0)
+    if (!kept.tape.empty() && to7_cassette_load(kept.tape.c_str()))
         to7_cassette_place(uint64_t(kept.tape_at));
     for (int d = 0; d < 4; d++)
         if (!kept.disks[d].empty())

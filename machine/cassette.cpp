@@ -250,25 +250,23 @@ void k7_insert(FILE *file, int32_t mode)
 // A tape held in memory (zipped, or handed over as bytes): its bytes stay
 // in k7_memory for as long as it is in the deck, read through a stream
 // over them, and are never written.
-int k7_insert_memory(const char *inserted, std::vector<uint8_t> bytes)
+bool k7_insert_memory(const char *inserted, std::vector<uint8_t> bytes)
 {
     // An empty tape still needs a buffer to stand on; its size stays 0.
     if (bytes.empty())
         bytes.reserve(1);
     FILE *file = fmemopen(bytes.data(), bytes.size(), "rb");
-    if (!file) {
-        to7_error(TO7_ERR_ALLOC, nullptr);
-        return 1;
-    }
+    if (!file)
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     k7_insert(file, MEDIA_READ_ONLY);
     k7_memory = std::move(bytes);
     k7_path.clear();
     k7_inserted = inserted;
     k7_locked = false;
-    return 0;
+    return true;
 }
 
-int k7_load_zip(const char *path)
+bool k7_load_zip(const char *path)
 {
     ZipImage image;
     ZipImageResult result = zip_image_read(path, ZIP_MEDIA_TAPE, &image);
@@ -353,7 +351,7 @@ void to7_cassette_empty(void)
     k7_locked = false;
 }
 
-int to7_cassette_insert(const char *path, bool read_only)
+bool to7_cassette_insert(const char *path, bool read_only)
 {
     if (zip_image_is_zip(path))
         return k7_load_zip(path);
@@ -361,19 +359,17 @@ int to7_cassette_insert(const char *path, bool read_only)
     FILE *file = k7_open(path, read_only, &mode);
     // A directory, a FIFO or a device is no tape, nor a file larger than
     // any tape: refused at once, and the tape in the deck stays.
-    if (!file) {
-        to7_error(TO7_ERR_OPEN, nullptr);
-        return 1;
-    }
+    if (!file)
+        return to7_error(TO7_ERR_OPEN, nullptr);
     k7_insert(file, mode);
     k7_memory.clear();
     k7_path = path;
     k7_inserted = path;
     k7_locked = read_only;
-    return 0;
+    return true;
 }
 
-int to7_cassette_load(const char *path)
+bool to7_cassette_load(const char *path)
 {
     return to7_cassette_insert(path, false);
 }
@@ -399,16 +395,12 @@ bool to7_cassette_place(uint64_t position)
     return within;
 }
 
-int to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size)
+bool to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size)
 {
-    if (!name || (!bytes && size > 0)) {
-        to7_error(TO7_ERR_OPEN, nullptr);
-        return 1;
-    }
-    if (size > ZIP_IMAGE_MAX_SIZE) {
-        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
-        return 1;
-    }
+    if (!name || (!bytes && size > 0))
+        return to7_error(TO7_ERR_OPEN, nullptr);
+    if (size > ZIP_IMAGE_MAX_SIZE)
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
     if (!zip_image_is_zip(name))
         return k7_insert_memory(name, std::vector<uint8_t>(bytes, bytes + size));
     ZipImage image;

@@ -283,10 +283,9 @@ bool dk_probe_file(const char *path, long *size, uint8_t head[SAP_HEADER_SIZE], 
     return true;
 }
 
-int dk_insert_failure(int code)
+bool dk_insert_failure(int code)
 {
-    to7_error(code, nullptr);
-    return 1;
+    return to7_error(code, nullptr);
 }
 
 }  // namespace
@@ -329,7 +328,7 @@ namespace {
 
 // Puts an identified medium into the drive, by the path (or name) it was
 // inserted with; the drive was checked and the name fits.
-int dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only)
+void dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only)
 {
     medium.locked = read_only;
     DiskDrive &target = to7_drives[drive];
@@ -337,14 +336,13 @@ int dk_insert(int drive, const char *inserted, DiskMedium medium, bool read_only
     strcpy(target.drive_path, inserted);
     target.drive_kind = DRIVE_KIND_IMAGE;
     dk_media[drive] = std::move(medium);
-    return 0;
 }
 
 }  // namespace
 
 // A failure leaves the drive exactly as it was; success changes only the
 // drive (no reset: that is the caller's choice).
-int to7_disk_insert(int drive, const char *path, bool read_only)
+bool to7_disk_insert(int drive, const char *path, bool read_only)
 {
     if (drive < 0 || drive >= TO7_DISK_DRIVES)
         return dk_insert_failure(TO7_ERR_UNSUPPORTED);
@@ -374,12 +372,13 @@ int to7_disk_insert(int drive, const char *path, bool read_only)
     if (why)
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
 
-    return dk_insert(drive, path, std::move(medium), read_only);
+    dk_insert(drive, path, std::move(medium), read_only);
+    return true;
 }
 
 // Bytes are held in memory and never written: no file is opened, and
 // the name only says the form (and what the drive answers it holds).
-int to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size)
+bool to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size)
 {
     if (drive < 0 || drive >= TO7_DISK_DRIVES)
         return dk_insert_failure(TO7_ERR_UNSUPPORTED);
@@ -401,10 +400,11 @@ int to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_
                             image.bytes.size(), &medium.geometry))
         return dk_insert_failure(TO7_ERR_BAD_FORMAT);
     medium.memory = std::move(image.bytes);
-    return dk_insert(drive, name, std::move(medium), true);
+    dk_insert(drive, name, std::move(medium), true);
+    return true;
 }
 
-int to7_disk_load(int drive, const char *path)
+bool to7_disk_load(int drive, const char *path)
 {
     return to7_disk_insert(drive, path, false);
 }

@@ -1,7 +1,7 @@
 // Machine error messages: owns to7_error_text and the table of French
-// texts behind it. Every failing loader of the machine (ROMs, cartridge,
-// cassette, disk) fills the buffer through to7_error; the start-up prints
-// it when no ROM set can be loaded.
+// texts behind it. Every failing loader and writer of the machine (ROMs,
+// cartridge, cassette, disk, states) fills the buffer through to7_error;
+// the front-ends show it (the start-up prints it when no ROM set loads).
 #include <cstdio>
 
 #include "machine/to7.h"
@@ -20,15 +20,15 @@ static const char *const TO7_ERROR_TEXTS[TO7_ERR_COUNT] = {
 char to7_error_text[128];
 static const char *const *error_table = TO7_ERROR_TEXTS;
 
-// Always returns 0 so loaders can `return to7_error(...)`. An unknown code
+// Always returns false so loaders can `return to7_error(...)`. An unknown code
 // leaves an empty text rather than reading outside the table; snprintf
 // cuts a name that would not fit.
-int to7_error(int code, const char *name)
+bool to7_error(int code, const char *name)
 {
     const char *text = (code >= 0 && code < TO7_ERR_COUNT) ? error_table[code] : "";
     std::snprintf(to7_error_text, sizeof to7_error_text, "%s%s", text ? text : "",
                   name ? name : "");
-    return 0;
+    return false;
 }
 
 // A null table puts the built-in French texts back.

@@ -99,11 +99,11 @@ struct RomImage {
 
 // Reads up to `size` bytes of a ROM image into the buffer; a short file or
 // image is accepted as it is, the rest stays zero.
-static int rom_read(const RomImage &image, const char *name, uint8_t *into, size_t size)
+static bool rom_read(const RomImage &image, const char *name, uint8_t *into, size_t size)
 {
     if (image.bytes) {
         std::memcpy(into, image.bytes, image.size < size ? image.size : size);
-        return 1;
+        return true;
     }
     FILE *file = file_fopen_regular(name, "rb", FILE_MAX_ROM);
     if (!file)
@@ -111,10 +111,10 @@ static int rom_read(const RomImage &image, const char *name, uint8_t *into, size
     size_t got = std::fread(into, 1, size, file);
     (void)got;
     std::fclose(file);
-    return 1;
+    return true;
 }
 
-static int rom_load_set(int romset, const RomImage &disk, const RomImage &system)
+static bool rom_load_set(int romset, const RomImage &disk, const RomImage &system)
 {
     static bool exit_hook_registered = false;
 
@@ -158,7 +158,7 @@ static int rom_load_set(int romset, const RomImage &disk, const RomImage &system
          !rom_read(disk, to7_mem.disk_rom_name, to7_mem.rom, DISK_ROM_BYTES)) ||
         !rom_read(system, to7_mem.system_rom_name, to7_mem.rom + DISK_ROM_BYTES, SYSTEM_ROM_BYTES)) {
         memory_release();
-        return 0;
+        return false;
     }
 
     rom_apply_patches();
@@ -167,16 +167,16 @@ static int rom_load_set(int romset, const RomImage &disk, const RomImage &system
         exit_hook_registered = true;
         std::atexit(to7_free_memory);
     }
-    return 1;
+    return true;
 }
 
-int to7_load_roms(int romset)
+bool to7_load_roms(int romset)
 {
     return rom_load_set(romset, RomImage{ nullptr, 0 }, RomImage{ nullptr, 0 });
 }
 
-int to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
-                              const uint8_t *system_rom, size_t system_size)
+bool to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
+                               const uint8_t *system_rom, size_t system_size)
 {
     if (!system_rom)
         return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
@@ -219,7 +219,7 @@ static bool cartridge_resize(int32_t pages)
     return true;
 }
 
-int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size)
+bool to7_load_cartridge_bytes(const uint8_t *bytes, size_t size)
 {
     if (!cartridge_acceptable(bytes, size))
         return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
@@ -240,7 +240,7 @@ int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size)
         to7_pages.cart_page = 0;
         to7_map_cartridge();
     }
-    return 2;
+    return true;
 }
 
 // Opened without waiting on a FIFO; what is no regular file of a
@@ -248,7 +248,7 @@ int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size)
 // no cartridge at all, what cannot be opened as not openable. The file is
 // read whole (one byte past the largest image, so a longer file is seen
 // as such) and handed to the loader of bytes.
-int to7_load_cartridge(const char *path)
+bool to7_load_cartridge(const char *path)
 {
     FILE *file = file_fopen_regular(path, "rb", FILE_MAX_CARTRIDGE);
     if (!file) {

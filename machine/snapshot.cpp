@@ -350,7 +350,8 @@ bool snap_check(const uint8_t *content, size_t size, SnapshotHead *h, SnapshotTa
 
 // The whole uncompressed content, or 0 when the file cannot be opened, is
 // not a gzip stream, is damaged or truncated (zlib checks the stream's own
-// CRC and length at its end), or is longer than any snapshot.
+// CRC and length at its end), or is longer than any snapshot; the error
+// text then says which of the two.
 size_t snap_read_file(const char *path, uint8_t *into)
 {
     int fd = file_open_regular(path, O_RDONLY, FILE_MAX_STATE);
@@ -358,6 +359,7 @@ size_t snap_read_file(const char *path, uint8_t *into)
     if (!gz) {
         if (fd >= 0)
             close(fd);
+        to7_error(TO7_ERR_OPEN, nullptr);
         return 0;
     }
     size_t total = 0;
@@ -374,7 +376,11 @@ size_t snap_read_file(const char *path, uint8_t *into)
     }
     if (gzclose(gz) != Z_OK)
         sound = false;
-    return sound && total <= SNAP_MAX_SIZE ? total : 0;
+    if (!sound || total == 0 || total > SNAP_MAX_SIZE) {
+        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+        return 0;
+    }
+    return total;
 }
 
 // The same from a state file's bytes held in memory: the gzip stream
@@ -508,9 +514,9 @@ void snap_reinsert(const SnapshotMedia &media)
         if (path.empty())
             continue;
         bool read_only = !snap_in_media_folders(path);
-        int failed = i == 0 ? to7_cassette_insert(path.c_str(), read_only)
-                            : to7_disk_insert(i - 1, path.c_str(), read_only);
-        if (failed) {
+        bool inserted = i == 0 ? to7_cassette_insert(path.c_str(), read_only)
+                               : to7_disk_insert(i - 1, path.c_str(), read_only);
+        if (!inserted) {
             result.left_out++;
             continue;
         }
@@ -627,51 +633,54 @@ bool snap_load_content(const uint8_t *content, size_t size, bool with_media)
 
 }  // namespace
 
-int to7_save_snapshot(const char *path)
+bool to7_save_snapshot(const char *path)
 {
     if (!to7_mem.rom_loaded)
-        return 0;
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
     std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE]);
     if (!content)
-        return 0;
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     size_t size = snap_encode(content.get(), true);
 
     FileReplace replace;
     if (!file_replace_open(&replace, path))
-        return 0;
+        return to7_error(TO7_ERR_OPEN, nullptr);
     if (!snap_write(&replace, content.get(), size)) {
         file_replace_abort(&replace);
-        return 0;
+        return to7_error(TO7_ERR_OPEN, nullptr);
     }
-    return file_replace_commit(&replace) ? 1 : 0;
+    return file_replace_commit(&replace) || to7_error(TO7_ERR_OPEN, nullptr);
 }
 
-int to7_load_snapshot(const char *path)
+bool to7_load_snapshot(const char *path)
 {
     if (!to7_mem.rom_loaded)
-        return 0;
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
     std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
     if (!content)
-        return 0;
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     size_t size = snap_read_file(path, content.get());
-    return snap_load_content(content.get(), size, !snap_media_ignored) ? 1 : 0;
+    return size > 0 && (snap_load_content(content.get(), size, !snap_media_ignored)
+                        || to7_error(TO7_ERR_BAD_FORMAT, nullptr));
 }
 
 // zlib counts its input in 32 bits. A function of its own, so that a host
 // whose size_t is 32 bits sees no comparison that is always false.
 static bool snap_past_32_bits(uint64_t size) { return size > UINT32_MAX; }
 
-int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
+bool to7_load_snapshot_bytes(const uint8_t *bytes, size_t size)
 {
-    if (!to7_mem.rom_loaded || snap_past_32_bits(size))
-        return 0;
+    if (!to7_mem.rom_loaded)
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
+    if (snap_past_32_bits(size))
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
     std::unique_ptr<uint8_t[]> content(new (std::nothrow) uint8_t[SNAP_MAX_SIZE + 1]);
     if (!content)
-        return 0;
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     size_t inflated = snap_inflate(bytes, size, content.get());
     if (!snap_load_content(content.get(), inflated, !snap_media_ignored))
         return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
-    return 1;
+    return true;
 }
 
 size_t to7_snapshot_size(void)
@@ -679,19 +688,21 @@ size_t to7_snapshot_size(void)
     return to7_mem.rom_loaded ? snap_content_size(to7_mem.cart_pages) : 0;
 }
 
-int to7_save_snapshot_memory(uint8_t *into, size_t size)
+bool to7_save_snapshot_memory(uint8_t *into, size_t size)
 {
-    if (!to7_mem.rom_loaded || !into || size < to7_snapshot_size())
-        return 0;
+    if (!to7_mem.rom_loaded)
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
+    if (!into || size < to7_snapshot_size())
+        return to7_error(TO7_ERR_ALLOC, nullptr);
     snap_encode(into, false);
-    return 1;
+    return true;
 }
 
-int to7_load_snapshot_memory(const uint8_t *from, size_t size)
+bool to7_load_snapshot_memory(const uint8_t *from, size_t size)
 {
-    if (!to7_mem.rom_loaded || !from)
-        return 0;
-    return snap_load_content(from, size, false) ? 1 : 0;
+    if (!to7_mem.rom_loaded)
+        return to7_error(TO7_ERR_UNSUPPORTED, nullptr);
+    return (from && snap_load_content(from, size, false)) || to7_error(TO7_ERR_BAD_FORMAT, nullptr);
 }
 
 void to7_set_media_home(const char *home)

@@ -37,13 +37,16 @@ bool to7_run_frame_steps(uint32_t steps);
 bool to7_frame_open(void);
 
 // ---- Memory, ROMs, cartridge, resets -----------------------------------
+// Every loader and writer of the machine answers true on success and
+// false on failure, with the reason in to7_error_text (French, as the
+// machine's own messages are); a failure leaves the machine as it was.
 
 constexpr int TO7_ROMS_WITH_DISK = 5;      // "cd90-640.rom" and "to770.rom"
 constexpr int TO7_ROMS_WITHOUT_DISK = 4;   // "to770.rom" only
 
-int  to7_load_roms(int romset);            // 1 on success, 0 with to7_error_text set
+bool to7_load_roms(int romset);
 void to7_free_memory(void);
-int  to7_load_cartridge(const char *path); // 2 on success, 0 with to7_error_text set
+bool to7_load_cartridge(const char *path);
 void to7_cold_reset(void);
 void to7_soft_reset(void);
 
@@ -139,10 +142,10 @@ const uint8_t *to7_sound_take_frame(void);
 constexpr int MEDIA_READ_ONLY = 2;
 constexpr int MEDIA_READ_WRITE = 3;
 
-int  to7_cassette_load(const char *path);  // 0 on success, 1 with to7_error_text set
+bool to7_cassette_load(const char *path);
 void to7_cassette_seek(int counter);
 int  to7_cassette_counter(void);
-int  to7_disk_load(int drive, const char *path);  // 0 on success, 1 on failure
+bool to7_disk_load(int drive, const char *path);
 // The tape's byte position (0 without a tape), and putting the tape there
 // when that lies within it, else at its start (false).
 long to7_cassette_position(void);
@@ -150,8 +153,8 @@ bool to7_cassette_place(uint64_t position);
 
 // ---- Snapshots -----------------------------------------------------------
 
-int to7_save_snapshot(const char *path);   // 1 on success, 0 on failure
-int to7_load_snapshot(const char *path);   // 1 on success, 0 on failure
+bool to7_save_snapshot(const char *path);
+bool to7_load_snapshot(const char *path);
 
 // ---- Error messages ------------------------------------------------------
 
@@ -166,7 +169,7 @@ enum {
 };
 
 extern char to7_error_text[128];
-int  to7_error(int code, const char *name);      // returns 0
+bool to7_error(int code, const char *name);      // returns false
 void to7_set_error_table(const char *const *table);  // null: the built-in texts
 
 // ---- Media: zipped images and writing ------------------------------------
@@ -178,9 +181,8 @@ void to7_set_error_table(const char *const *table);  // null: the built-in texts
 // Inserting a disk never resets the machine: a running program finds the
 // new disk at its next sector access.
 
-// A ".zip" holding one machine state: 1 on success, 0 with to7_error_text
-// set; the machine is untouched on failure.
-int to7_load_snapshot_zip(const char *path);
+// A ".zip" holding one machine state; the machine is untouched on failure.
+bool to7_load_snapshot_zip(const char *path);
 
 // Off (the default): nothing is ever opened for writing, and every write
 // and format request of the ROM answers write-protected. On: disk and tape
@@ -199,8 +201,8 @@ const char *to7_cassette_inserted(void);
 // as a file is, so a refused buffer leaves the machine untouched.
 
 size_t to7_snapshot_size(void);            // bytes of the current state; 0 without ROMs
-int to7_save_snapshot_memory(uint8_t *into, size_t size);        // 1 on success, 0 when short
-int to7_load_snapshot_memory(const uint8_t *from, size_t size);  // 1 on success, 0 on refusal
+bool to7_save_snapshot_memory(uint8_t *into, size_t size);       // false when short
+bool to7_load_snapshot_memory(const uint8_t *from, size_t size);
 
 // ---- Media named by machine states ----------------------------------------
 // A state file's media record names its tape and disks by path, and a
@@ -224,7 +226,7 @@ To7StateMedia to7_state_media_result(void);
 
 // As to7_load_roms, from images the caller holds (a null disk image: the
 // set without the disk ROM); short images are zero-filled as short files.
-int  to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
+bool to7_load_roms_from_memory(const uint8_t *disk_rom, size_t disk_size,
                                const uint8_t *system_rom, size_t system_size);
 // Where the ROM's pen service finds the pen: x 0-319, y 0-199, clamped.
 void to7_set_lightpen(int x, int y);
@@ -264,10 +266,10 @@ void to7_set_bus_pages(uint16_t reads, uint16_t writes);
 // state as they were, with to7_error_text set. The path loaders of
 // cartridges and zipped states read the file and call these.
 
-int to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size);  // 0 or 1
-int to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size);  // 0 or 1
-int to7_load_cartridge_bytes(const uint8_t *bytes, size_t size);        // 2 on success, 0
+bool to7_cassette_load_bytes(const char *name, const uint8_t *bytes, size_t size);
+bool to7_disk_load_bytes(int drive, const char *name, const uint8_t *bytes, size_t size);
+bool to7_load_cartridge_bytes(const uint8_t *bytes, size_t size);
 // A state file's bytes (the gzip stream), inflated in memory.
-int to7_load_snapshot_bytes(const uint8_t *bytes, size_t size);         // 1 on success, 0
+bool to7_load_snapshot_bytes(const uint8_t *bytes, size_t size);
 // The bytes of a ".zip" holding one machine state.
-int to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size);     // 1 on success, 0
+bool to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size);

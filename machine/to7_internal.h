@@ -160,6 +160,6 @@ void to7_disks_empty(void);
 // The loaders behind to7_cassette_load and to7_disk_load; `read_only`
 // keeps the medium from ever being written, whatever "Write to media"
 // says (a medium a machine state named outside the media folders).
-int  to7_cassette_insert(const char *path, bool read_only);
-int  to7_disk_insert(int drive, const char *path, bool read_only);
+bool to7_cassette_insert(const char *path, bool read_only);
+bool to7_disk_insert(int drive, const char *path, bool read_only);
 

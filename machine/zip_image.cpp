@@ -269,37 +269,33 @@ const char *zip_image_explain(ZipImageResult result)
     return result >= 0 && result < ZIP_IMAGE_RESULT_COUNT ? ZIP_REASONS[result] : "?";
 }
 
-int zip_image_error(ZipImageResult result)
+bool zip_image_error(ZipImageResult result)
 {
     if (result == ZIP_IMAGE_UNREADABLE)
         to7_error(TO7_ERR_OPEN, nullptr);
     else
         to7_error(TO7_ERR_BAD_FORMAT, result < ZIP_IMAGE_RESULT_COUNT ? ZIP_REASONS_FR[result] : "");
-    return 1;
+    return false;
 }
 
 // The entry is a state file's gzip stream, inflated in memory by the
 // loader of state bytes: nothing is written anywhere.
-static int zip_load_state(ZipImageResult result, const ZipImage &image)
+static bool zip_load_state(ZipImageResult result, const ZipImage &image)
 {
-    if (result != ZIP_IMAGE_OK) {
-        zip_image_error(result);
-        return 0;
-    }
-    if (to7_load_snapshot_bytes(image.bytes.data(), image.bytes.size()) != 1) {
-        to7_error(TO7_ERR_BAD_FORMAT, nullptr);
-        return 0;
-    }
-    return 1;
+    if (result != ZIP_IMAGE_OK)
+        return zip_image_error(result);
+    if (!to7_load_snapshot_bytes(image.bytes.data(), image.bytes.size()))
+        return to7_error(TO7_ERR_BAD_FORMAT, nullptr);
+    return true;
 }
 
-int to7_load_snapshot_zip(const char *path)
+bool to7_load_snapshot_zip(const char *path)
 {
     ZipImage image;
     return zip_load_state(zip_image_read(path, ZIP_MEDIA_STATE, &image), image);
 }
 
-int to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size)
+bool to7_load_snapshot_zip_bytes(const uint8_t *bytes, size_t size)
 {
     ZipImage image;
     return zip_load_state(zip_image_read_bytes(bytes, size, ZIP_MEDIA_STATE, &image), image);

@@ -73,6 +73,6 @@ ZipImageResult zip_image_read_bytes(const uint8_t *bytes, size_t size, ZipMediaK
 const char *zip_image_explain(ZipImageResult result);
 
 // Sets the machine's error text for a refused archive (error 3 when the
-// archive cannot be read, else error 4 with the reason) and returns 1, the
-// failure value of the media loaders.
-int zip_image_error(ZipImageResult result);
+// archive cannot be read, else error 4 with the reason) and returns false,
+// so a loader can return it as its failure.
+bool zip_image_error(ZipImageResult result);

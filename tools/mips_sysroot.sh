@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The handheld's libraries for a cross build: Debian 12's mipsel packages
-# of SDL 1.2, SDL_image, libpng, zlib, libzip and GoogleTest (with every
+# of SDL 1.2, libpng, zlib, libzip and GoogleTest (with every
 # shared library they load at run time) unpacked into one directory, and
 # a CMake toolchain file that builds against it with the cross compiler
 # and runs what it builds under qemu-user. Called by tools/ci_mips.sh and
@@ -31,8 +31,8 @@ fi
 # for an empty system; the development packages alone (headers, the .so
 # links, GoogleTest's static libraries and CMake files), since their own
 # dependencies are other headers this build does not read.
-runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libsdl-image1.2 libpng16-16 zlib1g libzip4)
-dev=(libsdl1.2-dev libsdl-image1.2-dev libpng-dev zlib1g-dev libzip-dev libgtest-dev)
+runtime=(libc6 libstdc++6 libgcc-s1 libsdl1.2debian libpng16-16 zlib1g libzip4)
+dev=(libsdl1.2-dev libpng-dev zlib1g-dev libzip-dev libgtest-dev)
 mapfile -t wanted < <(
     apt-get "${apt_opts[@]}" install -s --no-install-recommends "${runtime[@]}" \
         | awk '/^Inst / { v = $3; gsub(/[()]/, "", v); print $2 "=" v }'

@@ -7,7 +7,7 @@ if [ "$(id -u)" != 0 ]; then SUDO=sudo; fi
 $SUDO apt-get update -q
 $SUDO apt-get install -y -q --no-install-recommends \
     build-essential cmake pkg-config libgtest-dev \
-    libsdl1.2-dev libsdl-image1.2-dev libpng-dev zlib1g-dev \
+    libsdl1.2-dev libpng-dev zlib1g-dev \
     clang libclang-rt-14-dev xvfb xauth xdotool x11-apps imagemagick xfonts-base
 # The installation tests check the desktop entry and the manual pages;
 # the ARM script names what it built with file.

@@ -2,8 +2,8 @@
 // twenty rows with the virtual keyboard's letter jump and deleting, the
 // browser directory remembered per kind, and the hand-over of a chosen
 // file to its loader. Called by the main menu, the settings menu and the
-// mapping menu; sorts with the name sort of controls/ that the skin list
-// uses too.
+// mapping menu; sorts with the name sort of base/ that the skin list of
+// controls/ uses too.
 #include "ui/browser.h"
 
 #include <dirent.h>
@@ -617,7 +617,7 @@ static bool browser_point(int x, int y)
     return true;
 }
 
-bool browser_run(char *path, char *directory, int kind)
+static bool browser_run(char *path, char *directory, int kind)
 {
     view = BrowserView{};
     snprintf(view.dir, sizeof view.dir, "%s", directory);
@@ -655,6 +655,7 @@ static char *browser_dir_of(int kind)
 }
 
 static const char BROWSER_CANT_LOAD[] = "Can't load file !";
+static const char BROWSER_UNKNOWN_KIND[] = "Not a file this can load !";
 static const char *browser_failure_text = BROWSER_CANT_LOAD;
 
 const char *browser_failure(void)
@@ -687,61 +688,72 @@ static const char *browser_zip_failure(const char *path, ZipMediaKind media)
 // How a chosen file goes in: loaded (the machine restarts with it as the
 // game) or inserted into the running machine.
 struct BrowserLoaders {
-    int (*cassette)(const char *path);
-    int (*disk)(const char *path, int drive);
-    int (*state)(const char *path);
+    bool (*cassette)(const char *path);
+    bool (*disk)(const char *path, int drive);
+    bool (*state)(const char *path);      // null: states are not inserted
 };
 
 static const BrowserLoaders BROWSER_LOAD = { load_cassette_file, load_disk_file, load_state_file };
 static const BrowserLoaders BROWSER_INSERT = { insert_cassette_file, insert_disk_file, nullptr };
 
 // A zip goes in as the kind browsed, which its listing checked it holds.
-static int browser_load(const char *path, int drive, int kind, const BrowserLoaders &use)
+// A file of no kind the browse loads (a zip where no image goes, a state
+// where media are inserted) is refused with nothing touched: saying it
+// loaded would leave the user thinking the program runs it.
+static bool browser_load(const char *path, int drive, int kind, const BrowserLoaders &use)
 {
     struct stat st;
     if (stat(path, &st) != 0)
-        return -1;
+        return false;
     int found = file_kind_of(path);
     const BrowserZipKind *zip = found == FILE_KIND_ZIP ? browser_zip_kind(kind) : nullptr;
     if (zip)
         found = kind;
-    int result;
+    bool loaded = false;
     switch (found) {
-    case FILE_KIND_K7:  result = use.cassette(path); break;
-    case FILE_KIND_SAP: result = use.disk(path, drive); break;
-    case FILE_KIND_STZ: result = use.state ? use.state(path) : 1; break;
-    case FILE_KIND_KBD: result = kbd_load_file(path); break;
-    case FILE_KIND_SET: result = settings_read_file(path); break;
-    case FILE_KIND_ZIP: return -1;
-    default:            return 1;
+    case FILE_KIND_K7:  loaded = use.cassette(path); break;
+    case FILE_KIND_SAP: loaded = use.disk(path, drive); break;
+    case FILE_KIND_STZ:
+        if (!use.state) {
+            browser_failure_text = BROWSER_UNKNOWN_KIND;
+            return false;
+        }
+        loaded = use.state(path);
+        break;
+    case FILE_KIND_KBD: loaded = kbd_load_file(path); break;
+    case FILE_KIND_SET: loaded = settings_read_file(path); break;
+    default:
+        browser_failure_text = BROWSER_UNKNOWN_KIND;
+        return false;
     }
-    if (result == 0)
-        return 1;
-    if (zip)
+    if (!loaded && zip)
         browser_failure_text = browser_zip_failure(path, zip->media);
-    return -1;
+    return loaded;
 }
 
-static int browser_pick(int kind, int drive, const BrowserLoaders &use)
+static BrowserResult browser_pick(int kind, int drive, const BrowserLoaders &use)
 {
     browser_failure_text = BROWSER_CANT_LOAD;
     char *directory = browser_dir_of(kind);
     pad_wait_release();
     char path[BROWSER_PATH_SIZE];
     to7_error_text[0] = '\0';
-    int result = browser_run(path, directory, kind) ? browser_load(path, drive, kind, use) : 0;
-    if (result == -1)
-        snprintf(browser_failed, sizeof browser_failed, "%s", path);
+    BrowserResult result = BROWSER_CANCELLED;
+    if (browser_run(path, directory, kind)) {
+        result = browser_load(path, drive, kind, use) ? BROWSER_LOADED : BROWSER_FAILED;
+        if (result == BROWSER_FAILED)
+            snprintf(browser_failed, sizeof browser_failed, "%s", path);
+    }
     pad_wait_release();
     return result;
 }
 
-int browser_choose(int kind, int drive)
+BrowserResult browser_choose(int kind, int drive)
 {
     return browser_pick(kind, drive, BROWSER_LOAD);
 }
 
-int browser_insert(int kind, int drive)
+BrowserResult browser_insert(int kind, int drive)
 {
     return browser_pick(kind, drive, BROWSER_INSERT);
 }

@@ -35,23 +35,21 @@ extern int32_t browser_selected;
 
 int file_kind_of(const char *name);
 
-// 1 when a file was chosen and loaded, -1 when the chosen file is gone
-// or its loader failed (browser_failure says why), 0 when the user left
-// without choosing. `drive` (0 or 1) is for disks only.
-int browser_choose(int kind, int drive);
+// How a browse ended: the user left without choosing, the chosen file
+// went in, or it did not (gone, of no kind the browse loads, or refused
+// by its loader: browser_failure says why, and nothing changed).
+enum BrowserResult { BROWSER_CANCELLED, BROWSER_LOADED, BROWSER_FAILED };
+
+// `drive` (0 or 1) is for disks only.
+BrowserResult browser_choose(int kind, int drive);
 // The same for a tape or a disk put into the running machine, which is
 // neither reset nor renamed (media_load.h).
-int browser_insert(int kind, int drive);
-// Why the last choice answered -1, for the menu's message.
+BrowserResult browser_insert(int kind, int drive);
+// Why the last choice failed, for the menu's message.
 const char *browser_failure(void);
-// The file that last answered -1.
+// The file that last failed.
 const char *browser_failed_path(void);
 
-// Runs the browser screen from `directory` (BROWSER_PATH_SIZE bytes).
-// True when a file was chosen: `path` (BROWSER_PATH_SIZE bytes) receives
-// the directory and the name, and `directory` the directory of the
-// choice. A delete also leaves its directory in `directory`.
-bool browser_run(char *path, char *directory, int kind);
 
 // Fills the list with the entries of `directory` that a browse of `kind`
 // shows, ".." first except in "./", and sorts it.

@@ -57,7 +57,7 @@ static void help_draw(void)
     }
 }
 
-int help_show(void)
+void help_show(void)
 {
     if (help_lines.empty()) help_read();
     MenuGate gate;
@@ -67,7 +67,7 @@ int help_show(void)
         int count = static_cast<int>(help_lines.size());
         if (buttons & PAD_SELECT) {
             pad_wait_release();
-            return 1;
+            return;
         }
         if (buttons & PAD_UP) {
             if (help_top > 0) help_top--;

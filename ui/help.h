@@ -8,7 +8,7 @@ constexpr int HELP_COLUMNS = 53;    // a line of the 6 x 10 font from x 0
 
 // The help screen; the file is read at the first opening that finds lines
 // in it. Returns 1 when the user leaves with SELECT.
-int  help_show(void);
+void help_show(void);
 
 // Drops the text read so far and puts the view back on the first line, as
 // at start-up, so the next opening reads the file again (tests).

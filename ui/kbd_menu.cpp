@@ -6,6 +6,7 @@
 #include "ui/kbd_menu.h"
 
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "base/program_dir.h"
@@ -131,7 +132,7 @@ static void kbd_menu_value_text(int item, char *text, size_t size)
     }
 }
 
-void kbd_menu_draw(void)
+static void kbd_menu_draw(void)
 {
     int game_line_x = 0;        // the skin name shares the game line's row
     host_draw_help_background();
@@ -193,6 +194,8 @@ static void kbd_menu_step_key(int step)
     if (step == 0)
         return;
     int32_t v = *entry + step;
+    if (v == KEY_C_UNUSED)
+        v += step > 0 ? 1 : -1;
     if (v < KBD_VALUE_LOW) v = KBD_VALUE_HIGH;
     if (v > KBD_VALUE_HIGH) v = KBD_VALUE_LOW;
     *entry = v;
@@ -205,13 +208,13 @@ static void kbd_menu_message(const char *text, MenuColour colour)
 
 static void kbd_menu_load(MenuGate *gate)
 {
-    int result = browser_choose(FILE_KIND_KBD, 0);
+    BrowserResult result = browser_choose(FILE_KIND_KBD, 0);
     // Copied before the message, so the values under it are the loaded ones.
     kbd_menu_edit = kbd_keymap;
     kbd_menu_table = KEY_UNASSIGNED;
-    if (result == 1)
+    if (result == BROWSER_LOADED)
         kbd_menu_message("File loaded !", MENU_COLOUR_NOTICE);
-    else if (result == -1)
+    else if (result == BROWSER_FAILED)
         kbd_menu_message("Can't load file !", MENU_COLOUR_FAILURE);
     menu_forget(gate);
 }
@@ -225,8 +228,8 @@ static void kbd_menu_apply(void)
 static void kbd_menu_save(void)
 {
     kbd_menu_apply();
-    if (int err = program_dir_save(settings.home_dir, "kbd", kbd_save_current))
-        menu_failure(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't save file !", err);
+    if (!program_dir_save(settings.home_dir, "kbd", kbd_save_current))
+        menu_failure(kbd_menu_draw, KBD_MESSAGE_X, KBD_MESSAGE_Y, "Can't save file !", errno);
     else
         kbd_menu_message("File saved !", MENU_COLOUR_NOTICE);
 }
@@ -326,7 +329,7 @@ static bool kbd_menu_point(int x, int y)
     return false;
 }
 
-int kbd_menu_run(void)
+void kbd_menu_run(void)
 {
     pad_wait_release();
     kbd_menu_edit = kbd_keymap;
@@ -339,7 +342,7 @@ int kbd_menu_run(void)
         if (kbd_menu_picking)
             kbd_menu_pick(buttons, &gate);
         else if (kbd_menu_act(buttons, &gate) == KBD_MENU_LEAVE)
-            return 1;
+            return;
         kbd_menu_draw();
         if (kbd_menu_picking) {
             vkbd_set_offset(KBD_VKBD_DX, KBD_VKBD_DY);

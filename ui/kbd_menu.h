@@ -19,9 +19,7 @@ extern int32_t kbd_menu_cursor;         // 0 to 21; "Load Keyboard" at start
 extern int32_t kbd_menu_table;          // -1 normal, -2 L map, -3 R map
 
 // Runs the menu until it is left. Returns 1.
-int  kbd_menu_run(void);
-// Draws the whole menu, without flipping.
-void kbd_menu_draw(void);
+void kbd_menu_run(void);
 
 // Back to the cursor and table of a fresh start (tests).
 void kbd_menu_restart(void);

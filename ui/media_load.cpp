@@ -32,31 +32,29 @@ static void media_read_game_files(void)
     settings_read_current();
 }
 
-int load_cassette_file(const char *path)
+bool load_cassette_file(const char *path)
 {
-    int result = to7_cassette_load(path);
-    if (result != 0)
-        return result;
+    if (!to7_cassette_load(path))
+        return false;
     media_set_game(path);
     settings.disk_mode = 0;
     media_read_game_files();
     // Tapes run under the plain BASIC: a cold start with it when BASIC 128
     // was in, a soft reset otherwise; both rewind the tape.
     settings_set_basic(0);
-    return 0;
+    return true;
 }
 
-int load_disk_file(const char *path, int drive)
+bool load_disk_file(const char *path, int drive)
 {
-    int result = to7_disk_load(drive, path);
-    if (result != 0)
-        return result;
+    if (!to7_disk_load(drive, path))
+        return false;
     media_set_game(path);
     settings.disk_mode = 1;
     media_read_game_files();
     // Disks need BASIC 128, the one cartridge that knows the disk ROM.
     settings_set_basic(1);
-    return 0;
+    return true;
 }
 
 // The machine is cold-reset before the state goes in, so nothing a state
@@ -64,29 +62,29 @@ int load_disk_file(const char *path, int drive)
 // once beforehand to make sure it loads: the snapshot loader refuses a bad
 // file without touching the machine, but the reset would already have
 // wiped it.
-static int media_read_state(const char *path)
+static bool media_read_state(const char *path)
 {
     return zip_image_is_zip(path) ? to7_load_snapshot_zip(path) : to7_load_snapshot(path);
 }
 
-int load_state_file(const char *path)
+bool load_state_file(const char *path)
 {
-    if (media_read_state(path) != 1)
-        return 1;
+    if (!media_read_state(path))
+        return false;
     to7_cold_reset();
-    if (media_read_state(path) != 1)
-        return 1;
+    if (!media_read_state(path))
+        return false;
     media_set_game(path);
     media_read_game_files();
-    return 0;
+    return true;
 }
 
-int insert_cassette_file(const char *path)
+bool insert_cassette_file(const char *path)
 {
     return to7_cassette_load(path);
 }
 
-int insert_disk_file(const char *path, int drive)
+bool insert_disk_file(const char *path, int drive)
 {
     return to7_disk_load(drive, path);
 }

@@ -6,17 +6,17 @@
 // one image of its kind, read in memory, never unpacked.
 #pragma once
 
-// Each returns 0 on success and non-zero on failure; a failure leaves the
-// machine, the media in it and the current game as they were.
-int load_cassette_file(const char *path);
-int load_disk_file(const char *path, int drive);
-int load_state_file(const char *path);
+// Each returns true on success; a failure leaves the machine, the media in
+// it and the current game as they were, the reason in to7_error_text.
+bool load_cassette_file(const char *path);
+bool load_disk_file(const char *path, int drive);
+bool load_state_file(const char *path);
 
 // Puts the tape or disk into the deck or drive while the program runs: no
 // reset, the game, its slots and settings stay. The program finds the
 // new disk at its next sector access, the tape at its start.
-int insert_cassette_file(const char *path);
-int insert_disk_file(const char *path, int drive);
+bool insert_cassette_file(const char *path);
+bool insert_disk_file(const char *path, int drive);
 
 // The machine's error text (French, the machine's own words, shown on its
 // screen) in English for the terminal, into `out`: its reason translated,

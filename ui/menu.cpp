@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cerrno>
 #include <cstring>
 
 #include "controls/controls.h"
@@ -97,7 +98,7 @@ constexpr int MENU_NOTICE_FRAMES = 150;     // three seconds of play
 int32_t menu_item = MENU_FIRST_ITEM;
 int32_t menu_slot = 0;
 int32_t menu_command = COMMAND_RUN;
-int32_t menu_insert = 0;
+static int32_t menu_insert = 0;
 
 void menu_reset(void)
 {
@@ -202,7 +203,7 @@ void menu_draw_main(void)
         if (menu_is_slot_item(item)) menu_draw_slot(item);
     }
     const SaveSlot &slot = settings.slots[menu_slot];
-    SDL_Surface *thumb = slot.has_thumb ? slot.thumb : empty_thumb;
+    SDL_Surface *thumb = slot.has_thumb ? slot_thumbs[menu_slot] : empty_thumb;
     if (thumb) host_blit_at(MENU_THUMB_X, MENU_THUMB_Y, thumb);
 
     // The first row's text, then one blank.
@@ -234,8 +235,8 @@ static void menu_load_failure(void);
 
 bool menu_load_file(int kind, int drive)
 {
-    int result = browser_choose(kind, drive);
-    if (result == 1) {
+    BrowserResult result = browser_choose(kind, drive);
+    if (result == BROWSER_LOADED) {
         bool empty = kind == FILE_KIND_K7 && menu_tape_is_empty();
         const char *text = empty ? "File loaded, K7 is empty !" : "File loaded !";
         if (kind == FILE_KIND_STZ)
@@ -247,7 +248,7 @@ bool menu_load_file(int kind, int drive)
             autotype_start_after(autotype_command_text(COMMAND_RUN), AUTOTYPE_START_DELAY_FRAMES);
         return true;
     }
-    if (result == -1) menu_load_failure();
+    if (result == BROWSER_FAILED) menu_load_failure();
     return false;
 }
 
@@ -274,14 +275,18 @@ static void menu_load_failure(void)
 static bool menu_insert_file(void)
 {
     const InsertTarget &target = INSERT_TARGETS[menu_insert];
-    int result = browser_insert(target.kind, target.drive);
-    if (result == 1) {
+    BrowserResult result = browser_insert(target.kind, target.drive);
+    if (result == BROWSER_LOADED) {
         menu_main_message(target.done, MENU_COLOUR_NOTICE);
         return true;
     }
-    if (result == -1) menu_load_failure();
+    if (result == BROWSER_FAILED) menu_load_failure();
     return false;
 }
+
+// Ctrl+Q during play: the exit's confirmation over the main menu, then
+// back to the machine when it is refused.
+static void menu_ask_quit(void);
 
 const ControlsFront MENU_FRONT = {
     .open_menu = menu_main,
@@ -352,7 +357,7 @@ static MenuStep menu_slot_action(int item)
     case ITEM_LOAD_SLOT:
         if (!slot.used) {
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
-        } else if (slot_load(menu_slot) == 0) {
+        } else if (slot_load(menu_slot)) {
             menu_main_message(menu_state_loaded_text(), MENU_COLOUR_NOTICE);
             return MENU_BACK;
         } else {
@@ -362,8 +367,8 @@ static MenuStep menu_slot_action(int item)
     case ITEM_SAVE_SLOT:
         if (slot.used && !menu_confirm_with("Slot used: "))
             return MENU_AGAIN;
-        if (int err = slot_save(menu_slot))
-            menu_failure(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "Can't save file !", err);
+        if (!slot_save(menu_slot))
+            menu_failure(menu_draw_main, MENU_MESSAGE_X, MENU_MESSAGE_Y, "Can't save file !", errno);
         else
             menu_main_message("File saved !", MENU_COLOUR_NOTICE);
         return MENU_STAY;
@@ -373,7 +378,7 @@ static MenuStep menu_slot_action(int item)
             menu_main_message("Slot is empty !", MENU_COLOUR_NOTICE);
         else if (!menu_confirm_with("Delete slot: "))
             return MENU_AGAIN;
-        else if (slot_delete(menu_slot) == 0)
+        else if (slot_delete(menu_slot))
             menu_main_message("File deleted !", MENU_COLOUR_NOTICE);
         else
             menu_main_message("Can't delete file !", MENU_COLOUR_FAILURE);
@@ -488,9 +493,9 @@ static MenuStep menu_handle(uint32_t buttons)
 // a failure is said over the picture, where play goes on.
 static void menu_keep_settings(void)
 {
-    if (int err = settings_keep()) {
+    if (!settings_keep()) {
         char text[SCREEN_W / FONT_W + 1];
-        snprintf(text, sizeof text, "Settings not kept: %s", strerror(err));
+        snprintf(text, sizeof text, "Settings not kept: %s", strerror(errno));
         host_show_notice(text, MENU_NOTICE_FRAMES);
     }
 }
@@ -509,7 +514,7 @@ static bool menu_point(int x, int y)
     return item >= 0;
 }
 
-void menu_ask_quit(void)
+static void menu_ask_quit(void)
 {
     host_audio_mute();
     menu_confirm_exit();
@@ -517,7 +522,7 @@ void menu_ask_quit(void)
     host_audio_unmute();
 }
 
-int menu_main(void)
+void menu_main(void)
 {
     host_audio_mute();
     image_screenshot_number();
@@ -533,5 +538,4 @@ int menu_main(void)
     menu_leave();
     host_audio_unmute();
     menu_keep_settings();
-    return 1;
 }

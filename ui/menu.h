@@ -12,15 +12,11 @@ struct ControlsFront;
 extern int32_t menu_item;       // the selected item, 0 to 17; "Load K7" at start
 extern int32_t menu_slot;       // the selected save slot, 0 to 4
 extern int32_t menu_command;    // "RUN", "LOAD", "LOADM" or "DIR" (COMMAND_*)
-extern int32_t menu_insert;     // where "Insert" puts a medium: disk 0, disk 1, the tape
 
-int  menu_main(void);           // returns 1 when the user goes back to the emulation
+void menu_main(void);           // returns when the user goes back to the emulation
 void menu_draw_main(void);
 bool menu_load_file(int kind, int drive);
 void menu_confirm_exit(void);
-// Ctrl+Q during play: the exit's confirmation over the main menu, then
-// back to the machine when it is refused.
-void menu_ask_quit(void);
 // How the exit item ends the program (the app installs app_exit; tests a
 // recorder). Null puts back the plain exit.
 void menu_set_exit(void (*exit_program)(int status));

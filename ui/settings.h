@@ -12,22 +12,22 @@
 
 // The defaults of every user option, as the settings table gives them;
 // leaves frame_skip, the volume and the cartridge alone so a reset keeps
-// them, and the mute alone so a reset from the open menus keeps them
-// silent; puts the machine on joystick 0.
+// them (and the host's mute, so a reset from the open menus stays
+// silent); turns the auto-fire off and puts the machine on joystick 0.
 void settings_defaults(void);
 
 // Reads key=value lines into the record; a missing file changes nothing.
 // Values outside the ranges the menu allows are clamped into them, except
 // the clock: a clock out of range is ignored, the previous one kept.
-// Returns 0.
-int  settings_read_file(const char *path);
-// Writes the fifteen persisted keys; 0 on success, 1 when nothing could be
-// written (the previous file is then left as it was).
-int  settings_write_file(const char *path);
-// The same on the current game's file "%s/set/%s.set"; the write makes a
-// missing set/ and returns 0, or why it failed as an errno value.
-int  settings_read_current(void);
-int  settings_write_current(void);
+// True when the file was read; false, the record untouched, when it
+// cannot be (missing, or no regular text file).
+bool settings_read_file(const char *path);
+// The same on the current game's file "%s/set/%s.set". A game without a
+// file of its own keeps the settings it has. The write puts the persisted
+// keys there (making a missing set/) and answers false, errno saying why,
+// when it fails; the previous file is then left as it was.
+void settings_read_current(void);
+bool settings_write_current(void);
 
 // The game whose file the program reads at start.
 constexpr const char SETTINGS_START_GAME[] = "default";
@@ -37,10 +37,10 @@ constexpr const char SETTINGS_START_GAME[] = "default";
 // writes the persisted keys, the volume included, when any of them
 // differs from what a file last held (settings_mark_kept, which the
 // start-up calls once the first file is read): into the current game's
-// file when that game has one, else into the file read at start. 0, or
-// why the write failed as an errno value (the old file then stays).
+// file when that game has one, else into the file read at start. False,
+// errno saying why, when the write failed (the old file then stays).
 void settings_mark_kept(void);
-int  settings_keep(void);
+bool settings_keep(void);
 
 // Whether the settings file read at start turns "Write to media" on; the
 // record and the machine are left as they are. For the command line,
@@ -74,7 +74,7 @@ void settings_menu_set_desktop(bool desktop);
 // Puts the window as the settings ask (the desktop's part of applying).
 void settings_apply_window(void);
 
-// The settings menu, opened from the main menu. Returns 1.
-int  settings_menu(void);
+// The settings menu, opened from the main menu.
+void settings_menu(void);
 // Back to the item selected at start-up, "Load settings" (tests).
 void settings_menu_reset(void);

@@ -1,5 +1,5 @@
 // Settings files and defaults: the key=value reader and writer of the
-// fifteen persisted rows of the settings table, the keeping of changed settings, and the
+// fourteen persisted rows of the settings table, the keeping of changed settings, and the
 // BASIC cartridge switch. Called by the start-up and the exit path, the
 // media loaders, the main menu, the settings menu and the browser.
 #include "ui/settings.h"
@@ -13,6 +13,7 @@
 #include <strings.h>
 #include <sys/stat.h>
 
+#include "controls/controls.h"
 #include "host/device.h"
 #include "host/platform.h"
 #include "machine/to7.h"
@@ -28,7 +29,7 @@ static_assert([] {
     int kept = 0;
     for (const SettingRow &row : SETTING_ROWS)
         kept += settings_in_files(row);
-    return kept == 15;
+    return kept == 14;
 }());
 
 constexpr int SETTINGS_LINE_SIZE = 512;
@@ -60,7 +61,7 @@ void settings_defaults(void)
     }
     joystick_player = 0;
     settings.autofire_on = 0;
-    settings.autofire_phase = 0;
+    kbd_autofire_restart();
     settings.screenshot_number = 0;
     settings_apply_machine();
 }
@@ -116,17 +117,17 @@ static bool settings_read_lines(const char *path)
 
 // A file refused is said on the standard error and changes nothing, as a
 // missing file does.
-int settings_read_file(const char *path)
+bool settings_read_file(const char *path)
 {
     settings.volume = host_volume_get();
     if (!settings_read_lines(path)) {
         if (errno != ENOENT)
             fprintf(stderr, "to7emu: %s: %s, not read\n", path, file_open_reason(errno));
-        return 0;
+        return false;
     }
     settings_apply_machine();
     host_volume_set(settings.volume);
-    return 0;
+    return true;
 }
 
 bool settings_start_writes_media(void)
@@ -162,18 +163,18 @@ static bool settings_changed_since_kept(void)
     return false;
 }
 
-int settings_write_file(const char *path)
+static bool settings_write_file(const char *path)
 {
     settings.volume = host_volume_get();
     FileReplace replace;
-    if (!file_replace_open(&replace, path)) return 1;
+    if (!file_replace_open(&replace, path)) return false;
     for (const SettingRow &row : SETTING_ROWS)
         if (settings_in_files(row))
             fprintf(replace.file, "%s=%d\n", row.key, static_cast<int>(settings.*row.field));
     if (!file_replace_commit(&replace))
-        return 1;
+        return false;
     settings_mark_kept();
-    return 0;
+    return true;
 }
 
 // The current game's file; false when the name does not fit.
@@ -183,40 +184,50 @@ static bool settings_current_path(char *path, size_t size)
     return n > 0 && static_cast<size_t>(n) < size;
 }
 
-int settings_read_current(void)
+void settings_read_current(void)
 {
+    // No file is no failure here: the game keeps the settings in force. A
+    // file refused is said on the standard error by the reader.
     char path[SETTINGS_PATH_SIZE];
-    if (!settings_current_path(path, sizeof path)) return 0;
-    return settings_read_file(path);
+    if (settings_current_path(path, sizeof path))
+        settings_read_file(path);
 }
 
 static char settings_save_path[SETTINGS_PATH_SIZE];
 
-static int settings_write_save_path(void)
+static bool settings_write_save_path(void)
 {
     return settings_write_file(settings_save_path);
 }
 
-int settings_write_current(void)
+// False with errno set, for a path that does not fit.
+static bool settings_fail(int err)
 {
-    if (!settings_current_path(settings_save_path, sizeof settings_save_path)) return ENAMETOOLONG;
+    errno = err;
+    return false;
+}
+
+bool settings_write_current(void)
+{
+    if (!settings_current_path(settings_save_path, sizeof settings_save_path))
+        return settings_fail(ENAMETOOLONG);
     return program_dir_save(settings.home_dir, "set", settings_write_save_path);
 }
 
 // A game with a file of its own (made by "Save settings") keeps its
 // changes there; any other game shares the file read at start, so a
 // change made while it runs is there at the next start.
-int settings_keep(void)
+bool settings_keep(void)
 {
     if (!settings_changed_since_kept())
-        return 0;
+        return true;
     struct stat st;
     bool own_file = settings_current_path(settings_save_path, sizeof settings_save_path)
                     && stat(settings_save_path, &st) == 0;
     if (!own_file) {
         int n = snprintf(settings_save_path, sizeof settings_save_path, "%s/set/%s.set",
                          settings.home_dir, SETTINGS_START_GAME);
-        if (n < 0 || size_t(n) >= sizeof settings_save_path) return ENAMETOOLONG;
+        if (n < 0 || size_t(n) >= sizeof settings_save_path) return settings_fail(ENAMETOOLONG);
     }
     return program_dir_save(settings.home_dir, "set", settings_write_save_path);
 }

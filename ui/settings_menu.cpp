@@ -3,6 +3,7 @@
 // it on the way out (a new BASIC cartridge, the clock); loads, saves and
 // resets the settings. Opened from the main menu's "Settings".
 #include <cstdio>
+#include <cerrno>
 #include <cstring>
 
 #include "controls/pad.h"
@@ -12,10 +13,10 @@
 #include "ui/menu_pattern.h"
 #include "ui/settings.h"
 
-// The menu's lines: fourteen values, each a row of the settings table or
+// The menu's lines: thirteen values, each a row of the settings table or
 // (line 1) the active joystick, which is the machine's, then the actions.
 enum {
-    SET_JOYSTICK = 1, SET_VALUES = 14,
+    SET_JOYSTICK = 1, SET_VALUES = 13,
     SET_LOAD = SET_VALUES, SET_SAVE, SET_RESET, SET_BACK,
     SET_COUNT
 };
@@ -31,9 +32,9 @@ struct SettingsLine {
 static const SettingsLine SETTINGS_LINES[SET_COUNT] = {
     /*  y  text                     width */
     {   5 }, {  15, "Active Joystick    :", 10 }, {  25 }, {  35 }, {  45 }, {  55 }, {  65 },
-    {  75 }, {  85 }, {  95 }, { 105 }, { 115 }, { 125 }, { 135 },
-    { 145, "Load settings" }, { 155, "Save settings" }, { 165, "Reset settings" },
-    { 185, "Back to Menu" },
+    {  75 }, {  85 }, {  95 }, { 105 }, { 115 }, { 125 },
+    { 135, "Load settings" }, { 145, "Save settings" }, { 155, "Reset settings" },
+    { 175, "Back to Menu" },
 };
 
 // The fast-forward speeds offered, in the menu's order; 0 is unlimited.
@@ -121,8 +122,6 @@ static void settings_apply(void)
             settings.*row.field = menu_copy.*row.field;
     if (settings_desktop)
         settings_apply_window();
-    // A new maximum takes effect at the next frame, not after the old count.
-    settings.skip_countdown = 0;
     settings_apply_machine();
 }
 
@@ -141,7 +140,6 @@ static void settings_row_text(const SettingRow &row, int32_t value, char *text, 
         if (value > 0) snprintf(text, size, "%dx", value);
         else snprintf(text, size, "%s", row.texts[0]);
         break;
-    default: snprintf(text, size, "%s", row.texts[0]); break;
     }
 }
 
@@ -199,12 +197,12 @@ static void settings_reset(void)
 
 static void settings_load(void)
 {
-    int result = browser_choose(FILE_KIND_SET, 0);
-    if (result == 1) {
+    BrowserResult result = browser_choose(FILE_KIND_SET, 0);
+    if (result == BROWSER_LOADED) {
         // Copied first, so the values under the message are the loaded ones.
         settings_take_copy();
         settings_message("File loaded !", MENU_COLOUR_NOTICE);
-    } else if (result == -1) {
+    } else if (result == BROWSER_FAILED) {
         settings_message("Can't load file !", MENU_COLOUR_FAILURE);
     }
 }
@@ -212,7 +210,8 @@ static void settings_load(void)
 static void settings_save(void)
 {
     settings_apply();
-    if (int err = settings_write_current()) {
+    if (!settings_write_current()) {
+        int err = errno;
         settings_plate_text = "Can't save file !";
         menu_failure(settings_draw_with_plate, SETTINGS_MESSAGE_X, SETTINGS_MESSAGE_Y,
                      settings_plate_text, err);
@@ -241,8 +240,8 @@ static int32_t settings_row_step(const SettingRow &row, int32_t value, int direc
         return value < row.low ? row.high : value > row.high ? row.low : value;
     // A, B and LEFT step down as on every stepped item; RIGHT up.
     case SETTING_SPEEDS: return settings_next_fast_forward(value, direction);
-    default:             return row.low;
     }
+    return value;
 }
 
 // The item's action for LEFT, A or B (direction -1) or RIGHT (+1); returns
@@ -272,7 +271,7 @@ static bool settings_point(int x, int y)
     return item >= 0;
 }
 
-int settings_menu(void)
+void settings_menu(void)
 {
     settings_take_copy();
     MenuGate gate;
@@ -294,12 +293,11 @@ int settings_menu(void)
             settings_item = (settings_item + 1) % SET_COUNT;
         } else if (buttons & PAD_Y) {
             menu_leave();
-            return 1;
+            return;
         } else if (buttons & PAD_SELECT) {
             break;
         }
     }
     settings_apply();
     menu_leave();
-    return 1;
 }

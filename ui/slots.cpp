@@ -44,15 +44,14 @@ static bool slot_file_regular(const char *path)
 static void slot_refresh(int n)
 {
     SaveSlot &slot = settings.slots[n];
-    slot.thumb = slot_thumbs[n];
     slot.used = 0;
     slot.has_thumb = 0;
     char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
     if (!slot_path(state, n, ".stz") || !slot_file_exists(state)) return;
     slot.used = 1;
     // A thumbnail without its state belongs to nothing and is not shown.
-    if (slot.thumb && slot_path(thumb, n, ".png") && slot_file_regular(thumb)
-        && image_read_png(slot.thumb, thumb))
+    if (slot_thumbs[n] && slot_path(thumb, n, ".png") && slot_file_regular(thumb)
+        && image_read_png(slot_thumbs[n], thumb))
         slot.has_thumb = 1;
 }
 
@@ -87,11 +86,10 @@ static bool slot_valid(int n)
     return n >= 0 && n < SLOT_COUNT;
 }
 
-int slot_load(int n)
+bool slot_load(int n)
 {
     char state[SLOT_PATH_SIZE];
-    if (!slot_valid(n) || !slot_path(state, n, ".stz")) return 1;
-    return to7_load_snapshot(state) ? 0 : 1;
+    return slot_valid(n) && slot_path(state, n, ".stz") && to7_load_snapshot(state);
 }
 
 // The thumbnail of the picture now on show. On failure the slot's old
@@ -99,7 +97,7 @@ int slot_load(int n)
 static void slot_save_thumb(int n, const char *thumb)
 {
     SaveSlot &slot = settings.slots[n];
-    if (slot.thumb && image_save_thumbnail(slot.thumb, thumb)) {
+    if (slot_thumbs[n] && image_save_thumbnail(slot_thumbs[n], thumb)) {
         slot.has_thumb = 1;
         return;
     }
@@ -108,48 +106,53 @@ static void slot_save_thumb(int n, const char *thumb)
 
 static char slot_state_path[SLOT_PATH_SIZE];
 
-static int slot_write_state(void)
+static bool slot_write_state(void)
 {
-    return to7_save_snapshot(slot_state_path) ? 0 : 1;
+    return to7_save_snapshot(slot_state_path);
+}
+
+// False with errno set, for the refusals that make no call that would.
+static bool slot_fail(int err)
+{
+    errno = err;
+    return false;
 }
 
 // Both writers replace their file only once the new one is complete, so a
 // failed save leaves the slot's earlier state and picture as they were.
-int slot_save(int n)
+bool slot_save(int n)
 {
     char *state = slot_state_path, thumb[SLOT_PATH_SIZE];
-    if (!slot_valid(n)) return EINVAL;
-    if (!slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png")) return ENAMETOOLONG;
-    if (int err = program_dir_save(settings.home_dir, "save", slot_write_state)) return err;
-    if (!slot_file_exists(state)) return 0;
+    if (!slot_valid(n)) return slot_fail(EINVAL);
+    if (!slot_path(state, n, ".stz") || !slot_path(thumb, n, ".png")) return slot_fail(ENAMETOOLONG);
+    if (!program_dir_save(settings.home_dir, "save", slot_write_state)) return false;
+    if (!slot_file_exists(state)) return true;
     SaveSlot &slot = settings.slots[n];
-    slot.thumb = slot_thumbs[n];
     slot.used = 1;
     slot.has_thumb = 0;
     slot_save_thumb(n, thumb);
-    return 0;
+    return true;
 }
 
-int slot_delete(int n)
+bool slot_delete(int n)
 {
     char state[SLOT_PATH_SIZE], thumb[SLOT_PATH_SIZE];
-    if (!slot_valid(n) || !slot_path(state, n, ".stz")) return 1;
-    int result = remove(state);
-    if (result != 0) return result;
+    if (!slot_valid(n) || !slot_path(state, n, ".stz")) return false;
+    if (remove(state) != 0) return false;
     settings.slots[n].used = 0;
     settings.slots[n].has_thumb = 0;
     if (slot_path(thumb, n, ".png") && slot_file_exists(thumb)) remove(thumb);
-    return 0;
+    return true;
 }
 
-int slot_load_selected(void)
+FrontSlotLoad slot_load_selected(void)
 {
-    if (!slot_valid(menu_slot)) return 1;
-    if (!settings.slots[menu_slot].used) return -1;
-    return slot_load(menu_slot);
+    if (!slot_valid(menu_slot)) return FRONT_SLOT_FAILED;
+    if (!settings.slots[menu_slot].used) return FRONT_SLOT_EMPTY;
+    return slot_load(menu_slot) ? FRONT_SLOT_LOADED : FRONT_SLOT_FAILED;
 }
 
-int slot_save_selected(void)
+bool slot_save_selected(void)
 {
     return slot_save(menu_slot);
 }

@@ -2,9 +2,14 @@
 // their file operations. Implemented by the slots module (ui/slots.cpp).
 #pragma once
 
+#include "controls/controls.h"
+
 void slot_set_game(const char *name);
-int  slot_load(int n);            // 0 on success
-int  slot_save(int n);            // 0 on success, else why not (an errno value)
-int  slot_delete(int n);          // 0 on success
-int  slot_load_selected(void);    // -1 without loading when the slot is empty
-int  slot_save_selected(void);
+// Each true on success; a failed save leaves errno saying why, and the
+// slot's earlier state and picture as they were.
+bool slot_load(int n);
+bool slot_save(int n);
+bool slot_delete(int n);
+// For the command keys (controls/controls.h): the selected slot.
+FrontSlotLoad slot_load_selected(void);
+bool slot_save_selected(void);

@@ -174,25 +174,25 @@ bool insert(Content &c, const uint8_t *bytes, size_t size)
         c.path = store_medium(c.name, bytes, size);
         if (c.path.empty())
             return false;
-        if (c.kind == Kind::TAPE ? to7_cassette_load(c.path.c_str()) != 0
-                                 : to7_disk_load(0, c.path.c_str()) != 0) {
+        if (c.kind == Kind::TAPE ? !to7_cassette_load(c.path.c_str())
+                                 : !to7_disk_load(0, c.path.c_str())) {
             std::remove(c.path.c_str());
             return false;
         }
         return true;
     case Kind::ZIP_TAPE:
-        return to7_cassette_load_bytes(c.name.c_str(), bytes, size) == 0;
+        return to7_cassette_load_bytes(c.name.c_str(), bytes, size);
     case Kind::ZIP_DISK:
-        return to7_disk_load_bytes(0, c.name.c_str(), bytes, size) == 0;
+        return to7_disk_load_bytes(0, c.name.c_str(), bytes, size);
     case Kind::CARTRIDGE:
-        return to7_load_cartridge_bytes(bytes, size) == 2;
+        return to7_load_cartridge_bytes(bytes, size);
     case Kind::STATE:
     case Kind::ZIP_STATE:
         // Tried on the running machine first, as the desktop does: a
         // refused state changes nothing, where the cold reset before it
         // would already have wiped the machine.
-        if ((c.kind == Kind::ZIP_STATE ? to7_load_snapshot_zip_bytes(bytes, size)
-                                       : to7_load_snapshot_bytes(bytes, size)) != 1)
+        if (!(c.kind == Kind::ZIP_STATE ? to7_load_snapshot_zip_bytes(bytes, size)
+                                        : to7_load_snapshot_bytes(bytes, size)))
             return false;
         c.bytes.assign(reinterpret_cast<const char *>(bytes), size);
         return true;
@@ -231,13 +231,15 @@ void start(bool opened)
     case Kind::TAPE: case Kind::DISK: case Kind::ZIP_TAPE: case Kind::ZIP_DISK:
         session.typing = Typing{ START_COMMAND, COMMAND_DELAY_FRAMES, NO_KEY };
         break;
+    // The state loaded on the running machine when it was opened; one
+    // that fails now (nothing should) is said rather than run past.
     case Kind::STATE:
-        if (opened)
-            to7_load_snapshot_bytes(bytes, c.bytes.size());
+        if (opened && !to7_load_snapshot_bytes(bytes, c.bytes.size()))
+            fail(c.name.c_str());
         break;
     case Kind::ZIP_STATE:
-        if (opened)
-            to7_load_snapshot_zip_bytes(bytes, c.bytes.size());
+        if (opened && !to7_load_snapshot_zip_bytes(bytes, c.bytes.size()))
+            fail(c.name.c_str());
         break;
     default:
         break;
@@ -278,8 +280,8 @@ int web_init(const char *rom_dir, const char *work_dir)
     }
     // Without the disk ROM the machine runs without disks, as the desktop does.
     const uint8_t *disk_rom = disk.empty() ? nullptr : reinterpret_cast<const uint8_t *>(disk.data());
-    if (to7_load_roms_from_memory(disk_rom, disk.size(), reinterpret_cast<const uint8_t *>(system.data()),
-                                  system.size()) != 1) {
+    if (!to7_load_roms_from_memory(disk_rom, disk.size(), reinterpret_cast<const uint8_t *>(system.data()),
+                                   system.size())) {
         fail("the ROMs do not load");
         return 0;
     }
@@ -400,7 +402,7 @@ int web_save_state(void)
 {
     size_t size = to7_snapshot_size();
     std::vector<uint8_t> content(size);
-    if (size == 0 || to7_save_snapshot_memory(content.data(), size) != 1)
+    if (size == 0 || !to7_save_snapshot_memory(content.data(), size))
         return 0;
     z_stream z{};
     if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 16 + MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)

@@ -88,8 +88,8 @@ long type_line(const std::string &text) {
 }  // namespace
 
 int main() {
-    if (chdir(TO7_ROM_DIR) != 0 || to7_load_roms(TO7_ROMS_WITHOUT_DISK) != 1 ||
-        to7_load_cartridge(TO7_BASIC_IMAGE) != 2) {
+    if (chdir(TO7_ROM_DIR) != 0 || !to7_load_roms(TO7_ROMS_WITHOUT_DISK) ||
+        !to7_load_cartridge(TO7_BASIC_IMAGE)) {
         std::fprintf(stderr, "basic_bench: %s\n", to7_error_text);
         return 1;
     }
@@ -110,7 +110,7 @@ int main() {
     char tape_path[] = "/tmp/basic_bench_XXXXXX";
     int fd = mkstemp(tape_path);
     if (fd < 0 || write(fd, tape.data(), tape.size()) != ssize_t(tape.size()) ||
-        to7_cassette_load(tape_path) != 0) {
+        !to7_cassette_load(tape_path)) {
         std::fprintf(stderr, "basic_bench: cannot make the tape %s\n", tape_path);
         return 1;
     }

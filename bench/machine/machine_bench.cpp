@@ -69,7 +69,7 @@ bool load_workload(void)
     std::string rom = std::string(dir) + "/to770.rom";
     std::ofstream(rom, std::ios::binary).write(reinterpret_cast<const char *>(image.data()),
                                                std::streamsize(image.size()));
-    bool ok = chdir(dir) == 0 && to7_load_roms(TO7_ROMS_WITHOUT_DISK) == 1;
+    bool ok = chdir(dir) == 0 && to7_load_roms(TO7_ROMS_WITHOUT_DISK);
     if (chdir(saved) != 0)
         ok = false;
     std::remove(rom.c_str());
@@ -88,7 +88,7 @@ bool load_shipped_roms(const char *dir)
         std::fprintf(stderr, "machine_bench: no directory %s\n", dir);
         return false;
     }
-    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK) == 1;
+    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK);
     if (chdir(saved) != 0)
         ok = false;
     if (!ok)

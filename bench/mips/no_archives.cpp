@@ -21,4 +21,4 @@ bool zip_image_is_zip(const char *) { return false; }
 ZipImageResult zip_image_find(const char *, ZipMediaKind) { return ZIP_IMAGE_UNREADABLE; }
 ZipImageResult zip_image_read(const char *, ZipMediaKind, ZipImage *) { return ZIP_IMAGE_UNREADABLE; }
 const char *zip_image_explain(ZipImageResult) { return "no archive support in this build"; }
-int zip_image_error(ZipImageResult) { return 1; }
+bool zip_image_error(ZipImageResult) { return false; }

@@ -45,7 +45,7 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
     char home[4096];
     ASSERT_NE(getcwd(home, sizeof home), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ASSERT_EQ(to7_load_roms(TO7_ROMS_WITHOUT_DISK), 1) << to7_error_text;
+    ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
     host_set_mixer_path("/nonexistent/mixer");

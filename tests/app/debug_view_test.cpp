@@ -53,7 +53,7 @@ TEST(DebugView, F10StopsTheViewTakesThePictureTabGivesItBackCommandsRun)
     char home[4096];
     ASSERT_NE(getcwd(home, sizeof home), nullptr);
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ASSERT_EQ(to7_load_roms(TO7_ROMS_WITHOUT_DISK), 1) << to7_error_text;
+    ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
     ASSERT_EQ(chdir(home), 0);
     to7_build_palette();
     to7_cold_reset();

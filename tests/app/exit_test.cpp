@@ -95,7 +95,7 @@ protected:
         tap(PAD_RIGHT, 2);
         tap(PAD_DOWN, 13);              // to "Settings"
         tap(PAD_A);
-        tap(PAD_UP, 10);                // from "Load settings" to "Display fps"
+        tap(PAD_UP, 9);                 // from "Load settings" to "Display fps"
         tap(PAD_A);
         tap(PAD_SELECT);
     }
@@ -159,12 +159,12 @@ TEST_F(ExitTest, SigtermKeepsTheSettingsChangedInPlay)
 TEST_F(ExitTest, LeavingTheMenusKeepsWhatChangedAndOnlyThat)
 {
     tap(PAD_Y);
-    EXPECT_EQ(menu_main(), 1);
+    menu_main();
     EXPECT_EQ(settings_file(), "") << "nothing changed: nothing written";
 
     change_volume_and_fps_in_the_menus();
     tap(PAD_Y);
-    EXPECT_EQ(menu_main(), 1);
+    menu_main();
     std::string file = settings_file();
     EXPECT_TRUE(holds(file, "master_volume=54")) << file;
     EXPECT_TRUE(holds(file, "thom_view_fps=1")) << file;
@@ -178,7 +178,7 @@ TEST_F(ExitTest, AGameWithItsOwnFileKeepsItsChangesThere)
     slot_set_game("Game");
     settings_read_current();
     host_volume_up();
-    EXPECT_EQ(settings_keep(), 0);
+    EXPECT_TRUE(settings_keep());
     std::ifstream in(dir.file("set/Game.set"));
     std::stringstream game;
     game << in.rdbuf();

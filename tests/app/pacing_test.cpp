@@ -27,11 +27,11 @@ protected:
         vtime_reset(1000);
         vtime_set_auto_advance(1);
         app_pacing_reset();
-        settings.skip_countdown = 0;
+        app_pacing.skip_countdown = 0;
         settings.frame_skip = 0;
         settings.speed_limit_fps = 0;
         settings.show_fps = 0;
-        settings.fps_measured = 0;
+        host_show_fps(0);
         settings.show_shift_indicators = 0;
     }
     void TearDown() override
@@ -76,21 +76,32 @@ TEST_F(PacingTest, FrameSkipPresentsOneFrameInMaxPlusOne)
     };
     for (const Case &c : cases) {
         settings.frame_skip = c.max;
-        settings.skip_countdown = 0;
+        app_pacing.skip_countdown = 0;
         *host_pixel_at(0, FRAME_TOP) = 0;
         EXPECT_EQ(run_frames(7), c.shown) << "max " << c.max;
     }
 }
 
+// A lower maximum chosen mid-count (in the settings menu) shows the next
+// frame at once, not after the old count runs out.
+TEST_F(PacingTest, ANewMaximumTakesEffectAtTheNextFrame)
+{
+    settings.frame_skip = 5;
+    *host_pixel_at(0, FRAME_TOP) = 0;
+    EXPECT_EQ(run_frames(2), (std::vector<int>{ 1, 1 }));
+    settings.frame_skip = 1;
+    EXPECT_EQ(run_frames(3), (std::vector<int>{ 1, 1, 3 }));
+}
+
 TEST_F(PacingTest, CountdownStaysPutWhenTheMaximumIsZero)
 {
-    // The settings menu resets the countdown when it changes the maximum;
-    // until then a maximum of 0 leaves a stale count alone.
+    // The countdown starts again when the maximum changes; until then a
+    // maximum of 0 leaves a stale count alone.
     settings.frame_skip = 0;
-    settings.skip_countdown = 3;
+    app_pacing.skip_countdown = 3;
     *host_pixel_at(0, FRAME_TOP) = 0;
     EXPECT_EQ(run_frames(3), (std::vector<int>{ 0, 0, 0 }));
-    EXPECT_EQ(settings.skip_countdown, 3);
+    EXPECT_EQ(app_pacing.skip_countdown, 3);
 }
 
 TEST_F(PacingTest, LimiterSpacesFramesByOneFiftieth)
@@ -184,16 +195,16 @@ TEST_F(PacingTest, FpsCountsTheFramesOfTheLastWholeSecond)
     settings.show_fps = 1;
     settings.frame_skip = 2;    // only a third of the frames shown
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_measured, 0) << "no whole second yet";
+    EXPECT_EQ(host_fps_shown(), 0) << "no whole second yet";
     // Frames end at 1000 + 20k: the first second holds frames 1 to 50.
     frame_end_times(49);
-    EXPECT_EQ(settings.fps_measured, 0);
+    EXPECT_EQ(host_fps_shown(), 0);
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_measured, 50);
+    EXPECT_EQ(host_fps_shown(), 50);
     EXPECT_EQ(app_pacing.fps_frames, 1) << "the frame that closed it opens the next";
     for (int second = 0; second < 5; second++) {
         frame_end_times(50);
-        EXPECT_EQ(settings.fps_measured, 50) << second;
+        EXPECT_EQ(host_fps_shown(), 50) << second;
     }
 
     struct Case { int limit; int shown; };
@@ -201,7 +212,7 @@ TEST_F(PacingTest, FpsCountsTheFramesOfTheLastWholeSecond)
     for (const Case &c : cases) {
         settings.speed_limit_fps = c.limit;
         frame_end_times(3 * c.shown);
-        EXPECT_EQ(settings.fps_measured, c.shown) << c.limit;
+        EXPECT_EQ(host_fps_shown(), c.shown) << c.limit;
     }
 }
 
@@ -214,17 +225,17 @@ TEST_F(PacingTest, FpsStartsAFreshSecondAfterAPause)
     frame_end_times(75);
     vtime_advance(5000);
     frame_end_times(1);
-    EXPECT_EQ(settings.fps_measured, 25);
+    EXPECT_EQ(host_fps_shown(), 25);
     frame_end_times(50);
-    EXPECT_EQ(settings.fps_measured, 50);
+    EXPECT_EQ(host_fps_shown(), 50);
 }
 
 TEST_F(PacingTest, FpsIsNotCountedWhileItsDisplayIsOff)
 {
     settings.speed_limit_fps = 50;
-    settings.fps_measured = 33;
+    host_show_fps(33);
     frame_end_times(120);
-    EXPECT_EQ(settings.fps_measured, 33);
+    EXPECT_EQ(host_fps_shown(), 33);
     EXPECT_EQ(app_pacing.fps_frames, 0);
 }
 

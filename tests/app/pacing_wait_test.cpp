@@ -22,7 +22,7 @@ protected:
     {
         app_test_screen();
         app_pacing_reset();
-        settings.skip_countdown = 0;
+        app_pacing.skip_countdown = 0;
         settings.frame_skip = 0;
         settings.show_fps = 0;
         settings.show_shift_indicators = 0;

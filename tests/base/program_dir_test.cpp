@@ -100,25 +100,29 @@ TEST_F(ProgramDirTest, TheSweepRemovesOldTemporariesOnlyInTheProgramsFolders)
 
 TEST_F(ProgramDirTest, AMissingFolderOfTheProgramIsMadeAndNothingElse)
 {
-    EXPECT_EQ(program_dir_make(home.c_str(), "save"), 0);
+    EXPECT_TRUE(program_dir_make(home.c_str(), "save"));
     EXPECT_TRUE(fs::is_directory(path("save")));
-    EXPECT_EQ(program_dir_make(home.c_str(), "save"), 0) << "already there";
+    EXPECT_TRUE(program_dir_make(home.c_str(), "save")) << "already there";
 
-    EXPECT_EQ(program_dir_make(home.c_str(), "elsewhere"), EINVAL);
-    EXPECT_EQ(program_dir_make(home.c_str(), "../save"), EINVAL);
+    EXPECT_FALSE(program_dir_make(home.c_str(), "elsewhere"));
+    EXPECT_EQ(errno, EINVAL);
+    EXPECT_FALSE(program_dir_make(home.c_str(), "../save"));
+    EXPECT_EQ(errno, EINVAL);
     EXPECT_FALSE(fs::exists(path("elsewhere")));
 
-    EXPECT_EQ(program_dir_make((home + "/gone").c_str(), "set"), ENOENT);
+    EXPECT_FALSE(program_dir_make((home + "/gone").c_str(), "set"));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(fs::exists(path("gone")));
 
     write("kbd");
-    EXPECT_EQ(program_dir_make(home.c_str(), "kbd"), ENOTDIR);
+    EXPECT_FALSE(program_dir_make(home.c_str(), "kbd"));
+    EXPECT_EQ(errno, ENOTDIR);
     EXPECT_TRUE(fs::is_regular_file(path("kbd")));
 
     // A read-only program directory: mkdir's own reason. Root passes every
     // permission check, so only the reason's presence is checked there.
     chmod(home.c_str(), 0555);
-    int err = program_dir_make(home.c_str(), "scr");
+    int err = program_dir_make(home.c_str(), "scr") ? 0 : errno;
     chmod(home.c_str(), 0755);
     if (geteuid() != 0) {
         EXPECT_EQ(err, EACCES);
@@ -173,7 +177,7 @@ TEST_F(ProgramDirTest, AFirstStartMakesTheUsersFoldersWithTheDemoMediaAndKeepsTh
     write("share/disk/demo.sap");
     write("share/to770.rom");
     ProgramPlaces places{ path("share"), path("data/to7emu"), true };
-    ASSERT_EQ(program_home_make(places), 0);
+    ASSERT_TRUE(program_home_make(places));
     for (int i = 0; PROGRAM_DIRS[i]; i++)
         EXPECT_TRUE(fs::is_directory(path("data/to7emu/") + PROGRAM_DIRS[i])) << PROGRAM_DIRS[i];
     EXPECT_TRUE(fs::exists(path("data/to7emu/k7/demo.k7")));
@@ -182,12 +186,13 @@ TEST_F(ProgramDirTest, AFirstStartMakesTheUsersFoldersWithTheDemoMediaAndKeepsTh
 
     // The user deleted the demo tape: a later start leaves it deleted.
     fs::remove(path("data/to7emu/k7/demo.k7"));
-    ASSERT_EQ(program_home_make(places), 0);
+    ASSERT_TRUE(program_home_make(places));
     EXPECT_FALSE(fs::exists(path("data/to7emu/k7/demo.k7")));
 
     // Something else where the home should be: the reason, nothing made.
     write("blocked");
-    EXPECT_EQ(program_home_make(ProgramPlaces{ path("share"), path("blocked/to7emu"), true }), ENOTDIR);
+    EXPECT_FALSE(program_home_make(ProgramPlaces{ path("share"), path("blocked/to7emu"), true }));
+    EXPECT_EQ(errno, ENOTDIR);
 
     program_data_set(path("share"));
     EXPECT_EQ(program_data_file("memo7/basic.m7"), path("share") + "/memo7/basic.m7");

@@ -23,10 +23,10 @@ void BasicTest::SetUpTestSuite() {
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
-    int loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
+    bool loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
     ASSERT_EQ(chdir(saved), 0);
-    ASSERT_EQ(loaded, 1) << to7_error_text;
-    ASSERT_EQ(to7_load_cartridge(TO7_BASIC_IMAGE), 2) << to7_error_text;
+    ASSERT_TRUE(loaded) << to7_error_text;
+    ASSERT_TRUE(to7_load_cartridge(TO7_BASIC_IMAGE)) << to7_error_text;
 }
 
 void BasicTest::SetUp() {

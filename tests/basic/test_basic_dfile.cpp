@@ -29,7 +29,7 @@ protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("data.k7", tape);
-        ASSERT_EQ(to7_cassette_load(dir_.path("data.k7").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.path("data.k7").c_str())) << to7_error_text;
     }
     std::vector<K7Entry> tape_files() {
         std::ifstream in(dir_.path("data.k7"), std::ios::binary);

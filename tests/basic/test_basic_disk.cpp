@@ -27,7 +27,7 @@ protected:
     void insert(const SapDisk &disk)
     {
         ASSERT_EQ(sapfs_save(path().c_str(), disk, true), "");
-        ASSERT_EQ(to7_disk_load(0, path().c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(0, path().c_str())) << to7_error_text;
     }
     std::string path() const { return dir_.path("disk.sap"); }
     std::vector<uint8_t> image() const
@@ -190,7 +190,7 @@ TEST_F(BasicDisk, AProtectedOrFullDiskIsLeftAsItWas) {
     // An image held in memory (as a zipped one is) is never written,
     // whatever the setting says.
     to7_set_media_writable(1);
-    ASSERT_EQ(to7_disk_load_bytes(0, "some.sap", some.bytes.data(), some.bytes.size()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load_bytes(0, "some.sap", some.bytes.data(), some.bytes.size())) << to7_error_text;
     EXPECT_EQ(run("OPEN \"O\",#1,\"0:X\""), "Disk write-protected\n");
     // The file that fits in the last block goes on.
     insert(full);

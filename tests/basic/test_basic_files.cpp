@@ -35,7 +35,7 @@ protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("tape.k7", tape);
-        ASSERT_EQ(to7_cassette_load(dir_.path("tape.k7").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
     }
     std::vector<K7Entry> tape_files() {
         std::ifstream in(dir_.path("tape.k7"), std::ios::binary);
@@ -237,7 +237,7 @@ TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
     ASSERT_EQ(sapfs_add(&disk, "LINES.BAS", std::vector<uint8_t>(text.begin(), text.end()), 0, 0xFF), "");
     ASSERT_EQ(sapfs_add(&disk, "CODE.BIN", code, 2, 0), "");
     ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), disk, false), "");
-    ASSERT_EQ(to7_disk_load(1, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(1, dir_.path("disk.sap").c_str())) << to7_error_text;
 
     EXPECT_EQ(run("RUN \"1:SQUARES\""), " 1  4  9 OK\n");
     EXPECT_EQ(run("LOAD \"1:LINES\""), "");
@@ -250,7 +250,7 @@ TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
 TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
     to7_set_media_writable(1);
     ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
-    ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, dir_.path("disk.sap").c_str())) << to7_error_text;
     enter(PROGRAM);
     // Long enough for two blocks of the ASCII form.
     for (int n = 100; n < 180; n++) enter({ std::to_string(n) + " REM " + std::string(20, 'X') });
@@ -318,7 +318,7 @@ TEST_F(BasicFiles, RenumChangesTheLinesAndTheirReferences) {
 TEST_F(BasicFiles, SavemOntoADiskIsAMachineCodeFileTheDiskToolReads) {
     to7_set_media_writable(1);
     ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
-    ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, dir_.path("disk.sap").c_str())) << to7_error_text;
     for (int i = 0; i < 600; i++) poke(0x7000 + i, uint8_t(i * 3 + 1));
     EXPECT_EQ(run("SAVEM \"0:CODE\",&H7000,&H7257"), "");
     SapDisk disk;

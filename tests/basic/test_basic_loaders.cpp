@@ -55,11 +55,11 @@ protected:
         ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", basic_tokenized({ { 10, "\xAA &H7F00,90:\xAB \"AUTO RAN\"" } }), 0, 0), "");
         if (!boot.empty()) sapfs_write_sector(&disk, 0, 1, boot.data());
         ASSERT_EQ(sapfs_save(dir_.path("auto.sap").c_str(), disk, false), "");
-        ASSERT_EQ(to7_disk_load(0, dir_.path("auto.sap").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(0, dir_.path("auto.sap").c_str())) << to7_error_text;
     }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("game.k7", tape);
-        ASSERT_EQ(to7_cassette_load(dir_.path("game.k7").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.path("game.k7").c_str())) << to7_error_text;
     }
     RomTempDir dir_;
 };
@@ -113,7 +113,7 @@ TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", basic_tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
     ASSERT_EQ(sapfs_save(dir_.path("other.sap").c_str(), disk, false), "");
-    ASSERT_EQ(to7_disk_load(0, dir_.path("other.sap").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, dir_.path("other.sap").c_str())) << to7_error_text;
     EXPECT_FALSE(cold_start_until(0x7F00, 90));
     EXPECT_TRUE(screen_has("Ok")) << screen();
     EXPECT_EQ(run("LIST"), "");
@@ -209,9 +209,9 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
                 run_frames(1);
             ASSERT_TRUE(screen_has("bytes free")) << screen();
             if (m.disk)
-                ASSERT_EQ(to7_disk_load(0, dir_.path(m.file).c_str()), 0) << to7_error_text;
+                ASSERT_TRUE(to7_disk_load(0, dir_.path(m.file).c_str())) << to7_error_text;
             else
-                ASSERT_EQ(to7_cassette_load(dir_.path(m.file).c_str()), 0) << to7_error_text;
+                ASSERT_TRUE(to7_cassette_load(dir_.path(m.file).c_str())) << to7_error_text;
             to7_cassette_seek(0);
             type_text(std::string(command) + "\n");
             bool ran = false;
@@ -241,7 +241,7 @@ TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
     sapfs_write_sector(&disk, 0, 1, disk_boot_sector(code.bytes, 1).data());
     poke(0x7F00, 0);
     ASSERT_EQ(sapfs_save(dir_.path("notes.sap").c_str(), disk, false), "");
-    ASSERT_EQ(to7_disk_load(0, dir_.path("notes.sap").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, dir_.path("notes.sap").c_str())) << to7_error_text;
     enter({ "10 PRINT \"KEPT\"" });
     EXPECT_EQ(run("LOAD\"0:\""), "File not found\n");
     EXPECT_EQ(run("LOADM\"0:\""), "File not found\n");

@@ -97,7 +97,7 @@ TEST_F(AutotypeTest, DirWithACassetteTypesNothing)
 
 TEST_F(AutotypeTest, RunTxtLinesAndLookup)
 {
-    EXPECT_EQ(runtxt_load(), 1);                 // no file yet
+    EXPECT_FALSE(runtxt_load());                 // no file yet
     write_file("run.txt",
                "# demo=WRONG\n"
                "demo=RUN\"\"\r\n"
@@ -107,7 +107,7 @@ TEST_F(AutotypeTest, RunTxtLinesAndLookup)
                " demo=spaced name\n"
                "eq=A=B\n"
                "empty=\n");
-    EXPECT_EQ(runtxt_load(), 0);
+    EXPECT_TRUE(runtxt_load());
     struct { const char *name; const char *command; } cases[] = {
         { "demo", "RUN\"\"" },
         { "DEMO", "RUN\"\"" },                   // any letter case
@@ -134,7 +134,7 @@ TEST_F(AutotypeTest, RunTxtLinesAndLookup)
 TEST_F(AutotypeTest, RunTxtCommandReplacesTheBuiltInOnes)
 {
     write_file("run.txt", "DEMO=LOADM\"CASS:\",,R\n");
-    ASSERT_EQ(runtxt_load(), 0);
+    ASSERT_TRUE(runtxt_load());
     strcpy(settings.game_name, "demo");
     for (int command : { COMMAND_RUN, COMMAND_LOAD, COMMAND_LOADM })
         EXPECT_STREQ(autotype_command_text(command), "LOADM\"CASS:\",,R");
@@ -147,7 +147,7 @@ TEST_F(AutotypeTest, LongCommandIsTypedUpToIts128thCharacter)
 {
     std::string command = std::string(127, 'A') + "B" + std::string(72, 'C');
     write_file("run.txt", "long=" + command + "\n");
-    ASSERT_EQ(runtxt_load(), 0);
+    ASSERT_TRUE(runtxt_load());
     ASSERT_EQ(strlen(runtxt_lookup("long")), 200u);
     leave_startup();
     autotype_start(runtxt_lookup("long"));
@@ -180,7 +180,7 @@ TEST_F(AutotypeTest, NewTextReplacesTheOneBeingTyped)
 TEST_F(AutotypeTest, ShippedTableTypesTheDemoCommand)
 {
     write_file("run.txt", read_file(std::string(TO7_SOURCE_DIR) + "/assets/run.txt"));
-    ASSERT_EQ(runtxt_load(), 0);
+    ASSERT_TRUE(runtxt_load());
     EXPECT_EQ(runtxt_lookup("MYGAME"), nullptr);
     strcpy(settings.game_name, "Demo");
     leave_startup();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controls/controls.h"
 #include "host/host.h"
 #include "tests/support/temp_dir.h"
 
@@ -37,8 +38,8 @@ struct Fakes {
     int menu_main = 0;
     int slot_load = 0;
     int slot_save = 0;
-    int slot_load_result = 0;   // what the fake slots answer
-    int slot_save_result = 0;
+    FrontSlotLoad slot_load_result = FRONT_SLOT_LOADED;   // what the fake slots answer
+    bool slot_save_result = true;
     std::vector<std::string> set_game;
     std::vector<std::string> loaded_images;
     int live_images = 0;

@@ -126,7 +126,7 @@ TEST_F(DispatchTest, AutofireOffReleasesAPressedFire)
     fakes.keys.clear();
     kbd_run_command(KEY_C_AUTOFIRE);
     EXPECT_EQ(settings.autofire_on, 0);
-    EXPECT_EQ(settings.autofire_phase, 0);
+    EXPECT_FALSE(kbd_autofire_next_press());
     EXPECT_EQ(fakes.keys, (std::vector<KeyEventRecord>{ { 80, 0, vtime_now(), fakes.frame } }));
     fakes.keys.clear();
     frames(20);
@@ -149,7 +149,8 @@ struct CommandCase {
 const CommandCase COMMAND_CASES[] = {
     { KEY_C_FPS,      [] {},                                   [] { return settings.show_fps == 1; } },
     { KEY_C_JOY,      [] { settings.dpad_cursor_keys = 1; }, [] { return settings.dpad_cursor_keys == 0; } },
-    { KEY_C_RENDER,   [] {},                                   [] { return settings.render_mode == 0 && fakes.clear_screen == 1; } },
+    // The index of a command gone does nothing at all.
+    { KEY_C_UNUSED,   [] {},                                   [] { return fakes.clear_screen == 0 && fakes.soft_reset == 0; } },
     { KEY_C_LOAD,     [] {},                                   [] { return fakes.slot_load == 1; } },
     { KEY_C_SAVE,     [] {},                                   [] { return fakes.slot_save == 1; } },
     { KEY_C_RESET,    [] {},                                   [] { return fakes.clear_screen == 1 && fakes.soft_reset == 1 &&
@@ -169,7 +170,6 @@ TEST_F(DispatchTest, CommandKeys)
         SCOPED_TRACE(KEY_NAMES[c.key]);
         settings.show_fps = 0;
         settings.dpad_cursor_keys = 0;
-        settings.render_mode = 0;
         settings.autofire_on = 0;
         settings.autofire_period = 6;
         screenshot_countdown = 0;
@@ -184,19 +184,19 @@ TEST_F(DispatchTest, CommandKeys)
 // The slot command keys say how they went over the picture.
 TEST_F(DispatchTest, SlotCommandKeysSayHowTheyWent)
 {
-    struct Case { int key; int result; const char *message; };
+    struct Case { int key; FrontSlotLoad loaded; bool saved; const char *message; };
     const Case CASES[] = {
-        { KEY_C_LOAD, 0,  "Slot loaded" },
-        { KEY_C_LOAD, -1, "Slot empty" },
-        { KEY_C_LOAD, 1,  "Slot not loaded" },
-        { KEY_C_SAVE, 0,  "Slot saved" },
-        { KEY_C_SAVE, 1,  "Slot not saved" },
+        { KEY_C_LOAD, FRONT_SLOT_LOADED, true,  "Slot loaded" },
+        { KEY_C_LOAD, FRONT_SLOT_EMPTY,  true,  "Slot empty" },
+        { KEY_C_LOAD, FRONT_SLOT_FAILED, true,  "Slot not loaded" },
+        { KEY_C_SAVE, FRONT_SLOT_LOADED, true,  "Slot saved" },
+        { KEY_C_SAVE, FRONT_SLOT_LOADED, false, "Slot not saved" },
     };
     for (const Case &c : CASES) {
         SCOPED_TRACE(c.message);
         fakes = Fakes{};
-        fakes.slot_load_result = c.result;
-        fakes.slot_save_result = c.result;
+        fakes.slot_load_result = c.loaded;
+        fakes.slot_save_result = c.saved;
         kbd_run_command(c.key);
         EXPECT_EQ(fakes.messages, std::vector<std::string>{ c.message });
     }

@@ -18,16 +18,15 @@ Fakes fakes;
 
 namespace {
 
-int fake_menu_main(void)
+void fake_menu_main(void)
 {
     fakes.menu_main++;
     if (fakes.on_menu_main)
         fakes.on_menu_main();
-    return 1;
 }
 
-int fake_slot_load(void) { fakes.slot_load++; return fakes.slot_load_result; }
-int fake_slot_save(void) { fakes.slot_save++; return fakes.slot_save_result; }
+FrontSlotLoad fake_slot_load(void) { fakes.slot_load++; return fakes.slot_load_result; }
+bool fake_slot_save(void) { fakes.slot_save++; return fakes.slot_save_result; }
 void fake_set_game(const char *name) { fakes.set_game.push_back(name); }
 
 const ControlsFront FAKE_FRONT = {

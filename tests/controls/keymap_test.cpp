@@ -80,7 +80,7 @@ TEST_F(KeymapTest, LoadFileLineRules)
         write_file("m.kbd", c.text);
         kbd_keymap = scrambled();
         kbd_l_active = true;
-        ASSERT_EQ(kbd_load_file("m.kbd"), 0);
+        ASSERT_TRUE(kbd_load_file("m.kbd"));
         KeyMapping expected = KEYMAP_DEFAULTS;
         if (c.entry >= 0)
             *kbd_map_entry(&expected, c.entry) = c.value;
@@ -93,14 +93,14 @@ TEST_F(KeymapTest, LoadFileLineRules)
 TEST_F(KeymapTest, LongLineIsReadInPiecesOf511)
 {
     write_file("m.kbd", std::string(511, 'z') + "B=7\n" + std::string(600, 'q') + "\nA=3\n");
-    ASSERT_EQ(kbd_load_file("m.kbd"), 0);
+    ASSERT_TRUE(kbd_load_file("m.kbd"));
     EXPECT_EQ(kbd_keymap.normal[BUTTON_B], 7);
     EXPECT_EQ(kbd_keymap.normal[BUTTON_A], 3);
 }
 
 TEST_F(KeymapTest, SavedDefaultsHaveTheWrittenForm)
 {
-    ASSERT_EQ(kbd_save_file("m.kbd"), 0);
+    ASSERT_TRUE(kbd_save_file("m.kbd"));
     std::string text = read_file("m.kbd");
     EXPECT_EQ(text.substr(0, 6), "UP=73\n");
     std::vector<std::string> lines;
@@ -117,18 +117,32 @@ TEST_F(KeymapTest, SavedDefaultsHaveTheWrittenForm)
     EXPECT_EQ(lines[64], "GAMEPAD_AXIS_Y=1");
 }
 
+// A file from when key 83 was a command (the render mode) still loads:
+// the button that named it is unassigned, the rest as written, and a
+// gamepad entry of the same number is no key and stays.
+TEST_F(KeymapTest, AFileNamingTheCommandGoneLoadsWithThatButtonFree)
+{
+    write_file("old.kbd", "A=83\nL_X=83\nB=84\nGAMEPAD_A=83\n");
+    kbd_keymap = scrambled();
+    ASSERT_TRUE(kbd_load_file("old.kbd"));
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEY_UNASSIGNED);
+    EXPECT_EQ(kbd_keymap.l_map[BUTTON_X], KEY_UNASSIGNED);
+    EXPECT_EQ(kbd_keymap.normal[BUTTON_B], 84);
+    EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_A], 83);
+}
+
 // The gamepad lines: a file written before they existed loads with the
 // default gamepad, and a remapped gamepad reaches the button reader.
 TEST_F(KeymapTest, GamepadLinesRemapThePadAndOldFilesKeepTheDefaults)
 {
     write_file("old.kbd", "A=5\nL_X=84\n");
     kbd_keymap = scrambled();
-    ASSERT_EQ(kbd_load_file("old.kbd"), 0);
+    ASSERT_TRUE(kbd_load_file("old.kbd"));
     EXPECT_EQ(kbd_keymap.normal[BUTTON_A], 5);
     EXPECT_EQ(memcmp(&kbd_keymap.gamepad, &PAD_GAMEPAD_DEFAULTS, sizeof kbd_keymap.gamepad), 0);
 
     write_file("pad.kbd", "gamepad_a=9\nGAMEPAD_B=-1\nGAMEPAD_AXIS_X=3\n");
-    ASSERT_EQ(kbd_load_file("pad.kbd"), 0);
+    ASSERT_TRUE(kbd_load_file("pad.kbd"));
     EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_A], 9);
     EXPECT_EQ(kbd_keymap.gamepad.entry[BUTTON_B], -1);
     EXPECT_EQ(kbd_keymap.gamepad.entry[GAMEPAD_AXIS_X], 3);
@@ -162,11 +176,11 @@ TEST_F(KeymapTest, SaveReadBackAndAnyLineOrder)
     map.normal[BUTTON_A] = -3;
     map.r_map[BUTTON_Y] = 95;
     kbd_keymap = map;
-    ASSERT_EQ(kbd_save_file("m.kbd"), 0);
+    ASSERT_TRUE(kbd_save_file("m.kbd"));
     EXPECT_EQ(temporaries_of("m.kbd"), 0);
 
     kbd_reset();
-    ASSERT_EQ(kbd_load_file("m.kbd"), 0);
+    ASSERT_TRUE(kbd_load_file("m.kbd"));
     EXPECT_TRUE(same(kbd_keymap, map));
 
     // The same lines written by hand in reverse order.
@@ -182,33 +196,33 @@ TEST_F(KeymapTest, SaveReadBackAndAnyLineOrder)
     }
     write_file("r.kbd", reversed);
     kbd_reset();
-    ASSERT_EQ(kbd_load_file("r.kbd"), 0);
+    ASSERT_TRUE(kbd_load_file("r.kbd"));
     EXPECT_TRUE(same(kbd_keymap, map));
 }
 
-TEST_F(KeymapTest, MissingFileLeavesTheMappingAndReturns1)
+TEST_F(KeymapTest, MissingFileLeavesTheMappingAndFails)
 {
     kbd_keymap = scrambled();
     kbd_r_active = true;
-    EXPECT_EQ(kbd_load_file("absent.kbd"), 1);
+    EXPECT_FALSE(kbd_load_file("absent.kbd"));
     EXPECT_TRUE(same(kbd_keymap, scrambled()));
     EXPECT_FALSE(kbd_r_active);
 }
 
 TEST_F(KeymapTest, SaveWhereNoFileCanBeMadeFails)
 {
-    EXPECT_EQ(kbd_save_file("nodir/m.kbd"), 1);
+    EXPECT_FALSE(kbd_save_file("nodir/m.kbd"));
     EXPECT_FALSE(std::filesystem::exists("nodir"));
     // The per-game file: no kbd directory below the program directory.
-    EXPECT_EQ(kbd_save_current(), 1);
+    EXPECT_FALSE(kbd_save_current());
     // A file standing where the kbd directory should be.
     write_file("kbd", "not a directory");
-    EXPECT_EQ(kbd_save_current(), 1);
+    EXPECT_FALSE(kbd_save_current());
     EXPECT_EQ(read_file("kbd"), "not a directory");
     // A directory standing where the file should be: the finished
     // temporary file cannot replace it and is removed.
     ASSERT_TRUE(std::filesystem::create_directory("m.kbd"));
-    EXPECT_EQ(kbd_save_file("m.kbd"), 1);
+    EXPECT_FALSE(kbd_save_file("m.kbd"));
     EXPECT_TRUE(std::filesystem::is_directory("m.kbd"));
     EXPECT_EQ(temporaries_of("m.kbd"), 0);
 }
@@ -223,7 +237,7 @@ TEST_F(KeymapTest, FailedSaveKeepsTheOldFile)
 
     {
         FullDisk full(100);
-        EXPECT_EQ(kbd_save_file("m.kbd"), 1);
+        EXPECT_FALSE(kbd_save_file("m.kbd"));
     }
     EXPECT_EQ(read_file("m.kbd"), old_text);
     EXPECT_EQ(temporaries_of("m.kbd"), 0);
@@ -235,7 +249,7 @@ TEST_F(KeymapTest, CurrentGameFileRoundTrip)
     ASSERT_TRUE(std::filesystem::create_directory("kbd"));
     strcpy(settings.game_name, "Game");
     kbd_keymap.normal[BUTTON_X] = 44;
-    ASSERT_EQ(kbd_save_current(), 0);
+    ASSERT_TRUE(kbd_save_current());
     EXPECT_TRUE(std::filesystem::exists("kbd/Game.kbd"));
 
     kbd_reset();

@@ -75,7 +75,7 @@ protected:
         std::vector<uint8_t> tape;
         ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
         dir_.write("demo.k7", tape);
-        ASSERT_EQ(to7_cassette_load(dir_.path("demo.k7").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.path("demo.k7").c_str())) << to7_error_text;
     }
 
     // The shipped run.txt read as the program reads it from its directory.
@@ -88,9 +88,9 @@ protected:
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
         ASSERT_EQ(chdir(dir_.path("").c_str()), 0);
-        int loaded = runtxt_load();
+        bool loaded = runtxt_load();
         ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(loaded, 0);
+        ASSERT_TRUE(loaded);
     }
 
     RomTempDir dir_;
@@ -156,7 +156,7 @@ TEST_F(TypingRomTest, ShippedCommandRunsTheShowcaseFromTheShippedTape)
     std::string tape = std::string(TO7_ROM_DIR) + "/k7/demo.k7";
     if (!std::ifstream(tape))
         GTEST_SKIP() << "the demo tape is not built";
-    ASSERT_EQ(to7_cassette_load(tape.c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(tape.c_str())) << to7_error_text;
     ASSERT_NO_FATAL_FAILURE(load_shipped_run_txt());
 
     ASSERT_TRUE(wait_prompt());

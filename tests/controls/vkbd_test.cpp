@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <regex>
 
 #include "controls/controls.h"
 #include "controls/controls_internal.h"
@@ -377,7 +378,7 @@ TEST_F(VkbdTest, SkinNamedDefaultInCapitalsIsChosen)
     make_skin("zeta");
     make_skin(".hidden");
     write_file("graphics/afile", "x");
-    EXPECT_EQ(vkbd_load_skin(), 1);
+    EXPECT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_max, 2);
     EXPECT_STREQ(vkbd_skin_names[0], "Classic/");
     EXPECT_STREQ(vkbd_skin_names[1], "Default/");
@@ -405,13 +406,15 @@ TEST_F(VkbdTest, WithoutDefaultTheFirstSkinIsChosen)
     EXPECT_STREQ(vkbd_skin_names[0], "Alpha/");
 }
 
-// The messages go to standard output: the child points it at standard
-// error, where the death test reads.
-TEST_F(VkbdTest, MissingImageEndsTheProgram)
+// A load that finds no skin says why and leaves nothing loaded; the
+// program, not the keyboard, decides to stop.
+TEST_F(VkbdTest, MissingImageIsAnErrorNotAnExit)
 {
     make_skin("default", "nums_s_c.png");
-    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
-                "can't load image \\./graphics/default//nums_s_c\\.png");
+    EXPECT_FALSE(vkbd_load_skin());
+    EXPECT_TRUE(std::regex_search(vkbd_skin_error(), std::regex("can't load image \\./graphics/default//nums_s_c\\.png"))) << vkbd_skin_error();
+    EXPECT_FALSE(vkbd_skin_ready());
+    EXPECT_EQ(fakes.live_images, 0);
 }
 
 // An empty directory or one short of an image is never offered; a skin
@@ -424,7 +427,7 @@ TEST_F(VkbdTest, OnlyCompleteSkinsAreListedAndAFailingOneGivesWayAtStart)
     make_skin("default");
     write_file("graphics/default/nums_s_c.png", "not a picture");
     make_skin("zeta");
-    EXPECT_EQ(vkbd_load_skin(), 1);
+    EXPECT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_max, 1);
     EXPECT_STREQ(vkbd_skin_names[0], "default/");
     EXPECT_STREQ(vkbd_skin_names[1], "zeta/");
@@ -440,22 +443,28 @@ TEST_F(VkbdTest, OnlyCompleteSkinsAreListedAndAFailingOneGivesWayAtStart)
     EXPECT_TRUE(vkbd_skin_ready());
 }
 
-TEST_F(VkbdTest, NoSkinThatLoadsEndsTheProgramAtStart)
+TEST_F(VkbdTest, NoSkinThatLoadsIsAnErrorAtStart)
 {
     make_skin("default");
     write_file("graphics/default/keys.png", "not a picture");
-    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
-                "no usable keyboard skin in \\./graphics/ directory !");
+    EXPECT_FALSE(vkbd_load_skin());
+    EXPECT_TRUE(std::regex_search(vkbd_skin_error(), std::regex("no usable keyboard skin in \\./graphics/ directory !"))) << vkbd_skin_error();
+    EXPECT_FALSE(vkbd_skin_ready());
+    EXPECT_EQ(fakes.live_images, 0);
 }
 
-TEST_F(VkbdTest, NoSkinEndsTheProgram)
+TEST_F(VkbdTest, NoSkinIsAnError)
 {
-    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
-                "no keyboard skin in \\./graphics/ directory !");
+    EXPECT_FALSE(vkbd_load_skin());
+    EXPECT_TRUE(std::regex_search(vkbd_skin_error(), std::regex("no keyboard skin in \\./graphics/ directory !"))) << vkbd_skin_error();
+    EXPECT_FALSE(vkbd_skin_ready());
+    EXPECT_EQ(fakes.live_images, 0);
     std::filesystem::create_directory("graphics");
     write_file("graphics/notadir", "x");
-    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
-                "no keyboard skin in \\./graphics/ directory !");
+    EXPECT_FALSE(vkbd_load_skin());
+    EXPECT_TRUE(std::regex_search(vkbd_skin_error(), std::regex("no keyboard skin in \\./graphics/ directory !"))) << vkbd_skin_error();
+    EXPECT_FALSE(vkbd_skin_ready());
+    EXPECT_EQ(fakes.live_images, 0);
 }
 
 // "./graphics/" + name + "/" + "/keys.png" must fit 128 bytes; a longer
@@ -464,8 +473,10 @@ TEST_F(VkbdTest, SkinNameTooLongForThePathIsAMissingSkin)
 {
     std::string name(110, 'k');
     make_skin(name);
-    EXPECT_EXIT({ dup2(2, 1); vkbd_load_skin(); }, ::testing::ExitedWithCode(1),
-                "can't load image \\./graphics/k+//keys\\.png");
+    EXPECT_FALSE(vkbd_load_skin());
+    EXPECT_TRUE(std::regex_search(vkbd_skin_error(), std::regex("can't load image \\./graphics/k+//keys\\.png"))) << vkbd_skin_error();
+    EXPECT_FALSE(vkbd_skin_ready());
+    EXPECT_EQ(fakes.live_images, 0);
     EXPECT_TRUE(fakes.loaded_images.empty());
 }
 

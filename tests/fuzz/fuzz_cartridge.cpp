@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_write_file(path, data, size);
 
     uint64_t before = fuzz_machine_digest();
-    if (to7_load_cartridge(path.c_str()) != 2) {
+    if (!to7_load_cartridge(path.c_str())) {
         if (fuzz_machine_digest() != before)
             fuzz_fail("a refused cartridge changed the machine");
         return 0;

@@ -68,7 +68,7 @@ const std::string &fuzz_machine_start(void)
     uint8_t disk_rom[2048] = {};
     fuzz_write_file(dir + "/cd90-640.rom", disk_rom, sizeof disk_rom);
     char *saved = getcwd(nullptr, 0);
-    if (chdir(dir.c_str()) != 0 || to7_load_roms(TO7_ROMS_WITH_DISK) != 1 || chdir(saved) != 0)
+    if (chdir(dir.c_str()) != 0 || !to7_load_roms(TO7_ROMS_WITH_DISK) || chdir(saved) != 0)
         fuzz_fail("the machine does not start");
     free(saved);
     to7_cold_reset();

@@ -91,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_write_file(path, disk.bytes.data(), disk.bytes.size());
 
     uint64_t before = fuzz_machine_digest();
-    if (to7_disk_load(0, path.c_str()) != 0) {
+    if (!to7_disk_load(0, path.c_str())) {
         if (fuzz_machine_digest() != before)
             fuzz_fail("a refused image changed the machine");
     }

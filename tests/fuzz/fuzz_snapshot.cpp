@@ -137,7 +137,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static const std::string good_path = dir + "/good.stz";
     static const std::string path = dir + "/input.stz";
     static const std::vector<uint8_t> good = [] {
-        if (to7_save_snapshot(good_path.c_str()) != 1)
+        if (!to7_save_snapshot(good_path.c_str()))
             fuzz_fail("cannot save the baseline");
         std::vector<uint8_t> content = gunzip(good_path);
         if (content.size() != FIXED)
@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Whatever the file held must not bring the machine down.
     mc6809_run_instructions(2000);
     to7_sound_index = 0;
-    if (to7_load_snapshot(good_path.c_str()) != 1 || fuzz_machine_digest() != baseline)
+    if (!to7_load_snapshot(good_path.c_str()) || fuzz_machine_digest() != baseline)
         fuzz_fail("the baseline no longer loads as it was saved");
     return 0;
 }

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     fuzz_write_file(path, data, size);
 
     uint64_t before = fuzz_machine_digest();
-    if (to7_load_snapshot_zip(path.c_str()) == 0 && fuzz_machine_digest() != before)
+    if (!to7_load_snapshot_zip(path.c_str()) && fuzz_machine_digest() != before)
         fuzz_fail("a refused zipped state changed the machine");
-    if (to7_disk_load(0, path.c_str()) == 0) {
+    if (to7_disk_load(0, path.c_str())) {
         uint8_t *monitor = to7_monitor_page();
         for (int t = 0; t < 80; t += 13) {
             monitor[0x49] = 0;
@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             to7_disk_trap(DISK_SERVICE_WRITE, &regs);
         }
     }
-    if (to7_cassette_load(path.c_str()) == 0) {
+    if (to7_cassette_load(path.c_str())) {
         uint8_t *monitor = to7_monitor_page();
         for (int i = 0; i < 64; i++) {
             monitor[0x29] = uint8_t(i % 8 == 7 ? 8 : 2);

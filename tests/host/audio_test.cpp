@@ -88,7 +88,7 @@ protected:
         host_test_start();
         host_set_mixer_path("/nonexistent/mixer");
         master_volume = 100;
-        settings.audio_muted = 0;
+        host_audio_unmute();
         settings.sound_on = 1;
         memset(to7_sound_buffer, 0, sizeof to7_sound_buffer);
         to7_sound_index = 0;
@@ -262,7 +262,7 @@ TEST_F(AudioTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
     const Case cases[] = { { 1, 1, true }, { 0, 0, true }, { 1, 0, true }, { 0, 1, false } };
     for (const Case &c : cases) {
         ASSERT_TRUE(host_audio_use_device({ HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES }));
-        settings.audio_muted = c.muted;
+        c.muted ? host_audio_mute() : host_audio_unmute();
         settings.sound_on = c.enabled;
         SquareWave wave;
         Device device;
@@ -271,9 +271,9 @@ TEST_F(AudioTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
         EXPECT_EQ(all_zero, c.silent) << "muted " << c.muted << " enabled " << c.enabled;
     }
     host_audio_mute();
-    EXPECT_EQ(settings.audio_muted, 1);
+    EXPECT_TRUE(host_audio_muted());
     host_audio_unmute();
-    EXPECT_EQ(settings.audio_muted, 0);
+    EXPECT_FALSE(host_audio_muted());
 }
 
 // Frames that come while the device takes nothing (a stalled device)
@@ -342,10 +342,10 @@ TEST_F(AudioTest, OpeningStartsPlaybackAndClearsTheMuteFlag)
 {
     SquareWave wave;
     wave.frame();
-    settings.audio_muted = 1;
+    host_audio_mute();
     ASSERT_TRUE(host_audio_open());
     EXPECT_EQ(host_audio_queued_frames(), 0) << "a fresh device starts from an empty ring";
-    EXPECT_EQ(settings.audio_muted, 0);
+    EXPECT_FALSE(host_audio_muted());
     EXPECT_EQ(SDL_GetAudioStatus(), SDL_AUDIO_PLAYING);
     SDL_CloseAudio();
 }

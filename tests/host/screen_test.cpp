@@ -214,7 +214,7 @@ TEST_F(ScreenTest, FpsTextShowsFramesOnBlack)
 {
     settings.show_fps = 1;
     settings.clock_applied = 200;
-    settings.fps_measured = 7;
+    host_show_fps(7);
     host_fill_screen(MARK);
     host_present_frame();
     const char *expected = platform_is_handheld() ? "200   7" : "  7 fps";
@@ -235,7 +235,7 @@ TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
 {
     settings.show_fps = 1;
     settings.clock_applied = 200;
-    settings.fps_measured = 50;
+    host_show_fps(50);
     host_present_frame();
     EXPECT_GT(count_pixels(0, 0, 41, 9, 0xFFFF), 0);
     settings.show_fps = 0;
@@ -255,7 +255,7 @@ TEST_F(ScreenTest, AFourDigitFpsTextIsBlankedWhole)
 {
     settings.show_fps = 1;
     settings.clock_applied = 200;
-    settings.fps_measured = 1234;
+    host_show_fps(1234);
     host_fill_screen(MARK);
     host_present_frame();
     EXPECT_GT(count_pixels(42, 0, 47, 9, 0xFFFF), 0) << "the eighth character";

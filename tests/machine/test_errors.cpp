@@ -15,7 +15,7 @@ TEST(ErrorText, EachCodeGivesItsTextByteForByte)
         { TO7_ERR_UNSUPPORTED,   "Erreur: p\xE9" "riph\xE9" "rique non support\xE9" "." },
     };
     for (const auto &c : CASES) {
-        EXPECT_EQ(to7_error(c.code, nullptr), 0);
+        EXPECT_FALSE(to7_error(c.code, nullptr));
         EXPECT_STREQ(to7_error_text, c.text) << "code " << c.code;
     }
     EXPECT_EQ(std::strlen(CASES[0].text), 47u);   // the é is one byte

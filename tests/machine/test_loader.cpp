@@ -69,7 +69,7 @@ TEST(RomLoad, BothSetsGetEveryPatchAndEmptyTheMedia)
             to7_free_memory();
             to7_drives[1].drive_kind = 2;
             to7_cassette.k7_counter = 7;
-            if (to7_load_roms(romset) != 1)
+            if (!to7_load_roms(romset))
                 return std::string("load failed: ") + to7_error_text;
             std::string out = compare_rom(expected_rom(romset == TO7_ROMS_WITH_DISK));
             if (to7_drives[1].drive_kind != 0 || to7_cassette.k7_counter != -1)
@@ -92,16 +92,16 @@ TEST(RomLoad, MissingFilesAreNamedAndMemoryIsReleased)
         WorkingDir cwd(dir.path(""));
         to7_free_memory();
         std::string out;
-        if (to7_load_roms(TO7_ROMS_WITHOUT_DISK) != 0 ||
+        if (to7_load_roms(TO7_ROMS_WITHOUT_DISK) ||
             std::strcmp(to7_error_text, "Erreur: impossible de trouver to770.rom") != 0)
             out += std::string("without to770.rom: ") + to7_error_text + "; ";
         dir.write("to770.rom", rom_file(100, system_rom_byte));   // short files pass
-        if (to7_load_roms(TO7_ROMS_WITH_DISK) != 0 ||
+        if (to7_load_roms(TO7_ROMS_WITH_DISK) ||
             std::strcmp(to7_error_text, "Erreur: impossible de trouver cd90-640.rom") != 0)
             out += std::string("without cd90-640.rom: ") + to7_error_text + "; ";
         if (to7_mem.rom_loaded || to7_mem.rom || to7_mem.ram[0])
             out += "memory kept after a failure; ";
-        if (to7_load_roms(TO7_ROMS_WITHOUT_DISK) != 1)
+        if (!to7_load_roms(TO7_ROMS_WITHOUT_DISK))
             out += "the fallback set did not load; ";
         else if (to7_mem.rom[2048] != system_rom_byte(0) || to7_mem.rom[2048 + 100] != 0)
             out += "short file not read as it is; ";
@@ -114,7 +114,7 @@ TEST(RomLoad, UnknownSetIsRefusedBeforeAnythingIsAllocated)
 {
     std::string report = run_in_child([] {
         to7_free_memory();
-        if (to7_load_roms(3) != 0 || to7_mem.rom_loaded || to7_mem.rom)
+        if (to7_load_roms(3) || to7_mem.rom_loaded || to7_mem.rom)
             return std::string("romset 3 accepted");
         if (std::strcmp(to7_error_text, "Erreur: p\xE9" "riph\xE9" "rique non support\xE9" ".") != 0)
             return std::string("text: ") + to7_error_text;
@@ -128,7 +128,7 @@ TEST(RomLoad, SecondLoadIsRefusedAndLeavesTheMachineAlone)
     uint8_t *rom = to7_mem.rom, *bank2 = to7_mem.ram[2];
     uint8_t before[TO7_ROM_SIZE];
     std::memcpy(before, rom, sizeof before);
-    EXPECT_EQ(to7_load_roms(TO7_ROMS_WITH_DISK), 0);
+    EXPECT_FALSE(to7_load_roms(TO7_ROMS_WITH_DISK));
     EXPECT_STREQ(to7_error_text, "Erreur: initialisation multiple de l'\xE9" "mulateur.");
     EXPECT_TRUE(to7_mem.rom_loaded);
     EXPECT_EQ(to7_mem.rom, rom);
@@ -149,7 +149,7 @@ TEST_F(CartridgeLoad, LengthsGivePagesWithZeroFilledTails)
     for (const auto &c : CASES) {
         std::vector<uint8_t> image = cartridge_image(c.bytes);
         dir.write("cart.m7", image);
-        ASSERT_EQ(to7_load_cartridge(dir.path("cart.m7").c_str()), 2) << c.bytes;
+        ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str())) << c.bytes;
         ASSERT_EQ(to7_mem.cart_pages, c.pages) << c.bytes;
         for (int p = 0; p < TO7_CART_MAX_PAGES; p++)
             EXPECT_EQ(to7_mem.cart[p] != nullptr, p < c.pages) << c.bytes << " page " << p;
@@ -165,7 +165,7 @@ TEST_F(CartridgeLoad, RejectedFilesLeaveTheOldPagesAsTheyWere)
 {
     TempDir dir;
     dir.write("good.m7", cartridge_image(32768));
-    ASSERT_EQ(to7_load_cartridge(dir.path("good.m7").c_str()), 2);
+    ASSERT_TRUE(to7_load_cartridge(dir.path("good.m7").c_str()));
     uint8_t *pages[2] = { to7_mem.cart[0], to7_mem.cart[1] };
     std::vector<uint8_t> saved(pages[1], pages[1] + TO7_CART_PAGE_SIZE);
 
@@ -187,7 +187,7 @@ TEST_F(CartridgeLoad, RejectedFilesLeaveTheOldPagesAsTheyWere)
         to7_error(c.error, nullptr);
         std::strcpy(expected, to7_error_text);
         to7_error_text[0] = 0;
-        EXPECT_EQ(to7_load_cartridge(dir.path(c.name).c_str()), 0) << c.name;
+        EXPECT_FALSE(to7_load_cartridge(dir.path(c.name).c_str())) << c.name;
         EXPECT_STREQ(to7_error_text, expected) << c.name;
         EXPECT_EQ(to7_mem.cart_pages, 2) << c.name;
         EXPECT_EQ(to7_mem.cart[0], pages[0]) << c.name;
@@ -202,16 +202,16 @@ TEST_F(CartridgeLoad, ShorterCartridgeNeverLeavesTheWindowOnAFreedPage)
     dir.write("four.m7", cartridge_image(65536));
     dir.write("one.m7", cartridge_image(4096));
     boot("START   STA $0003\nDONE    BRA DONE\n");
-    ASSERT_EQ(to7_load_cartridge(dir.path("four.m7").c_str()), 2);
+    ASSERT_TRUE(to7_load_cartridge(dir.path("four.m7").c_str()));
     to7_cold_reset();
     ASSERT_TRUE(step_to("DONE"));
     ASSERT_EQ(peek(0x0000), 0x12);                 // page 2
-    ASSERT_EQ(to7_load_cartridge(dir.path("one.m7").c_str()), 2);
+    ASSERT_TRUE(to7_load_cartridge(dir.path("one.m7").c_str()));
     EXPECT_EQ(to7_pages.cart_page, 0);             // back in range, at the first page
     EXPECT_EQ(peek(0x0000), 0x10);
     // So the machine's state saves and loads back before any reset.
-    ASSERT_EQ(to7_save_snapshot(dir.path("state.stz").c_str()), 1);
-    EXPECT_EQ(to7_load_snapshot(dir.path("state.stz").c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(dir.path("state.stz").c_str()));
+    EXPECT_TRUE(to7_load_snapshot(dir.path("state.stz").c_str()));
     to7_cold_reset();
     EXPECT_EQ(peek(0x0000), 0x10);
 }

@@ -128,9 +128,9 @@ TEST_F(Video, WritesMarkTheirRowAndAStateLoadMarksThemAll)
         }
     }
     std::vector<uint8_t> state(to7_snapshot_size());
-    ASSERT_EQ(to7_save_snapshot_memory(state.data(), state.size()), 1);
+    ASSERT_TRUE(to7_save_snapshot_memory(state.data(), state.size()));
     std::memset(to7_rows_changed, 0, sizeof to7_rows_changed);
-    ASSERT_EQ(to7_load_snapshot_memory(state.data(), state.size()), 1);
+    ASSERT_TRUE(to7_load_snapshot_memory(state.data(), state.size()));
     for (int y = 0; y < TO7_SCREEN_H; y++)
         ASSERT_NE(to7_rows_changed[y], 0) << "row " << y;
 }

@@ -42,7 +42,7 @@ protected:
 
 TEST_F(Cassette, ReadsTheImageThenOneFFThenFails)
 {
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     *to7_ram_at(STATUS_BYTE) = 0x55;
     for (size_t i = 0; i < tape_.size(); i++)
         ASSERT_EQ(read_byte(), tape_[i]) << i;
@@ -60,7 +60,7 @@ TEST_F(Cassette, ReadsTheImageThenOneFFThenFails)
 TEST_F(Cassette, ProgramLoadsTheTapeThroughTheTrap)
 {
     file_put(dir_.file("short.k7"), pattern_bytes(300, 6));
-    ASSERT_EQ(to7_cassette_load(dir_.file("short.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("short.k7").c_str()));
     boot("        ORG $E000\n"
          "START   LDS #$9F00\n"
          "        LDX #$A000\n"
@@ -86,7 +86,7 @@ TEST_F(Cassette, ProgramLoadsTheTapeThroughTheTrap)
 TEST_F(Cassette, CounterAndRewind)
 {
     EXPECT_EQ(to7_cassette_counter(), 0);         // no tape
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 250; i++)
         read_byte();
     EXPECT_EQ(to7_cassette_counter(), 2);
@@ -133,7 +133,7 @@ TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
     regs.b = 0x42;
     EXPECT_TRUE(request(8, &regs));               // no tape
     EXPECT_EQ(peek(STATUS_BYTE), 0x80);
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 10; i++)
         read_byte();
     for (int op : { 4, 8, 0x24, 0x28 }) {
@@ -153,7 +153,7 @@ TEST_F(Cassette, WritesAreRefusedAndTheImageKept)
 TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
 {
     to7_set_media_writable(1);
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     ASSERT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
     Mc6809Regs regs{};
     regs.b = 0x01;
@@ -175,13 +175,13 @@ TEST_F(Cassette, WritableTapeTakesBlocksAndBytes)
 
 TEST_F(Cassette, FailedLoadKeepsThePreviousTape)
 {
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 10; i++)
         read_byte();
     std::filesystem::create_directory(dir_.file("folder.k7"));
     for (const char *name : { "missing.k7", "folder.k7" }) {
         to7_error_text[0] = 0;
-        EXPECT_EQ(to7_cassette_load(dir_.file(name).c_str()), 1) << name;
+        EXPECT_FALSE(to7_cassette_load(dir_.file(name).c_str())) << name;
         EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << name;
     }
     EXPECT_EQ(read_byte(), tape_[10]);
@@ -189,7 +189,7 @@ TEST_F(Cassette, FailedLoadKeepsThePreviousTape)
 
 TEST_F(Cassette, WritingSwitchedOnReachesTheTapeInTheDeckAtItsPlace)
 {
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 500; i++)
         read_byte();
     Mc6809Regs regs{};
@@ -216,7 +216,7 @@ TEST_F(Cassette, WritingSwitchedOnReachesTheTapeInTheDeckAtItsPlace)
 TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
 {
     to7_set_media_writable(1);
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     while (read_byte() >= 0) {}
     to7_cassette_seek(10);                         // to the end: counter 10 is byte 1000
     Mc6809Regs regs{};
@@ -244,7 +244,7 @@ TEST_F(Cassette, AFailedWriteLeavesTheTapeAsItWas)
 TEST_F(Cassette, AWritePastTheTapesEndIsRefusedAndGrowsNothing)
 {
     to7_set_media_writable(1);
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     Mc6809Regs regs{};
     regs.b = 0x42;
     for (int op : { 4, 8 }) {
@@ -264,7 +264,7 @@ TEST_F(Cassette, AZippedTapeIsNeverWritten)
     to7_set_media_writable(1);
     zip_put(dir_.file("tape.zip"), { { "tape.k7", tape_ } });
     std::vector<uint8_t> archive = file_bytes(dir_.file("tape.zip"));
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.zip").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.zip").c_str()));
     EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_ONLY);
     Mc6809Regs regs{};
     regs.b = 0x42;
@@ -282,7 +282,7 @@ TEST_F(Cassette, FailingMediumAnswersEveryReadWithTheCarry)
     // leads to a directory, so the next read from the device fails.
     const std::vector<uint8_t> tape = pattern_bytes(20000, 7);
     file_put(dir_.file("long.k7"), tape);
-    ASSERT_EQ(to7_cassette_load(dir_.file("long.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("long.k7").c_str()));
     for (int i = 0; i < 10; i++)
         ASSERT_EQ(read_byte(), tape[size_t(i)]);
     int folder = open(dir_.path.c_str(), O_RDONLY | O_DIRECTORY);

@@ -70,7 +70,7 @@ protected:
 
 TEST_F(Disk, ReadsEachSectorFromItsRecord)
 {
-    ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(1, path_.c_str()));
     for (auto [t, s] : { std::pair{ 0, 1 }, { 0, 16 }, { 1, 1 }, { 20, 2 }, { 39, 16 } }) {
         Answer a = call(DISK_SERVICE_READ, 1, t, s);
         EXPECT_EQ(a.status, 0);
@@ -103,7 +103,7 @@ TEST_F(Disk, StatusOfEveryReadFailure)
     }
     image[sap_record_offset(2, 6) + SAP_REC_SECTOR] = 7;
     file_put(path_, image);
-    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path_.c_str()));
 
     struct { const char *why; int drive, track, sector, status; } cases[] = {
         { "sound sector",        0,  2,  1, 0x00 },
@@ -135,7 +135,7 @@ TEST_F(Disk, StatusOfEveryReadFailure)
 
 TEST_F(Disk, OtherServicesAndDrive4)
 {
-    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path_.c_str()));
     struct { const char *why; DiskService service; int drive, track, sector, status; } cases[] = {
         { "reset",                DISK_SERVICE_RESET,  0, 0,  1, 0x44 },
         { "reset, drive 4",       DISK_SERVICE_RESET,  4, 0,  1, 0x44 },
@@ -167,7 +167,7 @@ TEST_F(Disk, OtherServicesAndDrive4)
 
 TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
 {
-    ASSERT_EQ(to7_disk_load(2, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(2, path_.c_str()));
     std::vector<uint8_t> header_only(image_.begin(), image_.begin() + SAP_HEADER_SIZE);
     std::vector<uint8_t> format_2 = image_;
     format_2[0] = 0x02;
@@ -191,7 +191,7 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
     };
     for (auto &c : cases) {
         to7_error_text[0] = '\0';
-        EXPECT_EQ(to7_disk_load(c.drive, c.path.c_str()), 1) << c.why;
+        EXPECT_FALSE(to7_disk_load(c.drive, c.path.c_str())) << c.why;
         EXPECT_STREQ(to7_error_text, c.error) << c.why;
         EXPECT_STREQ(to7_drives[2].drive_path, path_.c_str()) << c.why;
         Answer a = call(DISK_SERVICE_READ, 2, 0, 1);
@@ -201,10 +201,10 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
     // A header alone is no disk; a whole image cut to its header on the
     // host once in the drive loads, but no record can be read from it.
     file_put(dir_.file("header.sap"), header_only);
-    EXPECT_EQ(to7_disk_load(3, dir_.file("header.sap").c_str()), 1);
+    EXPECT_FALSE(to7_disk_load(3, dir_.file("header.sap").c_str()));
     EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.");
     file_put(dir_.file("header.sap"), image_);
-    ASSERT_EQ(to7_disk_load(3, dir_.file("header.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(3, dir_.file("header.sap").c_str()));
     file_put(dir_.file("header.sap"), header_only);
     EXPECT_EQ(call(DISK_SERVICE_CHECK, 3, 0, 1).status, 0);
     for (auto [t, s] : { std::pair{ 0, 1 }, { 20, 2 }, { 39, 16 } }) {
@@ -216,7 +216,7 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
 
 TEST_F(Disk, SectorsLandInRamOnlyAndDrawNothing)
 {
-    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path_.c_str()));
     std::vector<uint16_t> picture(to7_frame_buffer, to7_frame_buffer + TO7_SCREEN_W * TO7_SCREEN_H);
     std::vector<uint8_t> rom(to7_mem.rom, to7_mem.rom + TO7_ROM_SIZE);
     std::vector<uint8_t> data = sector_data(9, 9);
@@ -247,7 +247,7 @@ TEST_F(Disk, ProgramReadsWhatTheToolWrote)
     std::vector<uint8_t> file = pattern_bytes(3000, 21);
     ASSERT_EQ(sapfs_add(&disk, "GAME.BIN", file, SAPFS_TYPE_MACHINE_CODE, SAPFS_FLAG_BINARY), "");
     ASSERT_EQ(sapfs_save(path_.c_str(), disk, true), "");
-    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path_.c_str()));
 
     // The file takes block 0 (track 0, sectors 1-8) and 4 sectors of block 1,
     // 255 of its bytes a sector: the program reads track 0 sectors 1 to 12
@@ -361,7 +361,7 @@ TEST_F(Disk, EveryFormAndSizeThroughInsertionAndSectorReads)
     for (bool zipped : { false, true }) {
         for (const FormCase &c : form_cases()) {
             SCOPED_TRACE(std::string(c.why) + (zipped ? ", zipped" : ""));
-            ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);       // the 40-track SAP before
+            ASSERT_TRUE(to7_disk_load(1, path_.c_str()));       // the 40-track SAP before
             std::string path = dir_.file(c.name);
             if (zipped) {
                 path = dir_.file("disk.zip");
@@ -370,15 +370,15 @@ TEST_F(Disk, EveryFormAndSizeThroughInsertionAndSectorReads)
                 file_put(path, c.bytes);
             }
             to7_error_text[0] = '\0';
-            int result = to7_disk_load(1, path.c_str());
+            bool loaded = to7_disk_load(1, path.c_str());
             if (c.tracks == 0) {
                 // Zipped under a name no disk has, the archive holds no disk.
-                EXPECT_EQ(result, 1);
+                EXPECT_FALSE(loaded);
                 EXPECT_EQ(std::string(to7_error_text).rfind("Erreur: mauvais format de fichier.", 0), 0u)
                     << to7_error_text;
                 EXPECT_STREQ(to7_drives[1].drive_path, path_.c_str());
             } else {
-                EXPECT_EQ(result, 0) << to7_error_text;
+                EXPECT_TRUE(loaded) << to7_error_text;
             }
             // The drive holds the new image, or still the one before.
             int tracks = c.tracks ? c.tracks : 40;
@@ -424,7 +424,7 @@ TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
     for (uint8_t &b : other)
         b ^= 0x5A;
     file_put(dir_.file("other.fd"), other);
-    ASSERT_EQ(to7_disk_load(1, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(1, path_.c_str()));
     boot(DRIVE1_READER);
     ASSERT_TRUE(step_to("READ", 1000));
     EXPECT_EQ(memory(0xA000, 256), sector_data(0, 1));
@@ -433,7 +433,7 @@ TEST_F(Disk, ANewDiskGoesInWhileAProgramRuns)
     Mc6809Regs before{}, after{};
     mc6809_get_regs(&before);
     std::vector<uint8_t> ram = memory(0x6000, 0x8000);
-    ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("other.fd").c_str()));
     mc6809_get_regs(&after);
     EXPECT_TRUE(before == after);
     EXPECT_EQ(memory(0x6000, 0x8000), ram);
@@ -452,14 +452,14 @@ TEST_F(Disk, AStateSavedAfterAnInsertPutsBothDrivesBack)
     for (uint8_t &b : other)
         b ^= 0x5A;
     file_put(dir_.file("other.fd"), other);
-    ASSERT_EQ(to7_disk_load(0, path_.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path_.c_str()));
     boot(DRIVE1_READER);
     ASSERT_TRUE(step_to("LOOP", 1000));
-    ASSERT_EQ(to7_disk_load(1, dir_.file("other.fd").c_str()), 0);
-    ASSERT_EQ(to7_save_snapshot(dir_.file("state.stz").c_str()), 1);
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("other.fd").c_str()));
+    ASSERT_TRUE(to7_save_snapshot(dir_.file("state.stz").c_str()));
 
     to7_disks_empty();
-    ASSERT_EQ(to7_load_snapshot(dir_.file("state.stz").c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(dir_.file("state.stz").c_str()));
     EXPECT_EQ(to7_disk_inserted(0), path_);
     EXPECT_EQ(to7_disk_inserted(1), dir_.file("other.fd"));
     ASSERT_TRUE(step_to("READ", 1000));
@@ -518,7 +518,7 @@ TEST_F(DiskWriting, OffEveryWriteIsProtectedAndNothingIsOpenedForWriting)
             SCOPED_TRACE(name);
             std::string path = dir_.file(name);
             FileState before = file_state(path);
-            ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             fill_buffer(1);
             for (auto [t, s] : { std::pair{ 0, 1 }, { 20, 2 }, { 39, 16 } }) {
                 Answer a = call(DISK_SERVICE_WRITE, 0, t, s);
@@ -547,7 +547,7 @@ TEST_F(DiskWriting, OnASectorIsStoredAsItsRecordAndReadsBack)
         std::string path = dir_.file(c.name);
         std::vector<uint8_t> image = image_of(c.kind, c.tracks);
         file_put(path, image);
-        ASSERT_EQ(to7_disk_load(2, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(2, path.c_str()));
         EXPECT_EQ(to7_drives[2].drive_mode, MEDIA_READ_WRITE);
         std::vector<uint8_t> data = fill_buffer(unsigned(c.track));
         Answer a = call(DISK_SERVICE_WRITE, 2, c.track, c.sector);
@@ -578,7 +578,7 @@ TEST_F(DiskWriting, OnASectorIsStoredAsItsRecordAndReadsBack)
     }
     // Out of range, no disk, sector 0: nothing is written anywhere.
     FileState before = file_state(dir_.file("w40.sap"));
-    ASSERT_EQ(to7_disk_load(2, dir_.file("w40.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(2, dir_.file("w40.sap").c_str()));
     struct { int drive, track, sector, status; } refused[] = {
         { 2, 40, 1, 0x10 }, { 2, 0, 17, 0x10 }, { 4, 0, 1, 0x10 }, { 3, 0, 1, 0x10 }, { 2, 5, 0, 0x04 },
     };
@@ -597,7 +597,7 @@ TEST_F(DiskWriting, AFormatFillsEveryRecordOfTheImagesSize)
         std::string path = dir_.file(name);
         std::vector<uint8_t> image = image_of(kind, 80);
         file_put(path, image);
-        ASSERT_EQ(to7_disk_load(1, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(1, path.c_str()));
         *to7_ram_at(REQ_CONTROL) = 0xFF;
         Answer a = call(DISK_SERVICE_FORMAT, 1, 0, 0);
         EXPECT_EQ(a.status, 0x00);
@@ -630,7 +630,7 @@ TEST_F(DiskWriting, AFailedWriteAnswersItsStatusAndLeavesTheImage)
 
     {   // Read-only when it goes in: the drive is write-protected.
         ReadOnlyFile locked(dir_.path, path);
-        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         EXPECT_EQ(to7_drives[0].drive_mode, MEDIA_READ_ONLY);
         FileState before = file_state(path);
         EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 50, 5).status, 0x01);
@@ -638,7 +638,7 @@ TEST_F(DiskWriting, AFailedWriteAnswersItsStatusAndLeavesTheImage)
         expect_unchanged(path, before);
     }
     {   // Made read-only once in: the open for writing fails, status 4.
-        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         ASSERT_EQ(to7_drives[0].drive_mode, MEDIA_READ_WRITE);
         ReadOnlyFile locked(dir_.path, path);
         FileState before = file_state(path);
@@ -672,7 +672,7 @@ TEST_F(DiskWriting, SwitchingWritingOnReachesTheDisksAlreadyIn)
 {
     std::string path = dir_.file("late.fd");
     file_put(path, image_of(DISK_IMAGE_FD, 40));
-    ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, path.c_str()));
     std::vector<uint8_t> data = fill_buffer(4);
     EXPECT_EQ(call(DISK_SERVICE_WRITE, 0, 3, 3).status, 0x01);
     to7_set_media_writable(1);

@@ -194,7 +194,7 @@ TEST_F(Snapshot, ContentLayout)
     to7_joysticks[1].joy_prev = 0x70;
     Mc6809Regs regs;
     mc6809_get_regs(&regs);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
 
     std::vector<uint8_t> c = gunzip(path_);
     ASSERT_EQ(c.size(), CONTENT_SIZE);
@@ -235,7 +235,7 @@ TEST_F(Snapshot, LoadResumesExactlyWhereTheSaveWas)
     ASSERT_EQ(to7_pages.bank_a000, 3);
     ASSERT_EQ(to7_pages.video_plane, 0);
     ASSERT_NE(to7_mc6846.deadline, 0u);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     const std::vector<FrameOutput> reference = run_frames(5);
     const std::vector<uint8_t> reference_end = machine_state();
 
@@ -246,7 +246,7 @@ TEST_F(Snapshot, LoadResumesExactlyWhereTheSaveWas)
     ASSERT_EQ(to7_pages.bank_a000, 2);
     run_frames(1);
 
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_TRUE(machine_state() == saved);
     uint8_t ticks = peek(0x6100);
     EXPECT_EQ(to7_pages.bank_a000, 3);
@@ -270,11 +270,11 @@ TEST_F(Snapshot, CartridgePagesFollowTheFile)
     dir_.file("");
     file_put(dir_.file("two.m7"), cartridge_image(2 * TO7_CART_PAGE_SIZE));
     file_put(dir_.file("four.m7"), cartridge_image(4 * TO7_CART_PAGE_SIZE));
-    ASSERT_EQ(to7_load_cartridge(dir_.file("two.m7").c_str()), 2);
+    ASSERT_TRUE(to7_load_cartridge(dir_.file("two.m7").c_str()));
     to7_cold_reset();
     to7_write_byte(0x0001, 0);                       // page 1
     ASSERT_EQ(peek(0x0000), 0x11);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     EXPECT_EQ(gunzip(path_).size(), CONTENT_SIZE + 2 * 16384);
     const std::vector<uint8_t> with_cartridge = machine_state();
 
@@ -286,18 +286,18 @@ TEST_F(Snapshot, CartridgePagesFollowTheFile)
     to7_mem.cart_pages = 0;
     to7_cold_reset();
     ASSERT_EQ(peek(0x0000), 0);
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_mem.cart_pages, 2);
     EXPECT_EQ(to7_pages.cart_page, 1);
     EXPECT_EQ(peek(0x0000), 0x11);
     EXPECT_TRUE(machine_state() == with_cartridge);
 
     // Into a machine with four pages: the surplus goes.
-    ASSERT_EQ(to7_load_cartridge(dir_.file("four.m7").c_str()), 2);
+    ASSERT_TRUE(to7_load_cartridge(dir_.file("four.m7").c_str()));
     to7_cold_reset();
     to7_write_byte(0x0003, 0);
     ASSERT_EQ(peek(0x0000), 0x12);
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_mem.cart_pages, 2);
     EXPECT_EQ(to7_mem.cart[2], nullptr);
     EXPECT_EQ(to7_mem.cart[3], nullptr);
@@ -307,7 +307,7 @@ TEST_F(Snapshot, CartridgePagesFollowTheFile)
 TEST_F(Snapshot, RefusedFilesChangeNothing)
 {
     run_frames(3);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     const std::vector<uint8_t> good_file = file_bytes(path_);
     const std::vector<uint8_t> content = gunzip(path_);
     ASSERT_EQ(content.size(), CONTENT_SIZE);
@@ -400,67 +400,79 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
             gzip_to(path, c.file);
         else
             file_put(path, c.file);
-        EXPECT_EQ(to7_load_snapshot(path.c_str()), 0) << c.why;
+        to7_error_text[0] = '\0';
+        EXPECT_FALSE(to7_load_snapshot(path.c_str())) << c.why;
+        EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.") << c.why;
         ASSERT_TRUE(machine_state() == before) << c.why;
         // The same content handed over in memory meets the same checks.
         if (c.compress) {
-            EXPECT_EQ(to7_load_snapshot_memory(c.file.data(), c.file.size()), 0) << c.why;
+            to7_error_text[0] = '\0';
+            EXPECT_FALSE(to7_load_snapshot_memory(c.file.data(), c.file.size())) << c.why;
+            EXPECT_STREQ(to7_error_text, "Erreur: mauvais format de fichier.") << c.why;
             ASSERT_TRUE(machine_state() == before) << c.why;
         }
     }
-    EXPECT_EQ(to7_load_snapshot(dir_.file("missing.stz").c_str()), 0);
-    EXPECT_EQ(to7_load_snapshot(dir_.path.c_str()), 0);
+    // What cannot be opened says so, rather than passing for a bad format.
+    for (const std::string &path : { dir_.file("missing.stz"), dir_.path }) {
+        to7_error_text[0] = '\0';
+        EXPECT_FALSE(to7_load_snapshot(path.c_str())) << path;
+        EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << path;
+    }
     EXPECT_TRUE(machine_state() == before);
 
     // The variants above were refused for their fault alone: the good
     // file and a sound two-page variant still load.
     put32(two_pages, AT_SELECTORS, 1);
     gzip_to(dir_.file("two.stz"), two_pages);
-    EXPECT_EQ(to7_load_snapshot(dir_.file("two.stz").c_str()), 1);
+    EXPECT_TRUE(to7_load_snapshot(dir_.file("two.stz").c_str()));
     EXPECT_EQ(peek(0x0000), 0x33);
     std::vector<uint8_t> edge = content;               // a frame ahead, timer held
     put64(edge, AT_FRAME_TARGET, cycles + frame);
     put64(edge, AT_EVENT, MC6809_NEVER);
     gzip_to(dir_.file("edge.stz"), edge);
-    EXPECT_EQ(to7_load_snapshot(dir_.file("edge.stz").c_str()), 1);
+    EXPECT_TRUE(to7_load_snapshot(dir_.file("edge.stz").c_str()));
     EXPECT_EQ(frame_target, cycles + frame);
-    EXPECT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    EXPECT_TRUE(to7_load_snapshot(path_.c_str()));
 }
 
 TEST_F(Snapshot, MemoryFormIsTheFilesContentAndResumesAsTheFileDoes)
 {
     run_frames(3);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     ASSERT_EQ(to7_snapshot_size(), CONTENT_SIZE);
     std::vector<uint8_t> memory(CONTENT_SIZE);
-    EXPECT_EQ(to7_save_snapshot_memory(memory.data(), memory.size() - 1), 0) << "short buffer";
-    ASSERT_EQ(to7_save_snapshot_memory(memory.data(), memory.size()), 1);
+    EXPECT_FALSE(to7_save_snapshot_memory(memory.data(), memory.size() - 1)) << "short buffer";
+    ASSERT_TRUE(to7_save_snapshot_memory(memory.data(), memory.size()));
     EXPECT_TRUE(memory == gunzip(path_));
 
     const std::vector<uint8_t> saved = machine_state();
     const std::vector<FrameOutput> expected = run_frames(3);
-    ASSERT_EQ(to7_load_snapshot_memory(memory.data(), memory.size()), 1);
+    ASSERT_TRUE(to7_load_snapshot_memory(memory.data(), memory.size()));
     EXPECT_TRUE(machine_state() == saved);
     EXPECT_TRUE(run_frames(3) == expected);
 }
 
 TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
 {
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     const std::vector<uint8_t> earlier = file_bytes(path_);
     run_frames(2);
 
     // The writes themselves fail part way.
     {
         FullDisk full(100);
-        EXPECT_EQ(to7_save_snapshot(path_.c_str()), 0);
+        EXPECT_FALSE(to7_save_snapshot(path_.c_str()));
     }
     EXPECT_EQ(file_bytes(path_), earlier);
 
-    // A target that cannot be replaced, and a directory that is not there.
+    // A target that cannot be replaced, and a directory that is not there:
+    // each says it cannot be opened.
     std::filesystem::create_directory(dir_.file("taken.stz"));
-    EXPECT_EQ(to7_save_snapshot(dir_.file("taken.stz").c_str()), 0);
-    EXPECT_EQ(to7_save_snapshot(dir_.file("none/state.stz").c_str()), 0);
+    for (const std::string &path : { dir_.file("taken.stz"), dir_.file("none/state.stz") }) {
+        to7_error_text[0] = '\0';
+        EXPECT_FALSE(to7_save_snapshot(path.c_str())) << path;
+        EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << path;
+    }
 
     // No temporary file is left behind.
     int entries = 0;
@@ -469,7 +481,7 @@ TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
         entries++;
     }
     EXPECT_EQ(entries, 2);
-    EXPECT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    EXPECT_TRUE(to7_save_snapshot(path_.c_str()));
     EXPECT_NE(file_bytes(path_), earlier);
 }
 
@@ -512,19 +524,19 @@ TEST_F(Snapshot, AStatePutsBackTheMediaThatWereIn)
     file_put(dir_.file("tape.k7"), pattern_bytes(1000, 3));
     file_put(dir_.file("a.sap"), sap_image());
     file_put(dir_.file("b.sap"), sap_image());
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 250; i++)
         ASSERT_NE(tape_read_byte(), -1);
-    ASSERT_EQ(to7_disk_load(0, dir_.file("a.sap").c_str()), 0);
-    ASSERT_EQ(to7_disk_load(1, dir_.file("b.sap").c_str()), 0);
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("a.sap").c_str()));
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("b.sap").c_str()));
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     std::vector<uint8_t> content = gunzip(path_);
     ASSERT_EQ(content.size(), CONTENT_SIZE + media_record(250, { dir_.file("tape.k7"), dir_.file("a.sap"),
                                                                  dir_.file("b.sap"), "", "" }).size());
 
     to7_disks_empty();
     to7_cassette_empty();
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_cassette_inserted(), dir_.file("tape.k7"));
     EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
     EXPECT_EQ(to7_disk_inserted(1), dir_.file("b.sap"));
@@ -532,7 +544,7 @@ TEST_F(Snapshot, AStatePutsBackTheMediaThatWereIn)
 
     std::filesystem::remove(dir_.file("b.sap"));
     to7_disks_empty();
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1) << "a medium gone costs the state nothing";
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str())) << "a medium gone costs the state nothing";
     EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
     EXPECT_STREQ(to7_disk_inserted(1), "");
 }
@@ -541,11 +553,11 @@ TEST_F(Snapshot, AStatePutsBackTheMediaThatWereIn)
 // record: it loads, and the media in the machine stay where they are.
 TEST_F(Snapshot, AnOldStateWithoutRecordLeavesTheMediaAlone)
 {
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     ASSERT_EQ(gunzip(path_).size(), CONTENT_SIZE) << "no record without media";
     file_put(dir_.file("a.sap"), sap_image());
-    ASSERT_EQ(to7_disk_load(1, dir_.file("a.sap").c_str()), 0);
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("a.sap").c_str()));
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_disk_inserted(1), dir_.file("a.sap"));
 }
 
@@ -553,11 +565,11 @@ TEST_F(Snapshot, AnOldStateWithoutRecordLeavesTheMediaAlone)
 // machine or its media change.
 TEST_F(Snapshot, ABadMediaRecordIsRefusedWithTheMachineUnchanged)
 {
-    ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
     const std::vector<uint8_t> content = gunzip(path_);
     file_put(dir_.file("a.sap"), sap_image());
     file_put(dir_.file("b.sap"), sap_image());
-    ASSERT_EQ(to7_disk_load(0, dir_.file("b.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("b.sap").c_str()));
     run_frames(2);
     const std::vector<uint8_t> before = machine_state();
 
@@ -587,14 +599,14 @@ TEST_F(Snapshot, ABadMediaRecordIsRefusedWithTheMachineUnchanged)
         std::vector<uint8_t> bad = content;
         bad.insert(bad.end(), c.record.begin(), c.record.end());
         gzip_to(dir_.file("bad.stz"), bad);
-        EXPECT_EQ(to7_load_snapshot(dir_.file("bad.stz").c_str()), 0) << c.why;
+        EXPECT_FALSE(to7_load_snapshot(dir_.file("bad.stz").c_str())) << c.why;
         ASSERT_TRUE(machine_state() == before) << c.why;
         EXPECT_EQ(to7_disk_inserted(0), dir_.file("b.sap")) << c.why;
     }
     std::vector<uint8_t> sound = content;
     sound.insert(sound.end(), good.begin(), good.end());
     gzip_to(dir_.file("good.stz"), sound);
-    EXPECT_EQ(to7_load_snapshot(dir_.file("good.stz").c_str()), 1);
+    EXPECT_TRUE(to7_load_snapshot(dir_.file("good.stz").c_str()));
     EXPECT_EQ(to7_disk_inserted(0), dir_.file("a.sap"));
 }
 
@@ -626,7 +638,7 @@ protected:
     {
         to7_disks_empty();
         to7_cassette_empty();
-        ASSERT_EQ(to7_save_snapshot(path_.c_str()), 1);
+        ASSERT_TRUE(to7_save_snapshot(path_.c_str()));
         std::vector<uint8_t> content = gunzip(path_);
         std::vector<uint8_t> record = media_record(tape_at, paths);
         content.insert(content.end(), record.begin(), record.end());
@@ -662,7 +674,7 @@ TEST_F(StateMedia, OnlyMediaInsideTheMediaFoldersGoBackWritable)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.why);
         state_naming({ c.tape, c.disk, "", "", "" });
-        ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+        ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
         EXPECT_EQ(to7_cassette_inserted(), c.tape);
         EXPECT_EQ(to7_disk_inserted(0), c.disk);
         int mode = c.writable ? MEDIA_READ_WRITE : MEDIA_READ_ONLY;
@@ -680,9 +692,9 @@ TEST_F(StateMedia, OnlyMediaInsideTheMediaFoldersGoBackWritable)
     // user's own insertion of the same file is writable.
     to7_set_media_home(nullptr);
     state_naming({ dir_.file("home/k7/sub/in.k7"), "", "", "", "" });
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_ONLY);
-    ASSERT_EQ(to7_cassette_load(dir_.file("elsewhere/out.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("elsewhere/out.k7").c_str()));
     EXPECT_EQ(to7_cassette.k7_mode, MEDIA_READ_WRITE);
 }
 
@@ -699,7 +711,7 @@ TEST_F(StateMedia, HostilePathsInTheRecordAreLeftOutAtOnce)
         const auto before = dir_listing(dir_.path);
         double seconds = 0;
         int answer = bounded_call([&] {
-            if (to7_load_snapshot(path_.c_str()) != 1)
+            if (!to7_load_snapshot(path_.c_str()))
                 return 1;
             To7StateMedia result = to7_state_media_result();
             bool out = to7_cassette_inserted()[0] == '\0' && to7_disk_inserted(0)[0] == '\0';
@@ -721,7 +733,7 @@ TEST_F(StateMedia, ATapePositionPastTheEndPutsTheTapeAtItsStart)
     for (uint64_t at : { uint64_t(499), uint64_t(500), uint64_t(501), uint64_t(INT32_MAX) }) {
         SCOPED_TRACE(at);
         state_naming({ dir_.file("home/k7/t.k7"), "", "", "", "" }, at);
-        ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+        ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
         EXPECT_EQ(to7_cassette_position(), at <= 500 ? long(at) : 0L);
         Mc6809Regs regs{};
         regs.b = 0x77;
@@ -745,14 +757,14 @@ TEST_F(StateMedia, StatesInMemoryAndIgnoringFrontEndsPutNoMediumBack)
     file_put(dir_.file("home/disk/mine.sap"), sap_image());
     state_naming({ dir_.file("home/k7/in.k7"), "", "", "", "" });
     std::vector<uint8_t> content = gunzip(path_);
-    ASSERT_EQ(to7_disk_load(1, dir_.file("home/disk/mine.sap").c_str()), 0);
-    ASSERT_EQ(to7_load_snapshot_memory(content.data(), content.size()), 1);
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("home/disk/mine.sap").c_str()));
+    ASSERT_TRUE(to7_load_snapshot_memory(content.data(), content.size()));
     EXPECT_STREQ(to7_cassette_inserted(), "");
     EXPECT_EQ(to7_disk_inserted(1), dir_.file("home/disk/mine.sap"));
     to7_set_state_media_ignored(1);
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_STREQ(to7_cassette_inserted(), "");
     to7_set_state_media_ignored(0);
-    ASSERT_EQ(to7_load_snapshot(path_.c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(path_.c_str()));
     EXPECT_EQ(to7_cassette_inserted(), dir_.file("home/k7/in.k7"));
 }

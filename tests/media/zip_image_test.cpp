@@ -54,7 +54,7 @@ TEST_F(ZipMedia, OneGoodEntryOfEachKindLoads)
     // A tape beside a readme, deflated.
     zip_put(dir_.file("tape.zip"), { { "README.TXT", { 'h', 'i' } }, { "games/Game.K7", tape_ } });
     EXPECT_STREQ(to7_cassette_inserted(), "");
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.zip").c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.zip").c_str())) << to7_error_text;
     EXPECT_STREQ(to7_cassette_inserted(), dir_.file("tape.zip").c_str());
     for (size_t i = 0; i < tape_.size(); i++)
         ASSERT_EQ(tape_byte(), tape_[i]) << i;
@@ -65,14 +65,14 @@ TEST_F(ZipMedia, OneGoodEntryOfEachKindLoads)
 
     // A disk of each form, stored and deflated; sectors as from the file.
     ASSERT_EQ(sapfs_save(dir_.file("plain.sap").c_str(), SapDisk{ sap_, { DISK_IMAGE_SAP, 40 } }, true), "");
-    ASSERT_EQ(to7_disk_load(0, dir_.file("plain.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("plain.sap").c_str()));
     std::vector<uint8_t> expect = directory_sector(0);
     ASSERT_FALSE(expect.empty());
     zip_put(dir_.file("sap.zip"), { { "Disk.SAP", sap_, true } });
     zip_put(dir_.file("fd.zip"), { { "disk.fd", fd_ } });
     for (const char *name : { "sap.zip", "fd.zip" }) {
         SCOPED_TRACE(name);
-        ASSERT_EQ(to7_disk_load(1, dir_.file(name).c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(1, dir_.file(name).c_str())) << to7_error_text;
         EXPECT_EQ(directory_sector(1), expect);
         EXPECT_EQ(to7_drives[1].drive_mode, MEDIA_READ_ONLY);
         EXPECT_STREQ(to7_disk_inserted(1), dir_.file(name).c_str());
@@ -80,17 +80,17 @@ TEST_F(ZipMedia, OneGoodEntryOfEachKindLoads)
 
     // A state: the machine goes back to where it was saved.
     *to7_ram_at(0x9000) = 0x42;
-    ASSERT_EQ(to7_save_snapshot(dir_.file("s.stz").c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(dir_.file("s.stz").c_str()));
     zip_put(dir_.file("state.zip"), { { "s.STZ", file_bytes(dir_.file("s.stz")) } });
     *to7_ram_at(0x9000) = 0x00;
-    ASSERT_EQ(to7_load_snapshot_zip(dir_.file("state.zip").c_str()), 1) << to7_error_text;
+    ASSERT_TRUE(to7_load_snapshot_zip(dir_.file("state.zip").c_str())) << to7_error_text;
     EXPECT_EQ(peek(0x9000), 0x42);
 }
 
 TEST_F(ZipMedia, RefusedArchivesChangeNothing)
 {
     std::vector<uint8_t> state;
-    ASSERT_EQ(to7_save_snapshot(dir_.file("s.stz").c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(dir_.file("s.stz").c_str()));
     state = file_bytes(dir_.file("s.stz"));
     std::filesystem::remove(dir_.file("s.stz"));
 
@@ -143,11 +143,11 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
 
     // What is in the machine before: a tape part-read, a disk in drive 1.
     file_put(dir_.file("tape.k7"), tape_);
-    ASSERT_EQ(to7_cassette_load(dir_.file("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str()));
     for (int i = 0; i < 10; i++)
         tape_byte();
     file_put(dir_.file("disk.sap"), sap_);
-    ASSERT_EQ(to7_disk_load(1, dir_.file("disk.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("disk.sap").c_str()));
     std::vector<uint8_t> directory = directory_sector(1);
     std::vector<std::string> names = dir_names(dir_.path);
 
@@ -160,9 +160,9 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
         mc6809_get_regs(&before);
         to7_error_text[0] = '\0';
         switch (c.kind) {
-        case TAPE:  EXPECT_EQ(to7_cassette_load(c.path.c_str()), 1); break;
-        case DISK:  EXPECT_EQ(to7_disk_load(1, c.path.c_str()), 1); break;
-        case STATE: EXPECT_EQ(to7_load_snapshot_zip(c.path.c_str()), 0); break;
+        case TAPE:  EXPECT_FALSE(to7_cassette_load(c.path.c_str())); break;
+        case DISK:  EXPECT_FALSE(to7_disk_load(1, c.path.c_str())); break;
+        case STATE: EXPECT_FALSE(to7_load_snapshot_zip(c.path.c_str())); break;
         }
         EXPECT_STREQ(to7_error_text, c.error);
         Mc6809Regs after{};

@@ -70,9 +70,9 @@ void RomTest::SetUpTestSuite() {
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
-    int loaded = to7_load_roms(TO7_ROMS_WITHOUT_DISK);
+    bool loaded = to7_load_roms(TO7_ROMS_WITHOUT_DISK);
     ASSERT_EQ(chdir(saved), 0);
-    ASSERT_EQ(loaded, 1) << to7_error_text;
+    ASSERT_TRUE(loaded) << to7_error_text;
     to7_build_palette();
 }
 

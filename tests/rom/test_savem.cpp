@@ -32,7 +32,7 @@ protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("tape.k7", tape);
-        ASSERT_EQ(to7_cassette_load(dir_.path("tape.k7").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
     }
     std::vector<uint8_t> memory(int32_t from, int32_t to) const {
         std::vector<uint8_t> bytes;
@@ -154,10 +154,10 @@ TEST_F(RomSavemStateTest, AStateCanWriteOnlyATapeInsideTheMediaFolders) {
         SCOPED_TRACE(c.where);
         std::ofstream(c.tape, std::ios::binary).write(reinterpret_cast<const char *>(profile.data()),
                                                       std::streamsize(profile.size()));
-        ASSERT_EQ(to7_cassette_load(c.tape.c_str()), 0);
-        ASSERT_EQ(to7_save_snapshot(dir_.path("planted.stz").c_str()), 1);
+        ASSERT_TRUE(to7_cassette_load(c.tape.c_str()));
+        ASSERT_TRUE(to7_save_snapshot(dir_.path("planted.stz").c_str()));
         insert({});                                // another tape, then the state
-        ASSERT_EQ(to7_load_snapshot(dir_.path("planted.stz").c_str()), 1);
+        ASSERT_TRUE(to7_load_snapshot(dir_.path("planted.stz").c_str()));
         EXPECT_EQ(to7_cassette_inserted(), c.tape);
         EXPECT_EQ(to7_state_media_result().read_only, c.written ? 0 : 1);
         fill_pattern();
@@ -214,7 +214,7 @@ TEST_F(RomSavemTest, ASaveOntoAFullFileSystemSaysDiskFullAndKeepsTheTape) {
         while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {}
     }
     to7_set_media_writable(1);
-    ASSERT_EQ(to7_cassette_load(tape.c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(tape.c_str()));
     for (int counter : { 0, 40 }) {                // over the tape's bytes, then past its end
         SCOPED_TRACE(counter);
         to7_cassette_seek(counter);

@@ -103,9 +103,9 @@ void RomDiskTest::SetUpTestSuite()
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(TO7_DIST_DIR), 0) << TO7_DIST_DIR;
-    int loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
+    bool loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
     ASSERT_EQ(chdir(saved), 0);
-    ASSERT_EQ(loaded, 1) << to7_error_text;
+    ASSERT_TRUE(loaded) << to7_error_text;
     to7_build_palette();
 }
 
@@ -253,7 +253,7 @@ std::string RomDiskTest::insert_disk(const SapDisk &disk, const std::string &nam
     std::string path = dir_.path(name);
     std::string error = sapfs_save(path.c_str(), disk, true);
     EXPECT_EQ(error, "");
-    EXPECT_EQ(to7_disk_load(0, path.c_str()), 0) << to7_error_text;
+    EXPECT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;
     return path;
 }
 

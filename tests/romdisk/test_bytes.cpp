@@ -21,7 +21,7 @@ std::string demo(const char *name) { return std::string(TO7_DIST_DIR) + "/" + na
 std::vector<uint8_t> machine_state(void)
 {
     std::vector<uint8_t> state(to7_snapshot_size());
-    EXPECT_EQ(to7_save_snapshot_memory(state.data(), state.size()), 1);
+    EXPECT_TRUE(to7_save_snapshot_memory(state.data(), state.size()));
     return state;
 }
 
@@ -48,7 +48,7 @@ protected:
     {
         to7_cassette_empty();
         to7_disks_empty();
-        ASSERT_EQ(to7_load_snapshot_memory(start_.data(), start_.size()), 1);
+        ASSERT_TRUE(to7_load_snapshot_memory(start_.data(), start_.size()));
     }
 
     std::vector<uint8_t> start_;
@@ -82,23 +82,23 @@ TEST_F(MediaFromBytes, EachMediumRunsTheSameFramesFromItsBytesAsFromItsFile)
     zip_put(dir_.path("disk.zip"), { { "demo.sap", disk.bytes } });
     file_put(dir_.path("game.m7"), colour_cartridge());
     // The show-case's state, saved from the running machine, plain and zipped.
-    ASSERT_EQ(to7_cassette_load(demo("k7/demo.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(demo("k7/demo.k7").c_str()));
     to7_cold_reset();
     to7_cassette_seek(0);
     run_frames(50);
     type_text("RUN\"\"\n");
     run_frames(300);
     to7_cassette_empty();
-    ASSERT_EQ(to7_save_snapshot(dir_.path("show.stz").c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(dir_.path("show.stz").c_str()));
     zip_put(dir_.path("state.zip"), { { "show.stz", file_bytes(dir_.path("show.stz")) } });
 
-    auto tape_file = [](const std::string &p) { return to7_cassette_load(p.c_str()) == 0; };
+    auto tape_file = [](const std::string &p) { return to7_cassette_load(p.c_str()); };
     auto tape_bytes = [](const std::string &n, const std::vector<uint8_t> &b) {
-        return to7_cassette_load_bytes(n.c_str(), b.data(), b.size()) == 0;
+        return to7_cassette_load_bytes(n.c_str(), b.data(), b.size());
     };
-    auto disk_file = [](const std::string &p) { return to7_disk_load(0, p.c_str()) == 0; };
+    auto disk_file = [](const std::string &p) { return to7_disk_load(0, p.c_str()); };
     auto disk_bytes = [](const std::string &n, const std::vector<uint8_t> &b) {
-        return to7_disk_load_bytes(0, n.c_str(), b.data(), b.size()) == 0;
+        return to7_disk_load_bytes(0, n.c_str(), b.data(), b.size());
     };
     const MediumCase CASES[] = {
         { demo("k7/demo.k7"),    tape_file, tape_bytes, false, "RUN\"\"\n", "tape" },
@@ -107,16 +107,16 @@ TEST_F(MediaFromBytes, EachMediumRunsTheSameFramesFromItsBytesAsFromItsFile)
         { dir_.path("demo.fd"),  disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
         { dir_.path("disk.zip"), disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
         { dir_.path("game.m7"),
-          [](const std::string &p) { return to7_load_cartridge(p.c_str()) == 2; },
-          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_cartridge_bytes(b.data(), b.size()) == 2; },
+          [](const std::string &p) { return to7_load_cartridge(p.c_str()); },
+          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_cartridge_bytes(b.data(), b.size()); },
           false, "", nullptr },
         { dir_.path("show.stz"),
-          [](const std::string &p) { return to7_load_snapshot(p.c_str()) == 1; },
-          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_bytes(b.data(), b.size()) == 1; },
+          [](const std::string &p) { return to7_load_snapshot(p.c_str()); },
+          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_bytes(b.data(), b.size()); },
           true, "", nullptr },
         { dir_.path("state.zip"),
-          [](const std::string &p) { return to7_load_snapshot_zip(p.c_str()) == 1; },
-          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_zip_bytes(b.data(), b.size()) == 1; },
+          [](const std::string &p) { return to7_load_snapshot_zip(p.c_str()); },
+          [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_zip_bytes(b.data(), b.size()); },
           true, "", nullptr },
     };
     for (const MediumCase &c : CASES) {
@@ -155,7 +155,7 @@ TEST_F(MediaFromBytes, DamagedBuffersAreRefusedAndChangeNothing)
 {
     std::vector<uint8_t> sap = file_bytes(demo("disk/demo.sap"));
     std::vector<uint8_t> k7 = file_bytes(demo("k7/demo.k7"));
-    ASSERT_EQ(to7_save_snapshot(dir_.path("good.stz").c_str()), 1);
+    ASSERT_TRUE(to7_save_snapshot(dir_.path("good.stz").c_str()));
     std::vector<uint8_t> stz = file_bytes(dir_.path("good.stz"));
     // A stored entry keeps its bytes, so one can be damaged in place.
     zip_put(dir_.path("crc.zip"), { { "demo.sap", sap, true } });
@@ -181,29 +181,29 @@ TEST_F(MediaFromBytes, DamagedBuffersAreRefusedAndChangeNothing)
         const char *what;
         std::function<bool()> refused;
     } CASES[] = {
-        { "tape: a zip that is none",   [&] { return to7_cassette_load_bytes("t.zip", junk.data(), junk.size()) == 1; } },
-        { "tape: a zip with no tape",   [&] { return to7_cassette_load_bytes("t.zip", no_image.data(), no_image.size()) == 1; } },
-        { "tape: a zip with two",       [&] { return to7_cassette_load_bytes("t.zip", two_tapes.data(), two_tapes.size()) == 1; } },
-        { "tape: larger than any",      [&] { Bytes big(ZIP_IMAGE_MAX_SIZE + 1); return to7_cassette_load_bytes("t.k7", big.data(), big.size()) == 1; } },
-        { "disk: a SAP cut short",      [&] { return to7_disk_load_bytes(0, "d.sap", sap.data(), sap.size() - 1) == 1; } },
-        { "disk: no raw size",          [&] { return to7_disk_load_bytes(0, "d.fd", junk.data(), junk.size()) == 1; } },
-        { "disk: an entry failing its CRC", [&] { return to7_disk_load_bytes(0, "d.zip", bad_crc.data(), bad_crc.size()) == 1; } },
-        { "disk: empty",                [&] { return to7_disk_load_bytes(0, "d.sap", sap.data(), 0) == 1; } },
-        { "disk: no such drive",        [&] { return to7_disk_load_bytes(4, "d.sap", sap.data(), sap.size()) == 1; } },
-        { "cartridge: no space byte",   [&] { return to7_load_cartridge_bytes(no_space.data(), no_space.size()) == 0; } },
-        { "cartridge: not 4 KB pages",  [&] { return to7_load_cartridge_bytes(odd_size.data(), odd_size.size()) == 0; } },
-        { "state: cut short",           [&] { return to7_load_snapshot_bytes(cut_stz.data(), cut_stz.size()) == 0; } },
-        { "state: a byte flipped",      [&] { return to7_load_snapshot_bytes(flipped_stz.data(), flipped_stz.size()) == 0; } },
-        { "state: not gzip",            [&] { return to7_load_snapshot_bytes(junk.data(), junk.size()) == 0; } },
-        { "zipped state: junk inside",  [&] { return to7_load_snapshot_zip_bytes(zipped_junk.data(), zipped_junk.size()) == 0; } },
-        { "zipped state: no archive",   [&] { return to7_load_snapshot_zip_bytes(junk.data(), junk.size()) == 0; } },
+        { "tape: a zip that is none",   [&] { return !to7_cassette_load_bytes("t.zip", junk.data(), junk.size()); } },
+        { "tape: a zip with no tape",   [&] { return !to7_cassette_load_bytes("t.zip", no_image.data(), no_image.size()); } },
+        { "tape: a zip with two",       [&] { return !to7_cassette_load_bytes("t.zip", two_tapes.data(), two_tapes.size()); } },
+        { "tape: larger than any",      [&] { Bytes big(ZIP_IMAGE_MAX_SIZE + 1); return !to7_cassette_load_bytes("t.k7", big.data(), big.size()); } },
+        { "disk: a SAP cut short",      [&] { return !to7_disk_load_bytes(0, "d.sap", sap.data(), sap.size() - 1); } },
+        { "disk: no raw size",          [&] { return !to7_disk_load_bytes(0, "d.fd", junk.data(), junk.size()); } },
+        { "disk: an entry failing its CRC", [&] { return !to7_disk_load_bytes(0, "d.zip", bad_crc.data(), bad_crc.size()); } },
+        { "disk: empty",                [&] { return !to7_disk_load_bytes(0, "d.sap", sap.data(), 0); } },
+        { "disk: no such drive",        [&] { return !to7_disk_load_bytes(4, "d.sap", sap.data(), sap.size()); } },
+        { "cartridge: no space byte",   [&] { return !to7_load_cartridge_bytes(no_space.data(), no_space.size()); } },
+        { "cartridge: not 4 KB pages",  [&] { return !to7_load_cartridge_bytes(odd_size.data(), odd_size.size()); } },
+        { "state: cut short",           [&] { return !to7_load_snapshot_bytes(cut_stz.data(), cut_stz.size()); } },
+        { "state: a byte flipped",      [&] { return !to7_load_snapshot_bytes(flipped_stz.data(), flipped_stz.size()); } },
+        { "state: not gzip",            [&] { return !to7_load_snapshot_bytes(junk.data(), junk.size()); } },
+        { "zipped state: junk inside",  [&] { return !to7_load_snapshot_zip_bytes(zipped_junk.data(), zipped_junk.size()); } },
+        { "zipped state: no archive",   [&] { return !to7_load_snapshot_zip_bytes(junk.data(), junk.size()); } },
     };
 
     // Something in every place a refusal could disturb, and a machine
     // that has run.
-    ASSERT_EQ(to7_cassette_load(demo("k7/demo.k7").c_str()), 0);
-    ASSERT_EQ(to7_disk_load(0, demo("disk/demo.sap").c_str()), 0);
-    ASSERT_EQ(to7_load_cartridge_bytes(colour_cartridge().data(), 4096), 2);
+    ASSERT_TRUE(to7_cassette_load(demo("k7/demo.k7").c_str()));
+    ASSERT_TRUE(to7_disk_load(0, demo("disk/demo.sap").c_str()));
+    ASSERT_TRUE(to7_load_cartridge_bytes(colour_cartridge().data(), 4096));
     run_frames(20);
     const std::vector<uint8_t> state = machine_state();
     for (const auto &c : CASES) {

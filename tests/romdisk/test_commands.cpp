@@ -57,7 +57,7 @@ protected:
         std::string path = dir_.path("tape.k7");
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(tape.data()),
                                                     std::streamsize(tape.size()));
-        ASSERT_EQ(to7_cassette_load(path.c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(path.c_str())) << to7_error_text;
     }
 
     // Types the command, then keeps the frame buffer of each of the
@@ -115,7 +115,7 @@ TEST_F(DiskCommandTest, DirOfTheShippedDiskListsExactlyItsFiles)
 {
     SapDisk disk;
     ASSERT_EQ(sapfs_load(shipped("disk/demo.sap").c_str(), &disk), "");
-    ASSERT_EQ(to7_disk_load(0, shipped("disk/demo.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, shipped("disk/demo.sap").c_str()));
     run_command("DIR");
     std::vector<std::string> rows = rows_since("DIR");
     ASSERT_FALSE(rows.empty());
@@ -127,12 +127,12 @@ TEST_F(DiskCommandTest, DirOfTheShippedDiskListsExactlyItsFiles)
 
 TEST_F(DiskCommandTest, ShowcaseFromDiskAndFromTapeGiveTheSameBytesAndPictures)
 {
-    ASSERT_EQ(to7_disk_load(0, shipped("disk/demo.sap").c_str()), 0);
+    ASSERT_TRUE(to7_disk_load(0, shipped("disk/demo.sap").c_str()));
     Run disk = run_showcase("RUN\"SHOWCASE\"");
     ASSERT_EQ(disk.frames.size(), 4u) << screen_text();
 
     reboot();
-    ASSERT_EQ(to7_cassette_load(shipped("k7/demo.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(shipped("k7/demo.k7").c_str()));
     Run tape = run_showcase("LOADM\"CASS:\",,R");
     ASSERT_EQ(tape.frames.size(), 4u) << screen_text();
 
@@ -160,7 +160,7 @@ TEST_F(DiskCommandTest, NamesGoToTheDiskWhenOneIsInTheDriveAndCassToTheTape)
         reboot();
         poke(MARK, 0);
         if (c.disk) {
-            ASSERT_EQ(to7_disk_load(0, shipped("disk/demo.sap").c_str()), 0);
+            ASSERT_TRUE(to7_disk_load(0, shipped("disk/demo.sap").c_str()));
         }
         if (c.tape) {
             insert_tape(marking_tape(0x5A));
@@ -216,7 +216,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
             const SapDisk &inserted = c.trouble == Trouble::DIRECTORY_CUT ? demo : disk;
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char *>(inserted.bytes.data()), std::streamsize(inserted.bytes.size()));
-            ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         }
         // Romset 4 leaves the disk ROM's area empty but for the traps.

@@ -73,7 +73,7 @@ TEST_F(DemoTest, DemosNameOnlyTheMonitorsDocumentedEntryPoints)
 
 TEST_F(DemoTest, ShowcaseFigureFollowsTheJoystickAndFireChangesItsColour)
 {
-    ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(demo_tape().c_str())) << to7_error_text;
     ASSERT_TRUE(start_showcase("LOADM\"CASS:SHOWCASE\",,R")) << screen_text();
 
     const struct { int key; const char *var; int direction; } MOVES[] = {
@@ -113,7 +113,7 @@ TEST_F(DemoTest, ShowcaseFigureFollowsTheJoystickAndFireChangesItsColour)
 
 TEST_F(DemoTest, ShowcaseCountsFramesOnTheScreen)
 {
-    ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(demo_tape().c_str())) << to7_error_text;
     ASSERT_TRUE(start_showcase("LOADM\"CASS:SHOWCASE\",,R"));
     uint16_t first = peek16(show("FRAMES"));
     run_frames(10);
@@ -127,7 +127,7 @@ TEST_F(DemoTest, ShowcaseCountsFramesOnTheScreen)
 
 TEST_F(DemoTest, ShowcaseTunePlaysChangingNotesOnTheDac)
 {
-    ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(demo_tape().c_str())) << to7_error_text;
     ASSERT_TRUE(start_showcase("LOADM\"CASS:SHOWCASE\",,R"));
     std::set<std::vector<uint8_t>> distinct;
     int sounding = 0, fewest = 1000, most = 0;
@@ -153,7 +153,7 @@ TEST_F(DemoTest, ShowcaseTunePlaysChangingNotesOnTheDac)
 
 TEST_F(DemoTest, KeyTesterLightsEveryKeyAndJoystickLineHeld)
 {
-    ASSERT_EQ(to7_cassette_load(demo_tape().c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(demo_tape().c_str())) << to7_error_text;
     type_text("LOADM\"CASS:KEYTEST\",,R\n");
     // Loading KEYTEST means reading past SHOWCASE on the tape.
     bool running = false;

@@ -455,7 +455,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
             SapDisk whole = prog_disk();
             std::ofstream(path, std::ios::binary)
                 .write(reinterpret_cast<const char *>(whole.bytes.data()), std::streamsize(whole.bytes.size()));
-            ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+            ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         } else if (c.damage != Damage::EMPTY_DRIVE) {
             path = insert_disk(disk);

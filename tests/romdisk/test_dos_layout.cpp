@@ -147,7 +147,7 @@ TEST_F(DosLayoutTest, AHandBuiltDiskReadsBackThroughLoadmAndTheTool)
 {
     std::vector<HandFile> files = all_files();
     std::string path = put("hand.fd", hand_disk(files));
-    ASSERT_EQ(to7_disk_load(0, path.c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;
     expect_every_code_file_loads();
 
     run_command("CLS");
@@ -173,7 +173,7 @@ TEST_F(DosLayoutTest, SavemAndTheToolWriteTheSectorsTheRuleGives)
 {
     std::vector<uint8_t> expected = hand_disk(all_files());
     std::string path = put("saved.fd", hand_disk(all_files(false)));
-    ASSERT_EQ(to7_disk_load(0, path.c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;
     to7_set_media_writable(1);
     for (const CodeCase &c : CODE) {
         std::vector<uint8_t> bytes = code_bytes(c);
@@ -208,7 +208,7 @@ TEST_F(DosLayoutTest, RelayoutTurnsAnOldImageIntoOneThatReadsTheSameFiles)
     EXPECT_TRUE(romdisk_read_file(path) == hand_disk(files)) << "not the DOS layout of the same files";
     EXPECT_EQ(run_tool("verify " + path, &report), 0) << report;
 
-    ASSERT_EQ(to7_disk_load(0, path.c_str()), 0) << to7_error_text;
+    ASSERT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;
     expect_every_code_file_loads();
 
     // Once more: the image is now in the DOS layout and the backup is there.

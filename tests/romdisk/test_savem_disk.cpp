@@ -126,7 +126,7 @@ TEST_F(DiskSavemTest, ASavedFileIsTheToolsFileAndLoadsBackInAFreshMachine)
         // A fresh machine, the memory wiped, media read-only again.
         to7_set_media_writable(0);
         reboot();
-        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         for (int32_t a = c.first; a <= c.last; a++) poke(a, 0);
         char shown[32];
         std::snprintf(shown, sizeof shown, "Loaded, start $%04X", unsigned(c.first + 1));
@@ -174,7 +174,7 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
         std::optional<ReadOnlyFile> read_only;
         if (c.refusal == Refusal::READ_ONLY_FILE) read_only.emplace(dir_.path(""), path);
         if (c.refusal != Refusal::WRITING_OFF) to7_set_media_writable(1);
-        ASSERT_EQ(to7_disk_load(0, path.c_str()), 0);
+        ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         std::vector<uint8_t> before = romdisk_read_file(path);
         FileTime time_before = mtime_of(path);
         fill(0x7000, 0x77FF);

@@ -50,9 +50,9 @@ protected:
     void touch(const std::string &relative) const { write_file(relative, "tape"); }
 
     // Runs the browser over the script, which must be used up by the end.
-    int choose(int kind, int drive = 0)
+    BrowserResult choose(int kind, int drive = 0)
     {
-        int result = browser_choose(kind, drive);
+        BrowserResult result = browser_choose(kind, drive);
         EXPECT_EQ(vtime_pending_events(), 0) << "the browser closed before the script ended";
         return result;
     }
@@ -109,7 +109,7 @@ TEST_F(BrowserTest, ListsDirectoriesFirstThenNamesWithoutCaseAndSkipsHiddenOnes)
     make_dir("k7/sub");
     make_dir("k7/.cache");
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
 
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "sub/", "A.k7", "b.k7" }));
     const ShownScreen &screen = seen_at_last_press();
@@ -174,25 +174,25 @@ TEST_F(BrowserTest, AZipLoadsAsTheImageItHolds)
     zip_put(path("k7/Tape.zip"), { { "GAME.K7", { 0xFF, 0x01, 0x3C } } });
     zip_put(path("disk/Disk.zip"), { { "work.sap", std::vector<uint8_t>(image.begin(), image.end()) } });
     set_pc(0x2345);
-    ASSERT_EQ(to7_save_snapshot("./snap/level.stz"), 1);
+    ASSERT_TRUE(to7_save_snapshot("./snap/level.stz"));
     std::vector<uint8_t> state;
     for (char c : read_file("snap/level.stz")) state.push_back(uint8_t(c));
     fs::remove(path("snap/level.stz"));
     zip_put(path("snap/Level.zip"), { { "level.stz", state } });
 
     script.tap(PAD_DOWN).tap(PAD_A);
-    ASSERT_EQ(choose(FILE_KIND_K7), 1);
+    ASSERT_EQ(choose(FILE_KIND_K7), BROWSER_LOADED);
     EXPECT_STREQ(to7_cassette_inserted(), "./k7/Tape.zip");
     EXPECT_STREQ(settings.game_name, "Tape");
 
     script.tap(PAD_DOWN).tap(PAD_A);
-    ASSERT_EQ(choose(FILE_KIND_SAP, 1), 1);
+    ASSERT_EQ(choose(FILE_KIND_SAP, 1), BROWSER_LOADED);
     EXPECT_STREQ(to7_disk_inserted(1), "./disk/Disk.zip");
     EXPECT_STREQ(settings.game_name, "Disk");
 
     set_pc(0x1234);
     script.tap(PAD_DOWN).tap(PAD_A);
-    ASSERT_EQ(choose(FILE_KIND_STZ), 1);
+    ASSERT_EQ(choose(FILE_KIND_STZ), BROWSER_LOADED);
     EXPECT_EQ(pc(), 0x2345);
     EXPECT_STREQ(settings.game_name, "Level");
     EXPECT_EQ(fs::directory_iterator(path("k7"))->path().filename(), "Tape.zip");
@@ -217,7 +217,7 @@ TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
     zip_put(path("k7/None.zip"), { { "readme.txt", tape } });
     zip_put(path("k7/Two.zip"), { { "a.k7", tape }, { "b.k7", tape } });
     touch("k7/Good.k7");
-    ASSERT_EQ(load_cassette_file("./k7/Good.k7"), 0);
+    ASSERT_TRUE(load_cassette_file("./k7/Good.k7"));
     set_pc(0x4321);
     to7_monitor_page()[0x0FF] = 0x77;
 
@@ -233,7 +233,7 @@ TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
     EXPECT_TRUE(shows_text(seen_at_last_press(), 90, 155, "Erreur: mauvais format", 255, 0, 0))
         << "the machine's own words say why";
 
-    const struct { const char *what; int (*load)(void); } refused[] = {
+    const struct { const char *what; bool (*load)(void); } refused[] = {
         { "no image",   [] { return load_cassette_file("./k7/None.zip"); } },
         { "two images", [] { return load_cassette_file("./k7/Two.zip"); } },
         { "no disk",    [] { return load_disk_file("./k7/Two.zip", 0); } },
@@ -242,7 +242,7 @@ TEST_F(BrowserTest, ARefusedZipChangesNothingAndSaysWhy)
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(c.load(), 0);
+        EXPECT_FALSE(c.load());
     }
     EXPECT_STREQ(to7_cassette_inserted(), "./k7/Good.k7");
     EXPECT_STREQ(settings.game_name, "Good");
@@ -260,7 +260,7 @@ TEST_F(BrowserTest, TheTitleNamesTheFolderAndTheLastLineTheKeys)
     make_dir("k7/games");
     touch("k7/games/a.k7");
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_Y);     // into games/, then leave
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     const ShownScreen &screen = seen_at_last_press();
     EXPECT_TRUE(shows_text(screen, 6, 3, "Tapes in k7/games/", 255, 255, 0));
     EXPECT_TRUE(shows_text(screen, 6, 228, "A: open  X: up  Y: back  R: delete  START: a-z", 0, 176, 176));
@@ -269,7 +269,7 @@ TEST_F(BrowserTest, TheTitleNamesTheFolderAndTheLastLineTheKeys)
 
     pad_set_desktop_keys(true);
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    EXPECT_EQ(choose(FILE_KIND_SAP), BROWSER_CANCELLED);
     pad_set_desktop_keys(false);
     EXPECT_TRUE(shows_text(seen_at_last_press(), 6, 3, "Disks in disk/", 255, 255, 0));
     EXPECT_TRUE(shows_text(seen_at_last_press(), 6, 228, "Enter: open  Space: up  Esc: back  Bksp: delete",
@@ -310,7 +310,7 @@ TEST_F(BrowserTest, TheParentEntryIsDrawnWithDots)
 TEST_F(BrowserTest, InsertKeepsTheProgramRunning)
 {
     touch("k7/Game.k7");
-    ASSERT_EQ(load_cassette_file("./k7/Game.k7"), 0);
+    ASSERT_TRUE(load_cassette_file("./k7/Game.k7"));
     write_file("save/sav_Game_1.stz", "state");
     slot_set_game("Game");
     make_dir("disk");
@@ -322,7 +322,7 @@ TEST_F(BrowserTest, InsertKeepsTheProgramRunning)
     menu_item = 12;                               // "Insert", on drive 0 at first
     script.tap(PAD_RIGHT).tap(PAD_A);             // drive 1, into the disk list
     script.tap(PAD_DOWN).tap(PAD_A);
-    EXPECT_EQ(menu_main(), 1);
+    menu_main();
     EXPECT_EQ(vtime_pending_events(), 0);
     EXPECT_TRUE(message_shown(90, 145, "Disk inserted !", 255, 255, 0));
     EXPECT_STREQ(to7_disk_inserted(1), "./disk/Second.sap");
@@ -331,7 +331,7 @@ TEST_F(BrowserTest, InsertKeepsTheProgramRunning)
     menu_item = 12;
     script.tap(PAD_RIGHT).tap(PAD_A);             // the tape
     script.taps(PAD_DOWN, 2).tap(PAD_A);
-    EXPECT_EQ(menu_main(), 1);
+    menu_main();
     EXPECT_TRUE(message_shown(90, 145, "K7 inserted !", 255, 255, 0));
     EXPECT_STREQ(to7_cassette_inserted(), "./k7/Other.k7");
 
@@ -396,7 +396,7 @@ TEST_F(BrowserTest, ABigFolderShowsItsFirstNamesInOrderAndSaysItWasCut)
     }
 
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_TRUE(shows_text(seen_at_last_press(), 10, 215, "Only the first 2048 entries shown", 255, 0, 0));
 
     // A folder within the limit says nothing.
@@ -405,7 +405,7 @@ TEST_F(BrowserTest, ABigFolderShowsItsFirstNamesInOrderAndSaysItWasCut)
     touch("k7/a.k7");
     host_fill_screen(0);                    // no help picture here to paint over the last screen
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_FALSE(browser_was_cut());
     EXPECT_EQ(count_colour(screen_now(), 0, 215, 320, 25, rgb(255, 0, 0)), 0);
 }
@@ -427,13 +427,13 @@ TEST_F(BrowserTest, RightStepsByTenAndStopsAtTheEndButNotWithAnotherButton)
         browser_selected = 0;
         for (uint32_t b : c.taps) script.tap(b);
         script.tap(PAD_Y);
-        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+        EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
         EXPECT_EQ(browser_selected, c.selected);
     }
 
     browser_selected = 0;
     script.chord(PAD_LTRIGGER, PAD_RIGHT).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_selected, 0);
 }
 
@@ -442,7 +442,7 @@ TEST_F(BrowserTest, TheRowsFollowTheSelection)
     for (int i = 0; i < 24; i++) touch("k7/f" + std::to_string(10 + i) + ".k7");     // 25 entries
     browser_selected = 24;          // where the last browse left it
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     const ShownScreen &screen = seen_at_last_press();
     for (int row = 0; row < BROWSER_ROWS; row++) {
         SCOPED_TRACE(row);
@@ -455,7 +455,7 @@ TEST_F(BrowserTest, ASelectionPastTheEndOfTheNewListGoesBackToTheTop)
     touch("k7/a.k7");
     browser_selected = 7;
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_selected, 0);
     EXPECT_TRUE(row_shows(seen_at_last_press(), 0, "..", true));
 }
@@ -466,7 +466,7 @@ TEST_F(BrowserTest, LeavingADirectorySelectsItThreeRowsFromTheTop)
     // "..", d10 ... d39: d20 is entry 11.
     script.tap(PAD_RIGHT).tap(PAD_DOWN).tap(PAD_A);
     script.tap(PAD_X).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_selected, 11);
     const ShownScreen &screen = seen_at_last_press();
     EXPECT_TRUE(row_shows(screen, 0, "d17/", false));
@@ -475,7 +475,7 @@ TEST_F(BrowserTest, LeavingADirectorySelectsItThreeRowsFromTheTop)
     // Choosing ".." goes up the same way; the root has no ".." to go on.
     browser_selected = 0;
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_A).tap(PAD_X).tap(PAD_X).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_entry(browser_selected)->name, std::string("k7/"));
     EXPECT_NE(listed()[0], "..");
 }
@@ -486,22 +486,22 @@ TEST_F(BrowserTest, TheKindsBrowserReopensWhereAFileWasLastChosen)
     touch("k7/sub/game.k7");
     make_dir("disk");
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A);
-    EXPECT_EQ(choose(FILE_KIND_K7), 1);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_LOADED);
 
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "game.k7" }));
 
     // Other kinds keep their own directory.
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    EXPECT_EQ(choose(FILE_KIND_SAP), BROWSER_CANCELLED);
     EXPECT_EQ(listed(), (std::vector<std::string>{ ".." }));
 
     // Leaving without choosing does not move the kind's directory.
     script.tap(PAD_X).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     script.tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "game.k7" }));
 }
 
@@ -511,7 +511,7 @@ TEST_F(BrowserTest, RTriggerOnADirectoryDoesNothing)
 {
     make_dir("k7/sub");
     script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_TRUE(fs::is_directory(path("k7/sub")));
     const ShownScreen &screen = seen_at_last_press();
     EXPECT_FALSE(shows_text(screen, 190, 70, "Delete a file", 255, 0, 0));
@@ -530,7 +530,7 @@ TEST_F(BrowserTest, DeletingAsksAndOnlyBConfirms)
         browser_selected = 1;
         script.tap(PAD_RTRIGGER).tap(c.answer);
         script.tap(PAD_Y);
-        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+        EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
 
         EXPECT_EQ(exists("k7/a.k7"), !c.deleted);
         EXPECT_TRUE(exists("k7/b.k7"));
@@ -571,14 +571,14 @@ TEST_F(BrowserTest, NoDeleteThroughALinkThatLeadsOutsideTheProgramsDirectory)
 
     // Into "away/", R on precious.k7: refused at once, no question asked.
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(read_file("../" + fs::path(outside).filename().string() + "/precious.k7"), "mine");
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", "precious.k7" }));
     EXPECT_TRUE(message_shown(10, 100, "Not deleted: outside the program's folder !", 255, 0, 0));
 
     browser_restart();
     script.tap(PAD_DOWN).tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_B).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_FALSE(exists("disk/inner/old.k7"));
 }
 
@@ -606,7 +606,7 @@ TEST_F(BrowserTest, ALetterWalksTheEntriesThatBeginWithItThenStartsAgain)
         script.tap(PAD_START, 300);         // held past a repeat: the keyboard stays
         for (uint32_t b : c.letters) script.tap(b);
         script.tap(PAD_SELECT).tap(PAD_Y);
-        EXPECT_EQ(choose(FILE_KIND_K7), 0);
+        EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
         EXPECT_EQ(browser_selected, c.selected);
     }
 }
@@ -618,7 +618,7 @@ TEST_F(BrowserTest, MovingEndsTheLetterRun)
     // M to m1, M to m2, keyboard off, UP to m1, keyboard on, M: from the first again.
     script.tap(PAD_START).tap(KEY_M).tap(KEY_M).tap(PAD_START);
     script.tap(PAD_DOWN).tap(PAD_START).tap(KEY_M).tap(PAD_SELECT).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_selected, 1);
 }
 
@@ -627,7 +627,7 @@ TEST_F(BrowserTest, SpaceOnTheKeyboardChoosesTheEntry)
     touch("k7/game.k7");
     browser_selected = 1;
     script.tap(PAD_START).tap(PAD_B);       // centre cell, B: " "
-    EXPECT_EQ(choose(FILE_KIND_K7), 1);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_LOADED);
     EXPECT_STREQ(settings.game_name, "game");
 }
 
@@ -644,9 +644,31 @@ TEST_F(BrowserTest, AFileGoneBeforeItLoadsFails)
         SCOPED_TRACE(kind);
         browser_selected = 0;
         script.tap(PAD_DOWN).tap(PAD_A);
-        EXPECT_EQ(choose(kind), -1);
+        EXPECT_EQ(choose(kind), BROWSER_FAILED);
         EXPECT_STREQ(settings.game_name, "default");
     }
+}
+
+// A file the browse cannot take (a state offered where media go into the
+// running machine) is refused with a message of its own, and nothing
+// changes: neither the machine nor the game nor the file.
+TEST_F(BrowserTest, AFileOfAKindTheBrowseCannotTakeIsRefused)
+{
+    make_dir("snap");
+    set_pc(0x2345);
+    ASSERT_TRUE(to7_save_snapshot("./snap/Level.stz"));
+    const std::string state = read_file("snap/Level.stz");
+    set_pc(0x4321);
+    to7_monitor_page()[0x0FF] = 0x77;
+    script.tap(PAD_DOWN).tap(PAD_A);
+    EXPECT_EQ(browser_insert(FILE_KIND_STZ, 0), BROWSER_FAILED);
+    EXPECT_EQ(vtime_pending_events(), 0);
+    EXPECT_STREQ(browser_failure(), "Not a file this can load !");
+    EXPECT_STREQ(browser_failed_path(), "./snap/Level.stz");
+    EXPECT_EQ(pc(), 0x4321);
+    EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+    EXPECT_STREQ(settings.game_name, "default");
+    EXPECT_EQ(read_file("snap/Level.stz"), state);
 }
 
 TEST_F(BrowserTest, APathLongerThanTheLimitIsNeverOpened)
@@ -657,7 +679,7 @@ TEST_F(BrowserTest, APathLongerThanTheLimitIsNeverOpened)
     // Into a and b (247 characters), then A on the directory and on the file.
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A);
     script.tap(PAD_DOWN).tap(PAD_A).tap(PAD_DOWN).tap(PAD_A).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(listed(), (std::vector<std::string>{ "..", d + "/", c + ".k7" }));
     EXPECT_EQ(browser_selected, 2);
     EXPECT_STREQ(settings.game_name, "default");
@@ -676,7 +698,7 @@ TEST_F(BrowserTest, AnEmptyListChoosesAndDeletesNothing)
     fs::remove(path("gone"));
     script.tap(PAD_X);                      // from the missing "./k7/" up to "./"
     script.tap(PAD_A).tap(PAD_B).tap(PAD_RTRIGGER).tap(PAD_DOWN).tap(PAD_RIGHT).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_EQ(browser_count(), 0);
     EXPECT_EQ(browser_selected, 0);
     ASSERT_EQ(chdir(home.c_str()), 0);
@@ -708,12 +730,12 @@ TEST_F(BrowserTest, AMediumRestartsTheMachineUnderItsBasic)
         SCOPED_TRACE(c.what);
         settings.basic128_loaded = c.basic128_before;
         settings.disk_mode = c.disk ? 0 : 1;
-        ASSERT_EQ(to7_load_cartridge(c.basic128_before ? "./memo7/basic128.m7" : "./memo7/basic.m7"), 2);
+        ASSERT_TRUE(to7_load_cartridge(c.basic128_before ? "./memo7/basic128.m7" : "./memo7/basic.m7"));
         to7_monitor_page()[0x0FF] = 0x77;   // a cold reset clears it, a soft one keeps it
         set_pc(0x1234);
 
-        int result = c.disk ? load_disk_file("./disk/Work.sap", 1) : load_cassette_file("./k7/Game.K7");
-        ASSERT_EQ(result, 0);
+        bool loaded = c.disk ? load_disk_file("./disk/Work.sap", 1) : load_cassette_file("./k7/Game.K7");
+        ASSERT_TRUE(loaded);
         EXPECT_EQ(pc(), TEST_RESET_PC);
         EXPECT_EQ(to7_monitor_page()[0x0FF], c.cold ? 0 : 0x77);
         EXPECT_EQ(settings.basic128_loaded, c.disk ? 1 : 0);
@@ -727,14 +749,14 @@ TEST_F(BrowserTest, AStateColdResetsRestoresAndKeepsTheCartridge)
 {
     make_dir("snap");
     set_pc(0x1234);
-    ASSERT_EQ(to7_save_snapshot("./snap/Level.stz"), 1);
+    ASSERT_TRUE(to7_save_snapshot("./snap/Level.stz"));
     set_pc(0x4321);
     to7_disk_regs.e7d1 = 9;                 // not in a state: only the cold reset clears it
-    ASSERT_EQ(to7_load_cartridge("./memo7/basic.m7"), 2);
+    ASSERT_TRUE(to7_load_cartridge("./memo7/basic.m7"));
     settings.basic128_loaded = 0;
 
     script.tap(PAD_DOWN).tap(PAD_A);
-    EXPECT_EQ(choose(FILE_KIND_STZ), 1);
+    EXPECT_EQ(choose(FILE_KIND_STZ), BROWSER_LOADED);
     EXPECT_EQ(pc(), 0x1234);
     EXPECT_EQ(to7_disk_regs.e7d1, 0);
     EXPECT_EQ(settings.basic128_loaded, 0);
@@ -751,8 +773,8 @@ TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
     write_file("save/sav_Game_2.stz", "state");
     touch("k7/Game.k7");
     write_sap("disk/Game.sap");
-    ASSERT_EQ(to7_save_snapshot("./snap/Game.stz"), 1);
-    const struct { const char *what; int (*load)(void); } cases[] = {
+    ASSERT_TRUE(to7_save_snapshot("./snap/Game.stz"));
+    const struct { const char *what; bool (*load)(void); } cases[] = {
         { "tape",  [] { return load_cassette_file("./k7/Game.k7"); } },
         { "disk",  [] { return load_disk_file("./disk/Game.sap", 0); } },
         { "state", [] { return load_state_file("./snap/Game.stz"); } },
@@ -762,7 +784,7 @@ TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
         slot_set_game("");
         kbd_reset();
         settings.sound_on = 1;
-        ASSERT_EQ(c.load(), 0);
+        ASSERT_TRUE(c.load());
         EXPECT_STREQ(settings.game_name, "Game");
         EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
         EXPECT_EQ(kbd_keymap.normal[BUTTON_A], KEYMAP_DEFAULTS.normal[BUTTON_A]);
@@ -773,7 +795,7 @@ TEST_F(BrowserTest, TheGamesMappingSettingsAndSlotsComeWithIt)
 
     // A game without files of its own keeps the mapping and settings in force.
     touch("k7/Other.k7");
-    ASSERT_EQ(load_cassette_file("./k7/Other.k7"), 0);
+    ASSERT_TRUE(load_cassette_file("./k7/Other.k7"));
     EXPECT_STREQ(settings.game_name, "Other");
     EXPECT_EQ(kbd_keymap.normal[BUTTON_X], 84);
     EXPECT_EQ(settings.sound_on, 0);
@@ -788,13 +810,13 @@ TEST_F(BrowserTest, AMediumThatCannotBeUsedChangesNothing)
     write_file("disk/Bad.sap", "not a disk image");
     write_file("snap/Bad.stz", "not a state");
     write_file("save/sav_Good_0.stz", "state");
-    ASSERT_EQ(load_cassette_file("./k7/Good.k7"), 0);
+    ASSERT_TRUE(load_cassette_file("./k7/Good.k7"));
     settings.disk_mode = 0;
     set_pc(0x4321);
     to7_monitor_page()[0x0FF] = 0x77;
     const std::string bad_state = read_file("snap/Bad.stz");
 
-    const struct { const char *what; int (*load)(void); } cases[] = {
+    const struct { const char *what; bool (*load)(void); } cases[] = {
         { "missing tape", [] { return load_cassette_file("./k7/None.k7"); } },
         { "bad disk",     [] { return load_disk_file("./disk/Bad.sap", 0); } },
         { "bad drive",    [] { return load_disk_file("./disk/Bad.sap", 7); } },
@@ -802,7 +824,7 @@ TEST_F(BrowserTest, AMediumThatCannotBeUsedChangesNothing)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_NE(c.load(), 0);
+        EXPECT_FALSE(c.load());
         EXPECT_STREQ(settings.game_name, "Good");
         EXPECT_EQ(settings.slots[0].used, 1);
         EXPECT_EQ(settings.basic128_loaded, 0);
@@ -815,7 +837,7 @@ TEST_F(BrowserTest, AMediumThatCannotBeUsedChangesNothing)
 
     // Through the browser the same failure is the -1 the menus report.
     script.tap(PAD_DOWN).tap(PAD_A);
-    EXPECT_EQ(choose(FILE_KIND_STZ), -1);
+    EXPECT_EQ(choose(FILE_KIND_STZ), BROWSER_FAILED);
     EXPECT_EQ(pc(), 0x4321);
 }
 
@@ -832,7 +854,7 @@ TEST_F(BrowserTest, HostileFilesAreRefusedByEveryLoaderAtOnce)
     make_dir("snap");
     make_dir("kbd");
     make_dir("set");
-    const struct { const char *dir, *extension; int (*load)(const char *); } loaders[] = {
+    const struct { const char *dir, *extension; bool (*load)(const char *); } loaders[] = {
         { "k7",   ".k7",  [](const char *p) { return load_cassette_file(p); } },
         { "k7",   ".zip", [](const char *p) { return load_cassette_file(p); } },
         { "disk", ".sap", [](const char *p) { return load_disk_file(p, 0); } },
@@ -852,7 +874,7 @@ TEST_F(BrowserTest, HostileFilesAreRefusedByEveryLoaderAtOnce)
             int answer = bounded_call([&] {
                 std::string game = settings.game_name;
                 int32_t pc_before = pc();
-                if (l.load(f.path.c_str()) == 0)
+                if (l.load(f.path.c_str()))
                     return 1;
                 return game == settings.game_name && pc() == pc_before ? 0 : 2;
             }, 5000, &seconds);
@@ -876,7 +898,7 @@ TEST_F(BrowserTest, DeletingAMediumInADriveEjectsItFirstAndNamesIt)
     std::vector<uint8_t> image(size_t(SAP_IMAGE_SIZE), 0);
     sap_header_write(image.data());
     write_file("disk/In.sap", std::string(image.begin(), image.end()));
-    ASSERT_EQ(to7_disk_load(1, "./disk/In.sap"), 0);
+    ASSERT_TRUE(to7_disk_load(1, "./disk/In.sap"));
     script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_X);
     EXPECT_THROW(browser_choose(FILE_KIND_SAP, 0), std::runtime_error);
     const ShownScreen &asked = seen_at_last_press();
@@ -886,15 +908,15 @@ TEST_F(BrowserTest, DeletingAMediumInADriveEjectsItFirstAndNamesIt)
 
     browser_restart();
     script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_B).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_SAP), 0);
+    EXPECT_EQ(choose(FILE_KIND_SAP), BROWSER_CANCELLED);
     EXPECT_FALSE(exists("disk/In.sap"));
     EXPECT_STREQ(to7_disk_inserted(1), "");
 
     write_file("k7/Playing.k7", "tape");
-    ASSERT_EQ(to7_cassette_load("./k7/Playing.k7"), 0);
+    ASSERT_TRUE(to7_cassette_load("./k7/Playing.k7"));
     browser_restart();
     script.tap(PAD_DOWN).tap(PAD_RTRIGGER).tap(PAD_Y);
-    EXPECT_EQ(choose(FILE_KIND_K7), 0);
+    EXPECT_EQ(choose(FILE_KIND_K7), BROWSER_CANCELLED);
     EXPECT_TRUE(exists("k7/Playing.k7"));
     EXPECT_TRUE(message_shown(10, 100, "Not deleted: the tape is in the deck !", 255, 0, 0));
 }
@@ -935,8 +957,8 @@ TEST_F(BrowserTest, AStateWhoseMediaLieOutsideTheFoldersSaysTheyAreReadOnly)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.said);
-        ASSERT_EQ(to7_cassette_load(c.tape.c_str()), 0);
-        ASSERT_EQ(to7_save_snapshot(path("snap/Game.stz").c_str()), 1);
+        ASSERT_TRUE(to7_cassette_load(c.tape.c_str()));
+        ASSERT_TRUE(to7_save_snapshot(path("snap/Game.stz").c_str()));
         browser_restart();
         script.tap(PAD_DOWN).tap(PAD_A);
         EXPECT_TRUE(menu_load_file(FILE_KIND_STZ, 0));

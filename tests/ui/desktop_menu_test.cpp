@@ -44,7 +44,7 @@ protected:
     static int run_menu()
     {
         try {
-            EXPECT_EQ(menu_main(), 1);
+            menu_main();
         } catch (const AppExitCalled &exit) {
             return exit.status;
         }

@@ -32,7 +32,7 @@ protected:
     {
         for (uint32_t buttons : presses) script.tap(buttons);
         script.tap(PAD_SELECT);
-        EXPECT_EQ(help_show(), 1);
+        help_show();
         EXPECT_EQ(vtime_pending_events(), 0) << "help left before SELECT";
         return seen_at_last_press();
     }

@@ -52,7 +52,7 @@ protected:
 
     void run()
     {
-        EXPECT_EQ(kbd_menu_run(), 1);
+        kbd_menu_run();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
     }
 
@@ -110,6 +110,9 @@ const StepCase STEP_CASES[] = {
     {   0, PAD_LEFT,  -1, "UNASSIGNED" },
     {  -1, PAD_LEFT,  -2, "L MAPPING" },
     {  39, PAD_RIGHT, 40, "A" },
+    // 83 is a command gone: stepped over both ways.
+    {  82, PAD_RIGHT, 84, "C_LOAD" },
+    {  84, PAD_LEFT,  82, "C_JOY" },
     {  95, PAD_A,     95, "KEY 95" },
     {  95, PAD_RIGHT, -3, "R MAPPING" },
     { -20, PAD_B,    -20, "KEY -20" },
@@ -195,7 +198,7 @@ TEST_F(KbdMenuTest, EachTableShowsAndEditsItsOwnEntries)
 TEST_F(KbdMenuTest, AShiftInTheNormalTableShiftsInAllThreeAfterBack)
 {
     kbd_menu_cursor = ITEM_B;
-    script.taps(PAD_RIGHT, 12);                 // 80 "JOY_FIRE" to 90, -3, then -2
+    script.taps(PAD_RIGHT, 11);                 // 80 "JOY_FIRE" to 90 (83 stepped over), -3, then -2
     script.taps(PAD_UP, 7).tap(PAD_A);          // "Back to Menu"
     run();
     EXPECT_EQ(kbd_keymap.normal[BUTTON_B], KEY_L_MAPPING);
@@ -342,7 +345,7 @@ TEST_F(KbdMenuTest, TheSkinItemSwitchesSkinsAndTheKeyboardShowsAtItsPlace)
     make_skin("alpha", alpha);
     make_skin("default", standard);
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_index, 1);              // "default/" is chosen at start
 
     const struct { uint32_t button; int index; const char *name; } steps[] = {
@@ -382,7 +385,7 @@ TEST_F(KbdMenuTest, ABrokenSkinIsSkippedOrRefusedAndTheProgramGoesOn)
     write_file("graphics/broken/nums_c.png", "not a picture");
     fs::create_directories(path("graphics/empty"));
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     ASSERT_EQ(vkbd_skin_max, 1);                // "broken/", "default/"
     ASSERT_EQ(vkbd_skin_index, 1);
 
@@ -422,7 +425,7 @@ TEST_F(KbdMenuTest, LongGameNameStopsShortOfTheSkinName)
 {
     make_skin("default", rgb(0, 0, 255));
     vkbd_set_screen(HostScreen);
-    ASSERT_EQ(vkbd_load_skin(), 1);
+    ASSERT_TRUE(vkbd_load_skin());
     snprintf(settings.game_name, sizeof settings.game_name, "%s", "a_very_long_game_name_here");
     script.tap(PAD_Y);
     run();

@@ -46,9 +46,9 @@ protected:
     void run(bool leave_with_y = true)
     {
         if (leave_with_y) script.tap(PAD_Y);
-        EXPECT_EQ(menu_main(), 1);
+        menu_main();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
-        EXPECT_EQ(settings.audio_muted, 0);
+        EXPECT_FALSE(host_audio_muted());
     }
     static bool selected_is(const ShownScreen &screen, int item)
     {
@@ -438,7 +438,7 @@ TEST_F(MainMenuTest, HeldVolumeButtonStepsQuickly)
 TEST_F(MainMenuTest, RewindPutsTheCassetteBackAtZero)
 {
     write_file("tape.k7", std::string(2000, '\x01'));
-    ASSERT_EQ(to7_cassette_load(path("tape.k7").c_str()), 0);
+    ASSERT_TRUE(to7_cassette_load(path("tape.k7").c_str()));
     to7_cassette_seek(12);
     menu_item = ITEM_REWIND;
     script.tap(PAD_RIGHT);
@@ -570,7 +570,7 @@ TEST_F(MainMenuTest, LongGameNamesStopShortOfTheFirstRowsValue)
             run();
         } else {
             script.tap(PAD_Y);
-            EXPECT_EQ(settings_menu(), 1);
+            settings_menu();
         }
         const ShownScreen &screen = seen_at_last_press();
         std::string line = std::string("Game: ") + settings.game_name;

@@ -1,5 +1,5 @@
 // Settings files: the line rules of the reader, the clamping of values
-// the menu cannot reach, the fifteen written lines, defaults, and saves that
+// the menu cannot reach, the fourteen written lines, defaults, and saves that
 // fail without touching the file already there.
 #include "ui_test_env.h"
 
@@ -39,7 +39,8 @@ const LineCase LINE_CASES[] = {
     // Clamped into the menu's ranges.
     { "negative speed",           "thom_speed_limiter=-5\n",          &Settings::speed_limit_fps,          0 },
     { "speed above 60",           "thom_speed_limiter=100\n",         &Settings::speed_limit_fps,          60 },
-    { "unknown render mode",      "thom_render_mode=3\n",             &Settings::render_mode,              0 },
+    // The render mode's key, of files from when it had a line: passed over.
+    { "old render mode key",      "thom_render_mode=3\nthom_view_fps=1\n", &Settings::show_fps,         1 },
     { "skip above 25",            "psp_skip_max_frame=40\n",          &Settings::frame_skip,               25 },
     { "negative fire period",     "thom_auto_fire_period=-1\n",       &Settings::autofire_period,          0 },
     { "fire period above 19",     "thom_auto_fire_period=25\n",       &Settings::autofire_period,          19 },
@@ -71,7 +72,7 @@ TEST_F(SettingsFileTest, ReadsEachLineByItsRules)
         SCOPED_TRACE(c.name);
         settings_defaults();
         write_file("set/case.set", c.contents);
-        EXPECT_EQ(settings_read_file(path("set/case.set").c_str()), 0);
+        EXPECT_TRUE(settings_read_file(path("set/case.set").c_str()));
         EXPECT_EQ(settings.*c.field, c.expected);
     }
 }
@@ -90,7 +91,6 @@ const KeptKey KEPT_KEYS[] = {
     { "psp_skip_max_frame=2",     &Settings::frame_skip,            2 },
     { "psp_display_lr=1",         &Settings::show_shift_indicators, 1 },
     { "thom_snd_enable=0",        &Settings::sound_on,              0 },
-    { "thom_render_mode=0",       &Settings::render_mode,           0 },
     { "thom_speed_limiter=40",    &Settings::speed_limit_fps,       40 },
     { "thom_view_fps=1",          &Settings::show_fps,              1 },
     { "thom_auto_fire_period=9",  &Settings::autofire_period,       9 },
@@ -104,7 +104,7 @@ TEST_F(SettingsFileTest, FileOfTodaysFormatLoadsEveryOption)
     write_file("set/old.set", contents);
     settings_defaults();
     settings.frame_skip = 0;
-    ASSERT_EQ(settings_read_file(path("set/old.set").c_str()), 0);
+    ASSERT_TRUE(settings_read_file(path("set/old.set").c_str()));
     for (const KeptKey &k : KEPT_KEYS)
         EXPECT_EQ(settings.*k.field, k.value) << k.line;
     EXPECT_EQ(settings.clock_applied, 330);
@@ -122,7 +122,7 @@ TEST_F(SettingsFileTest, LineLongerThanTheBufferIsReadInPieces)
 TEST_F(SettingsFileTest, MissingFileChangesNothing)
 {
     settings.speed_limit_fps = 33;
-    EXPECT_EQ(settings_read_file(path("set/none.set").c_str()), 0);
+    EXPECT_FALSE(settings_read_file(path("set/none.set").c_str()));
     EXPECT_EQ(settings.speed_limit_fps, 33);
 }
 
@@ -136,7 +136,7 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
     EXPECT_EQ(hw_clock_mhz, 200);
 }
 
-TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
+TEST_F(SettingsFileTest, WritesTheFourteenLinesAndReadsThemBack)
 {
     settings.cpu_clock_mhz = 250;
     settings.dpad_cursor_keys = 1;
@@ -153,14 +153,13 @@ TEST_F(SettingsFileTest, WritesTheFifteenLinesAndReadsThemBack)
     settings.start_after_load = 0;
     host_volume_set(64);
     joystick_player = 1;
-    ASSERT_EQ(settings_write_current(), 0);
+    ASSERT_TRUE(settings_write_current());
     EXPECT_EQ(read_file("set/default.set"),
               "psp_cpu_clock=250\n"
               "psp_joystick_cursor=1\n"
               "psp_skip_max_frame=3\n"
               "psp_display_lr=1\n"
               "thom_snd_enable=0\n"
-              "thom_render_mode=0\n"
               "thom_speed_limiter=0\n"
               "thom_view_fps=1\n"
               "thom_auto_fire_period=12\n"
@@ -246,14 +245,15 @@ TEST_F(SettingsFileTest, DefaultsLeaveSkipFrameAndResetTheRest)
 TEST_F(SettingsFileTest, WriteMakesAMissingSetDirectoryAndNothingElse)
 {
     std::filesystem::remove_all(path("set"));
-    EXPECT_EQ(settings_write_current(), 0);
+    EXPECT_TRUE(settings_write_current());
     EXPECT_EQ(read_file("set/default.set").substr(0, 18), "psp_cpu_clock=200\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home), {}), 3)
         << "save/, memo7/ and the new set/";
 
     // The program's directory itself is never made.
     snprintf(settings.home_dir, sizeof settings.home_dir, "%s", path("gone").c_str());
-    EXPECT_EQ(settings_write_current(), ENOENT);
+    EXPECT_FALSE(settings_write_current());
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists("gone"));
 }
 
@@ -264,7 +264,8 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
     settings.speed_limit_fps = 12;
     {
         FullDisk full(10);
-        EXPECT_EQ(settings_write_current(), EFBIG);
+        EXPECT_FALSE(settings_write_current());
+        EXPECT_EQ(errno, EFBIG);
     }
     EXPECT_EQ(read_file("set/default.set"), earlier);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1)
@@ -274,7 +275,7 @@ TEST_F(SettingsFileTest, FailedWriteLeavesTheEarlierFileByteIdentical)
 TEST_F(SettingsFileTest, WriteOverADirectoryFailsAndLeavesIt)
 {
     std::filesystem::create_directory(path("set/default.set"));
-    EXPECT_NE(settings_write_current(), 0);
+    EXPECT_FALSE(settings_write_current());
     EXPECT_TRUE(std::filesystem::is_directory(path("set/default.set")));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path("set")), {}), 1);
 }

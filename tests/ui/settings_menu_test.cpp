@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 9, SET_BASIC = 10, SET_WRITE = 11,
-              SET_FAST_FORWARD = 12, SET_START = 13,
-              SET_SAVE = 15, SET_RESET = 16, SET_FIRST = 14, SET_COUNT = 18;
+constexpr int SET_JOYSTICK = 1, SET_SPEED = 2, SET_CLOCK = 8, SET_BASIC = 9, SET_WRITE = 10,
+              SET_FAST_FORWARD = 11, SET_START = 12,
+              SET_SAVE = 14, SET_RESET = 15, SET_FIRST = 13, SET_COUNT = 17;
 
 class SettingsMenuTest : public UiTest {
 protected:
@@ -28,7 +28,7 @@ protected:
     void run(uint32_t leave = PAD_SELECT)
     {
         script.tap(leave);
-        EXPECT_EQ(settings_menu(), 1);
+        settings_menu();
         EXPECT_EQ(vtime_pending_events(), 0) << "the menu closed before the script ended";
     }
     // The selected item's value is white, the others in the item colour.
@@ -68,14 +68,13 @@ struct StepCase {
 const StepCase STEP_CASES[] = {
     { "skip down stops at 0",     3, &Settings::frame_skip,        1, PAD_LEFT,  3, 0,   "0   " },
     { "skip up stops at 25",      3, &Settings::frame_skip,       24, PAD_RIGHT, 3, 25,  "25  " },
-    { "fire period shown plus 1", 7, &Settings::autofire_period,   6, PAD_B,     1, 5,   "6      " },
-    { "fire period up to 19",     7, &Settings::autofire_period,  18, PAD_RIGHT, 2, 19,  "20     " },
-    { "clock down by 10",         9, &Settings::cpu_clock_mhz,   200, PAD_A,     1, 190, "190 " },
-    { "clock stops at 430",       9, &Settings::cpu_clock_mhz,   420, PAD_RIGHT, 2, 430, "430 " },
-    { "clock stops at 160",       9, &Settings::cpu_clock_mhz,   170, PAD_LEFT,  2, 160, "160 " },
+    { "fire period shown plus 1", 6, &Settings::autofire_period,   6, PAD_B,     1, 5,   "6      " },
+    { "fire period up to 19",     6, &Settings::autofire_period,  18, PAD_RIGHT, 2, 19,  "20     " },
+    { "clock down by 10",         SET_CLOCK, &Settings::cpu_clock_mhz, 200, PAD_A,   1, 190, "190 " },
+    { "clock stops at 430",       SET_CLOCK, &Settings::cpu_clock_mhz, 420, PAD_RIGHT, 2, 430, "430 " },
+    { "clock stops at 160",       SET_CLOCK, &Settings::cpu_clock_mhz, 170, PAD_LEFT, 2, 160, "160 " },
     { "sound toggles",            0, &Settings::sound_on,          1, PAD_RIGHT, 1, 0,   "no  " },
     { "fps toggles back",         4, &Settings::show_fps,          0, PAD_A,     2, 0,   "no  " },
-    { "render mode stays normal", 5, &Settings::render_mode,       0, PAD_RIGHT, 1, 0,   "normal       " },
     { "write to media toggles",   SET_WRITE, &Settings::media_writable, 0, PAD_A, 1, 1,  "yes " },
     // 2x, 4x, 8x and no limit, in a ring.
     { "fast forward up to 8x",    SET_FAST_FORWARD, &Settings::fast_forward_speed, 4, PAD_RIGHT, 1, 8, "8x      " },
@@ -144,7 +143,7 @@ TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
         SCOPED_TRACE(c.name);
         settings_menu_reset();
         settings.basic128_loaded = 1;
-        ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);
+        ASSERT_TRUE(to7_load_cartridge("./memo7/basic128.m7"));
         go_to(SET_BASIC);
         script.tap(PAD_A);
         set_pc(0x1234);
@@ -179,7 +178,7 @@ TEST_F(SettingsMenuTest, RTriggerResetsAppliesAndLeaves)
     go_to(0);
     script.tap(PAD_A);                  // sound off in the copy, dropped by the reset
     script.tap(PAD_RTRIGGER);
-    EXPECT_EQ(settings_menu(), 1);
+    settings_menu();
     EXPECT_EQ(vtime_pending_events(), 0);
     EXPECT_EQ(settings.speed_limit_fps, 50);
     EXPECT_EQ(settings.sound_on, 1);
@@ -202,9 +201,9 @@ TEST_F(SettingsMenuTest, BothResetsLeaveTheMenusSilent)
             EXPECT_EQ(messages().back().muted, 1) << "the save's message after the reset";
         } else {
             script.tap(PAD_RTRIGGER);
-            EXPECT_EQ(settings_menu(), 1);
+            settings_menu();
         }
-        EXPECT_EQ(settings.audio_muted, 1);
+        EXPECT_TRUE(host_audio_muted());
     }
     host_audio_unmute();
 }
@@ -219,7 +218,7 @@ TEST_F(SettingsMenuTest, ActiveJoystickNeverReachesAFile)
     EXPECT_EQ(joystick_player, 1);
     std::string file = read_file("set/default.set");
     EXPECT_EQ(file.find("joystick_player"), std::string::npos);
-    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 15);
+    EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 14);
 
     // Neither reading a file nor leaving the menu puts player 1 back.
     settings_read_current();
@@ -251,11 +250,11 @@ TEST_F(SettingsMenuTest, FailedSaveKeepsTheEarlierFileAndTheAppliedValues)
 
 }  // namespace
 
-// The messages' place crosses the "Basic version" value; each message is
+// The messages' place crosses the "Write to media" value; each message is
 // read on a plate of its own, with no value showing through it.
 TEST_F(SettingsMenuTest, MessagesAreNotCrossedByTheValuesUnderThem)
 {
-    settings.basic128_loaded = 1;
+    settings.media_writable = 1;
     go_to(SET_SAVE);
     script.tap(PAD_A);
     run();
@@ -263,7 +262,7 @@ TEST_F(SettingsMenuTest, MessagesAreNotCrossedByTheValuesUnderThem)
     const ShownScreen &screen = messages().back();
     EXPECT_EQ(count_colour(screen, 168, 109, 6 * 12 + 4, 12, rgb(0, 176, 176)), 0);
     EXPECT_EQ(count_colour(screen, 168, 109, 6 * 12 + 4, 12, rgb(255, 255, 255)), 0);
-    EXPECT_TRUE(shows_text(screen, 140, 105, "1.0", 0, 176, 176)) << "the value left of the plate stays";
+    EXPECT_TRUE(shows_text(screen, 140, 105, "yes", 0, 176, 176)) << "the value left of the plate stays";
 }
 
 // After a load the values under "File loaded !" are the loaded ones.

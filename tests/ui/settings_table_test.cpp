@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int MENU_FIRST = 14, MENU_LINES = 18;   // "Load settings", where it opens; all lines
+constexpr int MENU_FIRST = 13, MENU_LINES = 17;   // "Load settings", where it opens; all lines
 
 class SettingsTableTest : public UiTest {
 protected:
@@ -34,7 +34,7 @@ protected:
     {
         return row.field == &Settings::volume ? host_volume_get() : settings.*row.field;
     }
-    int32_t read_lines(const std::string &lines)
+    bool read_lines(const std::string &lines)
     {
         write_file("set/case.set", lines);
         return settings_read_file(path("set/case.set").c_str());
@@ -51,7 +51,7 @@ protected:
         settings_menu_reset();
         script.taps(PAD_UP, (MENU_FIRST - line + MENU_LINES) % MENU_LINES);
         script.tap(button).tap(PAD_SELECT);
-        EXPECT_EQ(settings_menu(), 1);
+        settings_menu();
     }
 };
 
@@ -73,9 +73,9 @@ TEST_F(SettingsTableTest, EveryKeptRowReadsWritesAndHoldsToItsRange)
             ASSERT_NE(value, before);
         }
 
-        EXPECT_EQ(read_lines(key_line(row, value)), 0);
+        EXPECT_TRUE(read_lines(key_line(row, value)));
         EXPECT_EQ(got(row), value);
-        ASSERT_EQ(settings_write_current(), 0);
+        ASSERT_TRUE(settings_write_current());
         std::string written = read_file("set/default.set");
         EXPECT_NE(written.find(key_line(row, value)), std::string::npos) << written;
 
@@ -137,7 +137,7 @@ TEST_F(SettingsTableTest, EveryMenuRowStepsWithinItsRangeAndIsKept)
                 continue;
             menu_press(row.line, PAD_RIGHT);
             int32_t set = settings.*row.field;
-            ASSERT_EQ(settings_write_current(), 0);
+            ASSERT_TRUE(settings_write_current());
             put(row, set == row.low ? row.high : row.low);
             settings_read_current();
             EXPECT_EQ(settings.*row.field, set);

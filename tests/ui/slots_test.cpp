@@ -115,7 +115,7 @@ TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)
         for (int x = 0; x < TO7_SCREEN_W; x++)
             to7_frame_buffer[y * TO7_SCREEN_W + x] = (x / 2) % 2 ? rgb(248, 0, 0) : rgb(0, 0, 248);
     host_fill_screen(rgb(0, 252, 0));
-    ASSERT_EQ(slot_save(2), 0);
+    ASSERT_TRUE(slot_save(2));
     EXPECT_TRUE(exists("save/sav_default_2.stz"));
     RgbImage png;
     ASSERT_TRUE(read_png_rgb(path("save/sav_default_2.png"), &png));
@@ -140,15 +140,15 @@ TEST_F(SlotsTest, SavingWritesAThumbnailOfThePictureOnly)
 TEST_F(SlotsTest, LoadingBringsTheSavedMachineBack)
 {
     set_pc(0x4321);
-    ASSERT_EQ(slot_save(1), 0);
+    ASSERT_TRUE(slot_save(1));
     set_pc(0x1111);
-    EXPECT_EQ(slot_load(1), 0);
+    EXPECT_TRUE(slot_load(1));
     EXPECT_EQ(pc(), 0x4321);
     menu_slot = 3;
-    EXPECT_EQ(slot_load_selected(), -1) << "an empty slot is not loaded";
+    EXPECT_EQ(slot_load_selected(), FRONT_SLOT_EMPTY) << "an empty slot is not loaded";
     menu_slot = 1;
     set_pc(0x2222);
-    EXPECT_EQ(slot_load_selected(), 0);
+    EXPECT_EQ(slot_load_selected(), FRONT_SLOT_LOADED);
     EXPECT_EQ(pc(), 0x4321);
 }
 
@@ -157,7 +157,7 @@ TEST_F(SlotsTest, DamagedStateFailsToLoadAndKeepsTheMachine)
     write_file("save/sav_default_0.stz", "not a state");
     slot_set_game("");
     set_pc(0x1234);
-    EXPECT_NE(slot_load(0), 0);
+    EXPECT_FALSE(slot_load(0));
     EXPECT_EQ(pc(), 0x1234);
 }
 
@@ -165,9 +165,10 @@ TEST_F(SlotsTest, SlotNumbersOutOfRangeFail)
 {
     for (int n : { 5, 9, -1 }) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(slot_load(n), 1);
-        EXPECT_EQ(slot_save(n), EINVAL);
-        EXPECT_EQ(slot_delete(n), 1);
+        EXPECT_FALSE(slot_load(n));
+        EXPECT_FALSE(slot_save(n));
+        EXPECT_EQ(errno, EINVAL);
+        EXPECT_FALSE(slot_delete(n));
     }
     EXPECT_EQ(std::distance(fs::directory_iterator(path("save")), {}), 0);
 }
@@ -177,17 +178,17 @@ TEST_F(SlotsTest, DeletingAUsedSlotWithoutThumbnailSucceeds)
     write_file("save/sav_default_4.stz", "state");
     slot_set_game("");
     ASSERT_TRUE(settings.slots[4].used);
-    EXPECT_EQ(slot_delete(4), 0);
+    EXPECT_TRUE(slot_delete(4));
     EXPECT_FALSE(exists("save/sav_default_4.stz"));
     EXPECT_FALSE(settings.slots[4].used);
-    EXPECT_NE(slot_delete(4), 0) << "nothing left to delete";
+    EXPECT_FALSE(slot_delete(4)) << "nothing left to delete";
 }
 
 TEST_F(SlotsTest, DeletingRemovesTheThumbnailToo)
 {
-    ASSERT_EQ(slot_save(0), 0);
+    ASSERT_TRUE(slot_save(0));
     ASSERT_TRUE(exists("save/sav_default_0.png"));
-    EXPECT_EQ(slot_delete(0), 0);
+    EXPECT_TRUE(slot_delete(0));
     EXPECT_FALSE(exists("save/sav_default_0.png"));
     EXPECT_FALSE(settings.slots[0].has_thumb);
 }
@@ -195,13 +196,14 @@ TEST_F(SlotsTest, DeletingRemovesTheThumbnailToo)
 TEST_F(SlotsTest, AMissingSaveDirectoryIsMadeButNothingOutsideTheProgramsDirectory)
 {
     fs::remove_all(path("save"));
-    EXPECT_EQ(slot_save(1), 0);
+    EXPECT_TRUE(slot_save(1));
     EXPECT_TRUE(exists("save/sav_default_1.stz"));
     EXPECT_TRUE(settings.slots[1].used);
 
     // A program directory that is gone is not made again.
     snprintf(settings.home_dir, sizeof settings.home_dir, "%s", path("gone").c_str());
-    EXPECT_EQ(slot_save(2), ENOENT);
+    EXPECT_FALSE(slot_save(2));
+    EXPECT_EQ(errno, ENOENT);
     EXPECT_FALSE(exists("gone"));
     EXPECT_FALSE(settings.slots[2].used);
 
@@ -209,7 +211,8 @@ TEST_F(SlotsTest, AMissingSaveDirectoryIsMadeButNothingOutsideTheProgramsDirecto
     snprintf(settings.home_dir, sizeof settings.home_dir, "%s", home.c_str());
     fs::remove_all(path("save"));
     write_file("save", "mine");
-    EXPECT_EQ(slot_save(3), ENOTDIR);
+    EXPECT_FALSE(slot_save(3));
+    EXPECT_EQ(errno, ENOTDIR);
     EXPECT_EQ(read_file("save"), "mine");
 }
 
@@ -220,7 +223,7 @@ TEST_F(SlotsTest, FailedSaveLeavesTheEarlierStateByteIdentical)
     slot_set_game("");
     {
         FullDisk full(100);
-        EXPECT_NE(slot_save(2), 0);
+        EXPECT_FALSE(slot_save(2));
     }
     EXPECT_EQ(read_file("save/sav_default_2.stz"), "earlier state");
     EXPECT_EQ(read_file("save/sav_default_2.png"), "earlier picture");
@@ -229,10 +232,10 @@ TEST_F(SlotsTest, FailedSaveLeavesTheEarlierStateByteIdentical)
 
 TEST_F(SlotsTest, ChangingTheGameLeavesTheOldSlotsAlone)
 {
-    ASSERT_EQ(slot_save(0), 0);
+    ASSERT_TRUE(slot_save(0));
     slot_set_game("./k7/Other");
     EXPECT_FALSE(settings.slots[0].used);
-    EXPECT_EQ(slot_save(0), 0);
+    EXPECT_TRUE(slot_save(0));
     EXPECT_TRUE(exists("save/sav_default_0.stz"));
     EXPECT_TRUE(exists("save/sav_Other_0.stz"));
     slot_set_game("./snap/sav_default_0");

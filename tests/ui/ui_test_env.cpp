@@ -72,7 +72,7 @@ void test_sleep_ms(uint32_t ms)
 {
     if (ms >= 1000 && HostScreen) {
         shown.push_back(capture_screen());
-        shown.back().muted = settings.audio_muted;
+        shown.back().muted = host_audio_muted();
     }
     PLATFORM_VIRTUAL.sleep_ms(ms);
 }
@@ -125,7 +125,7 @@ public:
         write_bytes(rom_dir + "/to770.rom", test_rom());
         ASSERT_EQ(chdir(rom_dir.c_str()), 0);
         ASSERT_TRUE(host_video_init(pad_splash_skip));
-        ASSERT_EQ(to7_load_roms(TO7_ROMS_WITHOUT_DISK), 1) << to7_error_text;
+        ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
         host_set_mixer_path("/nonexistent/mixer");
     }
     TempDir rom_scratch{ "to7_ui_rom" };
@@ -234,7 +234,7 @@ void UiTest::SetUp()
     settings_mark_kept();
     settings.basic128_loaded = 1;
     settings.disk_mode = 0;
-    ASSERT_EQ(to7_load_cartridge("./memo7/basic128.m7"), 2);
+    ASSERT_TRUE(to7_load_cartridge("./memo7/basic128.m7"));
     to7_cold_reset();
 
     menu_reset();

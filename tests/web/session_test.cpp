@@ -26,7 +26,7 @@ std::string dist(const char *name) { return std::string(TO7_DIST_DIR) + "/" + na
 std::vector<uint8_t> machine_state(void)
 {
     std::vector<uint8_t> state(to7_snapshot_size());
-    EXPECT_EQ(to7_save_snapshot_memory(state.data(), state.size()), 1);
+    EXPECT_TRUE(to7_save_snapshot_memory(state.data(), state.size()));
     return state;
 }
 
@@ -185,7 +185,7 @@ TEST_F(WebSession, AStateThePageSavesIsAStateFileThatLoadsBack)
     file_put(dir_.file("page.stz"), stz);
 
     run_frames(100);
-    ASSERT_EQ(to7_load_snapshot(dir_.file("page.stz").c_str()), 1);
+    ASSERT_TRUE(to7_load_snapshot(dir_.file("page.stz").c_str()));
     EXPECT_TRUE(machine_state() == saved) << "the desktop's loader";
     run_frames(100);
     ASSERT_EQ(open_bytes("page.stz", stz), 0) << web_error();

@@ -262,10 +262,10 @@ bool load_roms(const std::string &dir)
         std::fprintf(stderr, "to7-headless: cannot enter %s\n", dir.c_str());
         return false;
     }
-    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK) == 1;
+    bool ok = to7_load_roms(TO7_ROMS_WITH_DISK);
     if (!ok) {
         std::string first = machine_text();
-        ok = to7_load_roms(TO7_ROMS_WITHOUT_DISK) == 1;
+        ok = to7_load_roms(TO7_ROMS_WITHOUT_DISK);
         if (ok)
             std::printf("%s\n", first.c_str());
     }
@@ -428,14 +428,14 @@ int headless_run(const HeadlessOptions &options)
         std::fprintf(stderr, "to7-headless: %s (%s), running without a cartridge\n",
                      machine_text().c_str(), basic.c_str());
     if (!options.cassette.empty()) {
-        if (to7_cassette_load(options.cassette.c_str()) != 0) {
+        if (!to7_cassette_load(options.cassette.c_str())) {
             std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), options.cassette.c_str());
             return 1;
         }
         to7_cassette_seek(0);
     }
     for (const auto &[drive, image] : options.disks)
-        if (to7_disk_load(drive, image.c_str()) != 0) {
+        if (!to7_disk_load(drive, image.c_str())) {
             std::fprintf(stderr, "%s (%s)\n", machine_text().c_str(), image.c_str());
             return 1;
         }
@@ -451,7 +451,7 @@ int headless_run(const HeadlessOptions &options)
     for (long frame = 0; frame < options.frames && !quit; frame++) {
         for (const auto &[at, file] : options.loads)
             if (at == frame) {
-                if (to7_load_snapshot(file.c_str()) != 1) {
+                if (!to7_load_snapshot(file.c_str())) {
                     std::fprintf(stderr, "to7-headless: cannot load the state %s\n", file.c_str());
                     return 1;
                 }

@@ -120,7 +120,7 @@ bool headless_write_state(const std::string &path, std::string &error)
 {
     if (!output_path_ok(path, error))
         return false;
-    if (to7_save_snapshot(path.c_str()) == 1)
+    if (to7_save_snapshot(path.c_str()))
         return true;
     error = "cannot save the state " + path;
     return false;
