@@ -23,7 +23,7 @@ public:
     ~TempDir()
     {
         std::error_code ignored;
-        if (!path_.empty())
+        if (!path_.empty() && !kept_)
             std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir &) = delete;
@@ -31,7 +31,11 @@ public:
 
     const std::string &path() const { return path_; }
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // Leaves the directory and its files in place when the object goes:
+    // what a failed test wrote, for whoever looks into the failure.
+    void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    bool kept_ = false;
 };
