@@ -13,6 +13,7 @@
 #include "program_dir.h"
 
 #include "tests/support/screen_text.h"
+#include "tests/support/symbol_file.h"
 
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
@@ -454,20 +455,7 @@ protected:
         return ink && paper && !std::equal(ink, ink + 3, paper);
     }
     // The digits' glyphs from the show-case's own file and symbols.
-    void load_digits()
-    {
-        std::string demo = std::string(TO7_DIST_DIR) + "/../rom/demo/";
-        std::ifstream bin(demo + "SHOWCASE.BIN", std::ios::binary);
-        std::vector<uint8_t> image((std::istreambuf_iterator<char>(bin)), {});
-        std::ifstream symbols(demo + "showcase.sym");
-        std::string name, equ, value;
-        long at = -1;
-        while (symbols >> name >> equ >> value)
-            if (name == "DIGITS" && value.size() > 1)
-                at = std::strtol(value.c_str() + 1, nullptr, 16) - 0x8000 + 5;   // past the record header
-        if (at >= 0 && image.size() >= size_t(at) + 80)
-            digits_.assign(image.begin() + at, image.begin() + at + 80);
-    }
+    void load_digits() { digits_ = showcase_digits(std::string(TO7_DIST_DIR) + "/../rom/demo"); }
     static double seconds_now()
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

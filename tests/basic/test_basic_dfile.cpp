@@ -39,7 +39,7 @@ protected:
         EXPECT_TRUE(problems.empty()) << problems.front();
         return files;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace

@@ -54,7 +54,7 @@ protected:
         EXPECT_TRUE(check.faults.empty()) << check.faults.front();
         EXPECT_TRUE(check.leaked.empty());
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 SapDisk disk_with(const std::vector<std::pair<std::string, std::string>> &files, int type = 1, uint8_t flag = 0xFF)

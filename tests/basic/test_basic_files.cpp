@@ -50,7 +50,7 @@ protected:
         for (const std::string &l : lines) text += l + "\n";
         return text;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace

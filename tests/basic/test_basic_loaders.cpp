@@ -61,7 +61,7 @@ protected:
         dir_.write("game.k7", tape);
         ASSERT_TRUE(to7_cassette_load(dir_.path("game.k7").c_str())) << to7_error_text;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -257,7 +257,7 @@ TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
 // runs alone. The picture's text tells which started.
 TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
     namespace fs = std::filesystem;
-    RomTempDir dir;
+    TempDir dir;
     fs::create_directory(dir.path("memo7"));
     for (const char *rom : { "to770.rom", "cd90-640.rom" })
         fs::copy_file(std::string(TO7_ROM_DIR) + "/" + rom, dir.path(rom));

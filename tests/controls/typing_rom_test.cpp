@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(loaded);
     }
 
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)

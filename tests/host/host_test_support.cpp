@@ -91,18 +91,6 @@ bool write_png_raw(const std::string &path, int w, int h, int color_type, int bi
     return fclose(file) == 0;
 }
 
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 int open_descriptor_count(void)
 {
     int count = 0;

@@ -1,6 +1,6 @@
 // Shared fixtures of the host tests: a headless screen on the virtual
 // clock, and PNG files of any colour type written with libpng; scratch
-// directories and plain RGB PNGs come from tests/support.
+// directories, whole files and plain RGB PNGs come from tests/support.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
 
@@ -32,8 +33,6 @@ RgbImage make_pattern(int w, int h, unsigned seed);
 // endian, as PNG stores them), with a palette of RGB triples for type 3.
 bool write_png_raw(const std::string &path, int w, int h, int color_type, int bit_depth,
                    const std::vector<uint8_t> &rows, const std::vector<uint8_t> &palette = {});
-std::vector<uint8_t> read_file(const std::string &path);
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
 int open_descriptor_count(void);
 // Runs `body` in a forked child whose standard error goes to `error_path`
 // (1 MB at the most) and which is stopped after `seconds`: its exit status

@@ -23,6 +23,7 @@
 
 #include "tests/support/png_file.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/symbol_file.h"
 #include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -168,29 +169,6 @@ protected:
     std::vector<uint8_t> digits_;
     int shots_ = 0;
 
-    // The show-case draws its counter with glyphs of its own (DIGITS,
-    // ten of 8 bytes), read from the assembled program: 5 bytes of record
-    // header, then the bytes from START on.
-    static std::vector<uint8_t> showcase_digits()
-    {
-        std::ifstream symbols(TO7_DEMO_SYMBOLS_DIR "/showcase.sym");
-        std::string name, equ, value;
-        long digits = -1, start = -1;
-        while (symbols >> name >> equ >> value) {
-            long v = std::strtol(value.c_str() + 1, nullptr, 16);
-            if (name == "DIGITS")
-                digits = v;
-            else if (name == "START")
-                start = v;
-        }
-        std::ifstream bin(TO7_DEMO_SYMBOLS_DIR "/SHOWCASE.BIN", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bin)), {});
-        size_t at = size_t(5 + digits - start);
-        if (digits < 0 || start < 0 || digits < start || bytes.size() < at + 80)
-            return {};
-        return std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 80);
-    }
-
     void SetUp() override
     {
 #ifdef TO7_SANITIZED
@@ -203,7 +181,7 @@ protected:
             GTEST_SKIP() << "retroarch, Xvfb or xdotool not installed";
         ASSERT_FALSE(scratch_.path().empty());
         dir_ = scratch_.path();
-        digits_ = showcase_digits();
+        digits_ = showcase_digits(TO7_DEMO_SYMBOLS_DIR);
         ASSERT_EQ(digits_.size(), 80u) << "the show-case's digits are not in its build";
         display_ = free_display();
     }

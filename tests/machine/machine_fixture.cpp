@@ -13,31 +13,6 @@
 
 namespace fs = std::filesystem;
 
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/to7_machine_XXXXXX";
-    const char *made = mkdtemp(pattern);
-    dir_ = made ? made : "";
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    if (!dir_.empty())
-        fs::remove_all(dir_, ignored);
-}
-
-std::string TempDir::path(const std::string &name) const
-{
-    return dir_ + "/" + name;
-}
-
-void TempDir::write(const std::string &name, const std::vector<uint8_t> &bytes) const
-{
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 WorkingDir::WorkingDir(const std::string &dir)
 {
     saved_ = fs::current_path().string();

@@ -12,18 +12,8 @@
 #include <vector>
 
 #include "machine/to7_internal.h"
+#include "tests/support/temp_dir.h"
 #include "tools/asm6809/asm6809.h"
-
-// A scratch directory removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string path(const std::string &name) const;
-    void write(const std::string &name, const std::vector<uint8_t> &bytes) const;
-private:
-    std::string dir_;
-};
 
 // Runs `body` in a forked child and returns what it reported; "" when it
 // found nothing wrong. The child ends with _exit, so the parent's machine

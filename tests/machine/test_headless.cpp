@@ -2,13 +2,12 @@
 // a key for some frames and writes the picture and the sound; bad options
 // and a missing ROM fail cleanly without leaving output files.
 #include "tests/machine/machine_fixture.h"
-
-#include <png.h>
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_file.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -36,12 +35,6 @@ int run_headless(const std::string &arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override { write_system_rom(dir_, HEADLESS_ROM); }
@@ -56,14 +49,11 @@ TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
     ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 2:40:10 --png " + png +
                            " --wav " + wav), 0);
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 200u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    RgbImage image;
+    ASSERT_TRUE(read_png_rgb(png, &image));
+    ASSERT_EQ(image.w, 320);
+    ASSERT_EQ(image.h, 200);
+    const std::vector<uint8_t> &rgb = image.rgb;
     for (int x = 0; x < 8; x++) {                          // key held: red foreground
         EXPECT_EQ(rgb[x * 3 + 0], 255) << x;
         EXPECT_EQ(rgb[x * 3 + 1], 0) << x;
@@ -71,7 +61,7 @@ TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
     }
     EXPECT_EQ(rgb[8 * 3], 0);                              // never written: black
 
-    std::vector<uint8_t> sound = read_file(wav);
+    std::vector<uint8_t> sound = file_bytes(wav);
     ASSERT_EQ(sound.size(), 44u + 6 * 441);
     EXPECT_EQ(std::string(sound.begin(), sound.begin() + 4), "RIFF");
     EXPECT_EQ(sound[24] | sound[25] << 8, 22050);
@@ -86,13 +76,9 @@ TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
 {
     std::string png = dir_.path("released.png");
     ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 4 --key 0:40:1 --png " + png), 0);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    EXPECT_EQ(rgb[0], 0);                                  // released: background black
+    RgbImage image;
+    ASSERT_TRUE(read_png_rgb(png, &image));
+    EXPECT_EQ(image.rgb[0], 0);                                  // released: background black
 
     static const struct { const char *arguments; int status; } CASES[] = {
         { "--frames",                 2 },
@@ -125,7 +111,7 @@ TEST_F(Headless, StateSavedInOneRunResumesInAnother)
                            state + " --png " + a), 0);
     ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --load-state 4:" + state +
                            " --png " + b), 0);
-    EXPECT_EQ(read_file(a), read_file(b));
+    EXPECT_EQ(file_bytes(a), file_bytes(b));
 }
 
 TEST_F(Headless, MediaOptionsInsertOrFailCleanly)

@@ -408,7 +408,7 @@ TEST_F(EntryTest, K7coReadsTheTapeAndRefusesToWrite) {
     std::vector<uint8_t> tape;
     std::string error;
     ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
-    RomTempDir dir;
+    TempDir dir;
     dir.write("data.k7", tape);
     ASSERT_TRUE(to7_cassette_load(dir.path("data.k7").c_str())) << to7_error_text;
     run(
@@ -796,7 +796,7 @@ TEST_F(EntryTest, LoadmLeavesTheTapeAtTheNextFile) {
     std::vector<uint8_t> tape;
     ASSERT_TRUE(k7_append_file(tape, first, error)) << error;
     ASSERT_TRUE(k7_append_file(tape, second, error)) << error;
-    RomTempDir dir;
+    TempDir dir;
     dir.write("two.k7", tape);
     ASSERT_TRUE(to7_cassette_load(dir.path("two.k7").c_str())) << to7_error_text;
     type_text("LOADM\"\",,R\n");
@@ -839,7 +839,7 @@ TEST_F(EntryTest, CartridgeWithAValidHeaderStartsColdThenWarm) {
             if (code.emitted[i]) image[code.origin + i] = code.bytes[i];
         return image;
     };
-    RomTempDir dir;
+    TempDir dir;
     for (bool good : { true, false }) {
         SCOPED_TRACE(good ? "good header" : "bad checksum");
         dir.write("cart.rom", cartridge(good));

@@ -297,13 +297,8 @@ ToolRun run_tool(const std::string &args) {
     return run;
 }
 
-std::vector<uint8_t> read_bytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(K7Tool, CreatesListsAndVerifiesTapes) {
-    RomTempDir dir;
+    TempDir dir;
     std::ofstream(dir.path("game.asm")) << "        ORG $9000\nSTART   RTS\n        ORG $A000\n"
                                            "        FCB 1,2,3\n        END START\n";
     dir.write("pic.raw", counting(300));
@@ -322,7 +317,7 @@ TEST(K7Tool, CreatesListsAndVerifiesTapes) {
     EXPECT_EQ(verified.status, 0) << verified.out;
     EXPECT_NE(verified.out.find("all checksums good"), std::string::npos);
 
-    std::vector<uint8_t> tape = read_bytes(dir.path("t.k7"));
+    std::vector<uint8_t> tape = file_bytes(dir.path("t.k7"));
     tape[K7_LEADER_LEN + 4 + 2] ^= 0x10;     // a letter of the first name
     dir.write("bad.k7", tape);
     ToolRun damaged = run_tool("verify " + dir.path("bad.k7"));
@@ -333,7 +328,7 @@ TEST(K7Tool, CreatesListsAndVerifiesTapes) {
 // The program writes the same bytes as the library: a two-byte raw file
 // at 0x8000 as one machine-code file, checked by hand.
 TEST(K7Tool, CreateWritesTheBytesOfARealTape) {
-    RomTempDir dir;
+    TempDir dir;
     dir.write("ab.raw", { 0x10, 0x20 });
     ToolRun created = run_tool("create " + dir.path("ab.k7") + " -n AB -l 0x8000 " + dir.path("ab.raw"));
     ASSERT_EQ(created.status, 0) << created.out;
@@ -346,13 +341,13 @@ TEST(K7Tool, CreateWritesTheBytesOfARealTape) {
           0, 0, 0, 0, 0, 0, 0, 0x32 });
     add({ 0x01, 0x3C, 0x01, 12, 0x00, 0x00, 0x02, 0x80, 0x00, 0x10, 0x20, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x3E });
     add({ 0x01, 0x3C, 0xFF, 0x00, 0xFF });
-    EXPECT_EQ(read_bytes(dir.path("ab.k7")), expected);
+    EXPECT_EQ(file_bytes(dir.path("ab.k7")), expected);
 }
 
 // verify refuses the records that create refuses to write: an empty one,
 // and one that runs past 0xFFFF, each in a tape whose blocks are sound.
 TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
-    RomTempDir dir;
+    TempDir dir;
     const std::vector<uint8_t> streams[] = {
         { 0x00, 0, 0, 0x80, 0x00, 0xFF, 0, 0, 0x80, 0x00 },
         { 0x00, 0, 2, 0xFF, 0xFF, 1, 2, 0xFF, 0, 0, 0x80, 0x00 },
@@ -367,7 +362,7 @@ TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
 
 // A create that fails leaves an existing tape exactly as it was.
 TEST(K7Tool, FailedCreateLeavesTheOutputAlone) {
-    RomTempDir dir;
+    TempDir dir;
     dir.write("old.k7", { 1, 2, 3 });
     dir.write("prog.raw", { 0x39 });
     std::ofstream(dir.path("broken.asm")) << "        ORG $8000\n        LDA #\n";
@@ -385,7 +380,7 @@ TEST(K7Tool, FailedCreateLeavesTheOutputAlone) {
         ToolRun run = run_tool("create " + dir.path("old.k7") + " " + args);
         EXPECT_NE(run.status, 0) << args;
         EXPECT_FALSE(run.out.empty()) << args << ": no message";
-        EXPECT_EQ(read_bytes(dir.path("old.k7")), (std::vector<uint8_t>{ 1, 2, 3 })) << args;
+        EXPECT_EQ(file_bytes(dir.path("old.k7")), (std::vector<uint8_t>{ 1, 2, 3 })) << args;
     }
     EXPECT_EQ(run_tool("verify " + dir.path("nothere.k7")).status, 1);
     EXPECT_EQ(run_tool("frobnicate x").status, 2);

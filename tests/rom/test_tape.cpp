@@ -85,7 +85,7 @@ protected:
             if (cursor_col() == 2 && screen_row(cursor_row()) == ">") break;
         }
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 // The path a user takes: assemble a program, make a tape of it with the

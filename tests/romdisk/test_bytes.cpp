@@ -52,7 +52,7 @@ protected:
     }
 
     std::vector<uint8_t> start_;
-    DiskTempDir dir_;
+    TempDir dir_;
 };
 
 // One medium, put in from its file or from its bytes; a state goes in

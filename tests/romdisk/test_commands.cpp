@@ -2,7 +2,6 @@
 // DIR of the shipped demo disk, the same program run from disk and from
 // tape, the choice between disk and tape, and every failure with its
 // message, after which the monitor must still answer.
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <fstream>
 
 #include "tests/romdisk/romdisk_fixture.h"
+#include "tests/support/png_file.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         RomDiskTest::SetUp();
-        showcase_ = romdisk_read_symbols(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
+        showcase_ = symbol_file_read(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
         ASSERT_FALSE(showcase_.empty());
     }
 
@@ -229,7 +229,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
         ASSERT_GE(rows.size(), 2u) << screen_text();
         EXPECT_EQ(rows[rows.size() - 2], c.message) << screen_text();
         if (c.trouble != Trouble::EMPTY_DRIVE) {
-            EXPECT_EQ(romdisk_read_file(path), disk.bytes) << "the image changed";
+            EXPECT_EQ(file_bytes(path), disk.bytes) << "the image changed";
         }
         expect_monitor_alive();
     }
@@ -253,12 +253,9 @@ TEST_F(DiskCommandTest, HeadlessRunnerRunsTheShowcaseFromDiskAndTape)
         std::string command = std::string("cd ") + TO7_DIST_DIR + " && " + TO7_HEADLESS_PATH + " --no-cart " + road.media +
                               " --type '100:" + road.command + "' --frames 400 --png " + png + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+        RgbImage image;
+        ASSERT_TRUE(read_png_rgb(png, &image));
+        std::vector<uint8_t> &rgb = image.rgb;
         ASSERT_EQ(rgb.size(), size_t(TO7_SCREEN_W * TO7_SCREEN_H * 3));
         // The play area's paper is black where the monitor's is blue.
         size_t middle = (100 * TO7_SCREEN_W + 40) * 3;

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
 {
-    std::vector<uint8_t> file = romdisk_read_file(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
+    std::vector<uint8_t> file = file_bytes(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
     ASSERT_EQ(file.size(), 2048u);
     const struct { int32_t address; std::vector<uint8_t> bytes; const char *what; } CASES[] = {
         { 0xE000, { 'F', 'D', 'O', 'S' },    "signature" },
@@ -460,7 +460,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         } else if (c.damage != Damage::EMPTY_DRIVE) {
             path = insert_disk(disk);
         }
-        std::vector<uint8_t> before = path.empty() ? std::vector<uint8_t>{} : romdisk_read_file(path);
+        std::vector<uint8_t> before = path.empty() ? std::vector<uint8_t>{} : file_bytes(path);
         run_command("CLS");
         if (c.entry < 0)
             call_disk_rom(ENTRY_LOAD_NAME, name_setup("OTHER   BIN", 11));
@@ -471,7 +471,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         EXPECT_EQ(string_at(call_x()), c.text);
         EXPECT_TRUE(screen_has(c.text)) << screen_text();
         if (!path.empty()) {
-            EXPECT_EQ(romdisk_read_file(path), before) << "the image changed";
+            EXPECT_EQ(file_bytes(path), before) << "the image changed";
         }
         expect_monitor_alive();
     }

@@ -1,14 +1,18 @@
 // A temporary directory for tests: made fresh under /tmp with the object,
-// removed with everything in it when the object goes. Used by the base,
-// host, controls and front-end tests, for the files a test writes and the
-// program directories it runs in.
+// removed with everything in it when the object goes (unless kept, for a
+// failure to be looked into). Used by every test folder, for the files a
+// test writes and the program directories it runs in.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
 
 class TempDir {
 public:
@@ -30,7 +34,12 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
+    // The path of `name` in the directory; path("") is the directory with
+    // a slash. Two spellings, as the folders' own copies had them.
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    std::string path(const std::string &name) const { return file(name); }
+    // Writes `bytes` as the file `name` in the directory (file_put).
+    void write(const std::string &name, const std::vector<uint8_t> &bytes) const { file_put(file(name), bytes); }
     // Leaves the directory and its files in place when the object goes:
     // what a failed test wrote, for whoever looks into the failure.
     void keep() { kept_ = true; }
