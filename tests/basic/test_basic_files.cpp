@@ -38,8 +38,7 @@ protected:
         ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
     }
     std::vector<K7Entry> tape_files() {
-        std::ifstream in(dir_.path("tape.k7"), std::ios::binary);
-        std::vector<uint8_t> tape(std::istreambuf_iterator<char>(in), {});
+        std::vector<uint8_t> tape = file_bytes(dir_.path("tape.k7"));
         std::vector<std::string> problems;
         std::vector<K7Entry> files = k7_files(k7_scan(tape, problems), problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
