@@ -35,20 +35,6 @@ void host_test_start(void)
     ASSERT_TRUE(host_video_init(pad_splash_skip)) << SDL_GetError();
 }
 
-InDir::InDir(const std::string &dir)
-{
-    char buffer[4096];
-    old_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    if (chdir(dir.c_str()) != 0)
-        ADD_FAILURE() << "cannot enter " << dir;
-}
-
-InDir::~InDir()
-{
-    if (chdir(old_.c_str()) != 0)
-        ADD_FAILURE() << "cannot go back to " << old_;
-}
-
 RgbImage make_pattern(int w, int h, unsigned seed)
 {
     RgbImage image;

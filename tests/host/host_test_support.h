@@ -1,6 +1,7 @@
 // Shared fixtures of the host tests: a headless screen on the virtual
 // clock, and PNG files of any colour type written with libpng; scratch
-// directories, whole files and plain RGB PNGs come from tests/support.
+// directories, working directories, whole files and plain RGB PNGs come
+// from tests/support.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -12,20 +13,12 @@
 #include "tests/support/file_bytes.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_dir.h"
 
 // Brings SDL up once per process with the dummy video and disk audio
 // drivers, the virtual clock installed and the screen set up.
 void host_test_start(void);
 
-
-// Runs the rest of a scope in `dir`, then goes back.
-class InDir {
-public:
-    explicit InDir(const std::string &dir);
-    ~InDir();
-private:
-    std::string old_;
-};
 
 // A w x h picture of distinct-looking colours.
 RgbImage make_pattern(int w, int h, unsigned seed);

@@ -401,7 +401,7 @@ TEST_F(ImageTest, HostileFilesInPlaceOfAPictureAreRefusedAtOnce)
     TempDir program;
     for (const char *name : { "background.png", "thumb.png", "help.png" })
         ASSERT_EQ(mkfifo(program.file(name).c_str(), 0600), 0) << name;
-    InDir in(program.path());
+    WorkingDir in(program.path());
     std::string said = refused([] {
         host_forget_images();
         host_draw_menu_background();

@@ -8,21 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
-WorkingDir::WorkingDir(const std::string &dir)
-{
-    saved_ = fs::current_path().string();
-    fs::current_path(dir);
-}
-
-WorkingDir::~WorkingDir()
-{
-    fs::current_path(saved_);
-}
 
 std::string run_in_child(const std::function<std::string()> &body)
 {
