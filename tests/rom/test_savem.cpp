@@ -201,8 +201,7 @@ TEST_F(RomSavemTest, ASaveOntoAFullFileSystemSaysDiskFullAndKeepsTheTape) {
     std::string tape = mnt + "/tape.k7";
     std::vector<uint8_t> before(4000);
     for (size_t i = 0; i < before.size(); i++) before[i] = uint8_t(i * 7);
-    std::ofstream(tape, std::ios::binary).write(reinterpret_cast<const char *>(before.data()),
-                                                std::streamsize(before.size()));
+    file_put(tape, before);
     {
         std::ofstream filler(mnt + "/filler", std::ios::binary);
         std::string block(1024, 'f');

@@ -116,10 +116,7 @@ protected:
     std::string put(const std::string &name, const std::vector<uint8_t> &bytes)
     {
         std::string path = dir_.path(name);
-        FILE *f = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        file_put(path, bytes);
         return path;
     }
 
