@@ -1,8 +1,9 @@
 // Whole files for tests: a file's bytes or text read back, and bytes or
 // text written as a file, for the fixtures a test lays out and the results
 // it looks at. A fixture that cannot be written is no case of any test, so
-// a failed write stops the run there, naming the file. Used by the test
-// folders that read or write files, and by TempDir::write.
+// a failed write stops the run there, naming the file (a fuzz target's
+// crash). Used by the test folders that read or write files, by
+// TempDir::write and by the fuzz targets.
 #pragma once
 
 #include <cstdint>
