@@ -81,8 +81,7 @@ TEST(Startup, ABasicThatDoesNotLoadIsSaidAndTheMachineStartsWithoutIt)
         ProgramDir dir(ProgramDirOptions{ true, true, true });
         std::filesystem::create_directories(dir.file("memo7"));
         if (!c.image.empty())
-            std::ofstream(dir.file("memo7/basic128.m7"), std::ios::binary)
-                .write(reinterpret_cast<const char *>(c.image.data()), std::streamsize(c.image.size()));
+            file_put(dir.file("memo7/basic128.m7"), c.image);
         ChildRun run = child_start(dir.path(), headless_env(dir));
         EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
         EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));

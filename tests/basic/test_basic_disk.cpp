@@ -30,11 +30,7 @@ protected:
         ASSERT_TRUE(to7_disk_load(0, path().c_str())) << to7_error_text;
     }
     std::string path() const { return dir_.path("disk.sap"); }
-    std::vector<uint8_t> image() const
-    {
-        std::ifstream in(path(), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    std::vector<uint8_t> image() const { return file_bytes(path()); }
     SapDisk disk_now() const
     {
         SapDisk disk;

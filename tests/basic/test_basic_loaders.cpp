@@ -286,8 +286,7 @@ TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
         std::string text;
         for (int row = 0; row < 25; row++) text += screen_text_row(font, pixel, row) + "\n";
         EXPECT_NE(text.find(c.shown), std::string::npos) << text;
-        std::ifstream errors(err);
-        std::string said((std::istreambuf_iterator<char>(errors)), {});
+        std::string said = file_text(err);
         EXPECT_EQ(said.find("memo7/basic.m7") != std::string::npos, c.broken) << said;
     }
 }
