@@ -147,8 +147,7 @@ TEST_F(RomSavemStateTest, AStateCanWriteOnlyATapeInsideTheMediaFolders) {
     to7_set_media_writable(1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        std::ofstream(c.tape, std::ios::binary).write(reinterpret_cast<const char *>(profile.data()),
-                                                      std::streamsize(profile.size()));
+        file_put(c.tape, profile);
         ASSERT_TRUE(to7_cassette_load(c.tape.c_str()));
         ASSERT_TRUE(to7_save_snapshot(dir_.path("planted.stz").c_str()));
         insert({});                                // another tape, then the state

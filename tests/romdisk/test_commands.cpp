@@ -55,8 +55,7 @@ protected:
     void insert_tape(const std::vector<uint8_t> &tape)
     {
         std::string path = dir_.path("tape.k7");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(tape.data()),
-                                                    std::streamsize(tape.size()));
+        file_put(path, tape);
         ASSERT_TRUE(to7_cassette_load(path.c_str())) << to7_error_text;
     }
 
@@ -214,8 +213,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
             // A cut image is cut on the host once in the drive, which takes
             // only whole images; the next sector access sees the cut.
             const SapDisk &inserted = c.trouble == Trouble::DIRECTORY_CUT ? demo : disk;
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(inserted.bytes.data()), std::streamsize(inserted.bytes.size()));
+            file_put(path, inserted.bytes);
             ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         }

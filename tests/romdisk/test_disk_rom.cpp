@@ -453,8 +453,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
             // once it is in, which the next sector access sees.
             path = dir_.path("cut.sap");
             SapDisk whole = prog_disk();
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(whole.bytes.data()), std::streamsize(whole.bytes.size()));
+            file_put(path, whole.bytes);
             ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         } else if (c.damage != Damage::EMPTY_DRIVE) {
