@@ -29,7 +29,7 @@ protected:
         ASSERT_EQ(sapfs_save(path().c_str(), disk, true), "");
         ASSERT_TRUE(to7_disk_load(0, path().c_str())) << to7_error_text;
     }
-    std::string path() const { return dir_.path("disk.sap"); }
+    std::string path() const { return dir_.file("disk.sap"); }
     std::vector<uint8_t> image() const { return file_bytes(path()); }
     SapDisk disk_now() const
     {

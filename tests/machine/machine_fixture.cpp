@@ -59,7 +59,7 @@ public:
         TempDir dir;
         dir.write("cd90-640.rom", std::vector<uint8_t>(2048, 0x12));
         dir.write("to770.rom", std::vector<uint8_t>(6144, 0x12));
-        WorkingDir cwd(dir.path(""));
+        WorkingDir cwd(dir.file(""));
         ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITH_DISK)) << to7_error_text;
     }
 };

@@ -45,8 +45,8 @@ protected:
 
 TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
 {
-    std::string png = dir_.path("out.png"), wav = dir_.path("out.wav");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 2:40:10 --png " + png +
+    std::string png = dir_.file("out.png"), wav = dir_.file("out.wav");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --key 2:40:10 --png " + png +
                            " --wav " + wav), 0);
 
     RgbImage image;
@@ -74,8 +74,8 @@ TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
 
 TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
 {
-    std::string png = dir_.path("released.png");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 4 --key 0:40:1 --png " + png), 0);
+    std::string png = dir_.file("released.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 4 --key 0:40:1 --png " + png), 0);
     RgbImage image;
     ASSERT_TRUE(read_png_rgb(png, &image));
     EXPECT_EQ(image.rgb[0], 0);                                  // released: background black
@@ -92,24 +92,24 @@ TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
         { "--cart /nonexistent.m7",   1 },
     };
     for (const auto &c : CASES) {
-        std::string out = dir_.path("bad.png");
+        std::string out = dir_.file("bad.png");
         std::string args = c.arguments;
         if (args.rfind("--rom-dir", 0) != 0)
-            args = "--rom-dir " + dir_.path("") + " " + args;
+            args = "--rom-dir " + dir_.file("") + " " + args;
         EXPECT_EQ(run_headless(args + " --png " + out), c.status) << c.arguments;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
     }
-    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --png /nonexistent/dir/x.png"), 1);
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " --png /nonexistent/dir/x.png"), 1);
 }
 
 TEST_F(Headless, StateSavedInOneRunResumesInAnother)
 {
     // The key held when the state is saved stays held in the run that
     // loads it, though that run presses nothing.
-    std::string state = dir_.path("s.stz"), a = dir_.path("a.png"), b = dir_.path("b.png");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 1:40:20 --save-state 3:" +
+    std::string state = dir_.file("s.stz"), a = dir_.file("a.png"), b = dir_.file("b.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --key 1:40:20 --save-state 3:" +
                            state + " --png " + a), 0);
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --load-state 4:" + state +
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --load-state 4:" + state +
                            " --png " + b), 0);
     EXPECT_EQ(file_bytes(a), file_bytes(b));
 }
@@ -117,7 +117,7 @@ TEST_F(Headless, StateSavedInOneRunResumesInAnother)
 TEST_F(Headless, MediaOptionsInsertOrFailCleanly)
 {
     dir_.write("tape.k7", std::vector<uint8_t>(100, 0x01));
-    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 1 --k7 " + dir_.path("tape.k7")), 0);
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 1 --k7 " + dir_.file("tape.k7")), 0);
 
     static const struct { const char *arguments; int status; } CASES[] = {
         { "--disk 4:x.sap",                  2 },
@@ -128,8 +128,8 @@ TEST_F(Headless, MediaOptionsInsertOrFailCleanly)
         { "--load-state 0:/nonexistent.stz", 1 },
     };
     for (const auto &c : CASES) {
-        std::string out = dir_.path("bad.png");
-        EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " " + c.arguments + " --png " + out), c.status)
+        std::string out = dir_.file("bad.png");
+        EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " " + c.arguments + " --png " + out), c.status)
             << c.arguments;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
     }

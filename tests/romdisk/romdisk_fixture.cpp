@@ -218,7 +218,7 @@ std::string RomDiskTest::string_at(int32_t address) const
 
 std::string RomDiskTest::insert_disk(const SapDisk &disk, const std::string &name)
 {
-    std::string path = dir_.path(name);
+    std::string path = dir_.file(name);
     std::string error = sapfs_save(path.c_str(), disk, true);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;

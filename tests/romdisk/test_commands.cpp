@@ -54,7 +54,7 @@ protected:
 
     void insert_tape(const std::vector<uint8_t> &tape)
     {
-        std::string path = dir_.path("tape.k7");
+        std::string path = dir_.file("tape.k7");
         file_put(path, tape);
         ASSERT_TRUE(to7_cassette_load(path.c_str())) << to7_error_text;
     }
@@ -198,7 +198,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
         SCOPED_TRACE(c.what);
         reboot();
         SapDisk disk = demo;
-        std::string path = dir_.path("trouble.sap");
+        std::string path = dir_.file("trouble.sap");
         switch (c.trouble) {
         case Trouble::CRC_IN_SHOWCASE:           // SHOWCASE.BIN starts in block 0
             disk.bytes[sap_record_offset(0, 3) + SAP_REC_CRC + 1] ^= 0x40;
@@ -247,7 +247,7 @@ TEST_F(DiskCommandTest, HeadlessRunnerRunsTheShowcaseFromDiskAndTape)
     std::vector<std::vector<uint8_t>> pictures;
     for (const auto &road : ROADS) {
         SCOPED_TRACE(road.media);
-        std::string png = dir_.path("road.png");
+        std::string png = dir_.file("road.png");
         std::string command = std::string("cd ") + TO7_DIST_DIR + " && " + TO7_HEADLESS_PATH + " --no-cart " + road.media +
                               " --type '100:" + road.command + "' --frames 400 --png " + png + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -451,7 +451,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         if (c.damage == Damage::CUT_BEFORE_DIRECTORY) {
             // A drive takes only a whole image; the file is cut on the host
             // once it is in, which the next sector access sees.
-            path = dir_.path("cut.sap");
+            path = dir_.file("cut.sap");
             SapDisk whole = prog_disk();
             file_put(path, whole.bytes);
             ASSERT_TRUE(to7_disk_load(0, path.c_str()));

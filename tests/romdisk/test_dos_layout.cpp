@@ -115,7 +115,7 @@ protected:
 
     std::string put(const std::string &name, const std::vector<uint8_t> &bytes)
     {
-        std::string path = dir_.path(name);
+        std::string path = dir_.file(name);
         file_put(path, bytes);
         return path;
     }
@@ -157,7 +157,7 @@ TEST_F(DosLayoutTest, AHandBuiltDiskReadsBackThroughLoadmAndTheTool)
     EXPECT_EQ(report.find("note"), std::string::npos) << report;
     for (const HandFile &f : files) {
         SCOPED_TRACE(f.name);
-        std::string out = dir_.path(f.name + ".out");
+        std::string out = dir_.file(f.name + ".out");
         ASSERT_EQ(run_tool("extract " + path + " " + f.name + "." + f.ext + " " + out, &report), 0) << report;
         EXPECT_EQ(file_bytes(out), f.bytes);
     }
@@ -210,7 +210,7 @@ TEST_F(DosLayoutTest, RelayoutTurnsAnOldImageIntoOneThatReadsTheSameFiles)
 
     // Once more: the image is now in the DOS layout and the backup is there.
     std::vector<uint8_t> dos_image = file_bytes(path);
-    EXPECT_NE(run_tool("relayout " + path + " " + dir_.path("again.fd"), &report), 0);
+    EXPECT_NE(run_tool("relayout " + path + " " + dir_.file("again.fd"), &report), 0);
     EXPECT_NE(report.find("not of the old form"), std::string::npos) << report;
     EXPECT_NE(run_tool("relayout " + path, &report), 0);
     EXPECT_NE(report.find(".bak already exists"), std::string::npos) << report;

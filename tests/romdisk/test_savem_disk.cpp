@@ -169,10 +169,10 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
         default:
             break;
         }
-        std::string path = dir_.path("refuse.sap");
+        std::string path = dir_.file("refuse.sap");
         ASSERT_EQ(sapfs_save(path.c_str(), disk, true), "");
         std::optional<ReadOnlyFile> read_only;
-        if (c.refusal == Refusal::READ_ONLY_FILE) read_only.emplace(dir_.path(""), path);
+        if (c.refusal == Refusal::READ_ONLY_FILE) read_only.emplace(dir_.file(""), path);
         if (c.refusal != Refusal::WRITING_OFF) to7_set_media_writable(1);
         ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         std::vector<uint8_t> before = file_bytes(path);

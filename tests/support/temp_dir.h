@@ -34,10 +34,8 @@ public:
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
-    // The path of `name` in the directory; path("") is the directory with
-    // a slash. Two spellings, as the folders' own copies had them.
+    // The path of `name` in the directory.
     std::string file(const std::string &name) const { return path_ + "/" + name; }
-    std::string path(const std::string &name) const { return file(name); }
     // Writes `bytes` as the file `name` in the directory (file_put).
     void write(const std::string &name, const std::vector<uint8_t> &bytes) const { file_put(file(name), bytes); }
     // Leaves the directory and its files in place when the object goes:
