@@ -22,9 +22,9 @@
 # tools, to7emu) is put behind a small script that runs it under qemu.
 # Left to the x86 run: the suites that start to7emu itself (they copy it
 # into scratch folders, where the script cannot follow, and wait on
-# screens with timeouts that qemu's pace would make a matter of luck), and
-# the BASIC number tests that take the host's long double as their
-# 64-bit-mantissa reference (on 32-bit MIPS long double is a double).
+# screens with timeouts that qemu's pace would make a matter of luck). The
+# BASIC number tests whose reference needs a 64-bit-mantissa long double
+# skip themselves here, where long double is a double.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 src=$PWD
@@ -65,7 +65,6 @@ for program in dist/to7emu tools/to7-headless/to7-headless tools/asm6809/asm6809
     chmod +x "$program"
 done
 x86_only='^(Startup|Desktop|RoadTest|CommandLine|Window|HostileFiles|KeyClick)\.'
-x86_only+='|^Fp\.(StoringADoubleAsSingleRoundsIt|ArithmeticMatchesTheHostWithinAnUlp|ValOfPrintedNumbersIsTheNearest|StrGivesTheNearestDigits)$'
 unshare -m --propagation private sh -c \
     'mount -t tmpfs to7-ci-tmp /tmp && exec ctest -j "$1" --timeout 300 --output-on-failure -E "$2"' \
     sh "$jobs" "$x86_only"

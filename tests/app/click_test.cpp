@@ -83,8 +83,7 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
     }
     SDL_CloseAudio();
     ASSERT_EQ(chdir(home), 0);
-    std::ifstream in(app_test_audio_file(), std::ios::binary);
-    std::vector<char> audio(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> audio = file_bytes(app_test_audio_file());
     ASSERT_GT(audio.size(), before);
     bool in_file = false;
     for (size_t i = before; i < audio.size(); i++)

@@ -18,11 +18,6 @@ std::vector<std::string> headless_env(const ProgramDir &dir)
              "SDL_DISKAUDIOFILE=" + dir.file("audio.raw") };
 }
 
-void write_file(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
 struct Outcome { int status; std::string out, err; double seconds; bool audio; };
 
 Outcome run_program(const ProgramDir &dir, const std::vector<std::string> &args)
@@ -33,7 +28,7 @@ Outcome run_program(const ProgramDir &dir, const std::vector<std::string> &args)
     if (status < 0)
         status = child_stop(child, SIGKILL);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return { status, read_text(child.out_path), read_program_errors(child), seconds,
+    return { status, file_text(child.out_path), read_program_errors(child), seconds,
              std::filesystem::exists(dir.file("audio.raw")) };
 }
 
@@ -54,10 +49,10 @@ TEST(CommandLine, HelpAndVersionPrintAndExit)
 TEST(CommandLine, FilesItCannotUseEndWithStatusTwoBeforeAnyWindow)
 {
     ProgramDir dir;
-    write_file(dir.file("notes.txt"), "hello\n");
-    write_file(dir.file("short.sap"), std::string(1000, 'x'));
-    write_file(dir.file("broken.stz"), "not a machine state at all");
-    write_file(dir.file("game.k7"), std::string(64, '\xff'));
+    file_put_text(dir.file("notes.txt"), "hello\n");
+    file_put_text(dir.file("short.sap"), std::string(1000, 'x'));
+    file_put_text(dir.file("broken.stz"), "not a machine state at all");
+    file_put_text(dir.file("game.k7"), std::string(64, '\xff'));
     struct Case { const char *name; std::vector<std::string> args; const char *message; };
     const Case CASES[] = {
         { "missing file",    { "nothing.k7" },            "to7emu: nothing.k7: No such file or directory" },
@@ -86,7 +81,7 @@ TEST(CommandLine, FilesItCannotUseEndWithStatusTwoBeforeAnyWindow)
 TEST(CommandLine, RefusalsAreSaidInEnglish)
 {
     ProgramDir dir;
-    write_file(dir.file("short.sap"), std::string(1000, 'x'));
+    file_put_text(dir.file("short.sap"), std::string(1000, 'x'));
     Outcome r = run_program(dir, { "short.sap" });
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err.rfind("to7emu: short.sap: not a file of its kind, or damaged\n", 0), 0u) << r.err;
@@ -105,8 +100,8 @@ TEST(CommandLine, TapesWithNoBlockAndArchivesWithTwoMedia)
         seed = seed * 1103515245u + 12345u;
         c = char(seed >> 16);
     }
-    write_file(dir.file("random.k7"), random);
-    write_file(dir.file("empty.k7"), "");
+    file_put_text(dir.file("random.k7"), random);
+    file_put_text(dir.file("empty.k7"), "");
     const std::vector<uint8_t> junk(1000, 'x');
     zip_put(dir.file("both.zip"), { { "game.k7", std::vector<uint8_t>(random.begin(), random.end()) },
                                     { "game.sap", junk } });
@@ -128,7 +123,7 @@ TEST(CommandLine, TapesWithNoBlockAndArchivesWithTwoMedia)
         EXPECT_EQ(std::filesystem::file_size(dir.file(c.file)), before);
     }
 
-    write_file(dir.file("set/default.set"), "thom_write_media=1\n");
+    file_put_text(dir.file("set/default.set"), "thom_write_media=1\n");
     for (const char *name : { "empty.k7", "random.k7" }) {
         SCOPED_TRACE(name);
         std::filesystem::remove(dir.file("audio.raw"));
@@ -147,7 +142,7 @@ TEST(CommandLine, ArchivesThatHoldNothingUsableEndWithStatusTwo)
 {
     ProgramDir dir;
     const std::vector<uint8_t> junk(1000, 'x');
-    write_file(dir.file("plain.zip"), "this is no archive");
+    file_put_text(dir.file("plain.zip"), "this is no archive");
     zip_put(dir.file("readme.zip"), { { "readme.txt", { 'h', 'i' } } });
     zip_put(dir.file("two.zip"), { { "a.sap", junk }, { "b.sap", junk } });
     zip_put(dir.file("bad-disk.zip"), { { "game.sap", junk } });

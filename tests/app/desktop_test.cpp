@@ -29,18 +29,12 @@ int count_colour(const Shot &s, int x0, int y0, int x1, int y1, uint8_t r, uint8
     return n;
 }
 
-bool any_sound(const std::vector<char> &bytes, size_t from)
+bool any_sound(const std::vector<uint8_t> &bytes, size_t from)
 {
     for (size_t i = from; i < bytes.size(); i++)
         if (bytes[i] != 0)
             return true;
     return false;
-}
-
-std::vector<char> read_bytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<char>(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(Desktop, MenuThenMachinePictureInAWindow)
@@ -77,8 +71,8 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
     std::string command = x.env() + "timeout 60 bash '" + script + "' >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
+    ASSERT_EQ(system(command.c_str()), 0) << file_text(dir.file(".stderr"));
+    EXPECT_EQ(file_text(dir.file("status")), "0\n") << file_text(dir.file(".stderr"));
 
     Shot start, menu, play;
     ASSERT_TRUE(read_shot(dir.file("start.png"), &start));
@@ -105,9 +99,9 @@ TEST(Desktop, MenuThenMachinePictureInAWindow)
     EXPECT_EQ(count_colour(play, 0, 0, 319, 239, 0, 176, 176), 0) << "the menu is still up";
     if (free_rom) {
         EXPECT_GE(colours.size(), 3u) << "the free ROM's banner is not in the picture";
-        std::vector<char> audio = read_bytes(dir.file("audio.raw"));
-        size_t before = size_t(std::atol(read_text(dir.file("before_key")).c_str()));
-        EXPECT_FALSE(any_sound(std::vector<char>(audio.begin(), audio.begin() + long(before)), 0))
+        std::vector<uint8_t> audio = file_bytes(dir.file("audio.raw"));
+        size_t before = size_t(std::atol(file_text(dir.file("before_key")).c_str()));
+        EXPECT_FALSE(any_sound(std::vector<uint8_t>(audio.begin(), audio.begin() + long(before)), 0))
             << "sound before any key";
         EXPECT_TRUE(any_sound(audio, before)) << "the key click did not reach the audio output";
     }

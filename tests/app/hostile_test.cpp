@@ -49,8 +49,7 @@ ToolRun run_tool(const char *program, const std::vector<std::string> &args, cons
         execv(program, argv.data());
         return 127;
     }, ms, &seconds);
-    std::ifstream in(err_path);
-    std::string err((std::istreambuf_iterator<char>(in)), {});
+    std::string err = file_text(err_path);
     unlink(err_path.c_str());
     return { status, err, seconds };
 }
@@ -173,10 +172,10 @@ TEST(HostileFiles, AFifoInPlaceOfTheSettingsFileIsPassedOver)
     ChildRun child = child_start(dir.path(), { "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy" });
     bool said = false;
     for (int waited = 0; waited < 3000 && !said; waited += 50) {
-        said = read_text(child.err_path).find("set/default.set: not a regular file") != std::string::npos;
+        said = file_text(child.err_path).find("set/default.set: not a regular file") != std::string::npos;
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    EXPECT_TRUE(said) << read_text(child.err_path);
+    EXPECT_TRUE(said) << file_text(child.err_path);
     EXPECT_EQ(child_wait(child, 300), -1) << "still running";
     child_stop(child, SIGKILL);
 }
@@ -187,7 +186,7 @@ TEST(HostileFiles, AFifoInPlaceOfTheSettingsFileIsPassedOver)
 TEST(HostileFiles, TheToolsClearTheirOwnStaleTemporaries)
 {
     ProgramDir dir;
-    std::ofstream(dir.file("in.bin"), std::ios::binary) << std::string(16, '\x12');
+    file_put_text(dir.file("in.bin"), std::string(16, '\x12'));
     const struct { const char *name; bool old, cleared; } temps[] = {
         { "out.k7.Ab12Cd", true, true }, { "disk.sap.Xy34Zw", true, true },
         { "out.k7.Young1", false, false }, { "notes.txt.Ab12Cd", true, false },

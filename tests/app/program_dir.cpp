@@ -8,7 +8,6 @@
 #include "tools/asm6809/asm6809.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,28 +25,16 @@ static const char *const SKIN_FILES[] = {
     "nums.png", "nums_t.png", "nums_s.png", "nums_c.png", "nums_c_t.png", "nums_s_c.png",
 };
 
-static void write_bytes(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
 static void write_plain_png(const std::string &path, int w, int h, uint8_t grey)
 {
-    std::vector<uint8_t> rgb(size_t(3 * w * h), grey);
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = png_uint_32(w);
-    image.height = png_uint_32(h);
-    image.format = PNG_FORMAT_RGB;
-    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr)) << path;
+    ASSERT_TRUE(write_png_rgb(path, RgbImage{ w, h, std::vector<uint8_t>(size_t(3 * w * h), grey) })) << path;
 }
 
 std::vector<uint8_t> test_system_rom(void)
 {
-    std::ifstream built(std::string(TO7_DIST_DIR) + "/to770.rom", std::ios::binary);
-    if (built)
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(built), {});
+    std::vector<uint8_t> built = file_bytes(std::string(TO7_DIST_DIR) + "/to770.rom");
+    if (!built.empty())
+        return built;
     // Counts in RAM forever with interrupts masked: enough for a machine
     // that must keep running.
     AsmResult r = asm6809_assemble(
@@ -67,9 +54,7 @@ std::vector<uint8_t> test_system_rom(void)
 
 ProgramDir::ProgramDir(const ProgramDirOptions &options)
 {
-    char templ[] = "/tmp/to7-app-test-XXXXXX";
-    const char *made = mkdtemp(templ);
-    path_ = made ? made : "/tmp";
+    EXPECT_FALSE(path().empty()) << "no scratch folder";
     for (const char *dir : { "set", "kbd", "save", "scr", "snap", "memo7", "k7", "disk" })
         fs::create_directory(file(dir));
     for (const char *image : { "splash.png", "background.png", "thumb.png", "help.png" }) {
@@ -85,15 +70,9 @@ ProgramDir::ProgramDir(const ProgramDirOptions &options)
     fs::copy_file(TO7EMU_PATH, program(), copied);
     EXPECT_FALSE(copied) << "cannot copy the program: " << copied.message();
     if (options.system_rom)
-        write_bytes(file("to770.rom"), test_system_rom());
+        file_put(file("to770.rom"), test_system_rom());
     if (options.disk_rom)
-        write_bytes(file("cd90-640.rom"), std::vector<uint8_t>(2048, 0x39));
-}
-
-ProgramDir::~ProgramDir()
-{
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
+        file_put(file("cd90-640.rom"), std::vector<uint8_t>(2048, 0x39));
 }
 
 ChildRun child_start(const std::string &dir, const std::vector<std::string> &env,
@@ -157,15 +136,9 @@ int child_stop(ChildRun &run, int sig)
     return status;
 }
 
-std::string read_text(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 std::string read_program_errors(const ChildRun &run)
 {
-    std::string all = read_text(run.err_path), kept;
+    std::string all = file_text(run.err_path), kept;
     size_t start = 0;
     while (start < all.size()) {
         size_t end = all.find('\n', start);
@@ -261,18 +234,12 @@ void XServer::stop()
     display_.clear();
 }
 
+// The audio directory goes when the process ends.
 const std::string &app_test_audio_file(void)
 {
-    static char dir[] = "/tmp/to7-app-audio-XXXXXX";
-    static std::string file = std::string(mkdtemp(dir) ? dir : "/tmp") + "/audio.raw";
+    static TempDir dir("to7-app-audio");
+    static std::string file = dir.file("audio.raw");
     return file;
-}
-
-// The audio directory goes when the process ends.
-static void remove_audio_dir(void)
-{
-    std::error_code ignored;
-    fs::remove_all(fs::path(app_test_audio_file()).parent_path(), ignored);
 }
 
 void app_test_screen(void)
@@ -286,21 +253,18 @@ void app_test_screen(void)
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", app_test_audio_file().c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "5", 1);
-    atexit(remove_audio_dir);
     vtime_reset(0);
     ASSERT_TRUE(host_video_init(pad_splash_skip));
 }
 
 bool read_shot(const std::string &path, Shot *shot)
 {
-    png_image image = {};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str()))
-        return false;
-    image.format = PNG_FORMAT_RGB;
-    shot->w = int(image.width);
-    shot->h = int(image.height);
-    shot->rgb.resize(PNG_IMAGE_SIZE(image));
+    RgbImage image;
     shot->path = path;
-    return png_image_finish_read(&image, nullptr, shot->rgb.data(), 0, nullptr) != 0;
+    if (!read_png_rgb(path, &image))
+        return false;
+    shot->w = image.w;
+    shot->h = image.h;
+    shot->rgb = std::move(image.rgb);
+    return true;
 }

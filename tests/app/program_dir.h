@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_file.h"
+#include "tests/support/temp_dir.h"
+
 struct ProgramDirOptions {
     bool system_rom = true;     // "to770.rom"
     bool disk_rom = false;      // "cd90-640.rom"
@@ -18,14 +22,13 @@ struct ProgramDirOptions {
 class ProgramDir {
 public:
     explicit ProgramDir(const ProgramDirOptions &options = {});
-    ~ProgramDir();
-    const std::string &path() const { return path_; }
-    std::string file(const std::string &name) const { return path_ + "/" + name; }
+    const std::string &path() const { return dir_.path(); }
+    std::string file(const std::string &name) const { return dir_.file(name); }
     // A copy of the program inside: it takes the folder it is in for its
     // own, whatever the working folder.
     std::string program() const { return file("to7emu"); }
 private:
-    std::string path_;
+    TempDir dir_{ "to7-app-test" };
 };
 
 // The system ROM used by the tests: the free ROM from the build when it
@@ -47,7 +50,6 @@ int child_wait(ChildRun &run, int ms);
 // Sends `sig` and waits for the end; returns the exit status, or 128 +
 // signal when a signal ended it.
 int child_stop(ChildRun &run, int sig);
-std::string read_text(const std::string &path);
 // The program's standard error without the notice SDL's disk audio
 // driver prints there.
 std::string read_program_errors(const ChildRun &run);

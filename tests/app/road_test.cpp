@@ -13,6 +13,7 @@
 #include "program_dir.h"
 
 #include "tests/support/screen_text.h"
+#include "tests/support/symbol_file.h"
 
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
@@ -104,20 +105,18 @@ protected:
             GTEST_SKIP() << "the demo media are not built";
         font_ = load_font();
         ASSERT_FALSE(font_.empty()) << "no character set in the free ROM";
-        char templ[] = "/tmp/to7-road-shots-XXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
-        shots_dir_ = templ;
+        ASSERT_FALSE(shots_.path().empty());
+        shots_dir_ = shots_.path();
         copy_program();
     }
 
     void TearDown() override
     {
         stop();
-        std::error_code ignored;
-        if (!HasFailure() && !shots_dir_.empty())
-            fs::remove_all(shots_dir_, ignored);
-        else if (!shots_dir_.empty())
+        if (HasFailure() && !shots_dir_.empty()) {
+            shots_.keep();
             printf("screenshots kept in %s\n", shots_dir_.c_str());
+        }
     }
 
     // The shipped program directory, less the program itself, so that
@@ -162,14 +161,14 @@ protected:
         }
         ASSERT_GT(program_.pid, 0);
         ASSERT_TRUE(wait_for_file(dir_.file(".pid"), 15000)) << "the program did not start";
-        emu_pid_ = std::atoi(read_text(dir_.file(".pid")).c_str());
+        emu_pid_ = std::atoi(file_text(dir_.file(".pid")).c_str());
         std::string win;
         for (int i = 0; i < 100 && win.empty(); i++) {
             win = run_output(x_env_ + "xdotool search --name 'TO7/70' 2>/dev/null | head -1");
             if (win.empty())
                 usleep(100000);
         }
-        ASSERT_FALSE(win.empty()) << "no window; " << read_text(dir_.file(".stderr"));
+        ASSERT_FALSE(win.empty()) << "no window; " << file_text(dir_.file(".stderr"));
         win.erase(win.find_last_not_of('\n') + 1);
         x_run("xdotool windowfocus --sync " + win + " >/dev/null 2>&1");
         win_ = win;
@@ -454,20 +453,7 @@ protected:
         return ink && paper && !std::equal(ink, ink + 3, paper);
     }
     // The digits' glyphs from the show-case's own file and symbols.
-    void load_digits()
-    {
-        std::string demo = std::string(TO7_DIST_DIR) + "/../rom/demo/";
-        std::ifstream bin(demo + "SHOWCASE.BIN", std::ios::binary);
-        std::vector<uint8_t> image((std::istreambuf_iterator<char>(bin)), {});
-        std::ifstream symbols(demo + "showcase.sym");
-        std::string name, equ, value;
-        long at = -1;
-        while (symbols >> name >> equ >> value)
-            if (name == "DIGITS" && value.size() > 1)
-                at = std::strtol(value.c_str() + 1, nullptr, 16) - 0x8000 + 5;   // past the record header
-        if (at >= 0 && image.size() >= size_t(at) + 80)
-            digits_.assign(image.begin() + at, image.begin() + at + 80);
-    }
+    void load_digits() { digits_ = showcase_digits(std::string(TO7_DIST_DIR) + "/../rom/demo"); }
     static double seconds_now()
     {
         return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
@@ -488,6 +474,7 @@ protected:
     int win_x_ = 0, win_y_ = 0, shot_count_ = 0, scale_ = 1;
     std::string win_;
     std::vector<uint8_t> digits_;
+    TempDir shots_{ "to7-road-shots" };
     std::string shots_dir_, x_env_;
     std::vector<uint8_t> font_;
 };
@@ -511,7 +498,7 @@ TEST_F(RoadTest, CassetteStartAfterLoadingSlotColdResetAndBack)
 // DIR, then LOADM, which reads the disk in disk mode.
 TEST_F(RoadTest, DiskDirCommandSlotColdResetAndBack)
 {
-    std::string run_txt = read_text(dir_.file("run.txt")), kept;
+    std::string run_txt = file_text(dir_.file("run.txt")), kept;
     for (size_t start = 0, end; start < run_txt.size(); start = end) {
         end = std::min(run_txt.find('\n', start), run_txt.size() - 1) + 1;
         if (run_txt.compare(start, 5, "demo=") != 0)
@@ -572,11 +559,10 @@ TEST_F(RoadTest, TapeOnTheCommandLinePauseAndFastForward)
     uintmax_t audio_b = fs::file_size(audio);
     ASSERT_FALSE(a.rgb.empty() || b.rgb.empty());
     EXPECT_TRUE(a.rgb == b.rgb) << "the picture moved while paused: " << a.path << " " << b.path;
-    std::ifstream sound(audio, std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(sound)), {});
+    std::vector<uint8_t> bytes = file_bytes(audio);
     ASSERT_GE(bytes.size(), audio_b);
     EXPECT_GT(audio_b, audio_a) << "the audio device stopped being fed";
-    EXPECT_TRUE(std::all_of(bytes.begin() + long(audio_a), bytes.begin() + long(audio_b), [](char c) { return c == 0; }))
+    EXPECT_TRUE(std::all_of(bytes.begin() + long(audio_a), bytes.begin() + long(audio_b), [](uint8_t c) { return c == 0; }))
         << "sound while paused";
     press("F3");
 
@@ -643,8 +629,7 @@ TEST_F(RoadTest, AMouseClickOnACellIsReadByAProgramPollingThePen)
     ASSERT_TRUE(k7_machine_code({ { 0x8000, program.bytes } }, 0x8000, file.data, error)) << error;
     std::vector<uint8_t> tape;
     ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
-    std::ofstream(dir_.file("k7/pen.k7"), std::ios::binary).write(reinterpret_cast<const char *>(tape.data()),
-                                                                   std::streamsize(tape.size()));
+    file_put(dir_.file("k7/pen.k7"), tape);
     ASSERT_NO_FATAL_FAILURE(start("k7/pen.k7"));
 
     // Cell (row 12, column 10) is clicked; (row 14, column 20) only passed over.

@@ -139,10 +139,7 @@ TEST_F(CommandUnderBasicTest, TheCommandItemStartsATapesBasicLoaderAndItsGameRun
     ASSERT_TRUE(basic_game_file(game, error)) << error;
     std::vector<uint8_t> tape;
     ASSERT_TRUE(basic_tape({ basic_loader_file(""), game }, tape, error)) << error;
-    {
-        std::ofstream out(dir.file("k7/game.k7"), std::ios::binary);
-        out.write(reinterpret_cast<const char *>(tape.data()), std::streamsize(tape.size()));
-    }
+    file_put(dir.file("k7/game.k7"), tape);
     // The plain BASIC types the short forms, BASIC 128 the "CASS:" ones.
     const struct { int basic128; int command; const char *typed; } CASES[] = {
         { 0, COMMAND_RUN,   "RUN\"\"\n" },

@@ -37,7 +37,7 @@ TEST(Startup, WithoutTheSystemRomItExitsWithStatusOneBeforeAudio)
         child_stop(run, SIGKILL);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(read_program_errors(run), "to7emu: cannot find to770.rom\n");
-    EXPECT_EQ(read_text(run.out_path), "");
+    EXPECT_EQ(file_text(run.out_path), "");
     EXPECT_FALSE(std::filesystem::exists(dir.file("audio.raw"))) << "the audio device was opened";
 }
 
@@ -47,7 +47,7 @@ TEST(Startup, WithoutTheDiskRomItSaysSoAndRuns)
     ChildRun run = child_start(dir.path(), headless_env(dir));
     EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
     EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
-    EXPECT_EQ(read_text(run.out_path), "to7emu: cannot find cd90-640.rom\n");
+    EXPECT_EQ(file_text(run.out_path), "to7emu: cannot find cd90-640.rom\n");
     // SDL turns SIGTERM into a quit request: the program leaves through
     // its exit path with status 0.
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
@@ -61,7 +61,7 @@ TEST(Startup, WithBothRomsItRunsQuietly)
     EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
     EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
-    EXPECT_EQ(read_text(run.out_path), "");
+    EXPECT_EQ(file_text(run.out_path), "");
     EXPECT_EQ(read_program_errors(run), "");
 }
 
@@ -81,8 +81,7 @@ TEST(Startup, ABasicThatDoesNotLoadIsSaidAndTheMachineStartsWithoutIt)
         ProgramDir dir(ProgramDirOptions{ true, true, true });
         std::filesystem::create_directories(dir.file("memo7"));
         if (!c.image.empty())
-            std::ofstream(dir.file("memo7/basic128.m7"), std::ios::binary)
-                .write(reinterpret_cast<const char *>(c.image.data()), std::streamsize(c.image.size()));
+            file_put(dir.file("memo7/basic128.m7"), c.image);
         ChildRun run = child_start(dir.path(), headless_env(dir));
         EXPECT_EQ(child_wait(run, START_MS), -1) << read_program_errors(run);
         EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
@@ -148,7 +147,7 @@ TEST(Startup, ItRemovesTheTemporariesOfSavesKilledMidway)
     EXPECT_TRUE(wait_for_file(dir.file("audio.raw"), SLOW_START_MS));
     EXPECT_EQ(child_stop(run, SIGTERM), 0);
     for (const char *name : left) EXPECT_FALSE(std::filesystem::exists(dir.file(name))) << name;
-    for (const char *name : kept) EXPECT_EQ(read_text(dir.file(name)), "mine") << name;
+    for (const char *name : kept) EXPECT_EQ(file_text(dir.file(name)), "mine") << name;
 }
 
 }  // namespace

@@ -71,9 +71,9 @@ TEST(Window, ScaledWindowTypingHelpAndFullscreen)
             << "kill -TERM $pid; wait $pid; echo $? > status\n";
     }
     std::string command = x.env() + "timeout 60 bash '" + script + "' >/dev/null 2>&1";
-    ASSERT_EQ(system(command.c_str()), 0) << read_text(dir.file(".stderr"));
-    EXPECT_EQ(read_text(dir.file("status")), "0\n") << read_text(dir.file(".stderr"));
-    EXPECT_EQ(read_text(dir.file("size")), "960x720\n");
+    ASSERT_EQ(system(command.c_str()), 0) << file_text(dir.file(".stderr"));
+    EXPECT_EQ(file_text(dir.file("status")), "0\n") << file_text(dir.file(".stderr"));
+    EXPECT_EQ(file_text(dir.file("size")), "960x720\n");
 
     Shot before, help, full;
     ASSERT_TRUE(read_shot(dir.file("before.png"), &before));

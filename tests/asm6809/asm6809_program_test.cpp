@@ -12,32 +12,19 @@
 #include <string>
 #include <unistd.h>
 
+#include "tests/support/temp_dir.h"
+
 namespace {
 
 namespace fs = std::filesystem;
 
 class Asm6809Program : public ::testing::Test {
 protected:
-    fs::path dir;
+    TempDir scratch_{ "asm6809_program" };
+    fs::path dir = scratch_.path();
 
-    void SetUp() override
-    {
-        const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("asm6809_program_" + std::to_string(getpid()) + "_" + info->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-
-    void write(const std::string &name, const std::string &text) { std::ofstream(dir / name) << text; }
-
-    std::string read(const std::string &name)
-    {
-        std::ifstream in(dir / name, std::ios::binary);
-        std::ostringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
+    void write(const std::string &name, const std::string &text) { file_put_text(dir / name, text); }
+    std::string read(const std::string &name) { return file_text(dir / name); }
 
     // Runs the program in `dir`; returns its exit status, stderr in `errors`.
     int run(const std::string &args, std::string &errors)

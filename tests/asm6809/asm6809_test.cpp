@@ -2,6 +2,7 @@
 // hand against the opcode map, a program using every directive, and the
 // error messages with their line numbers.
 #include "tools/asm6809/asm6809.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -274,7 +275,8 @@ TEST(Asm6809Encoding, LabelsAreCaseSensitiveAndMnemonicsAreNot)
 TEST(Asm6809Encoding, IncludeSearchesTheIncludingDirectoryThenTheList)
 {
     namespace fs = std::filesystem;
-    fs::path root = fs::temp_directory_path() / ("asm6809_include_" + std::to_string(getpid()));
+    TempDir scratch("asm6809_include");
+    fs::path root = scratch.path();
     fs::create_directories(root / "src");
     fs::create_directories(root / "lib");
     std::ofstream(root / "src" / "main.asm") << " ORG $100\n INCLUDE \"local.inc\"\n INCLUDE \"shared.inc\"\n LDA #VALUE\n";
@@ -292,7 +294,6 @@ TEST(Asm6809Encoding, IncludeSearchesTheIncludingDirectoryThenTheList)
     r = asm6809_assemble_file((root / "src" / "main.asm").string(), options);
     ASSERT_TRUE(r.ok) << r.errors[0];
     EXPECT_EQ(r.bytes, (Bytes{0x01, 0x02, 0x86, 0x07}));
-    fs::remove_all(root);
 }
 
 struct ErrorCase {

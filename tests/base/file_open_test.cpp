@@ -51,7 +51,7 @@ TEST(FileOpen, ARegularFileWithinItsLimitOpensAndReadsWhole)
 {
     TempDir dir("to7-open");
     std::string path = dir.path() + "/tape.k7";
-    std::ofstream(path, std::ios::binary) << std::string(40000, 'x');
+    file_put_text(path, std::string(40000, 'x'));
     std::vector<uint8_t> bytes;
     ASSERT_TRUE(file_read_regular(path.c_str(), 40000, &bytes));
     EXPECT_EQ(bytes.size(), 40000u);

@@ -16,7 +16,7 @@ std::map<std::string, int32_t> basic_symbols;
 void BasicTest::SetUpTestSuite() {
     if (!basic_symbols.empty()) return;
     RomTest::SetUpTestSuite();
-    basic_symbols = rom_read_symbols(TO7_BASIC_SYMBOLS);
+    basic_symbols = symbol_file_read(TO7_BASIC_SYMBOLS);
     // The BASIC runs beside the disk ROM as well, which the monitor's own
     // tests leave out: the ROMs again, this time with it.
     to7_free_memory();

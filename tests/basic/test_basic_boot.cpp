@@ -107,8 +107,7 @@ TEST_F(BasicTest, MenuLeavesForTheMonitorsPrompt) {
 }
 
 TEST(BasicImage, BothPagesHoldTheHeaderTheTestByteAndTheSameSwitchStubs) {
-    std::ifstream in(TO7_BASIC_IMAGE, std::ios::binary);
-    std::vector<uint8_t> image(std::istreambuf_iterator<char>(in), {});
+    std::vector<uint8_t> image = file_bytes(TO7_BASIC_IMAGE);
     ASSERT_EQ(image.size(), 2u * 16384);
     auto page = [&](int p, size_t from, size_t to) {
         return std::vector<uint8_t>(image.begin() + p * 16384 + long(from), image.begin() + p * 16384 + long(to));

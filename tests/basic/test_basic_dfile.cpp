@@ -29,17 +29,16 @@ protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("data.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("data.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("data.k7").c_str())) << to7_error_text;
     }
     std::vector<K7Entry> tape_files() {
-        std::ifstream in(dir_.path("data.k7"), std::ios::binary);
-        std::vector<uint8_t> tape(std::istreambuf_iterator<char>(in), {});
+        std::vector<uint8_t> tape = file_bytes(dir_.file("data.k7"));
         std::vector<std::string> problems;
         std::vector<K7Entry> files = k7_files(k7_scan(tape, problems), problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
         return files;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -118,7 +117,7 @@ TEST_F(BasicDataFiles, WhatATapeCannotServeIsRefused) {
     insert({});
     // The tape is read-only: the OPEN's header is refused, nothing written.
     EXPECT_EQ(run("OPEN \"O\",#1,\"X\""), "Device I/O error\n");
-    std::ifstream in(dir_.path("data.k7"), std::ios::binary | std::ios::ate);
+    std::ifstream in(dir_.file("data.k7"), std::ios::binary | std::ios::ate);
     EXPECT_EQ(in.tellg(), 0);
     for (const char *bad : { "OPEN \"A\",#1,\"X\"", "OPEN \"O\",#1,\"0:X\"", "PRINT #1,\"A\"", "CLOSE 1:INPUT #1,A" }) {
         SCOPED_TRACE(bad);
@@ -159,7 +158,5 @@ TEST_F(BasicDataFiles, AFileWhoseWriteFailsLeavesTheTapeAsItWas) {
         EXPECT_EQ(run("RUN"), "Device I/O error in 20\n");
     }
     EXPECT_EQ(run("CLOSE #1"), "");
-    std::ifstream in(dir_.path("data.k7"), std::ios::binary);
-    std::vector<uint8_t> now(std::istreambuf_iterator<char>(in), {});
-    EXPECT_EQ(now, tape);
+    EXPECT_EQ(file_bytes(dir_.file("data.k7")), tape);
 }

@@ -29,12 +29,8 @@ protected:
         ASSERT_EQ(sapfs_save(path().c_str(), disk, true), "");
         ASSERT_TRUE(to7_disk_load(0, path().c_str())) << to7_error_text;
     }
-    std::string path() const { return dir_.path("disk.sap"); }
-    std::vector<uint8_t> image() const
-    {
-        std::ifstream in(path(), std::ios::binary);
-        return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-    }
+    std::string path() const { return dir_.file("disk.sap"); }
+    std::vector<uint8_t> image() const { return file_bytes(path()); }
     SapDisk disk_now() const
     {
         SapDisk disk;
@@ -54,7 +50,7 @@ protected:
         EXPECT_TRUE(check.faults.empty()) << check.faults.front();
         EXPECT_TRUE(check.leaked.empty());
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 SapDisk disk_with(const std::vector<std::pair<std::string, std::string>> &files, int type = 1, uint8_t flag = 0xFF)

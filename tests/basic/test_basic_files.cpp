@@ -35,11 +35,10 @@ protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("tape.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str())) << to7_error_text;
     }
     std::vector<K7Entry> tape_files() {
-        std::ifstream in(dir_.path("tape.k7"), std::ios::binary);
-        std::vector<uint8_t> tape(std::istreambuf_iterator<char>(in), {});
+        std::vector<uint8_t> tape = file_bytes(dir_.file("tape.k7"));
         std::vector<std::string> problems;
         std::vector<K7Entry> files = k7_files(k7_scan(tape, problems), problems);
         EXPECT_TRUE(problems.empty()) << problems.front();
@@ -50,7 +49,7 @@ protected:
         for (const std::string &l : lines) text += l + "\n";
         return text;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -236,8 +235,8 @@ TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
     ASSERT_EQ(sapfs_add(&disk, "SQUARES.BAS", PROGRAM_FILE, 0, 0), "");
     ASSERT_EQ(sapfs_add(&disk, "LINES.BAS", std::vector<uint8_t>(text.begin(), text.end()), 0, 0xFF), "");
     ASSERT_EQ(sapfs_add(&disk, "CODE.BIN", code, 2, 0), "");
-    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), disk, false), "");
-    ASSERT_TRUE(to7_disk_load(1, dir_.path("disk.sap").c_str())) << to7_error_text;
+    ASSERT_EQ(sapfs_save(dir_.file("disk.sap").c_str(), disk, false), "");
+    ASSERT_TRUE(to7_disk_load(1, dir_.file("disk.sap").c_str())) << to7_error_text;
 
     EXPECT_EQ(run("RUN \"1:SQUARES\""), " 1  4  9 OK\n");
     EXPECT_EQ(run("LOAD \"1:LINES\""), "");
@@ -249,8 +248,8 @@ TEST_F(BasicFiles, ProgramsAndCodeLoadFromADiskOfTheDosLayout) {
 
 TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
     to7_set_media_writable(1);
-    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
-    ASSERT_TRUE(to7_disk_load(0, dir_.path("disk.sap").c_str())) << to7_error_text;
+    ASSERT_EQ(sapfs_save(dir_.file("disk.sap").c_str(), sapfs_format(), false), "");
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("disk.sap").c_str())) << to7_error_text;
     enter(PROGRAM);
     // Long enough for two blocks of the ASCII form.
     for (int n = 100; n < 180; n++) enter({ std::to_string(n) + " REM " + std::string(20, 'X') });
@@ -259,7 +258,7 @@ TEST_F(BasicFiles, SaveWritesBothFormsOntoADiskTheDiskToolReads) {
     EXPECT_EQ(run("SAVE \"0:SQUARES\""), "Illegal function call\n");
 
     SapDisk disk;
-    ASSERT_EQ(sapfs_load(dir_.path("disk.sap").c_str(), &disk), "");
+    ASSERT_EQ(sapfs_load(dir_.file("disk.sap").c_str(), &disk), "");
     EXPECT_TRUE(sapfs_check_files(disk).faults.empty());
     std::vector<uint8_t> tokenized, ascii;
     ASSERT_EQ(sapfs_extract(disk, "SQUARES.BAS", &tokenized), "");
@@ -317,12 +316,12 @@ TEST_F(BasicFiles, RenumChangesTheLinesAndTheirReferences) {
 
 TEST_F(BasicFiles, SavemOntoADiskIsAMachineCodeFileTheDiskToolReads) {
     to7_set_media_writable(1);
-    ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), sapfs_format(), false), "");
-    ASSERT_TRUE(to7_disk_load(0, dir_.path("disk.sap").c_str())) << to7_error_text;
+    ASSERT_EQ(sapfs_save(dir_.file("disk.sap").c_str(), sapfs_format(), false), "");
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("disk.sap").c_str())) << to7_error_text;
     for (int i = 0; i < 600; i++) poke(0x7000 + i, uint8_t(i * 3 + 1));
     EXPECT_EQ(run("SAVEM \"0:CODE\",&H7000,&H7257"), "");
     SapDisk disk;
-    ASSERT_EQ(sapfs_load(dir_.path("disk.sap").c_str(), &disk), "");
+    ASSERT_EQ(sapfs_load(dir_.file("disk.sap").c_str(), &disk), "");
     std::vector<uint8_t> data;
     ASSERT_EQ(sapfs_extract(disk, "CODE.BIN", &data), "");
     std::vector<K7Segment> segments;

@@ -54,14 +54,14 @@ protected:
         SapDisk disk = sapfs_format();
         ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", basic_tokenized({ { 10, "\xAA &H7F00,90:\xAB \"AUTO RAN\"" } }), 0, 0), "");
         if (!boot.empty()) sapfs_write_sector(&disk, 0, 1, boot.data());
-        ASSERT_EQ(sapfs_save(dir_.path("auto.sap").c_str(), disk, false), "");
-        ASSERT_TRUE(to7_disk_load(0, dir_.path("auto.sap").c_str())) << to7_error_text;
+        ASSERT_EQ(sapfs_save(dir_.file("auto.sap").c_str(), disk, false), "");
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("auto.sap").c_str())) << to7_error_text;
     }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("game.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("game.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("game.k7").c_str())) << to7_error_text;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -112,8 +112,8 @@ TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
 TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", basic_tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
-    ASSERT_EQ(sapfs_save(dir_.path("other.sap").c_str(), disk, false), "");
-    ASSERT_TRUE(to7_disk_load(0, dir_.path("other.sap").c_str())) << to7_error_text;
+    ASSERT_EQ(sapfs_save(dir_.file("other.sap").c_str(), disk, false), "");
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("other.sap").c_str())) << to7_error_text;
     EXPECT_FALSE(cold_start_until(0x7F00, 90));
     EXPECT_TRUE(screen_has("Ok")) << screen();
     EXPECT_EQ(run("LIST"), "");
@@ -154,12 +154,12 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
 
     SapDisk game_disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&game_disk, "GAME.BIN", game.data, 2, 0), "");
-    ASSERT_EQ(sapfs_save(dir_.path("game.sap").c_str(), game_disk, false), "");
+    ASSERT_EQ(sapfs_save(dir_.file("game.sap").c_str(), game_disk, false), "");
     // The loader before the game in the directory: "" takes the first.
     SapDisk loader_disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&loader_disk, "LOADER.BAS", basic_loader_file("0:GAME").data, 0, 0), "");
     ASSERT_EQ(sapfs_add(&loader_disk, "GAME.BIN", game.data, 2, 0), "");
-    ASSERT_EQ(sapfs_save(dir_.path("loader.sap").c_str(), loader_disk, false), "");
+    ASSERT_EQ(sapfs_save(dir_.file("loader.sap").c_str(), loader_disk, false), "");
     // No file at all, only the boot sector's code, which runs the game's
     // way: its text and its mark.
     AsmResult boot = asm6809_assemble(
@@ -177,7 +177,7 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
     ASSERT_TRUE(boot.ok) << boot.errors.front();
     SapDisk boot_disk = sapfs_format();
     sapfs_write_sector(&boot_disk, 0, 1, disk_boot_sector(boot.bytes).data());
-    ASSERT_EQ(sapfs_save(dir_.path("boot.sap").c_str(), boot_disk, false), "");
+    ASSERT_EQ(sapfs_save(dir_.file("boot.sap").c_str(), boot_disk, false), "");
 
     const char *const TAPE_COMMANDS[] = { "RUN\"\"", "LOAD\"\",,R", "LOADM\"\",,R",
                                           "RUN\"CASS:\"", "LOAD\"CASS:\",,R", "LOADM\"CASS:\",,R" };
@@ -209,9 +209,9 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
                 run_frames(1);
             ASSERT_TRUE(screen_has("bytes free")) << screen();
             if (m.disk)
-                ASSERT_TRUE(to7_disk_load(0, dir_.path(m.file).c_str())) << to7_error_text;
+                ASSERT_TRUE(to7_disk_load(0, dir_.file(m.file).c_str())) << to7_error_text;
             else
-                ASSERT_TRUE(to7_cassette_load(dir_.path(m.file).c_str())) << to7_error_text;
+                ASSERT_TRUE(to7_cassette_load(dir_.file(m.file).c_str())) << to7_error_text;
             to7_cassette_seek(0);
             type_text(std::string(command) + "\n");
             bool ran = false;
@@ -240,8 +240,8 @@ TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
     ASSERT_TRUE(code.ok) << code.errors.front();
     sapfs_write_sector(&disk, 0, 1, disk_boot_sector(code.bytes, 1).data());
     poke(0x7F00, 0);
-    ASSERT_EQ(sapfs_save(dir_.path("notes.sap").c_str(), disk, false), "");
-    ASSERT_TRUE(to7_disk_load(0, dir_.path("notes.sap").c_str())) << to7_error_text;
+    ASSERT_EQ(sapfs_save(dir_.file("notes.sap").c_str(), disk, false), "");
+    ASSERT_TRUE(to7_disk_load(0, dir_.file("notes.sap").c_str())) << to7_error_text;
     enter({ "10 PRINT \"KEPT\"" });
     EXPECT_EQ(run("LOAD\"0:\""), "File not found\n");
     EXPECT_EQ(run("LOADM\"0:\""), "File not found\n");
@@ -257,11 +257,11 @@ TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
 // runs alone. The picture's text tells which started.
 TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
     namespace fs = std::filesystem;
-    RomTempDir dir;
-    fs::create_directory(dir.path("memo7"));
+    TempDir dir;
+    fs::create_directory(dir.file("memo7"));
     for (const char *rom : { "to770.rom", "cd90-640.rom" })
-        fs::copy_file(std::string(TO7_ROM_DIR) + "/" + rom, dir.path(rom));
-    const std::vector<uint8_t> font = screen_font_load(dir.path("to770.rom"), TO7_ROM_SYMBOLS);
+        fs::copy_file(std::string(TO7_ROM_DIR) + "/" + rom, dir.file(rom));
+    const std::vector<uint8_t> font = screen_font_load(dir.file("to770.rom"), TO7_ROM_SYMBOLS);
     const struct { const char *what; bool basic, broken; const char *options; const char *shown; int status; } CASES[] = {
         { "by default",      true,  false, "",          "Free BASIC 1.0\n", 0 },
         { "--no-cart",       true,  false, "--no-cart", "Type HELP for the commands.", 0 },
@@ -270,13 +270,13 @@ TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
     };
     for (const auto &c : CASES) {
         SCOPED_TRACE(c.what);
-        fs::remove(dir.path("memo7/basic.m7"));
+        fs::remove(dir.file("memo7/basic.m7"));
         if (c.broken)
             dir.write("memo7/basic.m7", std::vector<uint8_t>(4096, 0x12));    // no space byte
         else if (c.basic)
-            fs::copy_file(TO7_BASIC_IMAGE, dir.path("memo7/basic.m7"));
-        std::string png = dir.path("start.png"), err = dir.path("err.txt");
-        std::string command = std::string(TO7_HEADLESS_PATH) + " --rom-dir " + dir.path("") + " " + c.options
+            fs::copy_file(TO7_BASIC_IMAGE, dir.file("memo7/basic.m7"));
+        std::string png = dir.file("start.png"), err = dir.file("err.txt");
+        std::string command = std::string(TO7_HEADLESS_PATH) + " --rom-dir " + dir.file("") + " " + c.options
                             + " --frames 100 --png " + png + " >/dev/null 2>" + err;
         int status = std::system(command.c_str());
         ASSERT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, c.status) << command;
@@ -286,8 +286,7 @@ TEST(HeadlessBasic, TheRunnerPlugsTheFoldersBasicInUnlessToldNot) {
         std::string text;
         for (int row = 0; row < 25; row++) text += screen_text_row(font, pixel, row) + "\n";
         EXPECT_NE(text.find(c.shown), std::string::npos) << text;
-        std::ifstream errors(err);
-        std::string said((std::istreambuf_iterator<char>(errors)), {});
+        std::string said = file_text(err);
         EXPECT_EQ(said.find("memo7/basic.m7") != std::string::npos, c.broken) << said;
     }
 }

@@ -7,10 +7,22 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 
 #include "tests/basic_fp/fp_harness.h"
+
+// For the cases whose reference is the host's long double taken to the
+// last place of a 56-bit mantissa: where long double is only a 53-bit
+// double (32-bit MIPS, ARM) the reference itself is rounded too soon to
+// judge that place, so the case is skipped there rather than failed.
+#define FP_NEEDS_WIDE_LONG_DOUBLE()                                                       \
+    do {                                                                                  \
+        if (std::numeric_limits<long double>::digits < 64)                                \
+            GTEST_SKIP() << "long double has " << std::numeric_limits<long double>::digits \
+                         << " mantissa bits here; this reference needs 64";              \
+    } while (0)
 
 namespace fp_test {
 

@@ -41,6 +41,7 @@ TEST_F(Fp, LoadsAndStoresKeepEveryBit)
 
 TEST_F(Fp, StoringADoubleAsSingleRoundsIt)
 {
+    FP_NEEDS_WIDE_LONG_DOUBLE();
     // The host rounds the same way: to nearest, a half up in magnitude.
     const long double below_half = 1.0L + std::ldexp(1.0L, -25);   // a quarter of the last place
     const long double half = -(1.0L + std::ldexp(1.0L, -24));       // a half, negative
@@ -125,6 +126,7 @@ long double host_op(Op op, long double a, long double b)
 
 TEST_F(Fp, ArithmeticMatchesTheHostWithinAnUlp)
 {
+    FP_NEEDS_WIDE_LONG_DOUBLE();
     std::mt19937_64 rng(2);
     for (int size : { 4, 8 }) {
         for (Op op : { ADD, SUB, MUL, DIV }) {
@@ -247,6 +249,7 @@ TEST_F(Fp, ValParsesBasicNumbers)
 
 TEST_F(Fp, ValOfPrintedNumbersIsTheNearest)
 {
+    FP_NEEDS_WIDE_LONG_DOUBLE();
     std::mt19937_64 rng(4);
     for (int i = 0; i < 300; i++) {
         double v = std::ldexp(std::uniform_real_distribution<double>(0.5, 1)(rng),
@@ -355,6 +358,7 @@ TEST_F(Fp, UsingFillsTheField)
 
 TEST_F(Fp, StrGivesTheNearestDigits)
 {
+    FP_NEEDS_WIDE_LONG_DOUBLE();
     // Single: the nearest 7 digits (a half rounded up, as everywhere in
     // the package). Double: 16 digits, the last one off by one at times,
     // the scaling being done in the same 56 bits.

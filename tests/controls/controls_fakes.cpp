@@ -155,17 +155,12 @@ void ControlsTest::leave_startup()
 
 void ControlsTest::write_file(const std::string &path, const std::string &text)
 {
-    std::ofstream out(path, std::ios::binary);
-    out << text;
-    ASSERT_TRUE(out.good()) << path;
+    file_put_text(path, text);
 }
 
 std::string ControlsTest::read_file(const std::string &path)
 {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return file_text(path);
 }
 
 std::vector<KeyEventRecord> ControlsTest::events_of(int key)

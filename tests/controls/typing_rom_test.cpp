@@ -34,7 +34,7 @@ protected:
         controls_restart();
         fakes = Fakes{};
         settings = Settings{};
-        snprintf(settings.home_dir, sizeof settings.home_dir, "%s", dir_.path("").c_str());
+        snprintf(settings.home_dir, sizeof settings.home_dir, "%s", dir_.file("").c_str());
         strcpy(settings.game_name, "demo");
         settings.basic128_loaded = 1;
         poke(MARK, 0);
@@ -75,7 +75,7 @@ protected:
         std::vector<uint8_t> tape;
         ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
         dir_.write("demo.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("demo.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("demo.k7").c_str())) << to7_error_text;
     }
 
     // The shipped run.txt read as the program reads it from its directory.
@@ -84,16 +84,16 @@ protected:
         std::ifstream shipped(std::string(TO7_SOURCE_DIR) + "/assets/run.txt");
         std::stringstream text;
         text << shipped.rdbuf();
-        std::ofstream(dir_.path("run.txt")) << text.str();
+        std::ofstream(dir_.file("run.txt")) << text.str();
         char cwd[4096];
         ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir(dir_.path("").c_str()), 0);
+        ASSERT_EQ(chdir(dir_.file("").c_str()), 0);
         bool loaded = runtxt_load();
         ASSERT_EQ(chdir(cwd), 0);
         ASSERT_TRUE(loaded);
     }
 
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 TEST_F(TypingRomTest, ShippedCommandLoadsTheDemoFromTape)

@@ -55,7 +55,7 @@ protected:
     void start(const std::string &source = PROGRAM)
     {
         boot(source);
-        std::string path = dir_.path("program.sym");
+        std::string path = dir_.file("program.sym");
         std::ofstream(path) << asm6809_symbol_text(program_);
         int loaded, skipped;
         std::string error;
@@ -273,7 +273,7 @@ TEST_F(Debugger, TraceFollowsTheDisassemblerAndRegistersStepByStep)
     boot(PROGRAM);
     mc6809_set_regs(&first, 0x7FF);
     debug_reset();
-    std::string path = dir_.path("trace.txt");
+    std::string path = dir_.file("trace.txt");
     run("trace " + path);
     run("step 40");
     run("trace off");
@@ -289,7 +289,7 @@ TEST_F(Debugger, TraceFollowsTheDisassemblerAndRegistersStepByStep)
 TEST_F(Debugger, TraceKeepsToItsAddressRange)
 {
     start();
-    std::string path = dir_.path("trace.txt");
+    std::string path = dir_.file("trace.txt");
     run("trace " + path + " FILL FILL+8");
     run("break DONE");
     run("go");
@@ -335,7 +335,7 @@ TEST_F(Debugger, ExpressionsFollowCPrecedenceOverRegistersAndMemory)
 
 TEST_F(Debugger, SymbolFilesOfEveryPlainFormLoadAndBadLinesAreCounted)
 {
-    std::string path = dir_.path("names.sym");
+    std::string path = dir_.file("names.sym");
     std::ofstream(path) << "; made by hand\n* another comment\n\n"
                            "ALPHA   EQU $6000\nbeta $6010\nGAMMA: = 0x6020\nDELTA EQU 100\n"
                            "EPS equ %1000\n9BAD EQU $1\nFAR EQU $12345\nJUNK\n";
@@ -350,7 +350,7 @@ TEST_F(Debugger, SymbolFilesOfEveryPlainFormLoadAndBadLinesAreCounted)
     EXPECT_EQ(debug_symbol_value("DELTA"), 100);
     EXPECT_EQ(debug_symbol_value("EPS"), 8);
     EXPECT_EQ(debug_symbol_at(0x6010), "beta");
-    EXPECT_FALSE(debug_load_symbols(dir_.path("missing.sym"), loaded, skipped, error));
+    EXPECT_FALSE(debug_load_symbols(dir_.file("missing.sym"), loaded, skipped, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(debug_symbol_value("ALPHA"), 0x6000) << "a failed load keeps what was loaded";
 }

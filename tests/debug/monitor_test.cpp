@@ -52,7 +52,7 @@ protected:
         MachineTest::SetUp();
         debug_reset();
         boot(PROGRAM);
-        std::string path = dir_.path("p.sym");
+        std::string path = dir_.file("p.sym");
         std::ofstream(path) << asm6809_symbol_text(program_);
         int loaded, skipped;
         std::string error;
@@ -123,14 +123,14 @@ protected:
     {
         AsmResult program;
         write_system_rom(dir_, PROGRAM, &program);
-        std::ofstream(dir_.path("p.sym")) << asm6809_symbol_text(program);
+        std::ofstream(dir_.file("p.sym")) << asm6809_symbol_text(program);
     }
 
     int run(const std::string &arguments, std::string &out)
     {
-        std::string log = dir_.path("out.txt");
-        std::string command = std::string(TO7_HEADLESS_PATH) + " --rom-dir " + dir_.path("")
-                              + " --frames 3 --symbols " + dir_.path("p.sym") + " " + arguments
+        std::string log = dir_.file("out.txt");
+        std::string command = std::string(TO7_HEADLESS_PATH) + " --rom-dir " + dir_.file("")
+                              + " --frames 3 --symbols " + dir_.file("p.sym") + " " + arguments
                               + " >" + log + " 2>&1";
         int status = std::system(command.c_str());
         std::ifstream in(log);
@@ -140,7 +140,7 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    void script(const std::string &text) { std::ofstream(dir_.path("s.txt")) << text; }
+    void script(const std::string &text) { std::ofstream(dir_.file("s.txt")) << text; }
     TempDir dir_;
 };
 
@@ -163,7 +163,7 @@ TEST_F(HeadlessDebug, ExitStatusSaysWhetherABreakCameAndWhetherAChecksFailed)
         std::string options = c.options, out;
         size_t at = options.find("SCRIPT");
         if (at != std::string::npos)
-            options.replace(at, 6, dir_.path("s.txt"));
+            options.replace(at, 6, dir_.file("s.txt"));
         EXPECT_EQ(run(options, out), c.status) << out;
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
     }
@@ -172,8 +172,8 @@ TEST_F(HeadlessDebug, ExitStatusSaysWhetherABreakCameAndWhetherAChecksFailed)
 TEST_F(HeadlessDebug, TraceFileHoldsTheInstructionsUpToTheBreak)
 {
     script("quit\n");
-    std::string out, trace = dir_.path("t.txt");
-    ASSERT_EQ(run("--trace " + trace + " --break DONE --commands " + dir_.path("s.txt"), out), 3) << out;
+    std::string out, trace = dir_.file("t.txt");
+    ASSERT_EQ(run("--trace " + trace + " --break DONE --commands " + dir_.file("s.txt"), out), 3) << out;
     std::ifstream in(trace);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);)

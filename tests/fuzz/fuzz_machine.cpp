@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "machine/to7_internal.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -37,13 +38,6 @@ uint64_t digest_values(uint64_t h, std::initializer_list<int64_t> values)
 
 }  // namespace
 
-void fuzz_write_file(const std::string &path, const uint8_t *data, size_t size)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file || fwrite(data, 1, size, file) != size || fclose(file) != 0)
-        fuzz_fail("cannot write the scratch file");
-}
-
 void fuzz_fail(const char *what)
 {
     fprintf(stderr, "fuzz: %s\n", what);
@@ -52,21 +46,22 @@ void fuzz_fail(const char *what)
 
 const std::string &fuzz_machine_start(void)
 {
-    static std::string dir;
-    if (!dir.empty())
+    static TempDir scratch("to7-fuzz");
+    static bool started = false;
+    const std::string &dir = scratch.path();
+    if (started)
         return dir;
-    char pattern[] = "/tmp/to7-fuzz-XXXXXX";
-    if (!mkdtemp(pattern))
+    started = true;
+    if (dir.empty())
         fuzz_fail("no scratch directory");
-    dir = pattern;
     uint8_t rom[6144] = {};
     rom[0] = 0x20;                       // 0xE800: BRA *
     rom[1] = 0xFE;
     rom[0x17FE] = 0xE8;                  // reset vector 0xE800
     rom[0x17FF] = 0x00;
-    fuzz_write_file(dir + "/to770.rom", rom, sizeof rom);
+    file_put_data(dir + "/to770.rom", rom, sizeof rom);
     uint8_t disk_rom[2048] = {};
-    fuzz_write_file(dir + "/cd90-640.rom", disk_rom, sizeof disk_rom);
+    file_put_data(dir + "/cd90-640.rom", disk_rom, sizeof disk_rom);
     char *saved = getcwd(nullptr, 0);
     if (chdir(dir.c_str()) != 0 || !to7_load_roms(TO7_ROMS_WITH_DISK) || chdir(saved) != 0)
         fuzz_fail("the machine does not start");

@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         disk.bytes.assign(body, body + body_size);
         disk.geometry = geometry;
     }
-    fuzz_write_file(path, disk.bytes.data(), disk.bytes.size());
+    file_put_data(path, disk.bytes.data(), disk.bytes.size());
 
     uint64_t before = fuzz_machine_digest();
     if (!to7_disk_load(0, path.c_str())) {

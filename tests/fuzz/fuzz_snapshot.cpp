@@ -60,10 +60,10 @@ void make_media(const std::string &dir)
     std::vector<uint8_t> tape(300, 0x3C);
     std::vector<uint8_t> disk(size_t(SAP_IMAGE_SIZE), 0);
     sap_header_write(disk.data());
-    fuzz_write_file(dir + "/home/k7/t.k7", tape.data(), tape.size());
-    fuzz_write_file(dir + "/home/disk/d.sap", disk.data(), disk.size());
-    fuzz_write_file(dir + "/out.k7", tape.data(), tape.size());
-    fuzz_write_file(dir + "/d.sap", disk.data(), disk.size());
+    file_put_data(dir + "/home/k7/t.k7", tape.data(), tape.size());
+    file_put_data(dir + "/home/disk/d.sap", disk.data(), disk.size());
+    file_put_data(dir + "/out.k7", tape.data(), tape.size());
+    file_put_data(dir + "/d.sap", disk.data(), disk.size());
     if (symlink((dir + "/out.k7").c_str(), (dir + "/home/k7/out.k7").c_str()) != 0
         || symlink((dir + "/d.sap").c_str(), (dir + "/home/disk/out.sap").c_str()) != 0
         || mkfifo((dir + "/home/k7/fifo.k7").c_str(), 0600) != 0
@@ -158,7 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     int mode = data[0] % 5;
     data++, size--;
     if (mode == 0) {
-        fuzz_write_file(path, data, size);
+        file_put_data(path, data, size);
     } else if (mode == 1) {
         gzip_to(path, data, size);
     } else if (mode == 2) {

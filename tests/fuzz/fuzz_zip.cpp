@@ -10,7 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     static const std::string dir = fuzz_machine_start();
     static const std::string path = dir + "/input.zip";
-    fuzz_write_file(path, data, size);
+    file_put_data(path, data, size);
 
     uint64_t before = fuzz_machine_digest();
     if (!to7_load_snapshot_zip(path.c_str()) && fuzz_machine_digest() != before)

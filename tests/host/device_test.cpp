@@ -74,10 +74,7 @@ TEST(DeviceClock, OnlyTheHandheldsChipIsTakenForIt)
 
     TempDir dir;
     std::string copy = dir.file("cpuinfo");
-    FILE *f = fopen(copy.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    fputs(rows[0].cpuinfo, f);
-    fclose(f);
+    file_put_text(copy, rows[0].cpuinfo);
     EXPECT_FALSE(host_cpuinfo_file_names_handheld(copy.c_str()));
     EXPECT_FALSE(host_cpuinfo_file_names_handheld(dir.file("missing").c_str()));
     // This machine, the one the tests run on, is not the handheld.
@@ -125,14 +122,14 @@ TEST_F(DeviceVolume, WithoutAMixerTheSamplesCarryTheVolume)
 TEST_F(DeviceVolume, AFileThatRefusesTheMixerRequestCountsAsNoMixer)
 {
     // Opens, but the volume request is refused: the samples must scale.
-    write_file(dir.file("plain"), { 1, 2, 3 });
+    file_put(dir.file("plain"), { 1, 2, 3 });
     host_set_mixer_path(dir.file("plain").c_str());
     EXPECT_TRUE(host_mixer_available());
     EXPECT_EQ(host_audio_gain(), 100);
     host_volume_up();
     EXPECT_FALSE(host_mixer_available());
     EXPECT_EQ(host_audio_gain(), 52);
-    EXPECT_EQ(read_file(dir.file("plain")), (std::vector<uint8_t>{ 1, 2, 3 }));
+    EXPECT_EQ(file_bytes(dir.file("plain")), (std::vector<uint8_t>{ 1, 2, 3 }));
 }
 
 }  // namespace

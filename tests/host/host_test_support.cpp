@@ -35,20 +35,6 @@ void host_test_start(void)
     ASSERT_TRUE(host_video_init(pad_splash_skip)) << SDL_GetError();
 }
 
-InDir::InDir(const std::string &dir)
-{
-    char buffer[4096];
-    old_ = getcwd(buffer, sizeof buffer) ? buffer : "/";
-    if (chdir(dir.c_str()) != 0)
-        ADD_FAILURE() << "cannot enter " << dir;
-}
-
-InDir::~InDir()
-{
-    if (chdir(old_.c_str()) != 0)
-        ADD_FAILURE() << "cannot go back to " << old_;
-}
-
 RgbImage make_pattern(int w, int h, unsigned seed)
 {
     RgbImage image;
@@ -89,18 +75,6 @@ bool write_png_raw(const std::string &path, int w, int h, int color_type, int bi
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
     return fclose(file) == 0;
-}
-
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 int open_descriptor_count(void)

@@ -1,6 +1,7 @@
 // Shared fixtures of the host tests: a headless screen on the virtual
 // clock, and PNG files of any colour type written with libpng; scratch
-// directories and plain RGB PNGs come from tests/support.
+// directories, working directories, whole files and plain RGB PNGs come
+// from tests/support.
 #pragma once
 
 #include <SDL/SDL.h>
@@ -9,22 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_bytes.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/working_dir.h"
 
 // Brings SDL up once per process with the dummy video and disk audio
 // drivers, the virtual clock installed and the screen set up.
 void host_test_start(void);
 
-
-// Runs the rest of a scope in `dir`, then goes back.
-class InDir {
-public:
-    explicit InDir(const std::string &dir);
-    ~InDir();
-private:
-    std::string old_;
-};
 
 // A w x h picture of distinct-looking colours.
 RgbImage make_pattern(int w, int h, unsigned seed);
@@ -32,8 +26,6 @@ RgbImage make_pattern(int w, int h, unsigned seed);
 // endian, as PNG stores them), with a palette of RGB triples for type 3.
 bool write_png_raw(const std::string &path, int w, int h, int color_type, int bit_depth,
                    const std::vector<uint8_t> &rows, const std::vector<uint8_t> &palette = {});
-std::vector<uint8_t> read_file(const std::string &path);
-void write_file(const std::string &path, const std::vector<uint8_t> &bytes);
 int open_descriptor_count(void);
 // Runs `body` in a forked child whose standard error goes to `error_path`
 // (1 MB at the most) and which is stopped after `seconds`: its exit status

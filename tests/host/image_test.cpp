@@ -201,7 +201,7 @@ TEST_F(ImageTest, EveryColourTypeReadsAsItsColours)
 TEST_F(ImageTest, DamagedFilesFailWithNothingTouchedOrLeftOpen)
 {
     ASSERT_TRUE(write_png_rgb(dir.file("good.png"), make_pattern(100, 80, 4)));
-    std::vector<uint8_t> good = read_file(dir.file("good.png"));
+    std::vector<uint8_t> good = file_bytes(dir.file("good.png"));
     ASSERT_GT(good.size(), 200u);
     std::vector<uint8_t> flipped = good;
     for (size_t i = 60; i < good.size() - 20; i += 7)
@@ -219,11 +219,11 @@ TEST_F(ImageTest, DamagedFilesFailWithNothingTouchedOrLeftOpen)
     int descriptors = open_descriptor_count();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        write_file(dir.file("bad.png"), c.bytes);
+        file_put(dir.file("bad.png"), c.bytes);
         EXPECT_FALSE(image_read_png(thumb, dir.file("bad.png").c_str()));
         EXPECT_TRUE(surface_all(MARK));
         EXPECT_EQ(open_descriptor_count(), descriptors);
-        EXPECT_EQ(read_file(dir.file("bad.png")), c.bytes);
+        EXPECT_EQ(file_bytes(dir.file("bad.png")), c.bytes);
     }
     EXPECT_FALSE(image_read_png(thumb, dir.file("missing.png").c_str()));
     // And a good file still reads after all those failures.
@@ -233,11 +233,11 @@ TEST_F(ImageTest, DamagedFilesFailWithNothingTouchedOrLeftOpen)
 TEST_F(ImageTest, WritingReplacesTheOldFileOnlyWhenComplete)
 {
     std::string path = dir.file("shot.png");
-    write_file(path, { 'o', 'l', 'd' });
+    file_put(path, { 'o', 'l', 'd' });
     SDL_Surface *wide = make_screen_format_surface(600, 10);
     EXPECT_FALSE(image_write_png(wide, path.c_str())) << "wider than the row buffer";
     SDL_FreeSurface(wide);
-    EXPECT_EQ(read_file(path), (std::vector<uint8_t>{ 'o', 'l', 'd' }));
+    EXPECT_EQ(file_bytes(path), (std::vector<uint8_t>{ 'o', 'l', 'd' }));
     EXPECT_FALSE(image_write_png(thumb, dir.file("no/such/dir.png").c_str()));
     ASSERT_TRUE(image_write_png(thumb, path.c_str()));
     RgbImage back;
@@ -269,7 +269,7 @@ TEST_F(ImageTest, ThumbnailTakesEveryOtherPixelOfEveryOtherRow)
 TEST_F(ImageTest, ImageLoadGivesNoSurfaceForMissingOrBadFiles)
 {
     EXPECT_EQ(image_load(dir.file("none.png").c_str()), nullptr);
-    write_file(dir.file("junk.png"), std::vector<uint8_t>(50, 7));
+    file_put(dir.file("junk.png"), std::vector<uint8_t>(50, 7));
     EXPECT_EQ(image_load(dir.file("junk.png").c_str()), nullptr);
     RgbImage pattern = make_pattern(12, 7, 9);
     ASSERT_TRUE(write_png_rgb(dir.file("ok.png"), pattern));
@@ -290,7 +290,7 @@ TEST_F(ImageTest, ImageLoadGivesNoSurfaceForMissingOrBadFiles)
 TEST_F(ImageTest, DamagedPicturesFailQuicklyWithTheirName)
 {
     ASSERT_TRUE(write_png_rgb(dir.file("good.png"), make_pattern(100, 80, 4)));
-    std::vector<uint8_t> good = read_file(dir.file("good.png"));
+    std::vector<uint8_t> good = file_bytes(dir.file("good.png"));
     std::vector<uint8_t> flipped = good;
     for (size_t i = 60; i < good.size() - 20; i += 7)
         flipped[i] ^= 0x5A;
@@ -307,14 +307,14 @@ TEST_F(ImageTest, DamagedPicturesFailQuicklyWithTheirName)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = dir.file("skin.png");
-        write_file(path, c.bytes);
+        file_put(path, c.bytes);
         int status = run_in_child([&] {
             SDL_Surface *s = image_load(path.c_str());
             return s ? 1 : 0;
         }, errors, 5);
         EXPECT_EQ(status, 0) << "1: loaded, -1: stopped or crashed";
         ASSERT_LT(std::filesystem::file_size(errors), 200u);
-        std::vector<uint8_t> said = read_file(errors);
+        std::vector<uint8_t> said = file_bytes(errors);
         std::string text(said.begin(), said.end());
         EXPECT_NE(text.find(path), std::string::npos) << text;
         EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
@@ -322,7 +322,7 @@ TEST_F(ImageTest, DamagedPicturesFailQuicklyWithTheirName)
     // A missing picture is no fault: nothing is said.
     int status = run_in_child([&] { return image_load(dir.file("none.png").c_str()) ? 1 : 0; }, errors, 5);
     EXPECT_EQ(status, 0);
-    EXPECT_TRUE(read_file(errors).empty());
+    EXPECT_TRUE(file_bytes(errors).empty());
 }
 
 // 16000 x 16000 one-bit grey pixels compress into a small file; decoding
@@ -379,7 +379,7 @@ TEST_F(ImageTest, HostileFilesInPlaceOfAPictureAreRefusedAtOnce)
         }, 1000, &seconds);
         EXPECT_EQ(status, 0) << "1: read, -1: it hangs";
         EXPECT_LT(seconds, 1.0);
-        std::vector<uint8_t> said = read_file(errors);
+        std::vector<uint8_t> said = file_bytes(errors);
         return std::string(said.begin(), said.end());
     };
     std::vector<HostileFile> files = hostile_files(dir.path(), ".png");
@@ -401,7 +401,7 @@ TEST_F(ImageTest, HostileFilesInPlaceOfAPictureAreRefusedAtOnce)
     TempDir program;
     for (const char *name : { "background.png", "thumb.png", "help.png" })
         ASSERT_EQ(mkfifo(program.file(name).c_str(), 0600), 0) << name;
-    InDir in(program.path());
+    WorkingDir in(program.path());
     std::string said = refused([] {
         host_forget_images();
         host_draw_menu_background();

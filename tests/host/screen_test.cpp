@@ -102,7 +102,7 @@ TEST_F(ScreenTest, SplashDrainStopsAtBOrStart)
 TEST_F(ScreenTest, SplashDrawsTheVersionOverThePicture)
 {
     TempDir empty;
-    InDir in(empty.path());
+    WorkingDir in(empty.path());
     host_fill_screen(MARK);
     vtime_reset(0);
     host_show_splash(pad_splash_skip);   // no splash.png here: the old content stays
@@ -432,7 +432,7 @@ TEST_F(ScreenshotTest, AMissingDirectoryIsMadeAndAFailureIsShown)
 TEST_F(ScreenTest, MenuBackgroundIsBlackWithoutItsImage)
 {
     TempDir empty;
-    InDir in(empty.path());
+    WorkingDir in(empty.path());
     host_fill_screen(MARK);
     host_draw_menu_background();
     EXPECT_EQ(text_backdrop, nullptr);
@@ -446,7 +446,7 @@ TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
     RgbImage picture = make_pattern(320, 240, 3);
     ASSERT_TRUE(write_png_rgb(dir.file("background.png"), picture));
     ASSERT_TRUE(write_png_rgb(dir.file("thumb.png"), make_pattern(160, 100, 4)));
-    InDir in(dir.path());
+    WorkingDir in(dir.path());
     host_draw_menu_background();
     ASSERT_NE(text_backdrop, nullptr);
     ASSERT_NE(empty_thumb, nullptr);
@@ -462,7 +462,7 @@ TEST_F(ScreenTest, MenuBackgroundImageIsLoadedOnceAndBecomesTheBackdrop)
 TEST_F(ScreenTest, HelpBackgroundMissingKeepsTheScreenAndIsRetried)
 {
     TempDir dir;
-    InDir in(dir.path());
+    WorkingDir in(dir.path());
     host_fill_screen(MARK);
     host_draw_help_background();
     EXPECT_EQ(text_backdrop, nullptr);

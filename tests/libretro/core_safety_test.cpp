@@ -14,6 +14,7 @@
 
 #include "tests/libretro/test_frontend.h"
 #include "tests/support/hostile_files.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -25,13 +26,13 @@ const std::string DEMO_K7 = DIST + "/k7/demo.k7";
 class CoreSafety : public ::testing::Test {
 protected:
     TestFrontEnd &fe = front_end();
+    TempDir scratch_{ "to7_core_safety" };
     fs::path dir_;
     void SetUp() override
     {
         ASSERT_TRUE(fe.open(TO7_LIBRETRO_PATH)) << fe.error;
-        char name[] = "/tmp/to7_core_safety_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         fs::create_directory(dir_ / "system");
         fe.system_dir = (dir_ / "system").string();
         fe.options.clear();
@@ -41,7 +42,6 @@ protected:
     void TearDown() override
     {
         fe.stop();
-        fs::remove_all(dir_);
     }
 };
 

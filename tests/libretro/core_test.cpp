@@ -19,6 +19,7 @@
 #include "tests/libretro/test_frontend.h"
 #include "tests/media/media_test_util.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -43,14 +44,14 @@ struct Box {
 class CoreTest : public ::testing::Test {
 protected:
     TestFrontEnd &fe = front_end();
+    TempDir scratch_{ "to7_libretro" };
     fs::path dir_;
 
     void SetUp() override
     {
         ASSERT_TRUE(fe.open(TO7_LIBRETRO_PATH)) << fe.error;
-        char name[] = "/tmp/to7_libretro_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
         fs::create_directory(dir_ / "system");
         fe.system_dir = (dir_ / "system").string();
         fe.options.clear();
@@ -64,7 +65,6 @@ protected:
     void TearDown() override
     {
         fe.stop();
-        fs::remove_all(dir_);
     }
 
     // All 16 colours side by side on the colour row.
@@ -125,12 +125,6 @@ protected:
         fe.run(5);
         fe.key(keycode, character, false, modifiers);
         fe.run(5);
-    }
-
-    void write_file(const fs::path &path, const std::vector<uint8_t> &bytes)
-    {
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                    std::streamsize(bytes.size()));
     }
 };
 
@@ -371,7 +365,7 @@ TEST_F(CoreTest, TheSystemDirectorysBasicWinsForItsMediaUnlessTheFreeSetIsChosen
 {
     std::vector<uint8_t> own(4096, 0x12);           // one page, its space byte
     own[40] = 0x20;
-    write_file(dir_ / "system/basic.m7", own);
+    file_put(dir_ / "system/basic.m7", own);
     auto state_size = [&](const std::string &content, const char *rom_set, const char *basic) {
         fe.options["to7_rom_set"] = rom_set;
         fe.options["to7_basic"] = basic;
@@ -403,7 +397,7 @@ TEST_F(CoreTest, TheStartCommandRunsATapesBasicLoaderAndItsGame)
     ASSERT_TRUE(basic_game_file(game, error)) << error;
     std::vector<uint8_t> tape;
     ASSERT_TRUE(basic_tape({ basic_loader_file(""), game }, tape, error)) << error;
-    write_file(dir_ / "game.k7", tape);
+    file_put(dir_ / "game.k7", tape);
     ASSERT_TRUE(fe.load((dir_ / "game.k7").string()));
     const uint8_t *ram = static_cast<const uint8_t *>(fe.core.get_memory_data(RETRO_MEMORY_SYSTEM_RAM));
     ASSERT_NE(ram, nullptr);
@@ -656,7 +650,7 @@ TEST_F(CoreTest, RomsComeFromTheSystemDirectoryUnlessTheFreeSetIsChosen)
 
     fs::path blank = dir_ / "blank";
     fs::create_directory(blank);
-    write_file(blank / "to770.rom", std::vector<uint8_t>(6144, 0x12));   // NOPs, no monitor
+    file_put(blank / "to770.rom", std::vector<uint8_t>(6144, 0x12));   // NOPs, no monitor
     EXPECT_NE(state_after(blank.string(), "system directory, else free"), built_in);
     EXPECT_EQ(state_after(blank.string(), "free"), built_in);
 }
@@ -709,7 +703,7 @@ TEST_F(CoreTest, CartridgeContentGoesIntoTheCartridgeSlot)
     std::vector<uint8_t> image(16384, 0x12);
     image[100] = 0x20;
     std::string cartridge = (dir_ / "game.m7").string();
-    write_file(cartridge, image);
+    file_put(cartridge, image);
     fe.options["to7_basic"] = "left out";
     ASSERT_TRUE(fe.load(DEMO_K7));
     size_t without = fe.core.serialize_size();
@@ -723,9 +717,9 @@ TEST_F(CoreTest, CartridgeContentGoesIntoTheCartridgeSlot)
 TEST_F(CoreTest, ContentThatCannotBeReadIsRefused)
 {
     std::string bad = (dir_ / "bad.sap").string();
-    write_file(bad, std::vector<uint8_t>(100, 0));
+    file_put(bad, std::vector<uint8_t>(100, 0));
     std::string bad_cartridge = (dir_ / "bad.rom").string();
-    write_file(bad_cartridge, std::vector<uint8_t>(4096, 0x12));     // no space in it
+    file_put(bad_cartridge, std::vector<uint8_t>(4096, 0x12));     // no space in it
     std::string empty_zip = (dir_ / "nothing.zip").string();
     zip_put(empty_zip, { { "README.TXT", { 'h', 'i' } } });
     for (const std::string &content : { (dir_ / "none.k7").string(), bad, bad_cartridge,

@@ -7,19 +7,24 @@
 // where RetroArch or Xvfb is not installed, and in sanitizer builds.
 #include <gtest/gtest.h>
 #include <fcntl.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "tests/support/png_file.h"
 #include "tests/support/screen_text.h"
+#include "tests/support/symbol_file.h"
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -35,31 +40,11 @@ bool installed(const char *tool)
     return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// RGB rows of a PNG file; empty when it cannot be read.
-struct Picture {
-    unsigned width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    uint32_t at(double fx, double fy) const
-    {
-        size_t i = 3 * (size_t(fy * height) * width + size_t(fx * width));
-        return uint32_t(rgb[i]) << 16 | uint32_t(rgb[i + 1]) << 8 | rgb[i + 2];
-    }
-};
-
-Picture load_picture(const std::string &path)
+// The colour at a fraction (fx, fy) of the picture's width and height,
+// whatever the scale it was drawn at.
+uint32_t colour_at(const RgbImage &picture, double fx, double fy)
 {
-    Picture picture;
-    png_image png = {};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str())) {
-        png.format = PNG_FORMAT_RGB;
-        picture.rgb.resize(PNG_IMAGE_SIZE(png));
-        if (png_image_finish_read(&png, nullptr, picture.rgb.data(), 0, nullptr)) {
-            picture.width = png.width;
-            picture.height = png.height;
-        }
-    }
-    return picture;
+    return picture.rgb_at(int(fx * picture.w), int(fy * picture.h));
 }
 
 TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
@@ -72,9 +57,9 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
 #endif
     if (!installed("retroarch") || !installed("xvfb-run"))
         GTEST_SKIP() << "retroarch or xvfb-run not installed";
-    char name[] = "/tmp/to7_retroarch_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    fs::path dir = name;
+    TempDir scratch("to7_retroarch");
+    ASSERT_FALSE(scratch.path().empty());
+    fs::path dir = scratch.path();
     for (const char *sub : { "system", "saves", "states", "shots" })
         fs::create_directory(dir / sub);
     fs::path shot = dir / "shot.png";
@@ -98,16 +83,18 @@ TEST(RetroArch, ShowsTheShowcaseFromTheDemoTape)
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << "see " << (dir / "retroarch.log").string();
 
-    Picture picture = load_picture(shot.string());
-    ASSERT_GT(picture.width, 0u) << "no screenshot from RetroArch";
+    RgbImage picture;
+    if (!read_png_rgb(shot.string(), &picture))
+        scratch.keep();
+    ASSERT_GT(picture.w, 0) << "no screenshot from RetroArch";
     // The show-case's colour row: 16 colours in 16 two-cell bands on text
     // row 4 of 25, whatever the scale RetroArch drew the picture at.
     std::set<uint32_t> colours;
     for (int c = 0; c < 16; c++)
-        colours.insert(picture.at((c * 16 + 8) / 320.0, (4 * 8 + 4) / 200.0));
+        colours.insert(colour_at(picture, (c * 16 + 8) / 320.0, (4 * 8 + 4) / 200.0));
     EXPECT_EQ(colours.size(), 16u) << "the screenshot is not the show-case's";
-    if (!HasFailure())
-        fs::remove_all(dir);
+    if (HasFailure())
+        scratch.keep();
 }
 
 }  // namespace
@@ -175,34 +162,12 @@ void end_process(pid_t pid)
 
 class RetroArchStates : public ::testing::Test {
 protected:
+    TempDir scratch_{ "to7_retroarch_states" };
     fs::path dir_;
     pid_t xvfb_ = -1, retroarch_ = -1;
     int display_ = STATES_DISPLAY_FIRST;
     std::vector<uint8_t> digits_;
     int shots_ = 0;
-
-    // The show-case draws its counter with glyphs of its own (DIGITS,
-    // ten of 8 bytes), read from the assembled program: 5 bytes of record
-    // header, then the bytes from START on.
-    static std::vector<uint8_t> showcase_digits()
-    {
-        std::ifstream symbols(TO7_DEMO_SYMBOLS_DIR "/showcase.sym");
-        std::string name, equ, value;
-        long digits = -1, start = -1;
-        while (symbols >> name >> equ >> value) {
-            long v = std::strtol(value.c_str() + 1, nullptr, 16);
-            if (name == "DIGITS")
-                digits = v;
-            else if (name == "START")
-                start = v;
-        }
-        std::ifstream bin(TO7_DEMO_SYMBOLS_DIR "/SHOWCASE.BIN", std::ios::binary);
-        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(bin)), {});
-        size_t at = size_t(5 + digits - start);
-        if (digits < 0 || start < 0 || digits < start || bytes.size() < at + 80)
-            return {};
-        return std::vector<uint8_t>(bytes.begin() + long(at), bytes.begin() + long(at) + 80);
-    }
 
     void SetUp() override
     {
@@ -214,10 +179,9 @@ protected:
 #endif
         if (!installed("retroarch") || !installed("Xvfb") || !installed("xdotool"))
             GTEST_SKIP() << "retroarch, Xvfb or xdotool not installed";
-        char name[] = "/tmp/to7_retroarch_states_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir_ = name;
-        digits_ = showcase_digits();
+        ASSERT_FALSE(scratch_.path().empty());
+        dir_ = scratch_.path();
+        digits_ = showcase_digits(TO7_DEMO_SYMBOLS_DIR);
         ASSERT_EQ(digits_.size(), 80u) << "the show-case's digits are not in its build";
         display_ = free_display();
     }
@@ -226,8 +190,8 @@ protected:
     {
         end_process(retroarch_);
         end_process(xvfb_);
-        if (!dir_.empty() && !HasFailure())
-            fs::remove_all(dir_);
+        if (HasFailure())
+            scratch_.keep();
     }
 
     std::string display() const { return ":" + std::to_string(display_); }
@@ -245,34 +209,44 @@ protected:
         return key("keyup", name) && down;
     }
 
+    // Taps a key until `done` holds, waiting up to 5 s after each tap: a
+    // machine under load may run a frame slower than a tap, and a key that
+    // went down and up between two frames is never seen. False when no tap
+    // in `seconds` did it.
+    bool tap_until(const std::string &name, const std::function<bool()> &done, int seconds = 60)
+    {
+        for (auto end = deadline(seconds); clock::now() < end;) {
+            if (!tap(name))
+                return false;
+            for (auto wait = std::min(end, deadline(5)); clock::now() < wait; usleep(50000))
+                if (done())
+                    return true;
+        }
+        return done();
+    }
+
     // A screenshot by F8, read back as the show-case's frame counter;
-    // -1 when it shows none.
+    // -1 when it shows none. The picture is taken once it reads whole:
+    // RetroArch writes it while the test looks.
     long counter(std::vector<uint8_t> *picture = nullptr)
     {
         fs::path shots = dir_ / "shots";
         fs::remove_all(shots);
         fs::create_directory(shots);
-        if (!tap("F8"))
-            return -1;
-        fs::path shot;
-        for (int i = 0; i < 100 && shot.empty(); i++) {
-            usleep(50000);
+        RgbImage p;
+        auto shot_read = [&] {
             for (const auto &entry : fs::directory_iterator(shots))
-                shot = entry.path();
-        }
-        usleep(200000);         // written whole
-        if (shot.empty())
-            return -1;
-        fs::copy_file(shot, dir_ / ("shot" + std::to_string(shots_++) + ".png"));
-        Picture p = load_picture(shot.string());
-        if (p.width != 320 || p.height != 200)
+                if (read_png_rgb(entry.path().string(), &p)) {
+                    fs::copy_file(entry.path(), dir_ / ("shot" + std::to_string(shots_++) + ".png"));
+                    return true;
+                }
+            return false;
+        };
+        if (!tap_until("F8", shot_read) || p.w != 320 || p.h != 200)
             return -1;
         if (picture)
             *picture = p.rgb;
-        ScreenPixel pixel = [&](int x, int y) {
-            size_t i = 3 * (size_t(y) * 320 + size_t(x));
-            return uint32_t(p.rgb[i]) << 16 | uint32_t(p.rgb[i + 1]) << 8 | p.rgb[i + 2];
-        };
+        ScreenPixel pixel = [&](int x, int y) { return p.rgb_at(x, y); };
         // Five digits on text row 1 from column 8.
         long value = 0;
         for (int col = 8; col < 13; col++) {
@@ -283,6 +257,25 @@ protected:
         }
         return value;
     }
+
+    // The counter once `done` holds for it, read again every half second
+    // for up to `seconds`; the last value read when it never does. The
+    // waits are counted in frames shown, not in time: a loaded machine
+    // runs fewer frames a second.
+    long counter_when(const std::function<bool(long)> &done, int seconds = 120,
+                      std::vector<uint8_t> *picture = nullptr)
+    {
+        long value = -1;
+        for (auto end = deadline(seconds); clock::now() < end; usleep(500000)) {
+            value = counter(picture);
+            if (done(value))
+                break;
+        }
+        return value;
+    }
+
+    using clock = std::chrono::steady_clock;
+    static clock::time_point deadline(int seconds) { return clock::now() + std::chrono::seconds(seconds); }
 };
 
 TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
@@ -296,8 +289,9 @@ TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
     for (const char *sub : { "system", "states", "shots" })
         fs::create_directory(dir_ / sub);
     // Sound off and no vsync on a virtual screen: the content's own frame
-    // rate paces the loop (vrr_runloop_enable), so the counter goes at 50
-    // a second and wall time turns into frames.
+    // rate paces the loop (vrr_runloop_enable), so the counter goes at
+    // most at 50 a second; under load it goes slower, which is why every
+    // wait below is for a count of frames rather than a time.
     std::ofstream(dir_ / "retroarch.cfg")
         << "video_driver = \"gl\"\ninput_driver = \"x\"\ninput_joypad_driver = \"null\"\n"
         << "audio_driver = \"null\"\naudio_enable = \"false\"\n"
@@ -315,7 +309,7 @@ TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
     xvfb_ = spawn({ "Xvfb", display(), "-screen", "0", "640x480x24", "-nolisten", "tcp" }, {},
                   dir_ / "xvfb.log");
     bool up = false;
-    for (int i = 0; i < 100 && !up; i++) {
+    for (auto end = deadline(30); clock::now() < end && !up;) {
         usleep(100000);
         up = run_quiet("DISPLAY=" + display() + " xdotool getmouselocation");
     }
@@ -324,41 +318,41 @@ TEST_F(RetroArchStates, F2SavesF4BringsTheStateBackAndRHeldRewinds)
                          "-L", core.string(), TO7_DIST_DIR "/k7/demo.k7" },
                        { "DISPLAY=" + display(), "HOME=" + dir_.string() }, dir_ / "retroarch.log");
 
-    long c0 = -1;
-    for (int i = 0; i < 60 && c0 < 50; i++) {
-        usleep(500000);
-        c0 = counter();
-    }
+    long c0 = counter_when([](long c) { return c >= 50; });
     ASSERT_GE(c0, 50) << "the show-case never showed its counter; see " << dir_;
 
-    // F2, then the picture moves on; F4 brings the saved one back.
-    ASSERT_TRUE(tap("F2"));
-    for (int i = 0; i < 50 && !fs::exists(dir_ / "states/demo.state"); i++)
-        usleep(100000);
-    ASSERT_TRUE(fs::exists(dir_ / "states/demo.state")) << "F2 saved no state";
-    usleep(2500000);
+    // F2, then the picture moves on; F4 brings the saved one back. The
+    // state is of a frame from c0 to `saved`; the picture is let run 250
+    // frames past that, so that the state loaded and photographed cannot
+    // pass for the picture that went on.
+    fs::path state = dir_ / "states/demo.state";
+    ASSERT_TRUE(tap_until("F2", [&] { return fs::exists(state); })) << "F2 saved no state";
+    long saved = counter();
+    ASSERT_GE(saved, c0);
     std::vector<uint8_t> moved_on, back;
-    long c1 = counter(&moved_on);
+    long c1 = counter_when([&](long c) { return c >= saved + 250; }, 120, &moved_on);
     EXPECT_GE(c1, c0 + 60) << "the picture did not change after the save";
-    ASSERT_TRUE(tap("F4"));
-    usleep(300000);
-    long c2 = counter(&back);
+    long c2 = -1;
+    ASSERT_TRUE(tap_until("F4", [&] {
+        c2 = counter(&back);
+        return c2 >= 0 && c2 < c1 - 40;
+    })) << "F4 did not bring the saved state back (" << c2 << " after " << c1 << ")";
     EXPECT_GE(c2, c0);
     EXPECT_LT(c2, c1 - 40) << "F4 did not bring the saved state back";
     EXPECT_NE(back, moved_on);
 
-    // R held rewinds: the counter goes back, then on again once let go.
-    usleep(3000000);
-    long c3 = counter();
+    // R held rewinds: the counter goes back while it is held (read by F8
+    // meanwhile), then on again once let go.
+    long c3 = counter_when([&](long c) { return c >= c2 + 150; });
     ASSERT_GE(c3, c2 + 60);
     ASSERT_TRUE(key("keydown", "r"));
-    usleep(2000000);
+    long rewound = counter_when([&](long c) { return c >= 0 && c < c3 - 60; }, 60);
     ASSERT_TRUE(key("keyup", "r"));
     long c4 = counter();
     EXPECT_GE(c4, 0);
-    EXPECT_LT(c4, c3 - 30) << "holding R did not rewind";
-    usleep(1500000);
-    EXPECT_GT(counter(), c4) << "the show-case did not go on after the rewind";
+    EXPECT_LT(c4, c3 - 30) << "holding R did not rewind (" << rewound << " while held)";
+    EXPECT_GT(counter_when([&](long c) { return c > c4; }, 60), c4)
+        << "the show-case did not go on after the rewind";
 }
 
 }  // namespace

@@ -8,46 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-
-namespace fs = std::filesystem;
-
-TempDir::TempDir()
-{
-    char pattern[] = "/tmp/to7_machine_XXXXXX";
-    const char *made = mkdtemp(pattern);
-    dir_ = made ? made : "";
-}
-
-TempDir::~TempDir()
-{
-    std::error_code ignored;
-    if (!dir_.empty())
-        fs::remove_all(dir_, ignored);
-}
-
-std::string TempDir::path(const std::string &name) const
-{
-    return dir_ + "/" + name;
-}
-
-void TempDir::write(const std::string &name, const std::vector<uint8_t> &bytes) const
-{
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
-
-WorkingDir::WorkingDir(const std::string &dir)
-{
-    saved_ = fs::current_path().string();
-    fs::current_path(dir);
-}
-
-WorkingDir::~WorkingDir()
-{
-    fs::current_path(saved_);
-}
 
 std::string run_in_child(const std::function<std::string()> &body)
 {
@@ -99,7 +59,7 @@ public:
         TempDir dir;
         dir.write("cd90-640.rom", std::vector<uint8_t>(2048, 0x12));
         dir.write("to770.rom", std::vector<uint8_t>(6144, 0x12));
-        WorkingDir cwd(dir.path(""));
+        WorkingDir cwd(dir.file(""));
         ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITH_DISK)) << to7_error_text;
     }
 };

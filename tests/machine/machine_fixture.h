@@ -12,32 +12,14 @@
 #include <vector>
 
 #include "machine/to7_internal.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/working_dir.h"
 #include "tools/asm6809/asm6809.h"
-
-// A scratch directory removed with everything in it.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    std::string path(const std::string &name) const;
-    void write(const std::string &name, const std::vector<uint8_t> &bytes) const;
-private:
-    std::string dir_;
-};
 
 // Runs `body` in a forked child and returns what it reported; "" when it
 // found nothing wrong. The child ends with _exit, so the parent's machine
 // and exit hooks are untouched whatever the body does.
 std::string run_in_child(const std::function<std::string()> &body);
-
-// Changes into a directory for the lifetime of the object.
-class WorkingDir {
-public:
-    explicit WorkingDir(const std::string &dir);
-    ~WorkingDir();
-private:
-    std::string saved_;
-};
 
 class MachineTest : public ::testing::Test {
 protected:

@@ -2,13 +2,12 @@
 // a key for some frames and writes the picture and the sound; bad options
 // and a missing ROM fail cleanly without leaving output files.
 #include "tests/machine/machine_fixture.h"
-
-#include <png.h>
+#include "tests/support/file_bytes.h"
+#include "tests/support/png_file.h"
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -36,12 +35,6 @@ int run_headless(const std::string &arguments)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::vector<uint8_t> read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 class Headless : public ::testing::Test {
 protected:
     void SetUp() override { write_system_rom(dir_, HEADLESS_ROM); }
@@ -52,18 +45,15 @@ protected:
 
 TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
 {
-    std::string png = dir_.path("out.png"), wav = dir_.path("out.wav");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 2:40:10 --png " + png +
+    std::string png = dir_.file("out.png"), wav = dir_.file("out.wav");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --key 2:40:10 --png " + png +
                            " --wav " + wav), 0);
 
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    ASSERT_EQ(image.width, 320u);
-    ASSERT_EQ(image.height, 200u);
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    RgbImage image;
+    ASSERT_TRUE(read_png_rgb(png, &image));
+    ASSERT_EQ(image.w, 320);
+    ASSERT_EQ(image.h, 200);
+    const std::vector<uint8_t> &rgb = image.rgb;
     for (int x = 0; x < 8; x++) {                          // key held: red foreground
         EXPECT_EQ(rgb[x * 3 + 0], 255) << x;
         EXPECT_EQ(rgb[x * 3 + 1], 0) << x;
@@ -71,7 +61,7 @@ TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
     }
     EXPECT_EQ(rgb[8 * 3], 0);                              // never written: black
 
-    std::vector<uint8_t> sound = read_file(wav);
+    std::vector<uint8_t> sound = file_bytes(wav);
     ASSERT_EQ(sound.size(), 44u + 6 * 441);
     EXPECT_EQ(std::string(sound.begin(), sound.begin() + 4), "RIFF");
     EXPECT_EQ(sound[24] | sound[25] << 8, 22050);
@@ -84,15 +74,11 @@ TEST_F(Headless, HeldKeyShowsInThePictureAndTheSoundIsCollected)
 
 TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
 {
-    std::string png = dir_.path("released.png");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 4 --key 0:40:1 --png " + png), 0);
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-    EXPECT_EQ(rgb[0], 0);                                  // released: background black
+    std::string png = dir_.file("released.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 4 --key 0:40:1 --png " + png), 0);
+    RgbImage image;
+    ASSERT_TRUE(read_png_rgb(png, &image));
+    EXPECT_EQ(image.rgb[0], 0);                                  // released: background black
 
     static const struct { const char *arguments; int status; } CASES[] = {
         { "--frames",                 2 },
@@ -106,32 +92,32 @@ TEST_F(Headless, ReleasedKeyAndBadInvocationsFailCleanly)
         { "--cart /nonexistent.m7",   1 },
     };
     for (const auto &c : CASES) {
-        std::string out = dir_.path("bad.png");
+        std::string out = dir_.file("bad.png");
         std::string args = c.arguments;
         if (args.rfind("--rom-dir", 0) != 0)
-            args = "--rom-dir " + dir_.path("") + " " + args;
+            args = "--rom-dir " + dir_.file("") + " " + args;
         EXPECT_EQ(run_headless(args + " --png " + out), c.status) << c.arguments;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
     }
-    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --png /nonexistent/dir/x.png"), 1);
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " --png /nonexistent/dir/x.png"), 1);
 }
 
 TEST_F(Headless, StateSavedInOneRunResumesInAnother)
 {
     // The key held when the state is saved stays held in the run that
     // loads it, though that run presses nothing.
-    std::string state = dir_.path("s.stz"), a = dir_.path("a.png"), b = dir_.path("b.png");
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --key 1:40:20 --save-state 3:" +
+    std::string state = dir_.file("s.stz"), a = dir_.file("a.png"), b = dir_.file("b.png");
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --key 1:40:20 --save-state 3:" +
                            state + " --png " + a), 0);
-    ASSERT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 6 --load-state 4:" + state +
+    ASSERT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 6 --load-state 4:" + state +
                            " --png " + b), 0);
-    EXPECT_EQ(read_file(a), read_file(b));
+    EXPECT_EQ(file_bytes(a), file_bytes(b));
 }
 
 TEST_F(Headless, MediaOptionsInsertOrFailCleanly)
 {
     dir_.write("tape.k7", std::vector<uint8_t>(100, 0x01));
-    EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " --frames 1 --k7 " + dir_.path("tape.k7")), 0);
+    EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " --frames 1 --k7 " + dir_.file("tape.k7")), 0);
 
     static const struct { const char *arguments; int status; } CASES[] = {
         { "--disk 4:x.sap",                  2 },
@@ -142,8 +128,8 @@ TEST_F(Headless, MediaOptionsInsertOrFailCleanly)
         { "--load-state 0:/nonexistent.stz", 1 },
     };
     for (const auto &c : CASES) {
-        std::string out = dir_.path("bad.png");
-        EXPECT_EQ(run_headless("--rom-dir " + dir_.path("") + " " + c.arguments + " --png " + out), c.status)
+        std::string out = dir_.file("bad.png");
+        EXPECT_EQ(run_headless("--rom-dir " + dir_.file("") + " " + c.arguments + " --png " + out), c.status)
             << c.arguments;
         EXPECT_FALSE(std::filesystem::exists(out)) << c.arguments;
     }

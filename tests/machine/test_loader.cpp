@@ -65,7 +65,7 @@ TEST(RomLoad, BothSetsGetEveryPatchAndEmptyTheMedia)
             TempDir dir;
             dir.write("to770.rom", rom_file(6144, system_rom_byte));
             dir.write("cd90-640.rom", rom_file(2048, disk_rom_byte));
-            WorkingDir cwd(dir.path(""));
+            WorkingDir cwd(dir.file(""));
             to7_free_memory();
             to7_drives[1].drive_kind = 2;
             to7_cassette.k7_counter = 7;
@@ -89,7 +89,7 @@ TEST(RomLoad, MissingFilesAreNamedAndMemoryIsReleased)
 {
     std::string report = run_in_child([] {
         TempDir dir;
-        WorkingDir cwd(dir.path(""));
+        WorkingDir cwd(dir.file(""));
         to7_free_memory();
         std::string out;
         if (to7_load_roms(TO7_ROMS_WITHOUT_DISK) ||
@@ -149,7 +149,7 @@ TEST_F(CartridgeLoad, LengthsGivePagesWithZeroFilledTails)
     for (const auto &c : CASES) {
         std::vector<uint8_t> image = cartridge_image(c.bytes);
         dir.write("cart.m7", image);
-        ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str())) << c.bytes;
+        ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str())) << c.bytes;
         ASSERT_EQ(to7_mem.cart_pages, c.pages) << c.bytes;
         for (int p = 0; p < TO7_CART_MAX_PAGES; p++)
             EXPECT_EQ(to7_mem.cart[p] != nullptr, p < c.pages) << c.bytes << " page " << p;
@@ -165,7 +165,7 @@ TEST_F(CartridgeLoad, RejectedFilesLeaveTheOldPagesAsTheyWere)
 {
     TempDir dir;
     dir.write("good.m7", cartridge_image(32768));
-    ASSERT_TRUE(to7_load_cartridge(dir.path("good.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("good.m7").c_str()));
     uint8_t *pages[2] = { to7_mem.cart[0], to7_mem.cart[1] };
     std::vector<uint8_t> saved(pages[1], pages[1] + TO7_CART_PAGE_SIZE);
 
@@ -187,7 +187,7 @@ TEST_F(CartridgeLoad, RejectedFilesLeaveTheOldPagesAsTheyWere)
         to7_error(c.error, nullptr);
         std::strcpy(expected, to7_error_text);
         to7_error_text[0] = 0;
-        EXPECT_FALSE(to7_load_cartridge(dir.path(c.name).c_str())) << c.name;
+        EXPECT_FALSE(to7_load_cartridge(dir.file(c.name).c_str())) << c.name;
         EXPECT_STREQ(to7_error_text, expected) << c.name;
         EXPECT_EQ(to7_mem.cart_pages, 2) << c.name;
         EXPECT_EQ(to7_mem.cart[0], pages[0]) << c.name;
@@ -202,16 +202,16 @@ TEST_F(CartridgeLoad, ShorterCartridgeNeverLeavesTheWindowOnAFreedPage)
     dir.write("four.m7", cartridge_image(65536));
     dir.write("one.m7", cartridge_image(4096));
     boot("START   STA $0003\nDONE    BRA DONE\n");
-    ASSERT_TRUE(to7_load_cartridge(dir.path("four.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("four.m7").c_str()));
     to7_cold_reset();
     ASSERT_TRUE(step_to("DONE"));
     ASSERT_EQ(peek(0x0000), 0x12);                 // page 2
-    ASSERT_TRUE(to7_load_cartridge(dir.path("one.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("one.m7").c_str()));
     EXPECT_EQ(to7_pages.cart_page, 0);             // back in range, at the first page
     EXPECT_EQ(peek(0x0000), 0x10);
     // So the machine's state saves and loads back before any reset.
-    ASSERT_TRUE(to7_save_snapshot(dir.path("state.stz").c_str()));
-    EXPECT_TRUE(to7_load_snapshot(dir.path("state.stz").c_str()));
+    ASSERT_TRUE(to7_save_snapshot(dir.file("state.stz").c_str()));
+    EXPECT_TRUE(to7_load_snapshot(dir.file("state.stz").c_str()));
     to7_cold_reset();
     EXPECT_EQ(peek(0x0000), 0x10);
 }

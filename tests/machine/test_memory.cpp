@@ -121,7 +121,7 @@ TEST_F(MemoryMap, CartridgeWritesSwitchBanksByTheMaskOfThePageCount)
     for (const auto &c : CASES) {
         SCOPED_TRACE(testing::Message() << c.pages << " pages, write at " << std::hex << c.address);
         dir.write("cart.m7", cartridge_image(size_t(c.pages) * TO7_CART_PAGE_SIZE));
-        ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str()));
+        ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str()));
         std::ostringstream src;
         src << "START   LDA $0000\n        STA $6100\n"
             << "        LDX #" << c.address << "\n        STA ,X\n"
@@ -188,7 +188,7 @@ TEST_F(MemoryMap, WordWriteAtFFFFDropsTheSecondByte)
 {
     TempDir dir;
     dir.write("cart.m7", cartridge_image(2 * TO7_CART_PAGE_SIZE));
-    ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str()));
     boot("START   STA $0001\n"                       // page 1
          "        LDD #$1234\n        STD $FFFF\n"
          "        LDA $0000\n        STA $6100\n"
@@ -232,7 +232,7 @@ TEST_F(MemoryMap, DirectPagesFollowBankCartridgeAndVideoRemaps)
 {
     TempDir dir;
     dir.write("cart.m7", cartridge_image(size_t(2) * TO7_CART_PAGE_SIZE));
-    ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str()));
     boot("START   CLR $E7CB\n        LDA #$FF\n        STA $E7C9\n        LDA #$04\n        STA $E7CB\n"
          "        LDA #$E8\n        STA $E7C9\n"            // bank 3 at 0xA000
          "        LDA #$5A\n        STA $A123\n        LDA $A123\n        STA $6100\n"

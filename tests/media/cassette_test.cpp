@@ -34,7 +34,7 @@ protected:
     bool request(int op, Mc6809Regs *regs) { return tape_request(op, regs); }
     int read_byte() { return tape_read_byte(); }
 
-    ScratchDir dir_;
+    TempDir dir_{ "to7-media" };
     std::vector<uint8_t> tape_;
 };
 
@@ -285,7 +285,7 @@ TEST_F(Cassette, FailingMediumAnswersEveryReadWithTheCarry)
     ASSERT_TRUE(to7_cassette_load(dir_.file("long.k7").c_str()));
     for (int i = 0; i < 10; i++)
         ASSERT_EQ(read_byte(), tape[size_t(i)]);
-    int folder = open(dir_.path.c_str(), O_RDONLY | O_DIRECTORY);
+    int folder = open(dir_.path().c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(folder, 0);
     ASSERT_GE(dup2(folder, fileno(to7_cassette.k7_file)), 0);
     close(folder);

@@ -61,7 +61,7 @@ protected:
         return bytes;
     }
 
-    ScratchDir dir_;
+    TempDir dir_{ "to7-media" };
     std::vector<uint8_t> image_;
     std::string path_;
 };
@@ -177,14 +177,14 @@ TEST_F(Disk, LoadingChecksTheHeaderAndKeepsTheDriveOnFailure)
     file_put(dir_.file("letter.sap"), bad_letter);
     file_put(dir_.file("short.sap"), std::vector<uint8_t>(image_.begin(), image_.begin() + 65));
     file_put(dir_.file("empty.sap"), {});
-    std::string long_path = dir_.path + "/" + std::string(260, 'x') + ".sap";
+    std::string long_path = dir_.path() + "/" + std::string(260, 'x') + ".sap";
 
     struct { const char *why; int drive; std::string path; const char *error; } cases[] = {
         { "first byte 0x02",     2, dir_.file("format2.sap"), "Erreur: mauvais format de fichier." },
         { "signature letter",    2, dir_.file("letter.sap"),  "Erreur: mauvais format de fichier." },
         { "65 bytes",            2, dir_.file("short.sap"),   "Erreur: mauvais format de fichier." },
         { "empty file",          2, dir_.file("empty.sap"),   "Erreur: mauvais format de fichier." },
-        { "directory",           2, dir_.path,                "Erreur: mauvais format de fichier." },
+        { "directory",           2, dir_.path(),                "Erreur: mauvais format de fichier." },
         { "missing",             2, dir_.file("none.sap"),    "Erreur: ouverture impossible." },
         { "path too long",       2, long_path,                "Erreur: ouverture impossible." },
         { "drive 4",             4, path_,                    "Erreur: p\xE9riph\xE9rique non support\xE9." },
@@ -629,7 +629,7 @@ TEST_F(DiskWriting, AFailedWriteAnswersItsStatusAndLeavesTheImage)
     fill_buffer(9);
 
     {   // Read-only when it goes in: the drive is write-protected.
-        ReadOnlyFile locked(dir_.path, path);
+        ReadOnlyFile locked(dir_.path(), path);
         ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         EXPECT_EQ(to7_drives[0].drive_mode, MEDIA_READ_ONLY);
         FileState before = file_state(path);
@@ -640,7 +640,7 @@ TEST_F(DiskWriting, AFailedWriteAnswersItsStatusAndLeavesTheImage)
     {   // Made read-only once in: the open for writing fails, status 4.
         ASSERT_TRUE(to7_disk_load(0, path.c_str()));
         ASSERT_EQ(to7_drives[0].drive_mode, MEDIA_READ_WRITE);
-        ReadOnlyFile locked(dir_.path, path);
+        ReadOnlyFile locked(dir_.path(), path);
         FileState before = file_state(path);
         Answer a = call(DISK_SERVICE_WRITE, 0, 50, 5);
         EXPECT_EQ(a.status, 0x04);

@@ -1,6 +1,6 @@
-// Small helpers of the media tests: a scratch directory removed at the end
-// of each test, whole-file reads and writes, change times, read-only
-// files and zip archives.
+// Small helpers of the media tests: change times, read-only files and zip
+// archives; the scratch directory (TempDir) and whole-file reads and writes
+// come from tests/support.
 #pragma once
 
 #include <sys/stat.h>
@@ -15,42 +15,10 @@
 #include <string>
 #include <vector>
 
-struct ScratchDir {
-    std::string path;
-    ScratchDir()
-    {
-        char pattern[] = "/tmp/to7-media-XXXXXX";
-        path = mkdtemp(pattern) ? pattern : "";
-    }
-    ~ScratchDir() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
-    std::string file(const std::string &name) const { return path + "/" + name; }
-};
-
-inline std::vector<uint8_t> file_bytes(const std::string &path)
-{
-    std::vector<uint8_t> bytes;
-    FILE *file = fopen(path.c_str(), "rb");
-    if (!file)
-        return bytes;
-    int c;
-    while ((c = fgetc(file)) != EOF)
-        bytes.push_back(uint8_t(c));
-    fclose(file);
-    return bytes;
-}
+#include "tests/support/file_bytes.h"
+#include "tests/support/temp_dir.h"
 
 inline bool file_exists(const std::string &path) { return std::filesystem::exists(path); }
-
-inline void file_put(const std::string &path, const std::vector<uint8_t> &bytes)
-{
-    FILE *file = fopen(path.c_str(), "wb");
-    if (!file)
-        abort();
-    // An empty vector's data() may be null, which fwrite must never get.
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), file);
-    fclose(file);
-}
 
 inline std::vector<uint8_t> pattern_bytes(size_t n, unsigned seed)
 {

@@ -199,7 +199,7 @@ TEST(SapFs, NamesMatchAsStoredAndAmbiguousLookupsAreRefused)
             EXPECT_EQ(back, c.bytes);
         }
     }
-    ScratchDir scratch;
+    TempDir scratch{ "to7-media" };
     std::string image = scratch.file("two.sap");
     ASSERT_EQ(sapfs_save(image.c_str(), disk, false), "");
     std::string out;
@@ -234,7 +234,7 @@ TEST(SapTool, VerifyFindsSharedAndLeakedBlocksAndReclaimFreesTheLeaked)
     entries[SAPFS_ENTRY_SIZE + 15] = 100;
     sapfs_write_sector(&shared, SAPFS_DIR_TRACK, SAPFS_FIRST_DIR_SECTOR, entries.data());
 
-    ScratchDir scratch;
+    TempDir scratch{ "to7-media" };
     std::string leaked_path = scratch.file("leaked.sap"), shared_path = scratch.file("shared.sap");
     ASSERT_EQ(sapfs_save(leaked_path.c_str(), leaked, false), "");
     ASSERT_EQ(sapfs_save(shared_path.c_str(), shared, false), "");
@@ -309,7 +309,7 @@ TEST(SapFs, VerifyNamesEveryBadRecord)
 
 TEST(SapTool, CreateAddListExtractVerify)
 {
-    ScratchDir dir;
+    TempDir dir{ "to7-media" };
     std::string image = dir.file("work.sap");
     const char *names[] = { "GAME.BIN", "NOTES.TXT", "LOADER.BAS" };
     const size_t sizes[] = { 12345, 300, 2048 };
@@ -340,7 +340,7 @@ TEST(SapTool, CreateAddListExtractVerify)
 
 TEST(SapTool, FailuresKeepEveryFile)
 {
-    ScratchDir dir;
+    TempDir dir{ "to7-media" };
     std::string image = dir.file("work.sap");
     ASSERT_EQ(run_tool("create " + image), 0);
     file_put(dir.file("A.BIN"), pattern_bytes(100, 1));
@@ -419,7 +419,7 @@ TEST(SapFs, EveryFormAndSizeFormatsAndFillsItsOwnBlocks)
 
 TEST(SapTool, BothSizesAndFormsConvertAndExtractByteForByte)
 {
-    ScratchDir dir;
+    TempDir dir{ "to7-media" };
     std::vector<uint8_t> game = pattern_bytes(150000, 31);
     file_put(dir.file("GAME.BIN"), game);
     for (int tracks : { 40, 80 }) {
@@ -467,7 +467,7 @@ TEST(SapTool, BothSizesAndFormsConvertAndExtractByteForByte)
 
 TEST(SapTool, WrongSizesKindsAndOptionsAreRefusedAndChangeNothing)
 {
-    ScratchDir dir;
+    TempDir dir{ "to7-media" };
     SapDisk disk80 = sapfs_format({ DISK_IMAGE_SAP, 80 });
     file_put(dir.file("short80.sap"), std::vector<uint8_t>(disk80.bytes.begin(), disk80.bytes.end() - 1));
     file_put(dir.file("raw.sap"), std::vector<uint8_t>(163840, 0xE5));
@@ -476,7 +476,7 @@ TEST(SapTool, WrongSizesKindsAndOptionsAreRefusedAndChangeNothing)
     std::vector<uint8_t> bad_crc = disk80.bytes;
     bad_crc[sap_record_offset(60, 7) + SAP_REC_DATA] ^= 1;
     file_put(dir.file("bad80.sap"), bad_crc);
-    std::vector<std::string> names = dir_names(dir.path);
+    std::vector<std::string> names = dir_names(dir.path());
 
     struct { const char *args; const char *message; } cases[] = {
         { "list short80.sap",                "not a full SAP image" },
@@ -504,7 +504,7 @@ TEST(SapTool, WrongSizesKindsAndOptionsAreRefusedAndChangeNothing)
         std::string message;
         EXPECT_EQ(run_tool(line, &message), 1);
         EXPECT_NE(message.find(c.message), std::string::npos) << message;
-        EXPECT_EQ(dir_names(dir.path), names);
+        EXPECT_EQ(dir_names(dir.path()), names);
     }
     std::string report;
     EXPECT_EQ(run_tool("verify " + dir.file("short80.sap"), &report), 1);

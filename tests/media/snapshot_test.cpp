@@ -172,7 +172,7 @@ protected:
         return frames;
     }
 
-    ScratchDir dir_;
+    TempDir dir_{ "to7-media" };
     std::string path_;
 };
 
@@ -413,7 +413,7 @@ TEST_F(Snapshot, RefusedFilesChangeNothing)
         }
     }
     // What cannot be opened says so, rather than passing for a bad format.
-    for (const std::string &path : { dir_.file("missing.stz"), dir_.path }) {
+    for (const std::string &path : { dir_.file("missing.stz"), dir_.path() }) {
         to7_error_text[0] = '\0';
         EXPECT_FALSE(to7_load_snapshot(path.c_str())) << path;
         EXPECT_STREQ(to7_error_text, "Erreur: ouverture impossible.") << path;
@@ -476,7 +476,7 @@ TEST_F(Snapshot, FailedSaveKeepsTheEarlierFile)
 
     // No temporary file is left behind.
     int entries = 0;
-    for (auto &entry : std::filesystem::directory_iterator(dir_.path)) {
+    for (auto &entry : std::filesystem::directory_iterator(dir_.path())) {
         (void)entry;
         entries++;
     }
@@ -708,7 +708,7 @@ TEST_F(StateMedia, HostilePathsInTheRecordAreLeftOutAtOnce)
     for (size_t i = 0; i < tapes.size(); i++) {
         SCOPED_TRACE(tapes[i].what);
         state_naming({ tapes[i].path, disks[i].path, "", "", "" });
-        const auto before = dir_listing(dir_.path);
+        const auto before = dir_listing(dir_.path());
         double seconds = 0;
         int answer = bounded_call([&] {
             if (!to7_load_snapshot(path_.c_str()))
@@ -719,7 +719,7 @@ TEST_F(StateMedia, HostilePathsInTheRecordAreLeftOutAtOnce)
         }, 5000, &seconds);
         EXPECT_EQ(answer, 0);
         EXPECT_LT(seconds, 1.0);
-        EXPECT_EQ(dir_listing(dir_.path), before);
+        EXPECT_EQ(dir_listing(dir_.path()), before);
     }
 }
 

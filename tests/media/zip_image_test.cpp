@@ -43,7 +43,7 @@ protected:
         return std::vector<uint8_t>(to7_ram_at(0xA000), to7_ram_at(0xA000) + 256);
     }
 
-    ScratchDir dir_;
+    TempDir dir_{ "to7-media" };
     std::vector<uint8_t> tape_, sap_, fd_;
 };
 
@@ -149,7 +149,7 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
     file_put(dir_.file("disk.sap"), sap_);
     ASSERT_TRUE(to7_disk_load(1, dir_.file("disk.sap").c_str()));
     std::vector<uint8_t> directory = directory_sector(1);
-    std::vector<std::string> names = dir_names(dir_.path);
+    std::vector<std::string> names = dir_names(dir_.path());
 
     int tape_at = 10;
     for (auto &c : cases) {
@@ -174,7 +174,7 @@ TEST_F(ZipMedia, RefusedArchivesChangeNothing)
         EXPECT_STREQ(to7_cassette_inserted(), dir_.file("tape.k7").c_str());
         EXPECT_EQ(directory_sector(1), directory);
         EXPECT_EQ(file_bytes(c.path), archive);
-        EXPECT_EQ(dir_names(dir_.path), names);
+        EXPECT_EQ(dir_names(dir_.path()), names);
     }
 }
 

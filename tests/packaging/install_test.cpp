@@ -16,12 +16,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -61,25 +64,22 @@ std::set<std::string> listing(const fs::path &dir)
 // The build installed once under a scratch /usr, for every test here.
 class Installed : public ::testing::Test {
 protected:
+    static std::unique_ptr<TempDir> scratch_;
     static fs::path root_, usr_;
     static std::string install_log_;
 
     static void SetUpTestSuite()
     {
-        char name[] = "/tmp/to7_install_XXXXXX";
-        if (!mkdtemp(name))
+        scratch_ = std::make_unique<TempDir>("to7_install");
+        if (scratch_->path().empty())
             return;
-        root_ = name;
+        root_ = scratch_->path();
         usr_ = root_ / "usr";
         std::string command = "'" TO7_CMAKE "' --install '" TO7_BUILD_DIR "' --prefix '" + usr_.string()
                             + "' 2>&1";
         install_log_ = run_output(command);
     }
-    static void TearDownTestSuite()
-    {
-        if (!root_.empty())
-            fs::remove_all(root_);
-    }
+    static void TearDownTestSuite() { scratch_.reset(); }
     void SetUp() override
     {
         ASSERT_FALSE(root_.empty());
@@ -88,6 +88,7 @@ protected:
     static fs::path share() { return usr_ / "share/to7emu"; }
 };
 
+std::unique_ptr<TempDir> Installed::scratch_;
 fs::path Installed::root_, Installed::usr_;
 std::string Installed::install_log_;
 

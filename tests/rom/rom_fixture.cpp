@@ -3,8 +3,8 @@
 // text screen (read back from the picture) and the picture itself.
 #include "tests/rom/rom_fixture.h"
 #include "tests/rom/rom_screen.h"
+#include "tests/support/png_file.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +19,7 @@ namespace {
 std::map<std::string, int32_t> rom_symbols;
 
 void rom_load_symbols() {
-    rom_symbols = rom_read_symbols(TO7_ROM_SYMBOLS);
+    rom_symbols = symbol_file_read(TO7_ROM_SYMBOLS);
 }
 
 // One row per key whose name is the character it types.
@@ -35,34 +35,6 @@ const struct { char c; int key; } CHAR_KEYS[] = {
 constexpr int TYPE_FRAMES = 3;
 
 }  // namespace
-
-std::map<std::string, int32_t> rom_read_symbols(const std::string &path) {
-    std::map<std::string, int32_t> symbols;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        if (fields >> name >> equ >> value && equ == "EQU" && !value.empty() && value[0] == '$')
-            symbols[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
-    }
-    return symbols;
-}
-
-RomTempDir::RomTempDir() {
-    char pattern[] = "/tmp/rom_tests_XXXXXX";
-    const char *made = mkdtemp(pattern);
-    dir_ = made ? made : "/tmp";
-}
-
-RomTempDir::~RomTempDir() {
-    if (dir_ != "/tmp") std::filesystem::remove_all(dir_);
-}
-
-void RomTempDir::write(const std::string &name, const std::vector<uint8_t> &bytes) const {
-    std::ofstream out(path(name), std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-}
 
 void RomTest::SetUpTestSuite() {
     if (to7_mem.rom_loaded) return;
@@ -170,24 +142,12 @@ std::vector<uint8_t> rom_frame_rgb() {
 }
 
 bool rom_write_png(const std::string &path) {
-    std::vector<uint8_t> rgb = rom_frame_rgb();
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    image.width = TO7_SCREEN_W;
-    image.height = TO7_SCREEN_H;
-    image.format = PNG_FORMAT_RGB;
-    return png_image_write_to_file(&image, path.c_str(), 0, rgb.data(), 0, nullptr) != 0;
+    return write_png_rgb(path, RgbImage{ TO7_SCREEN_W, TO7_SCREEN_H, rom_frame_rgb() });
 }
 
 bool rom_read_png(const std::string &path, std::vector<uint8_t> &rgb) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    if (image.width != TO7_SCREEN_W || image.height != TO7_SCREEN_H) {
-        png_image_free(&image);
-        return false;
-    }
-    rgb.assign(PNG_IMAGE_SIZE(image), 0);
-    return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
+    RgbImage image;
+    if (!read_png_rgb(path, &image) || image.w != TO7_SCREEN_W || image.h != TO7_SCREEN_H) return false;
+    rgb = std::move(image.rgb);
+    return true;
 }

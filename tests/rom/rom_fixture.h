@@ -13,22 +13,13 @@
 #include <vector>
 
 #include "machine/to7_internal.h"
+#include "tests/support/symbol_file.h"
+#include "tests/support/temp_dir.h"
 
 // Key indices of the front-end's key table used by the tests by name.
 enum : int {
     KEY_ACCENT = 12, KEY_STOP = 35, KEY_CNT = 36, KEY_RAZ = 37, KEY_SHIFT_L = 38, KEY_RETURN = 67, KEY_TOP = 68,
     KEY_DELETE = 69, KEY_INSERT = 70, KEY_CAPSLOCK = 71, KEY_LEFT = 72, KEY_RIGHT = 74,
-};
-
-// A scratch directory removed with everything in it.
-class RomTempDir {
-public:
-    RomTempDir();
-    ~RomTempDir();
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-    void write(const std::string &name, const std::vector<uint8_t> &bytes) const;
-private:
-    std::string dir_;
 };
 
 class RomTest : public ::testing::Test {
@@ -65,9 +56,6 @@ protected:
     // The key index of a character, -1 when no key types it.
     static int key_for_char(char c);
 };
-
-// The symbols of an assembler's symbol file (NAME EQU $hex lines).
-std::map<std::string, int32_t> rom_read_symbols(const std::string &path);
 
 // Writes the frame buffer as an 8-bit RGB PNG; false when it cannot.
 bool rom_write_png(const std::string &path);

@@ -408,9 +408,9 @@ TEST_F(EntryTest, K7coReadsTheTapeAndRefusesToWrite) {
     std::vector<uint8_t> tape;
     std::string error;
     ASSERT_TRUE(k7_append_file(tape, file, error)) << error;
-    RomTempDir dir;
+    TempDir dir;
     dir.write("data.k7", tape);
-    ASSERT_TRUE(to7_cassette_load(dir.path("data.k7").c_str())) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(dir.file("data.k7").c_str())) << to7_error_text;
     run(
         "        LDA     #$01            ; open for reading\n"
         "        STA     K7OPC\n"
@@ -796,9 +796,9 @@ TEST_F(EntryTest, LoadmLeavesTheTapeAtTheNextFile) {
     std::vector<uint8_t> tape;
     ASSERT_TRUE(k7_append_file(tape, first, error)) << error;
     ASSERT_TRUE(k7_append_file(tape, second, error)) << error;
-    RomTempDir dir;
+    TempDir dir;
     dir.write("two.k7", tape);
-    ASSERT_TRUE(to7_cassette_load(dir.path("two.k7").c_str())) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(dir.file("two.k7").c_str())) << to7_error_text;
     type_text("LOADM\"\",,R\n");
     ASSERT_TRUE(wait_prompt()) << screen_text();
     EXPECT_EQ(peek(RESULT), 0x00) << "a header block, not the end block ($FF)";
@@ -839,11 +839,11 @@ TEST_F(EntryTest, CartridgeWithAValidHeaderStartsColdThenWarm) {
             if (code.emitted[i]) image[code.origin + i] = code.bytes[i];
         return image;
     };
-    RomTempDir dir;
+    TempDir dir;
     for (bool good : { true, false }) {
         SCOPED_TRACE(good ? "good header" : "bad checksum");
         dir.write("cart.rom", cartridge(good));
-        ASSERT_TRUE(to7_load_cartridge(dir.path("cart.rom").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_load_cartridge(dir.file("cart.rom").c_str())) << to7_error_text;
         poke(0x9000, 0);
         poke(0x9001, 0);
         to7_cold_reset();

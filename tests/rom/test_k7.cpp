@@ -297,35 +297,30 @@ ToolRun run_tool(const std::string &args) {
     return run;
 }
 
-std::vector<uint8_t> read_bytes(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 TEST(K7Tool, CreatesListsAndVerifiesTapes) {
-    RomTempDir dir;
-    std::ofstream(dir.path("game.asm")) << "        ORG $9000\nSTART   RTS\n        ORG $A000\n"
+    TempDir dir;
+    std::ofstream(dir.file("game.asm")) << "        ORG $9000\nSTART   RTS\n        ORG $A000\n"
                                            "        FCB 1,2,3\n        END START\n";
     dir.write("pic.raw", counting(300));
-    ToolRun created = run_tool("create " + dir.path("t.k7") + " " + dir.path("game.asm") +
-                               " -n PICTURE -e SCR -l '$4000' -s 0x4010 " + dir.path("pic.raw"));
+    ToolRun created = run_tool("create " + dir.file("t.k7") + " " + dir.file("game.asm") +
+                               " -n PICTURE -e SCR -l '$4000' -s 0x4010 " + dir.file("pic.raw"));
     ASSERT_EQ(created.status, 0) << created.out;
 
-    ToolRun listed = run_tool("list " + dir.path("t.k7"));
+    ToolRun listed = run_tool("list " + dir.file("t.k7"));
     EXPECT_EQ(listed.status, 0);
     EXPECT_NE(listed.out.find("GAME.BIN"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("$9000-$9000 $A000-$A002 start $9000"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("PICTURE.SCR"), std::string::npos) << listed.out;
     EXPECT_NE(listed.out.find("$4000-$412B start $4010"), std::string::npos) << listed.out;
 
-    ToolRun verified = run_tool("verify " + dir.path("t.k7"));
+    ToolRun verified = run_tool("verify " + dir.file("t.k7"));
     EXPECT_EQ(verified.status, 0) << verified.out;
     EXPECT_NE(verified.out.find("all checksums good"), std::string::npos);
 
-    std::vector<uint8_t> tape = read_bytes(dir.path("t.k7"));
+    std::vector<uint8_t> tape = file_bytes(dir.file("t.k7"));
     tape[K7_LEADER_LEN + 4 + 2] ^= 0x10;     // a letter of the first name
     dir.write("bad.k7", tape);
-    ToolRun damaged = run_tool("verify " + dir.path("bad.k7"));
+    ToolRun damaged = run_tool("verify " + dir.file("bad.k7"));
     EXPECT_EQ(damaged.status, 1) << damaged.out;
     EXPECT_NE(damaged.out.find("bad checksum"), std::string::npos) << damaged.out;
 }
@@ -333,9 +328,9 @@ TEST(K7Tool, CreatesListsAndVerifiesTapes) {
 // The program writes the same bytes as the library: a two-byte raw file
 // at 0x8000 as one machine-code file, checked by hand.
 TEST(K7Tool, CreateWritesTheBytesOfARealTape) {
-    RomTempDir dir;
+    TempDir dir;
     dir.write("ab.raw", { 0x10, 0x20 });
-    ToolRun created = run_tool("create " + dir.path("ab.k7") + " -n AB -l 0x8000 " + dir.path("ab.raw"));
+    ToolRun created = run_tool("create " + dir.file("ab.k7") + " -n AB -l 0x8000 " + dir.file("ab.raw"));
     ASSERT_EQ(created.status, 0) << created.out;
     std::vector<uint8_t> expected;
     auto add = [&](std::initializer_list<uint8_t> bytes) {
@@ -346,20 +341,20 @@ TEST(K7Tool, CreateWritesTheBytesOfARealTape) {
           0, 0, 0, 0, 0, 0, 0, 0x32 });
     add({ 0x01, 0x3C, 0x01, 12, 0x00, 0x00, 0x02, 0x80, 0x00, 0x10, 0x20, 0xFF, 0x00, 0x00, 0x80, 0x00, 0x3E });
     add({ 0x01, 0x3C, 0xFF, 0x00, 0xFF });
-    EXPECT_EQ(read_bytes(dir.path("ab.k7")), expected);
+    EXPECT_EQ(file_bytes(dir.file("ab.k7")), expected);
 }
 
 // verify refuses the records that create refuses to write: an empty one,
 // and one that runs past 0xFFFF, each in a tape whose blocks are sound.
 TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
-    RomTempDir dir;
+    TempDir dir;
     const std::vector<uint8_t> streams[] = {
         { 0x00, 0, 0, 0x80, 0x00, 0xFF, 0, 0, 0x80, 0x00 },
         { 0x00, 0, 2, 0xFF, 0xFF, 1, 2, 0xFF, 0, 0, 0x80, 0x00 },
     };
     for (const std::vector<uint8_t> &stream : streams) {
         dir.write("odd.k7", tape_of({ file_of("ODD", K7_TYPE_MACHINE, stream) }));
-        ToolRun run = run_tool("verify " + dir.path("odd.k7"));
+        ToolRun run = run_tool("verify " + dir.file("odd.k7"));
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("does not fit"), std::string::npos) << run.out;
     }
@@ -367,27 +362,27 @@ TEST(K7Tool, VerifyRefusesRecordsThatCreateRefuses) {
 
 // A create that fails leaves an existing tape exactly as it was.
 TEST(K7Tool, FailedCreateLeavesTheOutputAlone) {
-    RomTempDir dir;
+    TempDir dir;
     dir.write("old.k7", { 1, 2, 3 });
     dir.write("prog.raw", { 0x39 });
-    std::ofstream(dir.path("broken.asm")) << "        ORG $8000\n        LDA #\n";
+    std::ofstream(dir.file("broken.asm")) << "        ORG $8000\n        LDA #\n";
     const std::string failing[] = {
-        dir.path("missing.asm"),
-        dir.path("broken.asm"),
-        dir.path("prog.raw"),                                  // raw without -l
-        "-l 70000 " + dir.path("prog.raw"),
-        "-n TOOLONGNAME -l 0x8000 " + dir.path("prog.raw"),
-        "-l 0xFFFF " + dir.path("game.asm") + " -l 0xFFFF -s 0 " + dir.path("prog.raw"),
-        "-l 0x8000 " + dir.path("nothere.raw"),
+        dir.file("missing.asm"),
+        dir.file("broken.asm"),
+        dir.file("prog.raw"),                                  // raw without -l
+        "-l 70000 " + dir.file("prog.raw"),
+        "-n TOOLONGNAME -l 0x8000 " + dir.file("prog.raw"),
+        "-l 0xFFFF " + dir.file("game.asm") + " -l 0xFFFF -s 0 " + dir.file("prog.raw"),
+        "-l 0x8000 " + dir.file("nothere.raw"),
         "-n",
     };
     for (const std::string &args : failing) {
-        ToolRun run = run_tool("create " + dir.path("old.k7") + " " + args);
+        ToolRun run = run_tool("create " + dir.file("old.k7") + " " + args);
         EXPECT_NE(run.status, 0) << args;
         EXPECT_FALSE(run.out.empty()) << args << ": no message";
-        EXPECT_EQ(read_bytes(dir.path("old.k7")), (std::vector<uint8_t>{ 1, 2, 3 })) << args;
+        EXPECT_EQ(file_bytes(dir.file("old.k7")), (std::vector<uint8_t>{ 1, 2, 3 })) << args;
     }
-    EXPECT_EQ(run_tool("verify " + dir.path("nothere.k7")).status, 1);
+    EXPECT_EQ(run_tool("verify " + dir.file("nothere.k7")).status, 1);
     EXPECT_EQ(run_tool("frobnicate x").status, 2);
     EXPECT_EQ(run_tool("").status, 2);
 }

@@ -22,17 +22,12 @@ namespace {
 
 constexpr int32_t FIRST = 0x7000, LAST = 0x72FF;   // 768 bytes: six data blocks and a bit
 
-std::vector<uint8_t> file_of(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 class RomSavemTest : public RomTest {
 protected:
     void TearDown() override { to7_set_media_writable(0); }
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("tape.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str())) << to7_error_text;
     }
     std::vector<uint8_t> memory(int32_t from, int32_t to) const {
         std::vector<uint8_t> bytes;
@@ -42,7 +37,7 @@ protected:
     void fill_pattern() {
         for (int32_t a = FIRST; a <= LAST; a++) poke(a, uint8_t(a * 13 + (a >> 8)));
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -57,7 +52,7 @@ TEST_F(RomSavemTest, ATapeFileSavedLoadsBackInAFreshMachine) {
 
     // The tape holds what the tape tool reads as that very file.
     std::vector<std::string> problems;
-    std::vector<K7Block> blocks = k7_scan(file_of(dir_.path("tape.k7")), problems);
+    std::vector<K7Block> blocks = k7_scan(file_bytes(dir_.file("tape.k7")), problems);
     EXPECT_TRUE(problems.empty()) << problems.front();
     ASSERT_EQ(blocks.size(), 9u);                           // header, 7 data, end
     for (const K7Block &b : blocks) EXPECT_TRUE(b.checksum_ok);
@@ -71,7 +66,7 @@ TEST_F(RomSavemTest, ATapeFileSavedLoadsBackInAFreshMachine) {
     to7_set_media_writable(0);
     SetUp();
     for (int32_t a = FIRST; a <= LAST; a++) poke(a, 0);
-    insert(file_of(dir_.path("tape.k7")));
+    insert(file_bytes(dir_.file("tape.k7")));
     screen = run_command("LOADM\"PATTERN\"");
     EXPECT_NE(screen.find("Loaded, start $7010"), std::string::npos) << screen;
     EXPECT_EQ(memory(FIRST, LAST), saved);
@@ -80,13 +75,13 @@ TEST_F(RomSavemTest, ATapeFileSavedLoadsBackInAFreshMachine) {
 TEST_F(RomSavemTest, AReadOnlyTapeAnswersWriteProtectedAndStaysAsItWas) {
     insert({ 0xFF, 0xFF, 0x01, 0x3C, 0x10 });
     struct stat before {};
-    ASSERT_EQ(stat(dir_.path("tape.k7").c_str(), &before), 0);
+    ASSERT_EQ(stat(dir_.file("tape.k7").c_str(), &before), 0);
     fill_pattern();
     std::string screen = run_command("SAVEM\"PATTERN\",7000,72FF");
     EXPECT_NE(screen.find("Tape write-protected"), std::string::npos) << screen;
     struct stat after {};
-    ASSERT_EQ(stat(dir_.path("tape.k7").c_str(), &after), 0);
-    EXPECT_EQ(file_of(dir_.path("tape.k7")), (std::vector<uint8_t>{ 0xFF, 0xFF, 0x01, 0x3C, 0x10 }));
+    ASSERT_EQ(stat(dir_.file("tape.k7").c_str(), &after), 0);
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), (std::vector<uint8_t>{ 0xFF, 0xFF, 0x01, 0x3C, 0x10 }));
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
     EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
 }
@@ -113,7 +108,7 @@ TEST_F(RomSavemTest, WrongArgumentsAreRefusedBeforeAnythingIsWritten) {
         std::string screen = run_command(c.line);
         EXPECT_NE(screen.find(c.answer), std::string::npos) << screen;
     }
-    EXPECT_TRUE(file_of(dir_.path("tape.k7")).empty());
+    EXPECT_TRUE(file_bytes(dir_.file("tape.k7")).empty());
 }
 
 // ---- Where a SAVEM may write, and what a failed one leaves ----------------
@@ -126,10 +121,10 @@ class RomSavemStateTest : public RomSavemTest {
 protected:
     void SetUp() override {
         RomSavemTest::SetUp();
-        mkdir(dir_.path("home").c_str(), 0755);
-        mkdir(dir_.path("home/k7").c_str(), 0755);
-        mkdir(dir_.path("outside").c_str(), 0755);
-        to7_set_media_home(dir_.path("home").c_str());
+        mkdir(dir_.file("home").c_str(), 0755);
+        mkdir(dir_.file("home/k7").c_str(), 0755);
+        mkdir(dir_.file("outside").c_str(), 0755);
+        to7_set_media_home(dir_.file("home").c_str());
     }
     void TearDown() override {
         to7_set_media_home(nullptr);
@@ -146,28 +141,27 @@ protected:
 TEST_F(RomSavemStateTest, AStateCanWriteOnlyATapeInsideTheMediaFolders) {
     const std::vector<uint8_t> profile = { 'e', 'x', 'p', 'o', 'r', 't', ' ', 'A', '=', '1', '\n' };
     const struct { const char *where; std::string tape; bool written; } cases[] = {
-        { "outside", dir_.path("outside/.profile"), false },
-        { "in k7/",  dir_.path("home/k7/tape.k7"),  true },
+        { "outside", dir_.file("outside/.profile"), false },
+        { "in k7/",  dir_.file("home/k7/tape.k7"),  true },
     };
     to7_set_media_writable(1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.where);
-        std::ofstream(c.tape, std::ios::binary).write(reinterpret_cast<const char *>(profile.data()),
-                                                      std::streamsize(profile.size()));
+        file_put(c.tape, profile);
         ASSERT_TRUE(to7_cassette_load(c.tape.c_str()));
-        ASSERT_TRUE(to7_save_snapshot(dir_.path("planted.stz").c_str()));
+        ASSERT_TRUE(to7_save_snapshot(dir_.file("planted.stz").c_str()));
         insert({});                                // another tape, then the state
-        ASSERT_TRUE(to7_load_snapshot(dir_.path("planted.stz").c_str()));
+        ASSERT_TRUE(to7_load_snapshot(dir_.file("planted.stz").c_str()));
         EXPECT_EQ(to7_cassette_inserted(), c.tape);
         EXPECT_EQ(to7_state_media_result().read_only, c.written ? 0 : 1);
         fill_pattern();
         std::string screen = run_command("SAVEM\"PATTERN\",7000,72FF");
         if (c.written) {
             EXPECT_NE(screen.find("Saved"), std::string::npos) << screen;
-            EXPECT_GT(file_of(c.tape).size(), profile.size());
+            EXPECT_GT(file_bytes(c.tape).size(), profile.size());
         } else {
             EXPECT_NE(screen.find("Tape write-protected"), std::string::npos) << screen;
-            EXPECT_EQ(file_of(c.tape), profile);
+            EXPECT_EQ(file_bytes(c.tape), profile);
         }
     }
 }
@@ -180,7 +174,7 @@ TEST_F(RomSavemTest, AFailedTapeWriteLeavesTheTapeAsItWasAndSaysWhy) {
     insert({});
     fill_pattern();
     ASSERT_NE(run_command("SAVEM\"FIRST\",7000,72FF").find("Saved"), std::string::npos);
-    const std::vector<uint8_t> first = file_of(dir_.path("tape.k7"));
+    const std::vector<uint8_t> first = file_bytes(dir_.file("tape.k7"));
     std::string screen;
     {
         FullDisk full(rlim_t(first.size() + 300));   // the header and a block or two
@@ -188,7 +182,7 @@ TEST_F(RomSavemTest, AFailedTapeWriteLeavesTheTapeAsItWasAndSaysWhy) {
     }
     EXPECT_NE(screen.find("Write error, tape unchanged"), std::string::npos) << screen;
     EXPECT_EQ(screen.find("write-protected"), std::string::npos) << screen;
-    EXPECT_EQ(file_of(dir_.path("tape.k7")), first);
+    EXPECT_EQ(file_bytes(dir_.file("tape.k7")), first);
     screen = run_command("SAVEM\"SECOND\",7000,72FF");
     EXPECT_NE(screen.find("Saved"), std::string::npos) << "room again: " << screen;
 }
@@ -199,15 +193,14 @@ TEST_F(RomSavemTest, AFailedTapeWriteLeavesTheTapeAsItWasAndSaysWhy) {
 TEST_F(RomSavemTest, ASaveOntoAFullFileSystemSaysDiskFullAndKeepsTheTape) {
     if (geteuid() != 0)
         GTEST_SKIP() << "mounting a tmpfs needs root";
-    std::string mnt = dir_.path("tmpfs");
+    std::string mnt = dir_.file("tmpfs");
     mkdir(mnt.c_str(), 0755);
     if (mount("tmpfs", mnt.c_str(), "tmpfs", 0, "size=32k") != 0)
         GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(errno);
     std::string tape = mnt + "/tape.k7";
     std::vector<uint8_t> before(4000);
     for (size_t i = 0; i < before.size(); i++) before[i] = uint8_t(i * 7);
-    std::ofstream(tape, std::ios::binary).write(reinterpret_cast<const char *>(before.data()),
-                                                std::streamsize(before.size()));
+    file_put(tape, before);
     {
         std::ofstream filler(mnt + "/filler", std::ios::binary);
         std::string block(1024, 'f');
@@ -221,7 +214,7 @@ TEST_F(RomSavemTest, ASaveOntoAFullFileSystemSaysDiskFullAndKeepsTheTape) {
         fill_pattern();
         std::string screen = run_command("SAVEM\"BIG\",7000,8FFF");
         EXPECT_NE(screen.find("Disk full, tape unchanged"), std::string::npos) << screen;
-        EXPECT_EQ(file_of(tape), before);
+        EXPECT_EQ(file_bytes(tape), before);
     }
     insert({});
     umount2(mnt.c_str(), MNT_DETACH);

@@ -74,7 +74,7 @@ class RomTapeTest : public RomTest {
 protected:
     void insert(const std::vector<uint8_t> &tape) {
         dir_.write("tape.k7", tape);
-        ASSERT_TRUE(to7_cassette_load(dir_.path("tape.k7").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file("tape.k7").c_str())) << to7_error_text;
     }
     // Types the command and runs until the program has left a value at
     // MARK or the monitor prompts again.
@@ -85,17 +85,17 @@ protected:
             if (cursor_col() == 2 && screen_row(cursor_row()) == ">") break;
         }
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 // The path a user takes: assemble a program, make a tape of it with the
 // tool, type LOADM"",,R.
 TEST_F(RomTapeTest, ToolBuiltTapeLoadsAndRunsWithLoadm) {
-    std::ofstream(dir_.path("demo.asm")) << test_program(0xA5);
-    std::string command = std::string(TO7_K7_TOOL) + " create " + dir_.path("demo.k7") + " " +
-                          dir_.path("demo.asm") + " > /dev/null";
+    std::ofstream(dir_.file("demo.asm")) << test_program(0xA5);
+    std::string command = std::string(TO7_K7_TOOL) + " create " + dir_.file("demo.k7") + " " +
+                          dir_.file("demo.asm") + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    ASSERT_TRUE(to7_cassette_load(dir_.path("demo.k7").c_str())) << to7_error_text;
+    ASSERT_TRUE(to7_cassette_load(dir_.file("demo.k7").c_str())) << to7_error_text;
 
     load_with("LOADM\"\",,R");
     EXPECT_EQ(peek(MARK), 0xA5) << screen_text();

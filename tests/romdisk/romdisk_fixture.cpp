@@ -51,38 +51,6 @@ int32_t lookup(const std::map<std::string, int32_t> &table, const std::string &n
 
 }  // namespace
 
-DiskTempDir::DiskTempDir()
-{
-    char pattern[] = "/tmp/romdisk_tests_XXXXXX";
-    const char *made = mkdtemp(pattern);
-    dir_ = made ? made : "";
-}
-
-DiskTempDir::~DiskTempDir()
-{
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-}
-
-std::map<std::string, int32_t> romdisk_read_symbols(const std::string &path)
-{
-    std::map<std::string, int32_t> table;
-    std::ifstream in(path);
-    std::string line;
-    while (std::getline(in, line)) {
-        std::istringstream fields(line);
-        std::string name, equ, value;
-        if (fields >> name >> equ >> value && equ == "EQU" && value.size() > 1 && value[0] == '$')
-            table[name] = int32_t(std::stol(value.substr(1), nullptr, 16));
-    }
-    return table;
-}
-
-std::vector<uint8_t> romdisk_read_file(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
-}
-
 std::vector<uint8_t> romdisk_program_file(uint32_t address, const std::vector<uint8_t> &bytes,
                                           uint32_t start)
 {
@@ -98,8 +66,8 @@ std::vector<uint8_t> romdisk_program_file(uint32_t address, const std::vector<ui
 void RomDiskTest::SetUpTestSuite()
 {
     if (to7_mem.rom_loaded) return;
-    system_symbols = romdisk_read_symbols(TO7_ROM_SYMBOLS);
-    disk_symbols = romdisk_read_symbols(TO7_DISK_ROM_SYMBOLS);
+    system_symbols = symbol_file_read(TO7_ROM_SYMBOLS);
+    disk_symbols = symbol_file_read(TO7_DISK_ROM_SYMBOLS);
     char saved[4096];
     ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
     ASSERT_EQ(chdir(TO7_DIST_DIR), 0) << TO7_DIST_DIR;
@@ -250,7 +218,7 @@ std::string RomDiskTest::string_at(int32_t address) const
 
 std::string RomDiskTest::insert_disk(const SapDisk &disk, const std::string &name)
 {
-    std::string path = dir_.path(name);
+    std::string path = dir_.file(name);
     std::string error = sapfs_save(path.c_str(), disk, true);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;

@@ -14,24 +14,14 @@
 #include <vector>
 
 #include "machine/to7_internal.h"
+#include "tests/support/file_bytes.h"
+#include "tests/support/symbol_file.h"
+#include "tests/support/temp_dir.h"
 #include "tools/to7-sap/sapfs.h"
 
 // Where the test programs sit and leave their results.
 constexpr int32_t ROMDISK_PROGRAM = 0x8000;
 constexpr int32_t ROMDISK_RESULT = 0x9000;     // CC, A, X as the call returned
-
-// A scratch directory removed with everything in it.
-class DiskTempDir {
-public:
-    DiskTempDir();
-    ~DiskTempDir();
-    std::string path(const std::string &name) const { return dir_ + "/" + name; }
-private:
-    std::string dir_;
-};
-
-// Symbols of an assembled ROM or program, read from an EQU file.
-std::map<std::string, int32_t> romdisk_read_symbols(const std::string &path);
 
 class RomDiskTest : public ::testing::Test {
 protected:
@@ -71,11 +61,9 @@ protected:
     // Saves `disk` as NAME in the scratch directory and puts it in drive 0.
     std::string insert_disk(const SapDisk &disk, const std::string &name = "disk.sap");
 
-    DiskTempDir dir_;
+    TempDir dir_;
 };
 
 // A machine-code file: the bytes at `address`, started at `start`.
 std::vector<uint8_t> romdisk_program_file(uint32_t address, const std::vector<uint8_t> &bytes,
                                           uint32_t start);
-// The whole file as read back from a path.
-std::vector<uint8_t> romdisk_read_file(const std::string &path);

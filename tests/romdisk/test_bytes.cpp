@@ -52,7 +52,7 @@ protected:
     }
 
     std::vector<uint8_t> start_;
-    DiskTempDir dir_;
+    TempDir dir_;
 };
 
 // One medium, put in from its file or from its bytes; a state goes in
@@ -77,10 +77,10 @@ TEST_F(MediaFromBytes, EachMediumRunsTheSameFramesFromItsBytesAsFromItsFile)
     ASSERT_EQ(sapfs_load(demo("disk/demo.sap").c_str(), &disk), "");
     SapDisk raw;
     ASSERT_EQ(sapfs_convert(disk, DISK_IMAGE_FD, &raw), "");
-    file_put(dir_.path("demo.fd"), raw.bytes);
-    zip_put(dir_.path("tape.zip"), { { "README", { 'h', 'i' } }, { "Demo.K7", file_bytes(demo("k7/demo.k7")) } });
-    zip_put(dir_.path("disk.zip"), { { "demo.sap", disk.bytes } });
-    file_put(dir_.path("game.m7"), colour_cartridge());
+    file_put(dir_.file("demo.fd"), raw.bytes);
+    zip_put(dir_.file("tape.zip"), { { "README", { 'h', 'i' } }, { "Demo.K7", file_bytes(demo("k7/demo.k7")) } });
+    zip_put(dir_.file("disk.zip"), { { "demo.sap", disk.bytes } });
+    file_put(dir_.file("game.m7"), colour_cartridge());
     // The show-case's state, saved from the running machine, plain and zipped.
     ASSERT_TRUE(to7_cassette_load(demo("k7/demo.k7").c_str()));
     to7_cold_reset();
@@ -89,8 +89,8 @@ TEST_F(MediaFromBytes, EachMediumRunsTheSameFramesFromItsBytesAsFromItsFile)
     type_text("RUN\"\"\n");
     run_frames(300);
     to7_cassette_empty();
-    ASSERT_TRUE(to7_save_snapshot(dir_.path("show.stz").c_str()));
-    zip_put(dir_.path("state.zip"), { { "show.stz", file_bytes(dir_.path("show.stz")) } });
+    ASSERT_TRUE(to7_save_snapshot(dir_.file("show.stz").c_str()));
+    zip_put(dir_.file("state.zip"), { { "show.stz", file_bytes(dir_.file("show.stz")) } });
 
     auto tape_file = [](const std::string &p) { return to7_cassette_load(p.c_str()); };
     auto tape_bytes = [](const std::string &n, const std::vector<uint8_t> &b) {
@@ -102,19 +102,19 @@ TEST_F(MediaFromBytes, EachMediumRunsTheSameFramesFromItsBytesAsFromItsFile)
     };
     const MediumCase CASES[] = {
         { demo("k7/demo.k7"),    tape_file, tape_bytes, false, "RUN\"\"\n", "tape" },
-        { dir_.path("tape.zip"), tape_file, tape_bytes, false, "RUN\"\"\n", "tape" },
+        { dir_.file("tape.zip"), tape_file, tape_bytes, false, "RUN\"\"\n", "tape" },
         { demo("disk/demo.sap"), disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
-        { dir_.path("demo.fd"),  disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
-        { dir_.path("disk.zip"), disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
-        { dir_.path("game.m7"),
+        { dir_.file("demo.fd"),  disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
+        { dir_.file("disk.zip"), disk_file, disk_bytes, false, "RUN\"\"\n", "disk" },
+        { dir_.file("game.m7"),
           [](const std::string &p) { return to7_load_cartridge(p.c_str()); },
           [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_cartridge_bytes(b.data(), b.size()); },
           false, "", nullptr },
-        { dir_.path("show.stz"),
+        { dir_.file("show.stz"),
           [](const std::string &p) { return to7_load_snapshot(p.c_str()); },
           [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_bytes(b.data(), b.size()); },
           true, "", nullptr },
-        { dir_.path("state.zip"),
+        { dir_.file("state.zip"),
           [](const std::string &p) { return to7_load_snapshot_zip(p.c_str()); },
           [](const std::string &, const std::vector<uint8_t> &b) { return to7_load_snapshot_zip_bytes(b.data(), b.size()); },
           true, "", nullptr },
@@ -155,20 +155,20 @@ TEST_F(MediaFromBytes, DamagedBuffersAreRefusedAndChangeNothing)
 {
     std::vector<uint8_t> sap = file_bytes(demo("disk/demo.sap"));
     std::vector<uint8_t> k7 = file_bytes(demo("k7/demo.k7"));
-    ASSERT_TRUE(to7_save_snapshot(dir_.path("good.stz").c_str()));
-    std::vector<uint8_t> stz = file_bytes(dir_.path("good.stz"));
+    ASSERT_TRUE(to7_save_snapshot(dir_.file("good.stz").c_str()));
+    std::vector<uint8_t> stz = file_bytes(dir_.file("good.stz"));
     // A stored entry keeps its bytes, so one can be damaged in place.
-    zip_put(dir_.path("crc.zip"), { { "demo.sap", sap, true } });
-    std::vector<uint8_t> bad_crc = file_bytes(dir_.path("crc.zip"));
+    zip_put(dir_.file("crc.zip"), { { "demo.sap", sap, true } });
+    std::vector<uint8_t> bad_crc = file_bytes(dir_.file("crc.zip"));
     auto stored_at = std::search(bad_crc.begin(), bad_crc.end(), sap.begin(), sap.begin() + 66);
     ASSERT_NE(stored_at, bad_crc.end());
     stored_at[1000] ^= 0xFF;
-    zip_put(dir_.path("readme.zip"), { { "README", { 'h', 'i' } } });
-    std::vector<uint8_t> no_image = file_bytes(dir_.path("readme.zip"));
-    zip_put(dir_.path("two.zip"), { { "a.k7", k7 }, { "b.k7", k7 } });
-    std::vector<uint8_t> two_tapes = file_bytes(dir_.path("two.zip"));
-    zip_put(dir_.path("plain.zip"), { { "show.stz", std::vector<uint8_t>(100, 0x55) } });
-    std::vector<uint8_t> zipped_junk = file_bytes(dir_.path("plain.zip"));
+    zip_put(dir_.file("readme.zip"), { { "README", { 'h', 'i' } } });
+    std::vector<uint8_t> no_image = file_bytes(dir_.file("readme.zip"));
+    zip_put(dir_.file("two.zip"), { { "a.k7", k7 }, { "b.k7", k7 } });
+    std::vector<uint8_t> two_tapes = file_bytes(dir_.file("two.zip"));
+    zip_put(dir_.file("plain.zip"), { { "show.stz", std::vector<uint8_t>(100, 0x55) } });
+    std::vector<uint8_t> zipped_junk = file_bytes(dir_.file("plain.zip"));
     std::vector<uint8_t> cut_stz(stz.begin(), stz.begin() + long(stz.size() / 2));
     std::vector<uint8_t> flipped_stz = stz;
     flipped_stz[stz.size() / 2] ^= 0x10;

@@ -2,7 +2,6 @@
 // DIR of the shipped demo disk, the same program run from disk and from
 // tape, the choice between disk and tape, and every failure with its
 // message, after which the monitor must still answer.
-#include <png.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +9,7 @@
 #include <fstream>
 
 #include "tests/romdisk/romdisk_fixture.h"
+#include "tests/support/png_file.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -41,7 +41,7 @@ protected:
     void SetUp() override
     {
         RomDiskTest::SetUp();
-        showcase_ = romdisk_read_symbols(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
+        showcase_ = symbol_file_read(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
         ASSERT_FALSE(showcase_.empty());
     }
 
@@ -54,9 +54,8 @@ protected:
 
     void insert_tape(const std::vector<uint8_t> &tape)
     {
-        std::string path = dir_.path("tape.k7");
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(tape.data()),
-                                                    std::streamsize(tape.size()));
+        std::string path = dir_.file("tape.k7");
+        file_put(path, tape);
         ASSERT_TRUE(to7_cassette_load(path.c_str())) << to7_error_text;
     }
 
@@ -199,7 +198,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
         SCOPED_TRACE(c.what);
         reboot();
         SapDisk disk = demo;
-        std::string path = dir_.path("trouble.sap");
+        std::string path = dir_.file("trouble.sap");
         switch (c.trouble) {
         case Trouble::CRC_IN_SHOWCASE:           // SHOWCASE.BIN starts in block 0
             disk.bytes[sap_record_offset(0, 3) + SAP_REC_CRC + 1] ^= 0x40;
@@ -214,8 +213,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
             // A cut image is cut on the host once in the drive, which takes
             // only whole images; the next sector access sees the cut.
             const SapDisk &inserted = c.trouble == Trouble::DIRECTORY_CUT ? demo : disk;
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(inserted.bytes.data()), std::streamsize(inserted.bytes.size()));
+            file_put(path, inserted.bytes);
             ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         }
@@ -229,7 +227,7 @@ TEST_F(DiskCommandTest, EveryDiskFailureGetsItsMessageAndTheMonitorGoesOn)
         ASSERT_GE(rows.size(), 2u) << screen_text();
         EXPECT_EQ(rows[rows.size() - 2], c.message) << screen_text();
         if (c.trouble != Trouble::EMPTY_DRIVE) {
-            EXPECT_EQ(romdisk_read_file(path), disk.bytes) << "the image changed";
+            EXPECT_EQ(file_bytes(path), disk.bytes) << "the image changed";
         }
         expect_monitor_alive();
     }
@@ -249,16 +247,13 @@ TEST_F(DiskCommandTest, HeadlessRunnerRunsTheShowcaseFromDiskAndTape)
     std::vector<std::vector<uint8_t>> pictures;
     for (const auto &road : ROADS) {
         SCOPED_TRACE(road.media);
-        std::string png = dir_.path("road.png");
+        std::string png = dir_.file("road.png");
         std::string command = std::string("cd ") + TO7_DIST_DIR + " && " + TO7_HEADLESS_PATH + " --no-cart " + road.media +
                               " --type '100:" + road.command + "' --frames 400 --png " + png + " >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
-        png_image image{};
-        image.version = PNG_IMAGE_VERSION;
-        ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-        image.format = PNG_FORMAT_RGB;
-        std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-        ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+        RgbImage image;
+        ASSERT_TRUE(read_png_rgb(png, &image));
+        std::vector<uint8_t> &rgb = image.rgb;
         ASSERT_EQ(rgb.size(), size_t(TO7_SCREEN_W * TO7_SCREEN_H * 3));
         // The play area's paper is black where the monitor's is blue.
         size_t middle = (100 * TO7_SCREEN_W + 40) * 3;

@@ -21,8 +21,8 @@ protected:
     void SetUp() override
     {
         RomDiskTest::SetUp();
-        showcase_ = romdisk_read_symbols(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
-        keytest_ = romdisk_read_symbols(std::string(TO7_DEMO_SYMBOLS_DIR) + "/keytest.sym");
+        showcase_ = symbol_file_read(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
+        keytest_ = symbol_file_read(std::string(TO7_DEMO_SYMBOLS_DIR) + "/keytest.sym");
         ASSERT_FALSE(showcase_.empty());
         ASSERT_FALSE(keytest_.empty());
     }

@@ -84,7 +84,7 @@ protected:
 
 TEST_F(DiskRomTest, FixedAddressesHoldTheTableAndTheServices)
 {
-    std::vector<uint8_t> file = romdisk_read_file(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
+    std::vector<uint8_t> file = file_bytes(std::string(TO7_DIST_DIR) + "/cd90-640.rom");
     ASSERT_EQ(file.size(), 2048u);
     const struct { int32_t address; std::vector<uint8_t> bytes; const char *what; } CASES[] = {
         { 0xE000, { 'F', 'D', 'O', 'S' },    "signature" },
@@ -451,16 +451,15 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         if (c.damage == Damage::CUT_BEFORE_DIRECTORY) {
             // A drive takes only a whole image; the file is cut on the host
             // once it is in, which the next sector access sees.
-            path = dir_.path("cut.sap");
+            path = dir_.file("cut.sap");
             SapDisk whole = prog_disk();
-            std::ofstream(path, std::ios::binary)
-                .write(reinterpret_cast<const char *>(whole.bytes.data()), std::streamsize(whole.bytes.size()));
+            file_put(path, whole.bytes);
             ASSERT_TRUE(to7_disk_load(0, path.c_str()));
             std::filesystem::resize_file(path, disk.bytes.size());
         } else if (c.damage != Damage::EMPTY_DRIVE) {
             path = insert_disk(disk);
         }
-        std::vector<uint8_t> before = path.empty() ? std::vector<uint8_t>{} : romdisk_read_file(path);
+        std::vector<uint8_t> before = path.empty() ? std::vector<uint8_t>{} : file_bytes(path);
         run_command("CLS");
         if (c.entry < 0)
             call_disk_rom(ENTRY_LOAD_NAME, name_setup("OTHER   BIN", 11));
@@ -471,7 +470,7 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         EXPECT_EQ(string_at(call_x()), c.text);
         EXPECT_TRUE(screen_has(c.text)) << screen_text();
         if (!path.empty()) {
-            EXPECT_EQ(romdisk_read_file(path), before) << "the image changed";
+            EXPECT_EQ(file_bytes(path), before) << "the image changed";
         }
         expect_monitor_alive();
     }

@@ -115,11 +115,8 @@ protected:
 
     std::string put(const std::string &name, const std::vector<uint8_t> &bytes)
     {
-        std::string path = dir_.path(name);
-        FILE *f = std::fopen(path.c_str(), "wb");
-        EXPECT_NE(f, nullptr);
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
+        std::string path = dir_.file(name);
+        file_put(path, bytes);
         return path;
     }
 
@@ -160,9 +157,9 @@ TEST_F(DosLayoutTest, AHandBuiltDiskReadsBackThroughLoadmAndTheTool)
     EXPECT_EQ(report.find("note"), std::string::npos) << report;
     for (const HandFile &f : files) {
         SCOPED_TRACE(f.name);
-        std::string out = dir_.path(f.name + ".out");
+        std::string out = dir_.file(f.name + ".out");
         ASSERT_EQ(run_tool("extract " + path + " " + f.name + "." + f.ext + " " + out, &report), 0) << report;
-        EXPECT_EQ(romdisk_read_file(out), f.bytes);
+        EXPECT_EQ(file_bytes(out), f.bytes);
     }
 }
 
@@ -185,7 +182,7 @@ TEST_F(DosLayoutTest, SavemAndTheToolWriteTheSectorsTheRuleGives)
         run_command(line);
         EXPECT_TRUE(screen_has("Saved")) << screen_text();
     }
-    EXPECT_TRUE(romdisk_read_file(path) == expected) << "SAVEM's sectors differ from the rule's";
+    EXPECT_TRUE(file_bytes(path) == expected) << "SAVEM's sectors differ from the rule's";
 
     SapDisk disk = sapfs_format({ DISK_IMAGE_FD, SAP_TRACKS });
     for (const HandFile &f : all_files())
@@ -204,18 +201,18 @@ TEST_F(DosLayoutTest, RelayoutTurnsAnOldImageIntoOneThatReadsTheSameFiles)
     std::string report;
     EXPECT_NE(run_tool("verify " + path, &report), 0);   // its 256-byte last sectors
     ASSERT_EQ(run_tool("relayout " + path, &report), 0) << report;
-    EXPECT_EQ(romdisk_read_file(path + ".bak"), old_image);
-    EXPECT_TRUE(romdisk_read_file(path) == hand_disk(files)) << "not the DOS layout of the same files";
+    EXPECT_EQ(file_bytes(path + ".bak"), old_image);
+    EXPECT_TRUE(file_bytes(path) == hand_disk(files)) << "not the DOS layout of the same files";
     EXPECT_EQ(run_tool("verify " + path, &report), 0) << report;
 
     ASSERT_TRUE(to7_disk_load(0, path.c_str())) << to7_error_text;
     expect_every_code_file_loads();
 
     // Once more: the image is now in the DOS layout and the backup is there.
-    std::vector<uint8_t> dos_image = romdisk_read_file(path);
-    EXPECT_NE(run_tool("relayout " + path + " " + dir_.path("again.fd"), &report), 0);
+    std::vector<uint8_t> dos_image = file_bytes(path);
+    EXPECT_NE(run_tool("relayout " + path + " " + dir_.file("again.fd"), &report), 0);
     EXPECT_NE(report.find("not of the old form"), std::string::npos) << report;
     EXPECT_NE(run_tool("relayout " + path, &report), 0);
     EXPECT_NE(report.find(".bak already exists"), std::string::npos) << report;
-    EXPECT_EQ(romdisk_read_file(path), dos_image);
+    EXPECT_EQ(file_bytes(path), dos_image);
 }

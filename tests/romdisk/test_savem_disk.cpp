@@ -106,7 +106,7 @@ TEST_F(DiskSavemTest, ASavedFileIsTheToolsFileAndLoadsBackInAFreshMachine)
         EXPECT_EQ(to7_pages.bank_a000, 2);
 
         // What the tool reads: a sound image, the file as it would add it.
-        std::vector<uint8_t> image = romdisk_read_file(path);
+        std::vector<uint8_t> image = file_bytes(path);
         std::vector<std::string> faults = sapfs_verify(image);
         EXPECT_TRUE(faults.empty()) << faults.front();
         SapDisk disk;
@@ -169,18 +169,18 @@ TEST_F(DiskSavemTest, RefusedSavesLeaveTheImageAsItWas)
         default:
             break;
         }
-        std::string path = dir_.path("refuse.sap");
+        std::string path = dir_.file("refuse.sap");
         ASSERT_EQ(sapfs_save(path.c_str(), disk, true), "");
         std::optional<ReadOnlyFile> read_only;
-        if (c.refusal == Refusal::READ_ONLY_FILE) read_only.emplace(dir_.path(""), path);
+        if (c.refusal == Refusal::READ_ONLY_FILE) read_only.emplace(dir_.file(""), path);
         if (c.refusal != Refusal::WRITING_OFF) to7_set_media_writable(1);
         ASSERT_TRUE(to7_disk_load(0, path.c_str()));
-        std::vector<uint8_t> before = romdisk_read_file(path);
+        std::vector<uint8_t> before = file_bytes(path);
         FileTime time_before = mtime_of(path);
         fill(0x7000, 0x77FF);
 
         EXPECT_EQ(answer_to(command), c.message) << screen_text();
-        EXPECT_TRUE(romdisk_read_file(path) == before) << "the image changed";
+        EXPECT_TRUE(file_bytes(path) == before) << "the image changed";
         EXPECT_TRUE(mtime_of(path) == time_before);
         EXPECT_EQ(memory(0x7000, 0x77FF), [] {
             std::vector<uint8_t> bytes;
@@ -292,7 +292,7 @@ TEST_F(DiskSavemTest, AStopBeforeAnyWriteLeavesTheOldOrTheNewFileAndAtMostLeaked
         }
         EXPECT_LE(int(writes.size()), data_writes + 2);
 
-        std::vector<uint8_t> image = romdisk_read_file(path);
+        std::vector<uint8_t> image = file_bytes(path);
         std::vector<std::string> notes;
         std::vector<std::string> faults = sapfs_verify(image, DISK_IMAGE_SAP, &notes);
         EXPECT_TRUE(faults.empty()) << faults.front();

@@ -7,26 +7,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "tests/support/file_bytes.h"
+#include "tests/support/symbol_file.h"
 
 // 8 bytes a glyph from code 0x20, at FONT in the system ROM image `rom`
 // (loaded at 0xE800; FONT from the symbol table `symbols`, the image's
 // first byte when it is missing); empty when the image is too short.
 inline std::vector<uint8_t> screen_font_load(const std::string &rom, const std::string &symbols)
 {
-    std::ifstream image_file(rom, std::ios::binary);
-    std::vector<uint8_t> image((std::istreambuf_iterator<char>(image_file)), {});
-    long offset = 0;
-    std::ifstream table(symbols);
-    std::string name, equ, value;
-    while (table >> name >> equ >> value)
-        if (name == "FONT" && value.size() > 1)
-            offset = std::strtol(value.c_str() + 1, nullptr, 16) - 0xE800;
+    std::vector<uint8_t> image = file_bytes(rom);
+    int32_t font = symbol_or_none(symbol_file_read(symbols), "FONT");
+    long offset = font < 0 ? 0 : font - 0xE800;
     if (offset < 0 || image.size() < size_t(offset) + 96 * 8)
         return {};
     return std::vector<uint8_t>(image.begin() + offset, image.begin() + offset + 96 * 8);

@@ -1,14 +1,18 @@
 // A temporary directory for tests: made fresh under /tmp with the object,
-// removed with everything in it when the object goes. Used by the base,
-// host, controls and front-end tests, for the files a test writes and the
-// program directories it runs in.
+// removed with everything in it when the object goes (unless kept, for a
+// failure to be looked into). Used by every test folder, for the files a
+// test writes and the program directories it runs in.
 #pragma once
 
 #include <stdlib.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <vector>
+
+#include "tests/support/file_bytes.h"
 
 class TempDir {
 public:
@@ -23,15 +27,22 @@ public:
     ~TempDir()
     {
         std::error_code ignored;
-        if (!path_.empty())
+        if (!path_.empty() && !kept_)
             std::filesystem::remove_all(path_, ignored);
     }
     TempDir(const TempDir &) = delete;
     TempDir &operator=(const TempDir &) = delete;
 
     const std::string &path() const { return path_; }
+    // The path of `name` in the directory.
     std::string file(const std::string &name) const { return path_ + "/" + name; }
+    // Writes `bytes` as the file `name` in the directory (file_put).
+    void write(const std::string &name, const std::vector<uint8_t> &bytes) const { file_put(file(name), bytes); }
+    // Leaves the directory and its files in place when the object goes:
+    // what a failed test wrote, for whoever looks into the failure.
+    void keep() { kept_ = true; }
 
 private:
     std::string path_;
+    bool kept_ = false;
 };

@@ -81,12 +81,6 @@ uint32_t test_ticks_ms(void) { return PLATFORM_VIRTUAL.ticks_ms(); }
 
 const HostPlatform TEST_PLATFORM = { test_ticks_ms, test_sleep_ms, test_poll_event };
 
-void write_bytes(const std::string &file, const std::vector<uint8_t> &bytes)
-{
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-}
-
 // 6144 bytes for 0xE800-0xFFFF: at 0xFE00 "LDA $0000; BRA *", the reset
 // vector pointing there. Nothing else runs in these tests.
 std::vector<uint8_t> test_rom(void)
@@ -122,7 +116,7 @@ public:
         vtime_set_auto_advance(1);
         ASSERT_FALSE(rom_scratch.path().empty());
         rom_dir = rom_scratch.path();
-        write_bytes(rom_dir + "/to770.rom", test_rom());
+        file_put(rom_dir + "/to770.rom", test_rom());
         ASSERT_EQ(chdir(rom_dir.c_str()), 0);
         ASSERT_TRUE(host_video_init(pad_splash_skip));
         ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
@@ -210,8 +204,8 @@ void UiTest::SetUp()
     fs::create_directory(home + "/save");
     fs::create_directory(home + "/set");
     fs::create_directory(home + "/memo7");
-    write_bytes(home + "/memo7/basic.m7", test_cartridge(BASIC_MARK));
-    write_bytes(home + "/memo7/basic128.m7", test_cartridge(BASIC128_MARK));
+    file_put(home + "/memo7/basic.m7", test_cartridge(BASIC_MARK));
+    file_put(home + "/memo7/basic128.m7", test_cartridge(BASIC128_MARK));
     ASSERT_EQ(chdir(home.c_str()), 0);
 
     vtime_reset(1000);
@@ -250,16 +244,12 @@ void UiTest::TearDown()
 
 void UiTest::write_file(const std::string &relative, const std::string &contents) const
 {
-    std::ofstream out(path(relative), std::ios::binary);
-    out << contents;
+    file_put_text(path(relative), contents);
 }
 
 std::string UiTest::read_file(const std::string &relative) const
 {
-    std::ifstream in(path(relative), std::ios::binary);
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return buffer.str();
+    return file_text(path(relative));
 }
 
 bool UiTest::exists(const std::string &relative) const

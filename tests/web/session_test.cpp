@@ -17,6 +17,7 @@
 
 #include "machine/to7_internal.h"
 #include "tests/media/media_test_util.h"
+#include "tests/support/symbol_file.h"
 #include "web/session.h"
 
 namespace {
@@ -44,16 +45,7 @@ void run_frames(int n)
 // The show-case counts its pictures in FRAMES (its symbol file names it).
 int32_t showcase_frames_address(void)
 {
-    std::ifstream symbols(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym");
-    std::string line;
-    while (std::getline(symbols, line)) {
-        std::istringstream words(line);
-        std::string name, equ, value;
-        words >> name >> equ >> value;
-        if (name == "FRAMES" && !value.empty())
-            return int32_t(std::stoul(value.substr(value[0] == '$' ? 1 : 0), nullptr, 16));
-    }
-    return -1;
+    return symbol_or_none(symbol_file_read(std::string(TO7_DEMO_SYMBOLS_DIR) + "/showcase.sym"), "FRAMES");
 }
 
 int showcase_pictures(void)
@@ -66,11 +58,11 @@ class WebSession : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
-        static ScratchDir work;
-        static bool started = web_init(TO7_DIST_DIR, work.path.c_str()) == 1;
+        static TempDir work{ "to7-media" };
+        static bool started = web_init(TO7_DIST_DIR, work.path().c_str()) == 1;
         ASSERT_TRUE(started) << web_error();
     }
-    ScratchDir dir_;
+    TempDir dir_{ "to7-media" };
 };
 
 }  // namespace
