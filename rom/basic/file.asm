@@ -13,8 +13,9 @@
 * The whole file is put together in free memory before it goes out, and
 * an ASCII file read in before its lines are entered.
 * "CASS:NAME" (or a name alone) names the tape, "0:NAME" to "3:NAME" a
-* disk drive, "" the disk in drive 0 when it holds a file of the kind
-* (to be run, a boot sector alone will do), else the tape; RUN "" of
+* disk drive, "" the default device: in basic128.m7 the disk in drive 0
+* when it holds a file of the kind (to be run, a boot sector alone will
+* do), else the tape; in basic.m7 the tape (device.asm); RUN "" of
 * machine code loads and runs it as LOADM "",,R.
 * LOAD, RUN, MERGE and LOADM read files of the machine's DOS layout
 * through the disk ROM's public entries (the allocation table,
@@ -392,7 +393,8 @@ SAVM2   LDA     ,Y+
 * ---- LOAD, RUN "name", MERGE -----------------------------------------
 * Finds the file's header: the first file of the type TEMP4 asks, or the
 * one named. "" alone takes it from the disk in drive 0 when that holds
-* one, else from the tape, as the monitor's own loads do.
+* one, else from the tape, as the monitor's own loads do; in the image
+* whose default device is the tape (DKDEFLT 0) always from the tape.
 FINDF   LDD     STRBOT
         STD     FLIMIT
         LDA     FANY
@@ -400,6 +402,8 @@ FINDF   LDD     STRBOT
         BNE     FINDF0
         TST     FDISK
         BNE     FINDF0
+        LDA     #DKDEFLT        ; the tape's image never looks at a disk
+        BEQ     FINDF0
         LBSR    DKPROBE
 FINDF0  TST     FDISK
         LBNE    DKFIND
