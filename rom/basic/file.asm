@@ -23,7 +23,10 @@
 * full one), and SAVE and SAVEM write them: the data into the lowest free
 * blocks, then the table, then the directory's first free entry, so a
 * write cut short leaves no entry pointing at blocks half written. A name
-* already on the disk is refused (error 5), never replaced.
+* already on the disk is refused (error 5), never replaced. A file's
+* chain is walked in the table before a byte of it is read (page 1's
+* DO_CHAIN), so a damaged disk stops a load with Device I/O error,
+* nothing loaded.
 
 K7_OPEN EQU     $01
 K7_READ EQU     $02
@@ -694,10 +697,14 @@ DKFN1   BSR     DKDRIVE
         LDA     11,X
         CMPA    TEMP4
         BNE     DKNF
-        LDA     ZBLK
-        STA     DKBLKN
+        LDA     ZTDS            ; at most 255 bytes in the last sector
+        BNE     DKERR
         LDA     ZTDS+1
         STA     DKLSTN
+        LDA     ZBLK            ; its chain sound before a byte is taken
+        STA     DKBLKN
+        LDB     #DO_CHAIN       ; (page 1's walk, dkdata.asm)
+        JSR     DKDO
         BSR     DKBLOCK
         CLR     DKLEFT
         RTS
