@@ -137,7 +137,7 @@ protected:
     }
     std::vector<uint8_t> image() const
     {
-        std::ifstream in(dir_.path("disk.sap"), std::ios::binary);
+        std::ifstream in(dir_.file("disk.sap"), std::ios::binary);
         return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
     }
     std::vector<uint8_t> code_memory() const
@@ -146,7 +146,7 @@ protected:
         for (int32_t at = CODE_AT; at < CODE_AT + 2100; at++) bytes.push_back(peek(at));
         return bytes;
     }
-    RomTempDir dir_;
+    TempDir dir_;
 };
 
 }  // namespace
@@ -161,8 +161,8 @@ TEST_F(BasicDamagedDisk, EveryReaderStopsWithItsErrorAndChangesNothing) {
             SapDisk disk = sapfs_format();
             ASSERT_EQ(sapfs_add(&disk, op.name, op.file(), op.type, op.flag), "");
             ASSERT_NO_FATAL_FAILURE(damage(&disk, d.damage));
-            ASSERT_EQ(sapfs_save(dir_.path("disk.sap").c_str(), disk, true), "");
-            ASSERT_EQ(to7_disk_load(0, dir_.path("disk.sap").c_str()), 0) << to7_error_text;
+            ASSERT_EQ(sapfs_save(dir_.file("disk.sap").c_str(), disk, true), "");
+            ASSERT_TRUE(to7_disk_load(0, dir_.file("disk.sap").c_str())) << to7_error_text;
             const std::vector<uint8_t> image_before = image();
             for (int32_t at = CODE_AT; at < CODE_AT + 2100; at++) poke(at, 0xA5);
             const std::vector<uint8_t> program = program_bytes(), code = code_memory();

@@ -136,11 +136,11 @@ TEST_F(BasicDataFiles, LineInputHashTakesLinesUpToAStringsLength) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "LONG.DAT", std::vector<uint8_t>(text.begin(), text.end()), SAPFS_TYPE_DATA,
                         SAPFS_FLAG_ASCII), "");
-    ASSERT_EQ(sapfs_save(dir_.path("long.sap").c_str(), disk, false), "");
+    ASSERT_EQ(sapfs_save(dir_.file("long.sap").c_str(), disk, false), "");
     for (const char *device : { "CASS:", "0:" }) {
         SCOPED_TRACE(device);
         insert(tape);
-        ASSERT_EQ(to7_disk_load(0, dir_.path("long.sap").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("long.sap").c_str())) << to7_error_text;
         // (Room for such strings: the string space CLEAR gives.)
         enter({ "NEW", std::string("10 CLEAR 1000:OPEN \"I\",#1,\"") + device + "LONG\"",
                 "20 FOR I=1 TO 5:LINE INPUT #1,A$:PRINT LEN(A$);RIGHT$(A$,3):NEXT",

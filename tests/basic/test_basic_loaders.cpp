@@ -268,9 +268,9 @@ TEST_F(BasicLoaders, TheEmptyNameIsTheImagesDefaultDevice) {
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", poker(DISK_MARK), 0, 0), "");
     ASSERT_EQ(sapfs_add(&disk, "DISKCODE.BIN", disk_code, 2, 0), "");
-    ASSERT_EQ(sapfs_save(dir_.path("left.sap").c_str(), disk, false), "");
+    ASSERT_EQ(sapfs_save(dir_.file("left.sap").c_str(), disk, false), "");
     auto disk_bytes = [&] {
-        std::ifstream in(dir_.path("left.sap"), std::ios::binary);
+        std::ifstream in(dir_.file("left.sap"), std::ios::binary);
         return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
     };
     const std::vector<uint8_t> disk_before = disk_bytes();
@@ -286,8 +286,8 @@ TEST_F(BasicLoaders, TheEmptyNameIsTheImagesDefaultDevice) {
     for (const auto &c : CASES) {
         SCOPED_TRACE(std::string(c.image) + ": " + c.command);
         ASSERT_NO_FATAL_FAILURE(plug_basic(c.image));
-        ASSERT_EQ(to7_disk_load(0, dir_.path("left.sap").c_str()), 0) << to7_error_text;
-        ASSERT_EQ(to7_cassette_load(dir_.path(c.tape).c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("left.sap").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file(c.tape).c_str())) << to7_error_text;
         to7_cassette_seek(0);
         poke(0x7F00, 0);
         type_text(std::string(c.command) + "\n");
@@ -300,7 +300,7 @@ TEST_F(BasicLoaders, TheEmptyNameIsTheImagesDefaultDevice) {
     for (const char *image : { TO7_BASIC_IMAGE, TO7_BASIC128_IMAGE }) {
         SCOPED_TRACE(std::string(image) + ": cold start");
         ASSERT_NO_FATAL_FAILURE(plug_basic(image));
-        ASSERT_EQ(to7_disk_load(0, dir_.path("left.sap").c_str()), 0) << to7_error_text;
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("left.sap").c_str())) << to7_error_text;
         EXPECT_EQ(cold_start_until(0x7F00, DISK_MARK), image == std::string(TO7_BASIC128_IMAGE)) << screen();
     }
     EXPECT_EQ(disk_bytes(), disk_before);
