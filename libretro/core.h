@@ -92,5 +92,7 @@ extern const uint8_t CORE_SYSTEM_ROM[];
 extern const size_t CORE_SYSTEM_ROM_SIZE;
 extern const uint8_t CORE_DISK_ROM[];
 extern const size_t CORE_DISK_ROM_SIZE;
-extern const uint8_t CORE_BASIC[];         // the free BASIC; size 0 when built without
+extern const uint8_t CORE_BASIC[];         // the free BASIC, the tapes'; size 0 when built without
 extern const size_t CORE_BASIC_SIZE;
+extern const uint8_t CORE_BASIC128[];      // the free BASIC, the disks'; size 0 alike
+extern const size_t CORE_BASIC128_SIZE;

@@ -119,9 +119,10 @@ bool insert_medium(const std::string &path)
 
 // The BASIC cartridge the medium runs under: the system directory's when
 // it has one and the ROM set option allows it, else the free BASIC built
-// in, which serves tapes and disks alike; the BASIC option leaves the
-// bare monitor, which runs the media without one. A cartridge image that
-// does not load is passed over for the free one.
+// in, its tape image for a tape (whose "" is the tape) and its disk image
+// for a disk (whose "" is drive 0); the BASIC option leaves the bare
+// monitor, which runs the media without one. A cartridge image that does
+// not load is passed over for the free one.
 void plug_basic(MediaKind kind)
 {
     if (!core_options.basic_plugged)
@@ -130,8 +131,11 @@ void plug_basic(MediaKind kind)
                           ? system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7") : "";
     if (!own.empty() && access(own.c_str(), F_OK) == 0 && to7_load_cartridge(own.c_str()))
         return;
-    if (CORE_BASIC_SIZE > 0)
-        to7_load_cartridge_bytes(CORE_BASIC, CORE_BASIC_SIZE);
+    bool disk = kind == MediaKind::DISK;
+    const uint8_t *free_basic = disk ? CORE_BASIC128 : CORE_BASIC;
+    size_t free_size = disk ? CORE_BASIC128_SIZE : CORE_BASIC_SIZE;
+    if (free_size > 0)
+        to7_load_cartridge_bytes(free_basic, free_size);
 }
 
 // A state from a cold-reset machine, so nothing the state does not hold

@@ -1,7 +1,8 @@
 # Writes the free ROM images and the free BASIC into a C++ source, so the
 # core carries them and runs with no file of ours installed. Run at build
-# time (BASIC empty: a core without a cartridge of its own):
-#   cmake -DSYSTEM_ROM=... -DDISK_ROM=... -DBASIC=... -DOUTPUT=... -P embed_roms.cmake
+# time (BASIC and BASIC128 empty: a core without a cartridge of its own;
+# BASIC is the tapes' image, BASIC128 the disks'):
+#   cmake -DSYSTEM_ROM=... -DDISK_ROM=... -DBASIC=... -DBASIC128=... -DOUTPUT=... -P embed_roms.cmake
 function(rom_array name file out)
   file(READ ${file} hex HEX)
   string(LENGTH "${hex}" digits)
@@ -13,12 +14,14 @@ endfunction()
 
 rom_array(CORE_SYSTEM_ROM ${SYSTEM_ROM} system)
 rom_array(CORE_DISK_ROM ${DISK_ROM} disk)
-if(BASIC)
+if(BASIC AND BASIC128)
   rom_array(CORE_BASIC ${BASIC} basic)
+  rom_array(CORE_BASIC128 ${BASIC128} basic128)
 else()
   set(basic "extern const uint8_t CORE_BASIC[] = { 0 };\nextern const size_t CORE_BASIC_SIZE = 0;\n")
+  set(basic128 "extern const uint8_t CORE_BASIC128[] = { 0 };\nextern const size_t CORE_BASIC128_SIZE = 0;\n")
 endif()
 file(WRITE ${OUTPUT}.tmp
   "// Generated from the assembled free ROMs by libretro/embed_roms.cmake.\n"
-  "#include <cstddef>\n#include <cstdint>\n\n" "${system}\n" "${disk}\n" "${basic}")
+  "#include <cstddef>\n#include <cstdint>\n\n" "${system}\n" "${disk}\n" "${basic}\n" "${basic128}")
 file(RENAME ${OUTPUT}.tmp ${OUTPUT})

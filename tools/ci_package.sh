@@ -36,9 +36,11 @@ version=$(to7emu --version)
 echo "installed: $version"
 [ "$version" = "to7emu $(dpkg-deb -f "$deb" Version)" ]
 
-# The free BASIC is shipped under both its names, and the runner plugs
-# it in: RUN"" is typed to it.
+# The free BASIC is shipped as its two images, the tape's and the disk's,
+# which differ (in their default device), and the runner plugs it in:
+# RUN"" is typed to it.
 [ -s /usr/share/to7emu/memo7/basic.m7 ] && [ -s /usr/share/to7emu/memo7/basic128.m7 ]
+! cmp -s /usr/share/to7emu/memo7/basic.m7 /usr/share/to7emu/memo7/basic128.m7
 to7-headless --k7 /usr/share/to7emu/k7/demo.k7 --type '100:RUN""\n' --frames 600 \
     --png showcase.png --wav showcase.wav >/dev/null
 [ -s showcase.png ] && [ -s showcase.wav ]

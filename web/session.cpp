@@ -7,7 +7,10 @@
 // frames on, the built-in RUN"" is typed a key every 12 frames; a
 // cartridge starts cold by itself; a state goes in after a cold reset and
 // runs on. The ROM folder's BASIC (memo7/basic.m7, when there) is in the
-// cartridge slot from the start and under every tape and disk. A plain tape or disk is put in the session's media folder and
+// cartridge slot from the start and under every tape, its disk image
+// (memo7/basic128.m7, whose RUN"" takes drive 0) under every disk, the
+// other standing in when one is missing. A plain tape or disk is put in
+// the session's media folder and
 // inserted by its path, so that with "Write to media" on the machine
 // writes it there and the page can keep it; zipped media, cartridges and
 // states go in from their bytes.
@@ -77,6 +80,7 @@ struct Session {
     bool pen_button;
     std::vector<uint8_t> state;             // the last state saved
     std::string basic;                      // the ROM set's BASIC, "" without one
+    std::string basic128;                   // its disk image, "" without one
 };
 
 Session session;
@@ -202,11 +206,14 @@ bool insert(Content &c, const uint8_t *bytes, size_t size)
 }
 
 // The ROM set's BASIC into the cartridge slot, as the desktop plugs in
-// its own; the caller resets.
-void plug_basic(void)
+// its own: the disk image under a disk; the caller resets.
+void plug_basic(bool disk)
 {
-    if (!session.basic.empty())
-        to7_load_cartridge_bytes(reinterpret_cast<const uint8_t *>(session.basic.data()), session.basic.size());
+    const std::string &basic = disk && !session.basic128.empty() ? session.basic128
+                             : !session.basic.empty()            ? session.basic
+                                                                 : session.basic128;
+    if (!basic.empty())
+        to7_load_cartridge_bytes(reinterpret_cast<const uint8_t *>(basic.data()), basic.size());
 }
 
 // From a cold reset: the tape rewound and the command typed later, or,
@@ -223,7 +230,7 @@ void start(bool opened)
     bool medium = c.kind == Kind::TAPE || c.kind == Kind::DISK || c.kind == Kind::ZIP_TAPE
                || c.kind == Kind::ZIP_DISK;
     if (opened && medium)
-        plug_basic();
+        plug_basic(c.kind == Kind::DISK || c.kind == Kind::ZIP_DISK);
     to7_cold_reset();
     to7_cassette_seek(0);
     const uint8_t *bytes = reinterpret_cast<const uint8_t *>(c.bytes.data());
@@ -291,7 +298,8 @@ int web_init(const char *rom_dir, const char *work_dir)
     to7_set_rgb_mapper(nullptr);
     to7_build_palette();
     session.basic = read_whole(roms + "/memo7/basic.m7");
-    plug_basic();
+    session.basic128 = read_whole(roms + "/memo7/basic128.m7");
+    plug_basic(false);
     to7_cold_reset();
     return 1;
 }

@@ -38,6 +38,11 @@
         INCLUDE "pages.asm"
         INCLUDE "dkvars.asm"
         INCLUDE "fp_vars.asm"
+* The image's default device (DKDEFLT: 0 the tape, 1 the disk in drive 0),
+* the one thing in which basic.m7 and basic128.m7 differ. It is only ever
+* an immediate operand, so both images have one layout and one symbol
+* table.
+        INCLUDE "device.asm"
 FUPOS   EQU     0
 FUDIG   EQU     1
 FUFLG   EQU     2

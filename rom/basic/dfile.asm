@@ -196,10 +196,13 @@ DFGETD1 STB     DFPEEK
         RTS
 * A line of the file into LINBUF, 0 terminated, up to its CR and the
 * LF after it (other LFs left out), as much of it as LINBUF holds; B its
-* length. Error 21 at the file's end.
-DFLINE  BSR     DFGET
+* length. Error 21 at the file's end. DFLINX: into X instead, as much
+* as ends before D.
+DFLINE  LDX     #LINBUF
+        LDD     #LINBUF+LINMAX
+DFLINX  PSHS    D,X             ; 0,S the limit, 2,S the start
+        BSR     DFGET
         LBCS    DFIOERR
-        LDX     #LINBUF
         BRA     DFLIN2
 DFLIN1  BSR     DFGET
         BCS     DFLIN9
@@ -207,7 +210,7 @@ DFLIN2  CMPA    #K_ENTER
         BEQ     DFLIN8
         CMPA    #K_LF
         BEQ     DFLIN1
-        CMPX    #LINBUF+LINMAX
+        CMPX    ,S
         BHS     DFLIN1
         STA     ,X+
         BRA     DFLIN1
@@ -220,7 +223,8 @@ DFLIN8  BSR     DFGET           ; the LF after the CR taken too
         STA     DFPEEK
 DFLIN9  CLR     ,X
         TFR     X,D
-        SUBD    #LINBUF
+        SUBD    2,S
+        LEAS    4,S
         RTS
 
 * ---- CLOSE [[#]n[,[#]n ...]] ----------------------------------------------
@@ -341,6 +345,9 @@ INPF5   STX     INPPTR
         RTS
 
 * ---- LINE INPUT #n, v$ ----------------------------------------------------------
+* The file's line whole, up to a string's 255 characters (the rest to its
+* CR passed over), built in free memory rather than the typed line's
+* buffer; INPUT # parses its lines in that buffer, at its size.
 LINEH   JSR     CHRGOT
         CMPA    #TK_FUNC
         LBNE    LINEST
@@ -363,8 +370,15 @@ LINEH1
         CMPA    #T_STR
         LBNE    TMERR
         PSHS    X
-        LBSR    DFLINE
-        LDX     #LINBUF
+        LDD     STRBOT          ; the line, up to a string's 255, in free
+        SUBD    STREND          ; memory (the assignment copies it into
+        CMPD    #256            ; the string space)
+        LBLO    OMERR
+        LDX     STREND
+        LEAY    255,X
+        TFR     Y,D
+        LBSR    DFLINX
+        LDX     STREND
         JSR     MKTEMP
         PULS    X
         JMP     STRASG

@@ -12,12 +12,16 @@
 * and nothing is said: the look-up is the disk ROM's own (its table
 * read, its directory searched by name, through the public entries
 * $E00D and $E010), in free memory at STREND, and the program is then
-* loaded as RUN "0:AUTO.BAT" would load it.
+* loaded as RUN "0:AUTO.BAT" would load it. All this in the image whose
+* default device is the disk (DKDEFLT 1, basic128.m7) only: the tape's
+* image starts at the prompt and its RUN "" takes the tape.
 AUTONAM FCC     "AUTO    BAT"
 DKTYP   EQU     $60EB           ; the disk ROM's look-up: file and data type
 DKMOD   EQU     $60F0           ;   and the mode, 1 to read
 
-AUTORUN BSR     AUTOFND
+AUTORUN LDA     #DKDEFLT        ; the tape's image: no AUTO.BAT
+        BEQ     AUTOR9
+        BSR     AUTOFND
         BCS     AUTOR9
         LDD     #$FFFF          ; as typed at the prompt
         STD     CURLIN
@@ -29,6 +33,8 @@ RUNH    JSR     CHRGOT
         LDD     ,U
         CMPD    #'"'*256+'"'
         LBNE    RUN
+        LDA     #DKDEFLT
+        LBEQ    RUN
         BSR     AUTOFND
         LBCS    RUN
         LEAU    2,U

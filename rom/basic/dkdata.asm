@@ -24,7 +24,10 @@
 * chain freed: a disk full or write-protected leaves the image as it
 * was, and a write cut short at worst leaves blocks used that no entry
 * reaches. OPEN for writing writes the table back as it is, so a
-* write-protected disk is refused there.
+* write-protected disk is refused there. Every statement that follows a
+* file's chain (OPEN, CLOSE over an old file, DIR, KILL, NAME) walks it
+* first (CHKENT): one that loops, leaves the disk or ends wrongly stops
+* it with Device I/O error before a sector is written.
 
 * ---- The interpreter's places and error codes (basic.asm, file.asm:
 * each P_name is page 0's name, which the BASIC tests check; E_FC and
@@ -62,7 +65,7 @@ DKOP    STS     DVSTK
         ASLB
         JMP     [B,X]
 DVDSP   FDB     DVOPNI,DVOPNO,DVOPNA,DVGET,DVPUT,DVCLOS
-        FDB     DVLIST,DVKILL,DVNAME,DVDSKF,DVINI,DVROOM
+        FDB     DVLIST,DVKILL,DVNAME,DVDSKF,DVINI,DVROOM,DVCHAIN
 DVFC    LDB     #E_FC
 * A failure: B the error code, back to the caller of DKOP; a file being
 * opened or closed is dropped.
@@ -281,6 +284,48 @@ FREEC1  CMPB    #160
         BNE     FREEC1
 FREEC9  RTS
 
+* A damaged file stops every reader and writer before it takes a byte
+* or writes a sector: the entry at X (kept) must count at most 255 bytes
+* in its last sector, and its chain from its first block must stay on the
+* disk, off the directory's track, link through blocks the table gives a
+* next block or $C1-$C8 (the last one's sectors), and end within the
+* disk's 160 blocks (a chain that loops never does). Device I/O error
+* otherwise. CHKCH walks the chain from block B alone; DVTMP is then
+* 161 less the blocks it has.
+CHKENT  PSHS    X
+        LDA     14,X
+        LBNE    DVIO
+        LDB     13,X
+        BSR     CHKCH
+        PULS    X,PC
+CHKCH   LDA     #161
+        STA     DVTMP
+CHKCH1  DEC     DVTMP
+        LBEQ    DVIO
+        CMPB    #160
+        LBHS    DVIO
+        TFR     B,A
+        LSRA
+        CMPA    #DIRTRK1
+        LBEQ    DVIO
+        LBSR    FATAT
+        LDB     ,X
+        CMPB    #160
+        BLO     CHKCH1
+        CMPB    #$C1
+        LBLO    DVIO
+        CMPB    #$C8
+        LBHI    DVIO
+        RTS
+
+* Before LOAD, RUN, MERGE and LOADM (file.asm, DKFIND) take a byte: the
+* chain from block A in the table page 0 read at [ZFAT].
+DVCHAIN LDX     P_ZFAT
+        STX     DVFAT
+        TFR     A,B
+        BSR     CHKCH
+        LBRA    DVOK
+
 * ---- OPEN ---------------------------------------------------------------
 * The file FNAME on drive FDISK-1: the buffer reserved, the table read.
 DVOPEN  INC     DVOPF
@@ -315,6 +360,7 @@ DVOPNI  BSR     DVOPEN
         TST     DVFS
         BEQ     DVOPNF
         LBSR    FNDENT
+        LBSR    CHKENT
         LDA     15,X
         STA     DRLSTN
         LDB     13,X
@@ -392,7 +438,11 @@ DVOPA9  LDA     #'O'
         STA     DFMODE
         LBRA    DVOK
 
-DVOPNW  LBSR    WRFAT1
+DVOPNW  TST     DVFS            ; a file replaced or added to: sound?
+        BEQ     DVOPW0
+        LBSR    FNDENT
+        LBSR    CHKENT
+DVOPW0  LBSR    WRFAT1
         TST     DVFS
         BNE     DVOPW1
         TST     DVES
@@ -507,6 +557,7 @@ DVCL1   INC     DVOPF
         TST     DVFS
         BEQ     DVCL2
         LBSR    FNDENT
+        LBSR    CHKENT          ; (its chain is freed below)
         LDA     13,X
         STA     DFOLD
         BRA     DVCL3
@@ -662,19 +713,10 @@ DVDIR2  LDX     DVDIR
         BEQ     DVDIR3
         LDB     #'A'
 DVDIR3  BSR     DVOUT
-        LDB     ,X              ; its blocks along the chain
-        CLR     DVTMP
-DVDIR4  INC     DVTMP
-        CMPB    #160
-        BHS     DVDIR5
-        LBSR    FATAT
-        LDB     ,X
-        CMPB    #$C1
-        BHS     DVDIR5
-        LDA     DVTMP
-        CMPA    #160
-        BLO     DVDIR4
-DVDIR5  LDB     DVTMP
+        LEAX    -13,X           ; its blocks along the chain
+        LBSR    CHKENT
+        LDB     #161
+        SUBB    DVTMP
         BSR     DVNUM
         BSR     DVCRLF
         PULS    B
@@ -747,6 +789,7 @@ DVKILL  LBSR    DVSCR
         TST     DVFS
         LBEQ    DVNF
         LBSR    FNDENT
+        LBSR    CHKENT          ; a damaged chain is never freed
         LDB     13,X
         CLR     ,X
         PSHS    B
@@ -760,6 +803,7 @@ DVNAME  LBSR    DVSCR
         LDA     DVOLDD
         DECA
         STA     DVDRV
+        LBSR    RDFAT1          ; the file renamed must be sound
         LDX     #P_FNAME
         STX     DVNAMP
         LBSR    DSCAN
@@ -772,6 +816,7 @@ DVNAME  LBSR    DVSCR
         TST     DVFS
         LBEQ    DVNF
         LBSR    FNDENT
+        LBSR    CHKENT
         LDY     #P_FNAME
         LDB     #11
 DVNAM1  LDA     ,Y+

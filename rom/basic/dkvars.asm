@@ -17,7 +17,8 @@ DO_NAME EQU     8               ; NAME DVOLD (drive DVOLDD-1) AS FNAME
 DO_DSKF EQU     9               ; DSKF: the free blocks into A
 DO_INI  EQU     10              ; DSKINI
 DO_ROOM EQU     11              ; SAVE: room for TEMP5 bytes and an entry?
-DO_COUNT EQU    12
+DO_CHAIN EQU    12              ; LOAD: the chain from block A in [ZFAT] sound?
+DO_COUNT EQU    13
 
 E_DF    EQU     23              ; Disk full
 E_WP    EQU     24              ; Disk write-protected

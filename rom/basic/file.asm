@@ -13,8 +13,9 @@
 * The whole file is put together in free memory before it goes out, and
 * an ASCII file read in before its lines are entered.
 * "CASS:NAME" (or a name alone) names the tape, "0:NAME" to "3:NAME" a
-* disk drive, "" the disk in drive 0 when it holds a file of the kind
-* (to be run, a boot sector alone will do), else the tape; RUN "" of
+* disk drive, "" the default device: in basic128.m7 the disk in drive 0
+* when it holds a file of the kind (to be run, a boot sector alone will
+* do), else the tape; in basic.m7 the tape (device.asm); RUN "" of
 * machine code loads and runs it as LOADM "",,R.
 * LOAD, RUN, MERGE and LOADM read files of the machine's DOS layout
 * through the disk ROM's public entries (the allocation table,
@@ -22,7 +23,10 @@
 * full one), and SAVE and SAVEM write them: the data into the lowest free
 * blocks, then the table, then the directory's first free entry, so a
 * write cut short leaves no entry pointing at blocks half written. A name
-* already on the disk is refused (error 5), never replaced.
+* already on the disk is refused (error 5), never replaced. A file's
+* chain is walked in the table before a byte of it is read (page 1's
+* DO_CHAIN), so a damaged disk stops a load with Device I/O error,
+* nothing loaded.
 
 K7_OPEN EQU     $01
 K7_READ EQU     $02
@@ -392,7 +396,8 @@ SAVM2   LDA     ,Y+
 * ---- LOAD, RUN "name", MERGE -----------------------------------------
 * Finds the file's header: the first file of the type TEMP4 asks, or the
 * one named. "" alone takes it from the disk in drive 0 when that holds
-* one, else from the tape, as the monitor's own loads do.
+* one, else from the tape, as the monitor's own loads do; in the image
+* whose default device is the tape (DKDEFLT 0) always from the tape.
 FINDF   LDD     STRBOT
         STD     FLIMIT
         LDA     FANY
@@ -400,6 +405,8 @@ FINDF   LDD     STRBOT
         BNE     FINDF0
         TST     FDISK
         BNE     FINDF0
+        LDA     #DKDEFLT        ; the tape's image never looks at a disk
+        BEQ     FINDF0
         LBSR    DKPROBE
 FINDF0  TST     FDISK
         LBNE    DKFIND
@@ -690,10 +697,14 @@ DKFN1   BSR     DKDRIVE
         LDA     11,X
         CMPA    TEMP4
         BNE     DKNF
-        LDA     ZBLK
-        STA     DKBLKN
+        LDA     ZTDS            ; at most 255 bytes in the last sector
+        BNE     DKERR
         LDA     ZTDS+1
         STA     DKLSTN
+        LDA     ZBLK            ; its chain sound before a byte is taken
+        STA     DKBLKN
+        LDB     #DO_CHAIN       ; (page 1's walk, dkdata.asm)
+        JSR     DKDO
         BSR     DKBLOCK
         CLR     DKLEFT
         RTS

@@ -129,8 +129,9 @@ GC10    LDX     GCDSC
         STD     GCTOP
         STD     1,X
         LDY     GCTOP
-        LDB     ,X
-        LEAY    B,Y
+        LDB     ,X              ; (a length, 0-255: never a signed B,Y)
+        CLRA
+        LEAY    D,Y
         LDA     ,X
 GC11    LDB     ,-U
         STB     ,-Y
@@ -503,8 +504,9 @@ SUBS2   LDB     TEMP5+1
         JSR     STRNEW          ; (the argument may move)
         LDY     TEMP4
         LDY     1,Y
-        LDB     TEMP5
-        LEAY    B,Y
+        LDB     TEMP5           ; (0-254: unsigned)
+        CLRA
+        LEAY    D,Y
         LDB     TEMP5+1
         PSHS    X,B
         TSTB
@@ -554,8 +556,9 @@ FNIN2   LDA     ,X
         CMPA    ,Y
         BLO     FNIN0           ; what is left is shorter
         LDU     1,X
-        LDB     TEMP6
-        LEAU    B,U
+        LDB     TEMP6           ; (0-254: unsigned)
+        CLRA
+        LEAU    D,U
         LDX     1,Y
         LDB     ,Y
         BEQ     FNIN5

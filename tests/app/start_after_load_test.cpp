@@ -108,16 +108,16 @@ TEST_F(StartAfterLoadTest, WithTheSettingOffTheMachineWaitsAtItsPrompt)
     EXPECT_FALSE(screen_has("SHOW-CASE")) << screen_text();
 }
 
-// The program directory holds the free BASIC under both names, as the
-// build ships it; the cartridge leaves the machine with the test, so the
-// others run on the bare monitor as before.
+// The program directory holds the free BASIC's two images under their
+// names, as the build ships them; the cartridge leaves the machine with
+// the test, so the others run on the bare monitor as before.
 class CommandUnderBasicTest : public StartAfterLoadTest {
 protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(StartAfterLoadTest::SetUp());
-        for (const char *name : { "memo7/basic.m7", "memo7/basic128.m7" })
-            fs::copy_file(TO7_BASIC_IMAGE, dir.file(name));
+        fs::copy_file(TO7_BASIC_IMAGE, dir.file("memo7/basic.m7"));
+        fs::copy_file(TO7_BASIC128_IMAGE, dir.file("memo7/basic128.m7"));
         settings.start_after_load = 0;
     }
     void TearDown() override

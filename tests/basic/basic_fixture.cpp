@@ -10,6 +10,7 @@
 namespace {
 
 std::map<std::string, int32_t> basic_symbols;
+std::string plugged;            // the image in the cartridge slot
 
 }  // namespace
 
@@ -27,11 +28,27 @@ void BasicTest::SetUpTestSuite() {
     ASSERT_EQ(chdir(saved), 0);
     ASSERT_TRUE(loaded) << to7_error_text;
     ASSERT_TRUE(to7_load_cartridge(TO7_BASIC_IMAGE)) << to7_error_text;
+    plugged = TO7_BASIC_IMAGE;
 }
 
 void BasicTest::SetUp() {
     ASSERT_FALSE(basic_symbols.empty()) << "no symbols in " << TO7_BASIC_SYMBOLS;
+    if (plugged != TO7_BASIC_IMAGE) {
+        ASSERT_TRUE(to7_load_cartridge(TO7_BASIC_IMAGE)) << to7_error_text;
+        plugged = TO7_BASIC_IMAGE;
+    }
     RomTest::SetUp();
+    prompts_ = 0;
+    ASSERT_TRUE(wait_ready(5)) << screen();
+}
+
+void BasicTest::plug_basic(const char *image) {
+    ASSERT_TRUE(to7_load_cartridge(image)) << to7_error_text;
+    plugged = image;
+    // As SetUp starts: the monitor's first second before any key.
+    to7_release_all_inputs();
+    to7_cold_reset();
+    run_frames(50);
     prompts_ = 0;
     ASSERT_TRUE(wait_ready(5)) << screen();
 }

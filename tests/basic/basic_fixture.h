@@ -2,7 +2,8 @@
 // headless, cold-reset for every test. Lines are typed at the BASIC's
 // prompt key by key; the screen's text is read back from the picture
 // (rom_screen.h) with the BASIC's own cursor taken into account. The
-// interpreter's variables are found by name in its symbol table.
+// interpreter's variables are found by name in its symbol table, which
+// serves both images (the tape's and the disk's: one layout).
 #pragma once
 
 #include "tests/rom/rom_fixture.h"
@@ -15,6 +16,11 @@ protected:
     static void SetUpTestSuite();
     // Cold reset, then frames until the prompt waits for a line.
     void SetUp() override;
+
+    // Plugs in the other image of the BASIC (TO7_BASIC128_IMAGE, whose ""
+    // is drive 0, or TO7_BASIC_IMAGE, whose "" is the tape), cold-resets
+    // and waits for its prompt. Each test starts under TO7_BASIC_IMAGE.
+    void plug_basic(const char *image);
 
     int32_t bsym(const std::string &name) const;
     uint16_t peek16(int32_t address) const { return uint16_t(peek(address) << 8 | peek(address + 1)); }

@@ -1,6 +1,7 @@
 // Files of data on tape: OPEN "O" and PRINT # write a data file (type 1,
 // ASCII) in the tape's blocks, read back here by the tape library; a
-// file written here is read by OPEN "I", INPUT #, LINE INPUT # and EOF;
+// file written here is read by OPEN "I", INPUT #, LINE INPUT # (lines up
+// to 255 characters, on a disk too) and EOF;
 // SKIPF winds past a file; a tape that may not be written and the
 // devices and modes a tape cannot serve are refused.
 #include "tests/basic/basic_fixture.h"
@@ -10,6 +11,7 @@
 
 #include "tests/support/full_disk.h"
 #include "tools/to7-k7/k7.h"
+#include "tools/to7-sap/sapfs.h"
 
 namespace {
 
@@ -111,6 +113,41 @@ TEST_F(BasicDataFiles, InputHashReadsAFileWrittenByAnotherProgram) {
     to7_cassette_seek(0);
     EXPECT_EQ(run("RUN"), "Device I/O error in 10\n");
     EXPECT_EQ(run("CLOSE:PRINT EOF(1)"), "Device I/O error\n");
+}
+
+// LINE INPUT # takes a file's line whole up to a string's 255 characters
+// (the rest of a longer one passed over to its CR), from the tape and
+// from a disk alike; INPUT #'s own lines stay the typed line's size.
+TEST_F(BasicDataFiles, LineInputHashTakesLinesUpToAStringsLength) {
+    const int LENGTHS[] = { 96, 97, 200, 255, 300 };
+    std::string text, expected;
+    for (int n : LENGTHS) {
+        std::string line;
+        for (int i = 0; i < n; i++) line += char('A' + i % 26);
+        text += line + "\r\n";
+        std::string kept = line.substr(0, 255);
+        expected += " " + std::to_string(kept.size()) + " " + kept.substr(kept.size() - 3) + "\n";
+    }
+    text += "END\r\n";
+    expected += "END\n";
+    std::vector<uint8_t> tape;
+    std::string error;
+    ASSERT_TRUE(k7_append_file(tape, data_file("LONG", text), error)) << error;
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "LONG.DAT", std::vector<uint8_t>(text.begin(), text.end()), SAPFS_TYPE_DATA,
+                        SAPFS_FLAG_ASCII), "");
+    ASSERT_EQ(sapfs_save(dir_.file("long.sap").c_str(), disk, false), "");
+    for (const char *device : { "CASS:", "0:" }) {
+        SCOPED_TRACE(device);
+        insert(tape);
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("long.sap").c_str())) << to7_error_text;
+        // (Room for such strings: the string space CLEAR gives.)
+        enter({ "NEW", std::string("10 CLEAR 1000:OPEN \"I\",#1,\"") + device + "LONG\"",
+                "20 FOR I=1 TO 5:LINE INPUT #1,A$:PRINT LEN(A$);RIGHT$(A$,3):NEXT",
+                "30 LINE INPUT #1,A$:PRINT A$:CLOSE" });
+        EXPECT_EQ(run("RUN"), expected);
+        to7_disk_eject(0);
+    }
 }
 
 TEST_F(BasicDataFiles, WhatATapeCannotServeIsRefused) {

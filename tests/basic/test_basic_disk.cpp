@@ -325,8 +325,9 @@ TEST_F(BasicDisk, PageOneNamesThePlacesPageZeroHas) {
 
 // A disk's AUTO.BAT as the disks of the machine's family have it: BANK 2,
 // CLEAR ,&H7FFF, then the loader's own work (here a POKE), run at a cold
-// start to its end.
+// start to its end by the disk's image of the BASIC.
 TEST_F(BasicDisk, AnAutoBatThatSaysBankTwoRuns) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     const std::string body =
         std::string("\x00\x09\x00\x0A\xFF\xBB\x20\x32\x00", 9) +
         std::string("\x00\x0E\x00\x14\xAE\x20\x2C\x26\x48\x37\x46\x46\x46\x00", 14) +

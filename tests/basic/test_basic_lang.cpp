@@ -141,6 +141,12 @@ TEST_F(BasicLang, StringSpaceIsCollectedUnderPressure) {
             "50 T$=S$((I%+1) MOD 5)+\"!\"", "60 NEXT", "70 PRINT LEFT$(S$(0),3);RIGHT$(S$(0),4);LEN(S$(4))",
             "80 PRINT FRE(\"\")>0" },
           "RUN", "AAA 200 44\n-1\n" },
+        // Past 127 characters a string's length and the cuts' starts are
+        // no signed offsets, in the collection's moves as in the cuts.
+        { "strings of over 127 characters, collected, cut and searched",
+          { "10 CLEAR 1500", "20 FOR I%=1 TO 20:A$=STRING$(197,\"A\")+\"XYZ\":B$=STRING$(150,66):C$=A$+\"\":NEXT",
+            "30 PRINT LEN(A$);RIGHT$(A$,3);MID$(A$,198,2);INSTR(A$,\"XYZ\");RIGHT$(B$,2);RIGHT$(C$,3)" },
+          "RUN", " 200 XYZXY 198 BBXYZ\n" },
     });
 }
 

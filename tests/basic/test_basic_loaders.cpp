@@ -2,11 +2,14 @@
 // loader and whose second is machine code, both written here in the
 // tape's block format, started with the program's start command RUN""
 // as the front-ends type it; the loader CLEARs memory above its code,
-// LOADMs the next file and EXECs it, and the machine code runs. A disk
-// in drive 0 holding a tokenized AUTO.BAT runs it at a cold start, unless
-// its boot sector takes the machine first. Every start command the
-// front-ends type runs every shape of software: the loader tape, a tape or
-// a disk of machine code alone, a disk whose loader is no AUTO.BAT.
+// LOADMs the next file and EXECs it, and the machine code runs. Under
+// the disk image (basic128.m7) a disk in drive 0 holding a tokenized
+// AUTO.BAT runs it at a cold start, unless its boot sector takes the
+// machine first. Every start command the front-ends type runs every
+// shape of software under the image they run it under: the loader tape,
+// a tape or a disk of machine code alone, a disk whose loader is no
+// AUTO.BAT. Under the tape's image (basic.m7) "" is always the tape's,
+// whatever disk was left in drive 0.
 #include "tests/basic/basic_fixture.h"
 
 #include <algorithm>
@@ -87,6 +90,7 @@ TEST_F(BasicLoaders, RunStartsATapesBasicLoaderWhichRunsItsMachineCode) {
 }
 
 TEST_F(BasicLoaders, AColdStartRunsTheDisksAutoBat) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     ASSERT_NO_FATAL_FAILURE(insert_auto_disk());
     ASSERT_TRUE(cold_start_until(0x7F00, 90)) << screen();
     run_frames(25);
@@ -97,6 +101,7 @@ TEST_F(BasicLoaders, AColdStartRunsTheDisksAutoBat) {
 }
 
 TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     // The disk put in after the start, as a front-end's Load item does,
     // then its start command typed.
     ASSERT_NO_FATAL_FAILURE(insert_auto_disk());
@@ -110,6 +115,7 @@ TEST_F(BasicLoaders, RunQuoteQuoteRunsAutoBatWhenADiskHoldsIt) {
 }
 
 TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "OTHER.BAS", basic_tokenized({ { 10, "\xAA &H7F00,90" } }), 0, 0), "");
     ASSERT_EQ(sapfs_save(dir_.file("other.sap").c_str(), disk, false), "");
@@ -120,6 +126,7 @@ TEST_F(BasicLoaders, ADiskWithoutAutoBatStartsAtThePrompt) {
 }
 
 TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     // The boot code leaves its own mark and holds the machine.
     AsmResult code = asm6809_assemble(
         "        ORG     $6200\n"
@@ -138,7 +145,9 @@ TEST_F(BasicLoaders, ABootSectorComesBeforeAutoBat) {
 // Every start command the front-ends type, on each shape real software
 // comes in: a tape led by a BASIC loader, a tape of machine code alone, a
 // disk of machine code alone (the shipped demo's shape), a disk whose
-// BASIC loader is no AUTO.BAT and a disk that only boots. "" alone takes
+// BASIC loader is no AUTO.BAT and a disk that only boots. Tapes run under
+// both images (the front-ends type the "" forms to the tape's, the CASS:
+// forms to the disk's), disks under the disk's. There "" alone takes
 // drive 0's first program when the disk holds one (to be run, its boot
 // sector when it holds none), else the tape's next; RUN"" and LOAD"",,R
 // of machine code load and run it as LOADM"",,R does, as the monitor's
@@ -190,14 +199,18 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
         { "disk with a BASIC loader", "loader.sap", true },
         { "disk with a boot sector",  "boot.sap",   true },
     };
+    for (const char *image : { TO7_BASIC_IMAGE, TO7_BASIC128_IMAGE }) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(image));
+    const bool disk_image = image == std::string(TO7_BASIC128_IMAGE);
     for (const Medium &m : MEDIA) {
         for (const char *command : TAPE_COMMANDS) {
-            // A disk is started with the commands of a disk; LOADM"",,R
-            // of the loader disk takes its machine code straight away.
-            if (m.disk && std::find(std::begin(DISK_COMMANDS), std::end(DISK_COMMANDS), command)
-                              == std::end(DISK_COMMANDS))
+            // A disk is started with the commands of a disk, under the
+            // disk's image; LOADM"",,R of the loader disk takes its
+            // machine code straight away.
+            if (m.disk && (!disk_image || std::find(std::begin(DISK_COMMANDS), std::end(DISK_COMMANDS), command)
+                                              == std::end(DISK_COMMANDS)))
                 continue;
-            SCOPED_TRACE(std::string(m.name) + ": " + command);
+            SCOPED_TRACE(std::string(image) + ", " + m.name + ": " + command);
             // The medium put in after the start, as the front-ends' Load
             // items do (a soft reset, no cold start to boot a disk).
             to7_disk_eject(0);
@@ -223,6 +236,74 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
             EXPECT_TRUE(screen_has("GAME ON")) << screen();
         }
     }
+    }
+}
+
+// A disk left in drive 0 (an AUTO.BAT and machine code on it) and a tape
+// put in after it, as the front-ends' Load items leave them: under the
+// tape's image RUN"", LOAD"",,R and LOADM"",,R take the tape's file and a
+// cold start shows the prompt; under the disk's image they take the
+// disk's. Each file leaves its own mark; the disk is never written.
+TEST_F(BasicLoaders, TheEmptyNameIsTheImagesDefaultDevice) {
+    const uint8_t TAPE_MARK = 0x11, DISK_MARK = 0x22;
+    auto poker = [](uint8_t mark) { return basic_tokenized({ { 10, "\xAA &H7F00," + std::to_string(mark) } }); };
+    // Machine code: the mark stored, then a hold, as a game's loop.
+    auto code = [](uint8_t mark, std::vector<uint8_t> &file) {
+        AsmResult r = asm6809_assemble("        ORG     $8000\n        LDA     #" + std::to_string(mark)
+                                       + "\n        STA     $7F00\nHOLD    BRA     HOLD\n");
+        ASSERT_TRUE(r.ok) << r.errors.front();
+        std::string error;
+        ASSERT_TRUE(k7_machine_code({ { r.origin, r.bytes } }, r.origin, file, error)) << error;
+    };
+    K7File prog{ "TAPEPROG", "BAS", K7_TYPE_BASIC, 0, poker(TAPE_MARK) };
+    K7File machine{ "TAPECODE", "BIN", K7_TYPE_MACHINE, 0, {} };
+    ASSERT_NO_FATAL_FAILURE(code(TAPE_MARK, machine.data));
+    std::vector<uint8_t> prog_tape, code_tape, disk_code;
+    ASSERT_NO_FATAL_FAILURE(make_tape({ prog }, prog_tape));
+    ASSERT_NO_FATAL_FAILURE(make_tape({ machine }, code_tape));
+    dir_.write("prog.k7", prog_tape);
+    dir_.write("code.k7", code_tape);
+
+    ASSERT_NO_FATAL_FAILURE(code(DISK_MARK, disk_code));
+    SapDisk disk = sapfs_format();
+    ASSERT_EQ(sapfs_add(&disk, "AUTO.BAT", poker(DISK_MARK), 0, 0), "");
+    ASSERT_EQ(sapfs_add(&disk, "DISKCODE.BIN", disk_code, 2, 0), "");
+    ASSERT_EQ(sapfs_save(dir_.file("left.sap").c_str(), disk, false), "");
+    auto disk_bytes = [&] {
+        std::ifstream in(dir_.file("left.sap"), std::ios::binary);
+        return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    };
+    const std::vector<uint8_t> disk_before = disk_bytes();
+
+    const struct { const char *image; const char *command; const char *tape; uint8_t mark; } CASES[] = {
+        { TO7_BASIC_IMAGE,    "RUN\"\"",       "prog.k7", TAPE_MARK },
+        { TO7_BASIC_IMAGE,    "LOAD\"\",,R",   "prog.k7", TAPE_MARK },
+        { TO7_BASIC_IMAGE,    "LOADM\"\",,R",  "code.k7", TAPE_MARK },
+        { TO7_BASIC128_IMAGE, "RUN\"\"",       "prog.k7", DISK_MARK },
+        { TO7_BASIC128_IMAGE, "LOAD\"\",,R",   "prog.k7", DISK_MARK },
+        { TO7_BASIC128_IMAGE, "LOADM\"\",,R",  "code.k7", DISK_MARK },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(std::string(c.image) + ": " + c.command);
+        ASSERT_NO_FATAL_FAILURE(plug_basic(c.image));
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("left.sap").c_str())) << to7_error_text;
+        ASSERT_TRUE(to7_cassette_load(dir_.file(c.tape).c_str())) << to7_error_text;
+        to7_cassette_seek(0);
+        poke(0x7F00, 0);
+        type_text(std::string(c.command) + "\n");
+        for (int frame = 0; frame < 50 * 30 && peek(0x7F00) == 0; frame++)
+            run_frames(1);
+        EXPECT_EQ(peek(0x7F00), c.mark) << screen();
+    }
+    // A cold start with the disk still in: the disk's image runs its
+    // AUTO.BAT, the tape's shows the prompt.
+    for (const char *image : { TO7_BASIC_IMAGE, TO7_BASIC128_IMAGE }) {
+        SCOPED_TRACE(std::string(image) + ": cold start");
+        ASSERT_NO_FATAL_FAILURE(plug_basic(image));
+        ASSERT_TRUE(to7_disk_load(0, dir_.file("left.sap").c_str())) << to7_error_text;
+        EXPECT_EQ(cold_start_until(0x7F00, DISK_MARK), image == std::string(TO7_BASIC128_IMAGE)) << screen();
+    }
+    EXPECT_EQ(disk_bytes(), disk_before);
 }
 
 // "" alone never takes a disk that holds nothing of the kind asked, nor
@@ -230,6 +311,7 @@ TEST_F(BasicLoaders, EveryStartCommandRunsEveryShapeOfSoftware) {
 // disk named by "0:" answers that no such file is there, the program in
 // memory kept.
 TEST_F(BasicLoaders, AnEmptyNameOnADiskWithoutThatKindOfFile) {
+    ASSERT_NO_FATAL_FAILURE(plug_basic(TO7_BASIC128_IMAGE));
     SapDisk disk = sapfs_format();
     ASSERT_EQ(sapfs_add(&disk, "NOTES.TXT", std::vector<uint8_t>(10, 'A'), 3, 0xFF), "");
     AsmResult code = asm6809_assemble(

@@ -394,7 +394,8 @@ TEST_F(DiskRomTest, EveryStatusHasItsOwnMessage)
 // ---- Failures -------------------------------------------------------------
 
 enum class Damage { NONE, CRC_IN_PROGRAM, CUT_BEFORE_DIRECTORY, EMPTY_DRIVE, CHAIN_LOOP,
-                    NO_END_RECORD, LOADS_OVER_MONITOR, BASIC_FILE, BAD_FIRST_BLOCK };
+                    CHAIN_INTO_DIRECTORY, LAST_NINE_SECTORS, NO_END_RECORD, LOADS_OVER_MONITOR,
+                    BASIC_FILE, BAD_FIRST_BLOCK };
 
 TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
 {
@@ -406,6 +407,8 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
         { "empty drive, load",    Damage::EMPTY_DRIVE,          ENTRY_LOAD_NAME,  0x10, "No disk in drive 0" },
         { "name not on the disk", Damage::NONE,                 -1,               0x20, "File not found on the disk" },
         { "chain loops",          Damage::CHAIN_LOOP,           ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
+        { "chain to the directory", Damage::CHAIN_INTO_DIRECTORY, ENTRY_LOAD_NAME, 0x22, "Damaged disk file" },
+        { "last block of 9",      Damage::LAST_NINE_SECTORS,    ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
         { "no end record",        Damage::NO_END_RECORD,        ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
         { "bad first block",      Damage::BAD_FIRST_BLOCK,      ENTRY_LOAD_NAME,  0x22, "Damaged disk file" },
         { "loads into page zero", Damage::LOADS_OVER_MONITOR,   ENTRY_LOAD_NAME,  0x23, "Load address not allowed" },
@@ -428,6 +431,17 @@ TEST_F(DiskRomTest, DamagedDisksAndWrongFilesGiveTheirMessage)
             disk = disk_with({ { "PROG.BIN", looping_file() } });
             ASSERT_EQ(sapfs_read_sector(disk, 20, 2, sector), SAP_RECORD_OK);
             sector[1] = 0x00;
+            sapfs_write_sector(&disk, 20, 2, sector);
+            break;
+        case Damage::CHAIN_INTO_DIRECTORY:           // block 0's next on track 20
+        case Damage::LAST_NINE_SECTORS:              // block 1 the last, of 9 sectors
+            disk = disk_with({ { "PROG.BIN", looping_file() } });
+            ASSERT_EQ(sapfs_read_sector(disk, 20, 2, sector), SAP_RECORD_OK);
+            ASSERT_EQ(sector[1], 1);
+            if (c.damage == Damage::CHAIN_INTO_DIRECTORY)
+                sector[1] = 40;
+            else
+                sector[2] = 0xC9;
             sapfs_write_sector(&disk, 20, 2, sector);
             break;
         case Damage::NO_END_RECORD:

@@ -85,16 +85,23 @@ TEST_F(WebSession, TheDemoMediaStartTheShowcaseAsTheCommandLineStartsThem)
 }
 
 // The ROM folder's BASIC is in the cartridge slot under every tape and
-// disk: a cartridge opened takes its place, the next tape brings it back.
+// its disk image under every disk: a cartridge opened takes its place,
+// the next tape brings it back.
 TEST_F(WebSession, TheRomFoldersBasicRunsUnderEveryMedium)
 {
     std::vector<uint8_t> basic = file_bytes(dist("memo7/basic.m7"));
+    std::vector<uint8_t> basic128 = file_bytes(dist("memo7/basic128.m7"));
     if (basic.empty())
         GTEST_SKIP() << "built without the free BASIC";
-    auto basic_in = [&] {
-        return to7_mem.cart_pages == int32_t(basic.size() / 16384)
-               && std::equal(basic.begin(), basic.begin() + 16384, to7_mem.cart[0]);
+    auto image_in = [&](const std::vector<uint8_t> &image) {
+        return to7_mem.cart_pages == int32_t(image.size() / 16384)
+               && std::equal(image.begin(), image.begin() + 16384, to7_mem.cart[0]);
     };
+    auto basic_in = [&] { return image_in(basic); };
+    ASSERT_NE(basic, basic128);
+    ASSERT_EQ(open_bytes("demo.sap", file_bytes(dist("disk/demo.sap"))), 0) << web_error();
+    EXPECT_TRUE(image_in(basic128));
+    ASSERT_EQ(open_bytes("demo.k7", file_bytes(dist("k7/demo.k7"))), 0) << web_error();
     EXPECT_TRUE(basic_in());
     std::vector<uint8_t> cartridge(4096, 0x12);
     cartridge[40] = 0x20;

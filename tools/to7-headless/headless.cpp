@@ -62,9 +62,11 @@ struct HeadlessOptions {
     }
 };
 
-// The cartridge the ROM directory offers, as the program's start-up
-// finds it below its shipped files.
+// The cartridges the ROM directory offers, as the program finds them
+// below its shipped files: the BASIC whose "" is the tape, and the one
+// whose "" is drive 0, which a disk given without a tape runs under.
 constexpr const char HEADLESS_BASIC[] = "memo7/basic.m7";
+constexpr const char HEADLESS_BASIC128[] = "memo7/basic128.m7";
 
 // Exit statuses beyond 0 (ran through), 1 (could not run) and 2 (usage).
 constexpr int EXIT_STOPPED = 3;        // a breakpoint, watchpoint or catch stopped it
@@ -183,7 +185,7 @@ struct OptionEntry {
 const OptionEntry OPTIONS[] = {
     /* name         argument                   apply         help */
     { "--rom-dir",  "DIR",                     set_rom_dir,  "directory holding to770.rom and cd90-640.rom (default: the install's, else .)" },
-    { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in (default: the ROM directory's memo7/basic.m7)" },
+    { "--cart",     "FILE",                    set_cart,     "cartridge image to plug in (default: the ROM directory's memo7/basic.m7, basic128.m7 for disks alone)" },
     { "--no-cart",  nullptr,                   set_bare,     "plug in no cartridge: the monitor alone" },
     { "--frames",   "N",                       set_frames,   "frames to run (default 50)" },
     { "--key",      "FRAME:INDEX:DOWN_FRAMES", add_key,      "press key INDEX (0-80) at FRAME for DOWN_FRAMES frames; repeatable" },
@@ -423,6 +425,9 @@ int headless_run(const HeadlessOptions &options)
     // The BASIC is plugged in as the program plugs it in; a broken image
     // there is said and the machine runs on the monitor alone.
     std::string basic = options.rom_dir + "/" + HEADLESS_BASIC;
+    std::string basic128 = options.rom_dir + "/" + HEADLESS_BASIC128;
+    if (options.cassette.empty() && !options.disks.empty() && access(basic128.c_str(), F_OK) == 0)
+        basic = basic128;
     if (options.cartridge.empty() && !options.bare && access(basic.c_str(), F_OK) == 0
         && !to7_load_cartridge(basic.c_str()))
         std::fprintf(stderr, "to7-headless: %s (%s), running without a cartridge\n",
