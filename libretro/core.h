@@ -92,7 +92,7 @@ struct CoreKeptGame {
 std::unique_ptr<CoreKeptGame> core_keep_game(void);
 bool core_bring_back_game(const CoreKeptGame &kept);
 
-// The free ROMs built into the core (core_roms.cpp, generated).
+// The free ROMs built into the core (<core>_roms.cpp, generated).
 extern const uint8_t CORE_SYSTEM_ROM[];
 extern const size_t CORE_SYSTEM_ROM_SIZE;
 extern const uint8_t CORE_DISK_ROM[];
