@@ -40,7 +40,6 @@ struct Settings {
     int32_t dpad_cursor_keys;       // 1: the d-pad works the cursor keys, 0: the joystick
     int32_t show_shift_indicators;  // L/R shift indicators shown
     int32_t show_fps;               // fps display shown
-    int32_t clock_applied;          // clock last handed to the device
     int32_t sound_on;               // sound played
     int32_t frame_skip;             // frames skipped between shown frames, 0 to 25
     int32_t autofire_on;            // auto-fire switched on

@@ -16,7 +16,7 @@
 #endif
 
 int master_volume = 50;
-int hw_clock_mhz = HOST_CLOCK_START_MHZ;
+static int hw_clock_mhz = HOST_CLOCK_START_MHZ;
 
 // ---- Volume --------------------------------------------------------------
 
@@ -231,3 +231,5 @@ void host_set_clock(int mhz)
     if (host_clock_mapped())
         clock_write(mhz);
 }
+
+int host_clock_mhz(void) { return hw_clock_mhz; }

@@ -5,8 +5,8 @@
 //
 // The clock registers are reached through /dev/mem only in the handheld
 // build (-DTO7_HANDHELD=ON) and only once /proc/cpuinfo names the
-// handheld's chip; elsewhere the clock calls keep hw_clock_mhz and touch
-// no device. Where no mixer opens (most desktops) the audio
+// handheld's chip; elsewhere the clock calls keep the clock applied and
+// touch no device. Where no mixer opens (most desktops) the audio
 // output scales its samples by master_volume instead.
 #pragma once
 
@@ -22,7 +22,6 @@ constexpr int HOST_CLOCK_MAX_MHZ = setting_row(SETTING_CPU_CLOCK).high;
 constexpr int HOST_CLOCK_START_MHZ = setting_row(SETTING_CPU_CLOCK).on_handheld;
 
 extern int master_volume;       // 0 to 100, starts at 50
-extern int hw_clock_mhz;        // the clock the registers were last set to
 
 void host_volume_up(void);
 void host_volume_down(void);
@@ -64,7 +63,13 @@ bool host_cpuinfo_file_names_handheld(const char *path);
 // Maps the registers, in the handheld build and on the handheld's chip
 // only; elsewhere, and when anything fails, nothing is mapped.
 void host_clock_open(void);
+// Takes a clock within the chip's limits that differs from the one
+// applied (anything else is ignored) and writes the registers when mapped.
 void host_set_clock(int mhz);
+// The clock last applied, HOST_CLOCK_START_MHZ until one is: what the
+// registers hold on the handheld, and the one record of the clock
+// everywhere (the fps text shows it).
+int  host_clock_mhz(void);
 void host_clock_close(void);
 // True while the register blocks are mapped (never off the handheld).
 bool host_clock_mapped(void);

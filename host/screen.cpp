@@ -9,6 +9,7 @@
 // scales the canvas into it by a whole factor through a colour table, so
 // SDL has nothing left to convert, and menus, overlays and the virtual
 // keyboard grow with the picture.
+#include "host/device.h"
 #include "host/host.h"
 
 #include "host/platform.h"
@@ -515,7 +516,7 @@ static void present_overlays(void)
         // desktop has no clock of ours to show, only the rate.
         char text[32];
         if (platform_is_handheld())
-            snprintf(text, sizeof text, "%03d %3d", int(settings.clock_applied), fps_shown);
+            snprintf(text, sizeof text, "%03d %3d", host_clock_mhz(), fps_shown);
         else
             snprintf(text, sizeof text, "%3d fps", fps_shown);
         host_draw_text_opaque(0, 0, text, 0xFFFF, 0);

@@ -4,6 +4,8 @@
 // samples at the machine's own 22,050 Hz, as one batch. States go through
 // the machine's in-memory snapshot, checked exactly as a state file is,
 // so the front-end's save states, rewind and run-ahead cost no file.
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 #include "base/version.h"
@@ -17,6 +19,7 @@ retro_input_state_t core_input_state;
 
 namespace {
 
+retro_log_printf_t log_printf;
 retro_video_refresh_t video_refresh;
 retro_audio_sample_t audio_sample;
 retro_audio_sample_batch_t audio_batch;
@@ -73,6 +76,19 @@ void end_game(void)
 
 }  // namespace
 
+void core_log(retro_log_level level, const char *format, ...)
+{
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+    if (log_printf)
+        log_printf(level, "%s\n", line);
+    else
+        std::fprintf(stderr, "to7_libretro: %s\n", line);
+}
+
 // ---- Set-up ----------------------------------------------------------------
 
 RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
@@ -80,6 +96,8 @@ RETRO_API unsigned retro_api_version(void) { return RETRO_API_VERSION; }
 RETRO_API void retro_set_environment(retro_environment_t cb)
 {
     core_environ = cb;
+    retro_log_callback log{};
+    log_printf = cb(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &log) ? log.log : nullptr;
     core_options_declare();
     core_declare_disk_control();
 }
@@ -157,8 +175,11 @@ bool start_game(const char *path)
 void resume_game(const CoreKeptGame &kept)
 {
     apply_options();
-    if (!core_load_roms())
+    if (!core_load_roms()) {
+        core_log(RETRO_LOG_ERROR, "the game before does not come back: the ROMs do not load (%s)",
+                 to7_error_text);
         return;
+    }
     to7_build_palette();
     if (core_bring_back_game(kept))
         game_loaded = true;

@@ -18,6 +18,11 @@ extern retro_environment_t core_environ;
 extern retro_input_poll_t core_input_poll;
 extern retro_input_state_t core_input_state;
 
+// A line for the front-end's log (its log interface; standard error when
+// it offers none), printf-style, the line end added: how the core says
+// what failed where the entry point that failed has no way to.
+void core_log(retro_log_level level, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
 // ---- Options (core_options.cpp) ------------------------------------------
 
 enum CoreRomSet { CORE_ROMS_AUTO, CORE_ROMS_BUILT_IN };
@@ -87,7 +92,7 @@ struct CoreKeptGame {
 std::unique_ptr<CoreKeptGame> core_keep_game(void);
 bool core_bring_back_game(const CoreKeptGame &kept);
 
-// The free ROMs built into the core (core_roms.cpp, generated).
+// The free ROMs built into the core (<core>_roms.cpp, generated).
 extern const uint8_t CORE_SYSTEM_ROM[];
 extern const size_t CORE_SYSTEM_ROM_SIZE;
 extern const uint8_t CORE_DISK_ROM[];

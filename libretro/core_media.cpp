@@ -122,20 +122,26 @@ bool insert_medium(const std::string &path)
 // in, its tape image for a tape (whose "" is the tape) and its disk image
 // for a disk (whose "" is drive 0); the BASIC option leaves the bare
 // monitor, which runs the media without one. A cartridge image that does
-// not load is passed over for the free one.
+// not load is passed over for the free one, and a free one that does not
+// leaves the bare monitor; the log says which.
 void plug_basic(MediaKind kind)
 {
     if (!core_options.basic_plugged)
         return;
     std::string own = core_options.rom_set == CORE_ROMS_AUTO
                           ? system_file(kind == MediaKind::DISK ? "basic128.m7" : "basic.m7") : "";
-    if (!own.empty() && access(own.c_str(), F_OK) == 0 && to7_load_cartridge(own.c_str()))
-        return;
+    if (!own.empty() && access(own.c_str(), F_OK) == 0) {
+        if (to7_load_cartridge(own.c_str()))
+            return;
+        core_log(RETRO_LOG_WARN, "%s does not load (%s); the built-in BASIC instead", own.c_str(),
+                 to7_error_text);
+    }
     bool disk = kind == MediaKind::DISK;
     const uint8_t *free_basic = disk ? CORE_BASIC128 : CORE_BASIC;
     size_t free_size = disk ? CORE_BASIC128_SIZE : CORE_BASIC_SIZE;
-    if (free_size > 0)
-        to7_load_cartridge_bytes(free_basic, free_size);
+    if (free_size > 0 && !to7_load_cartridge_bytes(free_basic, free_size))
+        core_log(RETRO_LOG_ERROR, "the built-in BASIC does not load (%s); the monitor runs without it",
+                 to7_error_text);
 }
 
 // A state from a cold-reset machine, so nothing the state does not hold
@@ -273,16 +279,27 @@ bool core_start_content(const char *path)
     return true;
 }
 
+// A state that no longer loads (its file changed or gone since the game
+// started) is no reason to lose the running game: the machine runs on
+// untouched and the log says why.
 void core_media_restart(void)
 {
+    if (content.kind == MediaKind::STATE && !to7_load_snapshot_zip(content.path.c_str())) {
+        core_log(RETRO_LOG_ERROR, "restart: the state %s does not load (%s); the game runs on",
+                 content.path.c_str(), to7_error_text);
+        return;
+    }
     core_input_reset();
     to7_release_all_inputs();
     to7_cold_reset();
     to7_cassette_seek(0);
-    if (content.kind == MediaKind::STATE)
-        to7_load_snapshot_zip(content.path.c_str());
-    else if (content.kind == MediaKind::TAPE || content.kind == MediaKind::DISK)
+    if (content.kind == MediaKind::STATE) {
+        if (!to7_load_snapshot_zip(content.path.c_str()))
+            core_log(RETRO_LOG_ERROR, "restart: the state %s does not load (%s); the machine starts bare",
+                     content.path.c_str(), to7_error_text);
+    } else if (content.kind == MediaKind::TAPE || content.kind == MediaKind::DISK) {
         core_type_text(START_COMMAND, START_TYPING_FRAME);
+    }
 }
 
 void core_media_reset(void)
@@ -309,21 +326,41 @@ std::unique_ptr<CoreKeptGame> core_keep_game(void)
     return kept;
 }
 
-// The media go back first: the state then finds them where they were.
+// The media go back first: the state then finds them where they were. A
+// medium whose file no longer loads leaves its drive empty and the log
+// saying so; when it is the image list's current one, the tray shows open
+// for the front-end to put one back.
 bool core_bring_back_game(const CoreKeptGame &kept)
 {
-    if (!kept.tape.empty() && to7_cassette_load(kept.tape.c_str()))
-        to7_cassette_place(uint64_t(kept.tape_at));
-    for (int d = 0; d < 4; d++)
-        if (!kept.disks[d].empty())
-            to7_disk_load(d, kept.disks[d].c_str());
-    if (!to7_load_snapshot_memory(kept.state.data(), kept.state.size()))
+    bool current_back = true;
+    const std::string current = kept.image_index < kept.image_paths.size()
+                                    ? kept.image_paths[kept.image_index] : std::string();
+    if (!kept.tape.empty()) {
+        if (to7_cassette_load(kept.tape.c_str())) {
+            to7_cassette_place(uint64_t(kept.tape_at));
+        } else {
+            core_log(RETRO_LOG_WARN, "the tape %s does not load again (%s); the deck stays empty",
+                     kept.tape.c_str(), to7_error_text);
+            current_back &= kept.tape != current;
+        }
+    }
+    for (int d = 0; d < 4; d++) {
+        if (kept.disks[d].empty() || to7_disk_load(d, kept.disks[d].c_str()))
+            continue;
+        core_log(RETRO_LOG_WARN, "the disk %s does not load again in drive %d (%s); the drive stays empty",
+                 kept.disks[d].c_str(), d, to7_error_text);
+        to7_disk_eject(d);
+        current_back &= !(d == 0 && kept.disks[d] == current);
+    }
+    if (!to7_load_snapshot_memory(kept.state.data(), kept.state.size())) {
+        core_log(RETRO_LOG_ERROR, "the game before does not come back (%s)", to7_error_text);
         return false;
+    }
     content.path = kept.content_path;
     content.kind = MediaKind(kept.content_kind);
     images.paths = kept.image_paths;
     images.index = kept.image_index;
-    images.ejected = kept.ejected;
+    images.ejected = kept.ejected || !current_back;
     return true;
 }
 

@@ -32,16 +32,27 @@ static void media_read_game_files(void)
     settings_read_current();
 }
 
+// The BASIC a medium needs did not load: the machine's reason names the
+// cartridge's file, or the failure would read as the medium's own.
+static bool media_basic_failed(int basic128)
+{
+    std::string text = std::string(to7_error_text) + " (" + settings_basic_file(basic128) + ")";
+    snprintf(to7_error_text, sizeof to7_error_text, "%s", text.c_str());
+    return false;
+}
+
 bool load_cassette_file(const char *path)
 {
     if (!to7_cassette_load(path))
         return false;
+    // Tapes run under the plain BASIC: a cold start with it when BASIC 128
+    // was in, a soft reset otherwise; both rewind the tape. Without that
+    // cartridge the program and its game carry on, the tape in the deck.
+    if (!settings_set_basic(0))
+        return media_basic_failed(0);
     media_set_game(path);
     settings.disk_mode = 0;
     media_read_game_files();
-    // Tapes run under the plain BASIC: a cold start with it when BASIC 128
-    // was in, a soft reset otherwise; both rewind the tape.
-    settings_set_basic(0);
     return true;
 }
 
@@ -49,11 +60,13 @@ bool load_disk_file(const char *path, int drive)
 {
     if (!to7_disk_load(drive, path))
         return false;
+    // Disks need BASIC 128, the one cartridge that knows the disk ROM;
+    // without it the program and its game carry on, the disk in the drive.
+    if (!settings_set_basic(1))
+        return media_basic_failed(1);
     media_set_game(path);
     settings.disk_mode = 1;
     media_read_game_files();
-    // Disks need BASIC 128, the one cartridge that knows the disk ROM.
-    settings_set_basic(1);
     return true;
 }
 

@@ -7,7 +7,10 @@
 #pragma once
 
 // Each returns true on success; a failure leaves the machine, the media in
-// it and the current game as they were, the reason in to7_error_text.
+// it and the current game as they were, the reason in to7_error_text. The
+// one exception: when the BASIC the medium needs does not load, the
+// medium is already in its deck or drive; the running program, its
+// cartridge and its game stay.
 bool load_cassette_file(const char *path);
 bool load_disk_file(const char *path, int drive);
 bool load_state_file(const char *path);

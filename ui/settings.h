@@ -65,8 +65,10 @@ bool settings_load_basic(int basic128);
 
 // Switches to BASIC 128 (1) or BASIC (0): another cartridge means a new
 // cartridge and a cold reset, the same one a soft reset; the cassette is
-// rewound either way.
-void settings_set_basic(int basic128);
+// rewound either way. False when the other cartridge does not load: the
+// one before it stays in, basic128_loaded unchanged, nothing reset or
+// rewound, to7_error_text saying why.
+bool settings_set_basic(int basic128);
 
 // On the desktop the menu offers the window's scale and fullscreen where
 // the handheld has its LR led and clock (false, the handheld's, at start).

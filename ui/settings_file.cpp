@@ -37,10 +37,7 @@ constexpr int SETTINGS_PATH_SIZE = 512;
 
 void settings_apply_clock(void)
 {
-    if (settings.cpu_clock_mhz != settings.clock_applied) {
-        host_set_clock(settings.cpu_clock_mhz);
-        settings.clock_applied = settings.cpu_clock_mhz;
-    }
+    host_set_clock(settings.cpu_clock_mhz);
 }
 
 // The machine keeps its own switch; a value read or edited here only
@@ -246,14 +243,18 @@ bool settings_load_basic(int basic128)
     return to7_load_cartridge(path.c_str());
 }
 
-void settings_set_basic(int basic128)
+bool settings_set_basic(int basic128)
 {
     if (basic128 == settings.basic128_loaded) {
         to7_soft_reset();
     } else {
+        // A cartridge that does not load leaves the one before it in; the
+        // program keeps running on it, unreset, and the choice stays.
+        if (!settings_load_basic(basic128))
+            return false;
         settings.basic128_loaded = basic128;
-        settings_load_basic(basic128);
         to7_cold_reset();
     }
     to7_cassette_seek(0);
+    return true;
 }

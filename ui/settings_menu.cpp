@@ -109,13 +109,20 @@ void settings_apply_window(void)
         settings.fullscreen = host_window_fullscreen();
 }
 
+static void settings_message(const char *text, MenuColour colour);
+
 // Every row with a menu line comes back from the copy, those of the
 // other build too (unchanged there); the volume, which has none, stays
 // as the mixer has it.
 static void settings_apply(void)
 {
-    if (menu_copy.basic128_loaded != settings.basic128_loaded)
-        settings_set_basic(menu_copy.basic128_loaded);
+    // A BASIC that does not load leaves the machine on its cartridge, and
+    // the choice shown goes back to that one.
+    if (menu_copy.basic128_loaded != settings.basic128_loaded
+        && !settings_set_basic(menu_copy.basic128_loaded)) {
+        menu_copy.basic128_loaded = settings.basic128_loaded;
+        settings_message("Can't load BASIC !", MENU_COLOUR_FAILURE);
+    }
     joystick_player = menu_joystick;
     for (const SettingRow &row : SETTING_ROWS)
         if (row.line >= 0)

@@ -15,6 +15,7 @@
 // machine-state file, the frames run from it instead of the prompt (the
 // show-case of the demo tape, tests/fixtures/headless/tape.sta, moves).
 #include "controls/pad.h"
+#include "host/device.h"
 #include "host/host.h"
 #include "host/platform.h"
 #include "machine/to7.h"
@@ -59,7 +60,7 @@ int main(int argc, char **argv)
     to7_build_palette();
     settings.sound_on = 1;
     settings.show_fps = 1;
-    settings.clock_applied = 200;
+    host_set_clock(200);
     to7_cold_reset();
     if (state && !to7_load_snapshot(state)) {
         fprintf(stderr, "%s: not a usable machine state\n", state);

@@ -8,6 +8,7 @@
 #include "ui/settings.h"
 
 #include "program_dir.h"
+#include "tests/support/rom_load.h"
 
 #include <gtest/gtest.h>
 #include <SDL/SDL.h>
@@ -42,10 +43,7 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
         GTEST_SKIP() << "the free ROM is not built";
     app_test_screen();
     ProgramDir dir(ProgramDirOptions{ true, false, false });
-    char home[4096];
-    ASSERT_NE(getcwd(home, sizeof home), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
+    ASSERT_TRUE(roms_loaded_from(dir.path(), TO7_ROMS_WITHOUT_DISK));
     to7_set_rgb_mapper(host_map_rgb);
     to7_build_palette();
     host_set_mixer_path("/nonexistent/mixer");
@@ -82,7 +80,6 @@ TEST(KeyClick, ReachesTheDiskAudioFile)
         usleep(20000);
     }
     SDL_CloseAudio();
-    ASSERT_EQ(chdir(home), 0);
     std::vector<uint8_t> audio = file_bytes(app_test_audio_file());
     ASSERT_GT(audio.size(), before);
     bool in_file = false;

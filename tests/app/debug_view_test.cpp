@@ -5,6 +5,7 @@
 // while a client on 127.0.0.1 steps it, writes and reads memory, lets it
 // run and stops it again, a second client turned away. Waits are bounded.
 #include "program_dir.h"
+#include "tests/support/rom_load.h"
 
 #include "tests/support/loopback.h"
 
@@ -50,11 +51,7 @@ TEST(DebugView, F10StopsTheViewTakesThePictureTabGivesItBackCommandsRun)
         GTEST_SKIP() << "the free ROM is not built";
     app_test_screen();
     ProgramDir dir(ProgramDirOptions{ true, false, false });
-    char home[4096];
-    ASSERT_NE(getcwd(home, sizeof home), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ASSERT_TRUE(to7_load_roms(TO7_ROMS_WITHOUT_DISK)) << to7_error_text;
-    ASSERT_EQ(chdir(home), 0);
+    ASSERT_TRUE(roms_loaded_from(dir.path(), TO7_ROMS_WITHOUT_DISK));
     to7_build_palette();
     to7_cold_reset();
     app_debug_start(false, 0);

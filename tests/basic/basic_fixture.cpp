@@ -2,6 +2,7 @@
 // free monitor, types lines at the BASIC's prompt and reads its screen.
 #include "tests/basic/basic_fixture.h"
 #include "tests/rom/rom_screen.h"
+#include "tests/support/rom_load.h"
 
 #include <unistd.h>
 
@@ -21,12 +22,7 @@ void BasicTest::SetUpTestSuite() {
     // The BASIC runs beside the disk ROM as well, which the monitor's own
     // tests leave out: the ROMs again, this time with it.
     to7_free_memory();
-    char saved[4096];
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
-    bool loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
-    ASSERT_EQ(chdir(saved), 0);
-    ASSERT_TRUE(loaded) << to7_error_text;
+    ASSERT_TRUE(roms_loaded_from(TO7_ROM_DIR, TO7_ROMS_WITH_DISK));
     ASSERT_TRUE(to7_load_cartridge(TO7_BASIC_IMAGE)) << to7_error_text;
     plugged = TO7_BASIC_IMAGE;
 }

@@ -36,7 +36,8 @@ TEST(DeviceClock, OnlyInRangeChangesAreTakenAndNothingIsMapped)
 {
     host_clock_open();
     EXPECT_FALSE(host_clock_mapped()) << "only the handheld build maps registers";
-    hw_clock_mhz = HOST_CLOCK_START_MHZ;
+    host_set_clock(HOST_CLOCK_START_MHZ);
+    ASSERT_EQ(host_clock_mhz(), HOST_CLOCK_START_MHZ);
     struct Step { int asked; int after; };
     const Step steps[] = {
         { 200, 200 }, { 440, 200 }, { 150, 200 }, { 159, 200 },
@@ -44,11 +45,11 @@ TEST(DeviceClock, OnlyInRangeChangesAreTakenAndNothingIsMapped)
     };
     for (const Step &s : steps) {
         host_set_clock(s.asked);
-        EXPECT_EQ(hw_clock_mhz, s.after) << "asked " << s.asked;
+        EXPECT_EQ(host_clock_mhz(), s.after) << "asked " << s.asked;
     }
     host_clock_close();
-    EXPECT_EQ(hw_clock_mhz, 300) << "close does nothing without a mapping";
-    hw_clock_mhz = HOST_CLOCK_START_MHZ;
+    EXPECT_EQ(host_clock_mhz(), 300) << "close does nothing without a mapping";
+    host_set_clock(HOST_CLOCK_START_MHZ);
 }
 
 // The registers' physical addresses are the handheld chip's alone: the

@@ -2,6 +2,7 @@
 // presented frame lands and what the overlays draw, the screenshot
 // countdown and numbering, and the whole-screen backgrounds with and
 // without their images.
+#include "host/device.h"
 #include "host/host.h"
 
 #include "controls/pad.h"
@@ -213,7 +214,7 @@ TEST_F(ScreenTest, EachChangeBringsTheRightRowsToTheScreen)
 TEST_F(ScreenTest, FpsTextShowsFramesOnBlack)
 {
     settings.show_fps = 1;
-    settings.clock_applied = 200;
+    host_set_clock(200);
     host_show_fps(7);
     host_fill_screen(MARK);
     host_present_frame();
@@ -234,7 +235,7 @@ TEST_F(ScreenTest, FpsTextShowsFramesOnBlack)
 TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
 {
     settings.show_fps = 1;
-    settings.clock_applied = 200;
+    host_set_clock(200);
     host_show_fps(50);
     host_present_frame();
     EXPECT_GT(count_pixels(0, 0, 41, 9, 0xFFFF), 0);
@@ -254,7 +255,7 @@ TEST_F(ScreenTest, FpsTextSwitchedOffInPlayIsBlanked)
 TEST_F(ScreenTest, AFourDigitFpsTextIsBlankedWhole)
 {
     settings.show_fps = 1;
-    settings.clock_applied = 200;
+    host_set_clock(200);
     host_show_fps(1234);
     host_fill_screen(MARK);
     host_present_frame();

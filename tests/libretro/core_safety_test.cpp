@@ -2,7 +2,8 @@
 // hostile content: every sequence of three calls, with and without a game,
 // runs without a fault (the sanitizer build checks the memory), a core
 // without a game runs nothing and answers empty, a failed load leaves the
-// game that was running exactly as it was, and a FIFO, /dev/zero, a
+// game that was running exactly as it was (without a medium spoilt
+// meanwhile, logged), and a FIFO, /dev/zero, a
 // directory, a link loop or a 2 GB sparse file given as content or to the
 // disk control is refused within a second.
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "tests/libretro/test_frontend.h"
+#include "tests/support/file_bytes.h"
 #include "tests/support/hostile_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -22,6 +24,7 @@ namespace {
 
 const std::string DIST = TO7_DIST_DIR;
 const std::string DEMO_K7 = DIST + "/k7/demo.k7";
+const std::string DEMO_SAP_FILE = DIST + "/disk/demo.sap";
 
 class CoreSafety : public ::testing::Test {
 protected:
@@ -37,6 +40,7 @@ protected:
         fe.system_dir = (dir_ / "system").string();
         fe.options.clear();
         fe.disk_set = false;
+        fe.log.clear();
         fe.start();
     }
     void TearDown() override
@@ -180,5 +184,38 @@ TEST_F(CoreSafety, HostileContentAndImagesAreRefusedWithinASecond)
         EXPECT_EQ(dir_listing(dir_.string()), listing);
         for (const HostileFile &f : files)
             fs::remove_all(f.path);
+    }
+}
+
+// The running game's medium spoilt (a damaged disk, a tape gone) while
+// another game fails to load: the game comes back without it, its drive
+// or deck empty, the tray open for the front-end to put one back, and the
+// log naming the file.
+TEST_F(CoreSafety, AGameBroughtBackWithoutItsMediumSaysSoAndRuns)
+{
+    const struct { const char *what; const char *name; const std::string &demo; bool remove;
+                   const char *said; } CASES[] = {
+        { "damaged disk", "work.sap", DEMO_SAP_FILE, false, "does not load again in drive 0" },
+        { "tape gone",    "work.k7",  DEMO_K7,       true,  "does not load again" },
+    };
+    for (const auto &c : CASES) {
+        SCOPED_TRACE(c.what);
+        const std::string medium = (dir_ / c.name).string();
+        fs::copy_file(c.demo, medium, fs::copy_options::overwrite_existing);
+        fe.log.clear();
+        ASSERT_TRUE(fe.load(medium));
+        fe.run(50);
+        if (c.remove)
+            fs::remove(medium);
+        else
+            file_put(medium, std::vector<uint8_t>(1000, 'x'));
+        EXPECT_FALSE(fe.load((dir_ / "missing.k7").string()));
+        EXPECT_GT(fe.core.serialize_size(), 0u) << "the game runs on";
+        EXPECT_TRUE(logged(medium)) << c.said;
+        EXPECT_TRUE(logged(c.said));
+        EXPECT_TRUE(fe.disk.get_eject_state());
+        fe.run(10);
+        fe.stop();
+        fe.start();
     }
 }

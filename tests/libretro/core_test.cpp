@@ -59,6 +59,7 @@ protected:
         fe.pointer_x = fe.pointer_y = 0;
         fe.keyboard = nullptr;
         fe.disk_set = false;
+        fe.log.clear();
         fe.start();
     }
 
@@ -116,6 +117,26 @@ protected:
         fe.run(frames);
         fe.pad[port] &= uint16_t(~(1u << id));
         fe.run(4);
+    }
+
+    // The show-case running from the demo tape, its state taken into
+    // `state` and written as a zipped state file, the game unloaded; the
+    // file's path, empty when the show-case or the file fails.
+    std::string showcase_state_zip(std::vector<uint8_t> &state)
+    {
+        if (!fe.load(DEMO_K7) || !wait_showcase())
+            return std::string();
+        state = fe.serialize();
+        fe.core.unload_game();
+        std::string stz = (dir_ / "game.stz").string(), zipped = (dir_ / "game.zip").string();
+        gzFile gz = gzopen(stz.c_str(), "wb");
+        if (!gz)
+            return std::string();
+        bool written = gzwrite(gz, state.data(), unsigned(state.size())) == int(state.size());
+        if (gzclose(gz) != Z_OK || !written)
+            return std::string();
+        zip_put(zipped, { { "game.stz", file_bytes(stz) } });
+        return zipped;
     }
 
     // A host key pressed and released, five frames each, as a hand types.
@@ -226,19 +247,30 @@ TEST_F(CoreTest, RawAndZippedImagesStartTheShowcaseAsTheirPlainForms)
 
 TEST_F(CoreTest, ZippedStateStartsWhereTheStateWas)
 {
-    ASSERT_TRUE(fe.load(DEMO_K7));
-    ASSERT_TRUE(wait_showcase());
-    std::vector<uint8_t> state = fe.serialize();
-    fe.core.unload_game();
-
-    std::string stz = (dir_ / "game.stz").string(), zipped = (dir_ / "game.zip").string();
-    gzFile gz = gzopen(stz.c_str(), "wb");
-    ASSERT_NE(gz, nullptr);
-    ASSERT_EQ(gzwrite(gz, state.data(), unsigned(state.size())), int(state.size()));
-    ASSERT_EQ(gzclose(gz), Z_OK);
-    zip_put(zipped, { { "game.stz", file_bytes(stz) } });
+    std::vector<uint8_t> state;
+    std::string zipped = showcase_state_zip(state);
+    ASSERT_FALSE(zipped.empty());
     ASSERT_TRUE(fe.load(zipped));
     EXPECT_EQ(fe.serialize(), state);
+    fe.run();
+    EXPECT_TRUE(colour_row_shown());
+}
+
+// The restart of a state started from a file that is damaged since: the
+// log says so and the game runs on exactly as it was, unreset.
+TEST_F(CoreTest, RestartWithAStateThatNoLongerLoadsLeavesTheGameRunning)
+{
+    std::vector<uint8_t> state;
+    std::string zipped = showcase_state_zip(state);
+    ASSERT_FALSE(zipped.empty());
+    ASSERT_TRUE(fe.load(zipped));
+    fe.run(20);
+    const std::vector<uint8_t> before = fe.serialize();
+
+    file_put(zipped, std::vector<uint8_t>(3000, 'x'));
+    fe.core.reset();
+    EXPECT_TRUE(logged("restart: the state " + zipped + " does not load")) << fe.log.size();
+    EXPECT_EQ(fe.serialize(), before);
     fe.run();
     EXPECT_TRUE(colour_row_shown());
 }
@@ -385,6 +417,19 @@ TEST_F(CoreTest, TheSystemDirectorysBasicWinsForItsMediaUnlessTheFreeSetIsChosen
         SCOPED_TRACE(c.content + " " + c.rom_set);
         EXPECT_EQ(state_size(c.content, c.rom_set, "plugged in"), bare + c.pages * 16384);
     }
+}
+
+// A damaged cartridge in the system directory is passed over for the free
+// BASIC, and the log names it.
+TEST_F(CoreTest, ADamagedSystemBasicIsLoggedAndTheFreeOneServes)
+{
+    file_put(dir_ / "system/basic.m7", std::vector<uint8_t>(100, 0x12));   // no cartridge's length
+    ASSERT_TRUE(fe.load(DEMO_K7));
+    fe.run(90);
+    std::string text = screen_text(fe);
+    EXPECT_NE(text.find("Free BASIC 1.0\n"), std::string::npos) << text;
+    EXPECT_TRUE(logged("warn: " + (dir_ / "system/basic.m7").string() + " does not load"));
+    EXPECT_TRUE(logged("the built-in BASIC instead"));
 }
 
 // A tape as real software comes: a BASIC loader, then the machine code it

@@ -4,6 +4,8 @@
 
 #include <dlfcn.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 
 TestFrontEnd &front_end()
@@ -12,7 +14,26 @@ TestFrontEnd &front_end()
     return fe;
 }
 
+bool logged(const std::string &text)
+{
+    for (const std::string &line : front_end().log)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
 namespace {
+
+void log_line(retro_log_level level, const char *format, ...)
+{
+    static const char *const LEVELS[] = { "debug", "info", "warn", "error" };
+    char text[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    front_end().log.push_back(std::string(level <= RETRO_LOG_ERROR ? LEVELS[level] : "?") + ": " + text);
+}
 
 bool environment(unsigned cmd, void *data)
 {
@@ -20,6 +41,9 @@ bool environment(unsigned cmd, void *data)
     switch (cmd) {
     case RETRO_ENVIRONMENT_GET_SYSTEM_DIRECTORY:
         *static_cast<const char **>(data) = fe.system_dir.c_str();
+        return true;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+        static_cast<retro_log_callback *>(data)->log = log_line;
         return true;
     case RETRO_ENVIRONMENT_SET_PIXEL_FORMAT:
         fe.pixel_format = *static_cast<const retro_pixel_format *>(data);

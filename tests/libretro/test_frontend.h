@@ -52,6 +52,7 @@ struct TestFrontEnd {
     retro_disk_control_ext_callback disk{};
     bool disk_set = false;
     std::map<std::string, std::string> declared;   // option key -> "label; values"
+    std::vector<std::string> log;              // the core's log lines, level first ("warn: ...")
 
     CoreEntryPoints core{};
     std::string error;
@@ -71,3 +72,6 @@ struct TestFrontEnd {
 };
 
 TestFrontEnd &front_end();
+
+// True when a line of the core's log holds `text`.
+bool logged(const std::string &text);

@@ -4,6 +4,7 @@
 #include "tests/rom/rom_fixture.h"
 #include "tests/rom/rom_screen.h"
 #include "tests/support/png_file.h"
+#include "tests/support/rom_load.h"
 
 #include <unistd.h>
 
@@ -39,12 +40,7 @@ constexpr int TYPE_FRAMES = 3;
 void RomTest::SetUpTestSuite() {
     if (to7_mem.rom_loaded) return;
     rom_load_symbols();
-    char saved[4096];
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir(TO7_ROM_DIR), 0) << TO7_ROM_DIR;
-    bool loaded = to7_load_roms(TO7_ROMS_WITHOUT_DISK);
-    ASSERT_EQ(chdir(saved), 0);
-    ASSERT_TRUE(loaded) << to7_error_text;
+    ASSERT_TRUE(roms_loaded_from(TO7_ROM_DIR, TO7_ROMS_WITHOUT_DISK));
     to7_build_palette();
 }
 

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/rom/k7_tape.h"
 #include "tests/rom/rom_fixture.h"
 #include "tools/to7-k7/k7.h"
 
@@ -28,13 +29,6 @@ K7File file_of(const std::string &name, int type, std::vector<uint8_t> data, int
     f.mode = mode;
     f.data = std::move(data);
     return f;
-}
-
-std::vector<uint8_t> tape_of(const std::vector<K7File> &files) {
-    std::vector<uint8_t> tape;
-    std::string error;
-    for (const K7File &f : files) EXPECT_TRUE(k7_append_file(tape, f, error)) << error;
-    return tape;
 }
 
 // All problems of a tape, its own and its files', in one text.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "tests/rom/k7_tape.h"
 #include "tools/asm6809/asm6809.h"
 #include "tools/to7-k7/k7.h"
 
@@ -54,13 +55,6 @@ K7File machine_file(const std::string &name, int value, int origin = 0x8000) {
     std::string error;
     EXPECT_TRUE(k7_machine_code({ seg }, uint32_t(result.entry), file.data, error)) << error;
     return file;
-}
-
-std::vector<uint8_t> tape_of(const std::vector<K7File> &files) {
-    std::vector<uint8_t> tape;
-    std::string error;
-    for (const K7File &f : files) EXPECT_TRUE(k7_append_file(tape, f, error)) << error;
-    return tape;
 }
 
 // Offset of the checksum byte of the n-th block (0 = the first header).

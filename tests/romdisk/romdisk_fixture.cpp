@@ -3,6 +3,7 @@
 // a view of the text screen (read back from the picture), and disks in a
 // scratch directory.
 #include "tests/romdisk/romdisk_fixture.h"
+#include "tests/support/rom_load.h"
 
 #include <unistd.h>
 
@@ -68,12 +69,7 @@ void RomDiskTest::SetUpTestSuite()
     if (to7_mem.rom_loaded) return;
     system_symbols = symbol_file_read(TO7_ROM_SYMBOLS);
     disk_symbols = symbol_file_read(TO7_DISK_ROM_SYMBOLS);
-    char saved[4096];
-    ASSERT_NE(getcwd(saved, sizeof saved), nullptr);
-    ASSERT_EQ(chdir(TO7_DIST_DIR), 0) << TO7_DIST_DIR;
-    bool loaded = to7_load_roms(TO7_ROMS_WITH_DISK);
-    ASSERT_EQ(chdir(saved), 0);
-    ASSERT_TRUE(loaded) << to7_error_text;
+    ASSERT_TRUE(roms_loaded_from(TO7_DIST_DIR, TO7_ROMS_WITH_DISK));
     to7_build_palette();
 }
 

@@ -745,6 +745,57 @@ TEST_F(BrowserTest, AMediumRestartsTheMachineUnderItsBasic)
     }
 }
 
+// The BASIC a medium needs does not load (its image damaged): the browser
+// says so and the running program carries on, its cartridge, memory, game
+// and disk mode as they were; the damaged image stays as it is.
+struct DamagedBasicCase {
+    const char *what;
+    int kind;
+    int basic128_before;        // the medium needs the other one
+};
+
+const DamagedBasicCase DAMAGED_BASIC_CASES[] = {
+    { "tape needs BASIC",     FILE_KIND_K7,  1 },
+    { "disk needs BASIC 128", FILE_KIND_SAP, 0 },
+};
+
+TEST_F(BrowserTest, AMediumWhoseBasicDoesNotLoadLeavesTheProgramRunning)
+{
+    touch("k7/Game.k7");
+    make_dir("disk");
+    write_sap("disk/Work.sap");
+    const std::string damaged(100, 'x');    // no cartridge's length
+    for (const DamagedBasicCase &c : DAMAGED_BASIC_CASES) {
+        SCOPED_TRACE(c.what);
+        settings.basic128_loaded = c.basic128_before;
+        settings.disk_mode = c.basic128_before;
+        ASSERT_TRUE(to7_load_cartridge(c.basic128_before ? "./memo7/basic128.m7" : "./memo7/basic.m7"));
+        const std::string needed = settings_basic_file(!c.basic128_before);
+        std::string image = read_file(needed);
+        write_file(needed, damaged);
+        to7_monitor_page()[0x0FF] = 0x77;
+        set_pc(0x1234);
+
+        script.tap(PAD_DOWN).tap(PAD_A).tap(0, 5000).tap(PAD_Y);
+        testing::internal::CaptureStderr();
+        EXPECT_FALSE(menu_load_file(c.kind, 0));
+        std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(vtime_pending_events(), 0);
+        EXPECT_TRUE(message_shown(90, 145, "Can't load file !", 255, 0, 0));
+        EXPECT_NE(terminal.find("not a file of its kind, or damaged (" + needed + ")"), std::string::npos)
+            << "the cartridge named, not the medium: " << terminal;
+        EXPECT_EQ(pc(), 0x1234) << "not reset";
+        EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+        EXPECT_EQ(settings.basic128_loaded, c.basic128_before);
+        EXPECT_EQ(settings.disk_mode, c.basic128_before);
+        EXPECT_STREQ(settings.game_name, "default");
+        EXPECT_EQ(read_file(needed), damaged);
+        to7_cold_reset();
+        EXPECT_EQ(cartridge_byte_after_reset(), c.basic128_before ? BASIC128_MARK : BASIC_MARK);
+        write_file(needed, image);
+    }
+}
+
 TEST_F(BrowserTest, AStateColdResetsRestoresAndKeepsTheCartridge)
 {
     make_dir("snap");

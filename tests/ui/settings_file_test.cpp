@@ -107,7 +107,7 @@ TEST_F(SettingsFileTest, FileOfTodaysFormatLoadsEveryOption)
     ASSERT_TRUE(settings_read_file(path("set/old.set").c_str()));
     for (const KeptKey &k : KEPT_KEYS)
         EXPECT_EQ(settings.*k.field, k.value) << k.line;
-    EXPECT_EQ(settings.clock_applied, 330);
+    EXPECT_EQ(host_clock_mhz(), 330);
 }
 
 TEST_F(SettingsFileTest, LineLongerThanTheBufferIsReadInPieces)
@@ -130,10 +130,9 @@ TEST_F(SettingsFileTest, ReadClockReachesTheDeviceOnce)
 {
     write_file("set/default.set", "psp_cpu_clock=300\n");
     settings_read_current();
-    EXPECT_EQ(settings.clock_applied, 300);
-    EXPECT_EQ(hw_clock_mhz, 300);
+    EXPECT_EQ(host_clock_mhz(), 300);
     settings_defaults();
-    EXPECT_EQ(hw_clock_mhz, 200);
+    EXPECT_EQ(host_clock_mhz(), 200);
 }
 
 TEST_F(SettingsFileTest, WritesTheFourteenLinesAndReadsThemBack)

@@ -10,6 +10,7 @@
 #include "host/device.h"
 #include "host/platform.h"
 #include "machine/to7.h"
+#include "machine/to7_internal.h"
 #include "tests/support/full_disk.h"
 #include "ui/browser.h"
 #include "host/host.h"
@@ -97,7 +98,7 @@ TEST_F(SettingsMenuTest, ValuesStepWithinTheirRanges)
         EXPECT_EQ(settings.*c.field, c.expected);
         EXPECT_TRUE(value_shows(c.item, c.shown));
     }
-    EXPECT_EQ(hw_clock_mhz, 160) << "the clock reaches the device when applied";
+    EXPECT_EQ(host_clock_mhz(), 160) << "the clock reaches the device when applied";
 }
 
 // Off at start; the menu's switch reaches the machine when applied, and
@@ -154,6 +155,31 @@ TEST_F(SettingsMenuTest, BasicVersionSwitchesTheCartridgeOnApply)
         to7_cold_reset();
         EXPECT_EQ(cartridge_byte_after_reset(), c.cartridge);
     }
+}
+
+// The other BASIC's image is damaged: applying says so, the machine keeps
+// running on its cartridge unreset, and the menu shows that cartridge's
+// choice again; the damaged file stays as it is.
+TEST_F(SettingsMenuTest, ABasicThatDoesNotLoadLeavesTheMachineAsItWas)
+{
+    const std::string damaged(100, 'x');    // no cartridge's length
+    write_file("memo7/basic.m7", damaged);
+    to7_monitor_page()[0x0FF] = 0x77;
+    go_to(SET_BASIC);
+    script.tap(PAD_A);
+    set_pc(0x1234);
+    run();
+    EXPECT_TRUE(message_shown(170, 110, "Can't load BASIC !", 255, 0, 0));
+    EXPECT_EQ(settings.basic128_loaded, 1);
+    EXPECT_EQ(pc(), 0x1234) << "not reset";
+    EXPECT_EQ(to7_monitor_page()[0x0FF], 0x77);
+    EXPECT_EQ(read_file("memo7/basic.m7"), damaged);
+    to7_cold_reset();
+    EXPECT_EQ(cartridge_byte_after_reset(), BASIC128_MARK);
+
+    script.tap(PAD_Y);
+    settings_menu();
+    EXPECT_TRUE(value_shows(SET_BASIC, "1.0 128   ")) << "the menu shows the cartridge still in";
 }
 
 TEST_F(SettingsMenuTest, ResetKeepsSkipFrameAndStays)
