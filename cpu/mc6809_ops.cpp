@@ -1189,9 +1189,10 @@ struct FetchCache {
 // the fetched opcode leads.
 #define MC6809_FETCH(SLOW, DISPATCH)                                        \
     {                                                                       \
+        const uint8_t *opcode = fetch.at(cpu.pc);                           \
         if (__builtin_expect(!fetch.holds(cpu.pc), 0))                      \
             goto SLOW;                                                      \
-        cpu.opcode = fetch.at(cpu.pc);                                      \
+        cpu.opcode = opcode;                                                \
         DISPATCH                                                            \
     }
 #define MC6809_PAGE1(N)                                                     \
