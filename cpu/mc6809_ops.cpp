@@ -1104,17 +1104,19 @@ static_assert(modes_agree());
 
 // The page the loop last fetched from, so that a step's fetch is one test
 // of PC against it instead of a page lookup and a test of the offset.
-// `key` is the page's first address: PC ^ key is below 0xFFC exactly when
-// PC (below 0x10000: a PC run past either end never matches) is in the
-// page with all 5 fetched bytes inside it. NONE matches no PC the loop
-// can hold, which stays within 0x10000 of the 16-bit range. The owner
-// changes its fetch pages in place only with the bound cut
-// (mc6809_pages_changed), and the bound forgets the page.
+// `less_first` is minus the page's first address: PC + less_first is
+// below 0xFFC exactly when PC (below 0x10000: a PC run past either end
+// never matches) is in the page with all 5 fetched bytes inside it; the
+// sum takes x86 one instruction (a comparison with the first address
+// itself takes two). NONE matches no PC the loop can hold, which stays
+// within 0x10000 of the 16-bit range. The owner changes its fetch pages
+// in place only with the bound cut (mc6809_pages_changed), and the bound
+// forgets the page.
 struct FetchCache {
-    static constexpr uintptr_t NONE = 0x80000000u;
-    uintptr_t key = NONE;
-    uintptr_t base = 0;         // the page's address less `key`
-    ALWAYS_INLINE bool holds(uintptr_t pc) const { return (pc ^ key) < 0xFFC; }
+    static constexpr uintptr_t NONE = uintptr_t(0) - 0x80000000u;
+    uintptr_t less_first = NONE;
+    uintptr_t base = 0;         // the page's address less its first address
+    ALWAYS_INLINE bool holds(uintptr_t pc) const { return pc + less_first < 0xFFC; }
     ALWAYS_INLINE const uint8_t *at(uintptr_t pc) const
     {
         return reinterpret_cast<const uint8_t *>(base + pc);
@@ -1129,8 +1131,8 @@ struct FetchCache {
         const uint8_t *page = g.fetch_pages[pc >> 12];
         if ((!WHOLE_FETCH && !page) || (pc & 0xFFF) > 0xFFB)
             return false;
-        key = pc & 0xF000;
-        base = uintptr_t(page) - key;
+        less_first = uintptr_t(0) - (pc & 0xF000);
+        base = uintptr_t(page) - (pc & 0xF000);
         return true;
     }
 };
@@ -1330,7 +1332,7 @@ counted_bus:
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
 boundary: {
-        fetch.key = FetchCache::NONE;     // the pages may have changed
+        fetch.less_first = FetchCache::NONE;   // the pages may have changed
         uint64_t now = g.end - (int64_t)cpu.left;
         if (now >= target || (limited && done >= steps) || g.stop_reason != MC6809_STOP_NONE)
             goto out;
