@@ -156,7 +156,7 @@ TEST_F(MemoryMap, CodeThatSwitchesItsOwnCartridgeBankRunsOnInTheNewBank)
     }
     TempDir dir;
     dir.write("cart.m7", cart);
-    ASSERT_TRUE(to7_load_cartridge(dir.path("cart.m7").c_str()));
+    ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str()));
     boot("START   JMP $0000\n");
     mc6809_run_instructions(20);
     EXPECT_EQ(to7_pages.cart_page, 1);
