@@ -44,6 +44,12 @@ void mc6809_set_fetch_pages(uint8_t *const *fetch_pages)
     cpu.fetch_array_given = fetch_pages != nullptr;
 }
 
+// The bound forgets the page the run fetches from.
+void mc6809_pages_changed(void)
+{
+    mc6809_cut_bound();
+}
+
 void mc6809_reset(void)
 {
     cpu.flag_efi |= MC6809_CC_F | MC6809_CC_I;

@@ -84,6 +84,12 @@ void     mc6809_set_pages(uint8_t *const *read_pages, uint8_t *const *write_page
 // to other pages, never to null; with a null entry the run fetches that
 // page through the bus.
 void     mc6809_set_fetch_pages(uint8_t *const *fetch_pages);
+// A run fetches from the page it fetched from last for as long as PC
+// stays in it, without looking at the array again: an owner that changes
+// a fetch (or read) entry in place while a run is going (from a bus,
+// event or trap callback) calls this, and the next step looks again.
+// Between runs there is nothing to tell.
+void     mc6809_pages_changed(void);
 // Sets F and I, DP = 0, PC = word at 0xFFFE, releases the IRQ line.
 void     mc6809_reset(void);
 // Runs whole steps while the counter is below the absolute target;

@@ -44,7 +44,7 @@ struct Core {
     // transfers, the trap record, the end of the run) or as an address
     // (the fetch, immediate data, PC-relative indexing) wraps it there.
     int32_t a, b, x, y, u, s;
-    uint32_t pc;
+    uintptr_t pc;               // pointer-wide: the fetch adds it to a page address as it is
     int32_t dp;
     int32_t flag_cz, flag_n, flag_v, flag_h, flag_efi;
     int32_t left;               // cycles to the bound: boundary work at 0 or below
@@ -1102,6 +1102,41 @@ constexpr bool modes_agree(void)
 }
 static_assert(modes_agree());
 
+// The page the loop last fetched from, so that a step's fetch is one test
+// of PC against it instead of a page lookup and a test of the offset.
+// `less_first` is minus the page's first address: PC + less_first is
+// below 0xFFC exactly when PC (below 0x10000: a PC run past either end
+// never matches) is in the page with all 5 fetched bytes inside it; the
+// sum takes x86 one instruction (a comparison with the first address
+// itself takes two). NONE matches no PC the loop can hold, which stays
+// within 0x10000 of the 16-bit range. The owner changes its fetch pages
+// in place only with the bound cut (mc6809_pages_changed), and the bound
+// forgets the page.
+struct FetchCache {
+    static constexpr uintptr_t NONE = uintptr_t(0) - 0x80000000u;
+    uintptr_t less_first = NONE;
+    uintptr_t base = 0;         // the page's address less its first address
+    ALWAYS_INLINE bool holds(uintptr_t pc) const { return pc + less_first < 0xFFC; }
+    ALWAYS_INLINE const uint8_t *at(uintptr_t pc) const
+    {
+        return reinterpret_cast<const uint8_t *>(base + pc);
+    }
+    // Looks PC's page up, wrapping PC to 16 bits. False for a page the
+    // bus must fetch from (none given, or 5 bytes that cross its end).
+    template <bool WHOLE_FETCH>
+    ALWAYS_INLINE bool find(Core &cpu)
+    {
+        uintptr_t pc = cpu.pc & 0xFFFF;
+        cpu.pc = pc;
+        const uint8_t *page = g.fetch_pages[pc >> 12];
+        if ((!WHOLE_FETCH && !page) || (pc & 0xFFF) > 0xFFB)
+            return false;
+        less_first = uintptr_t(0) - (pc & 0xF000);
+        base = uintptr_t(page) - (pc & 0xF000);
+        return true;
+    }
+};
+
 }  // namespace
 
 // ---- The loop ----------------------------------------------------------
@@ -1138,8 +1173,6 @@ static_assert(modes_agree());
 // - On x86 the entries whose handler can reach the bus hand the step's
 //   start over (see hands_start_over); on MIPS the shared step beginning
 //   does, in the delay slot of its jump, where it costs nothing.
-// - On x86 the fetch keeps its 16-bit PC as it is: GCC otherwise folds it
-//   back into a shift and a mask, one instruction more.
 // Every other host takes the portable form. MC6809_PORTABLE_DISPATCH
 // (-DTO7_PORTABLE_DISPATCH=ON) gives x86 that form too, so that the
 // handheld's dispatch runs through the processor tests on the desktop.
@@ -1149,23 +1182,19 @@ static_assert(modes_agree());
         goto boundary;                                                      \
     MC6809_FETCH(next, goto *entries[cpu.opcode[0]];)
 #define MC6809_START_IN_ENTRY 1
-#define MC6809_KEEP_HALFWORD(v) asm("" : "+r"(v));
 #else
 #define MC6809_NEXT goto next;
 #define MC6809_START_IN_ENTRY 0
-#define MC6809_KEEP_HALFWORD(v)
 #endif
-// The fetch, straight from the page where there is one; SLOW is where a
-// fetch through the bus goes, DISPATCH where the fetched opcode leads.
+// The fetch, straight from the page of the last one while PC is still in
+// it (see FetchCache); SLOW is where any other fetch goes, DISPATCH where
+// the fetched opcode leads.
 #define MC6809_FETCH(SLOW, DISPATCH)                                        \
     {                                                                       \
-        uintptr_t pc = cpu.pc & 0xFFFF;                                     \
-        MC6809_KEEP_HALFWORD(pc)                                            \
-        const uint8_t *page = fetch_pages[pc >> 12];                        \
-        uintptr_t offset = pc & 0xFFF;                                      \
-        if (__builtin_expect((!WHOLE_FETCH && !page) || offset > 0xFFB, 0)) \
+        const uint8_t *opcode = fetch.at(cpu.pc);                           \
+        if (__builtin_expect(!fetch.holds(cpu.pc), 0))                      \
             goto SLOW;                                                      \
-        cpu.opcode = page + offset;                                         \
+        cpu.opcode = opcode;                                                \
         DISPATCH                                                            \
     }
 #define MC6809_PAGE1(N)                                                     \
@@ -1227,7 +1256,7 @@ template <bool WHOLE_FETCH>
     core_load(cpu);
     cpu.ea = 0;
     uint32_t done = 0;
-    uint8_t *const *fetch_pages = g.fetch_pages;
+    FetchCache fetch;
     // The tables' addresses are kept in registers rather than formed
     // again at every step.
     const void *const *entries = ENTRIES;
@@ -1241,14 +1270,25 @@ next:
     if (__builtin_expect(cpu.left <= 0, 0))
         goto boundary;
 #if !MC6809_START_IN_ENTRY
-    MC6809_FETCH(fetch_bus, g.step_left = cpu.left; goto *entries[cpu.opcode[0]];)
+    MC6809_FETCH(find_step, {
+        // The start handed over last, after the entry's address is
+        // loaded: the store fills the jump's delay slot.
+        const void *entry = entries[cpu.opcode[0]];
+        g.step_left = cpu.left;
+        goto *entry;
+    })
+find_step:
+    g.step_left = cpu.left;
+    goto find;
 #endif
 // The fetch after the boundary work, which has handed the start over.
 fetch:
-    MC6809_FETCH(fetch_bus, goto *entries[cpu.opcode[0]];)
+    MC6809_FETCH(find, goto *entries[cpu.opcode[0]];)
+find:
+    if (fetch.find<WHOLE_FETCH>(cpu))
+        goto fetch;
 // A fetch through the bus hands the step's start over, and its bytes go
 // by way of counted_bus, which reads their immediate data through the bus.
-fetch_bus:
     g.step_left = cpu.left;
 fetch_after_irq_bus:
     bus_enter(cpu);
@@ -1261,7 +1301,11 @@ fetch_after_irq_bus:
 // start is the entry's: the page-1 entry, which would hand over the
 // counter as it now stands, is stepped over.
 fetch_after_irq:
-    MC6809_FETCH(fetch_after_irq_bus, goto after_irq;)
+    MC6809_FETCH(find_after_irq, goto after_irq;)
+find_after_irq:
+    if (fetch.find<WHOLE_FETCH>(cpu))
+        goto fetch_after_irq;
+    goto fetch_after_irq_bus;
 after_irq:
     done++;
     index = cpu.opcode[0];
@@ -1288,6 +1332,7 @@ counted_bus:
 
 // The bound: the run's end, a due event, the IRQ line, a new bound.
 boundary: {
+        fetch.less_first = FetchCache::NONE;   // the pages may have changed
         uint64_t now = g.end - (int64_t)cpu.left;
         if (now >= target || (limited && done >= steps) || g.stop_reason != MC6809_STOP_NONE)
             goto out;

@@ -50,6 +50,9 @@ static void map_page(int index, uint8_t *base)
     bool plain_ram = index >= RAM_FIRST_PAGE && index < RAM_END_PAGE
                      && uintptr_t(base) - video >= uintptr_t(TO7_RAM_BANK_SIZE);
     to7_pages.write[index] = plain_ram && !watched_write ? base : nullptr;
+    // A bank switched by the running code (a cartridge's own bank
+    // select): its next instruction comes from the new page.
+    mc6809_pages_changed();
 }
 
 static void map_quarters(int first, uint8_t *base, int count)

@@ -54,8 +54,10 @@ void to7_set_rgb_mapper(To7RgbMapper mapper)
 
 // The two pixel values of every colour byte, decoded once per palette:
 // bits 3-5 foreground, bits 0-2 background; a clear bit 6 (foreground) or
-// bit 7 (background) picks the pastel half, 8 to 15.
-struct ColourPair { uint16_t fg, bg; };
+// bit 7 (background) picks the pastel half, 8 to 15. Each is kept as the
+// word of two pixels the draw stores: the background doubled and its
+// difference from the foreground doubled.
+struct ColourPair { uint32_t bg, diff; };
 static ColourPair colour_pairs[256];
 
 void to7_build_palette(void)
@@ -67,8 +69,9 @@ void to7_build_palette(void)
                                     uint8_t(TO7_INTENSITY[(c >> 8) & 0xF]));
     }
     for (int colour = 0; colour < 256; colour++) {
-        colour_pairs[colour].fg = to7_palette[((colour >> 3) & 7) + ((colour & 0x40) ? 0 : 8)];
-        colour_pairs[colour].bg = to7_palette[(colour & 7) + ((colour & 0x80) ? 0 : 8)];
+        uint32_t fg = to7_palette[((colour >> 3) & 7) + ((colour & 0x40) ? 0 : 8)];
+        uint32_t bg = to7_palette[(colour & 7) + ((colour & 0x80) ? 0 : 8)];
+        colour_pairs[colour] = { bg * 0x10001u, (fg ^ bg) * 0x10001u };
     }
 }
 
@@ -131,20 +134,26 @@ static constexpr FormMasks build_form_masks()
 
 static constexpr FormMasks FORM_MASKS = build_form_masks();
 
+// The frame buffer seen as the words of two pixels the draw stores.
+typedef uint32_t __attribute__((may_alias)) PixelPair;
+
 // A line is 40 offsets of 8 pixels and 320 pixels wide, so offset o's
-// pixels start at 8 x o: line o / 40, column o % 40.
+// pixels start at 8 x o: line o / 40, column o % 40. The four words are
+// written out one by one, straight into the buffer: a loop through a
+// word array on the stack cost the handheld's compiler twice as many
+// instructions, and this runs on every video write.
 void to7_draw_byte(int offset, int form, int colour)
 {
-    static_assert(TO7_SCREEN_W == 40 * 8);
+    static_assert(TO7_SCREEN_W == 40 * 8 && WORDS_PER_BYTE == 4);
     if (unsigned(offset) >= 8000u)
         return;
     to7_rows_changed[unsigned(offset) / 40u] = 1;
     ColourPair pair = colour_pairs[colour & 0xFF];
-    uint32_t bg = pair.bg * 0x10001u;
-    uint32_t diff = uint32_t(pair.fg ^ pair.bg) * 0x10001u;
     const uint32_t *mask = FORM_MASKS.word[form & 0xFF];
-    uint32_t words[WORDS_PER_BYTE];
-    for (int k = 0; k < WORDS_PER_BYTE; k++)
-        words[k] = bg ^ (diff & mask[k]);
-    std::memcpy(__builtin_assume_aligned(to7_frame_buffer + offset * 8, 16), words, sizeof words);
+    PixelPair *out = static_cast<PixelPair *>(
+        __builtin_assume_aligned(to7_frame_buffer + unsigned(offset) * 8u, 16));
+    out[0] = pair.bg ^ (pair.diff & mask[0]);
+    out[1] = pair.bg ^ (pair.diff & mask[1]);
+    out[2] = pair.bg ^ (pair.diff & mask[2]);
+    out[3] = pair.bg ^ (pair.diff & mask[3]);
 }

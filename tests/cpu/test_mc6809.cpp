@@ -834,6 +834,40 @@ TEST_P(FetchCpu, ANullFetchPageGoesThroughTheBusAndASwappedPageIsFetchedAtOnce)
     EXPECT_EQ(0x2002, regs().pc);
 }
 
+// The run keeps fetching from the page it is in without looking at the
+// array: a bank switched under the running code (a cartridge selecting
+// its own bank) is taken at the next instruction once the owner says the
+// pages changed, and a page that has not changed costs no look-up.
+TEST_P(FetchCpu, APageSwappedUnderTheRunningCodeIsFetchedFromOnceTheOwnerSaysSo)
+{
+    AsmResult program = asm6809_assemble(R"(
+        ORG   $2000
+        LDA   #$11
+        STA   $3000       ; the bus: the hook swaps the page this code runs in
+        LDB   #$22        ; $2005: the swapped-in page holds LDB #$77 here
+        END
+)");
+    ASSERT_TRUE(program.ok);
+    poke((int32_t)program.origin, program.bytes);
+    static uint8_t other[4096];
+    std::memset(other, 0x12, sizeof other);
+    other[5] = 0xC6;                           // LDB #$77
+    other[6] = 0x77;
+    write_hook = [](int32_t address, int32_t) {
+        if (address == 0x3000) {
+            RAM_FETCH[2] = other;
+            mc6809_pages_changed();
+        }
+    };
+    set(MC6809_REG_PC, [](Mc6809Regs &r) { r.pc = 0x2000; });
+    mc6809_run_instructions(10);               // 7 NOPs after, in one run
+    RAM_FETCH[2] = ram + 0x2000;
+    EXPECT_EQ(0, fetch_calls);
+    EXPECT_EQ(0x11, regs().a);
+    EXPECT_EQ(0x77, regs().b);
+    EXPECT_EQ(0x200E, regs().pc);
+}
+
 TEST_P(Cpu, PcWrapsFromTheEndOfMemoryToItsStart)
 {
     AsmResult top = asm6809_assemble(R"(

@@ -3,7 +3,9 @@
 // every 1024 / 44100 s) with nothing dropped, repeated or silent, the
 // fades of a dry ring, mute and sound off, the overfilled ring, another
 // device rate, the volume scaling used without a mixer, and opening the
-// device through SDL's disk driver.
+// device through SDL's disk driver. The stream tests run in both formats
+// the output is built for, the machine's own 22,050 Hz mono and 44,100 Hz
+// stereo, and the mono stream is the stereo one sample for sample.
 #include "host/host.h"
 
 #include "host/device.h"
@@ -45,17 +47,24 @@ struct SquareWave {
     }
 };
 
-// The device side: what the callback put out, one channel of it.
+constexpr HostAudioDevice STEREO = { HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES };
+
+// The device side: what the callback put out, one channel of it (the
+// other channel of a stereo stream must be the same).
 struct Device {
     int channels = 2;
     std::vector<int16_t> left;
+    bool channels_differ = false;
     void request(int frames)
     {
         std::vector<int16_t> stream(size_t(frames * channels), 0x5555);
         host_audio_callback(nullptr, reinterpret_cast<uint8_t *>(stream.data()),
                             int(stream.size() * sizeof(int16_t)));
-        for (int f = 0; f < frames; f++)
+        for (int f = 0; f < frames; f++) {
             left.push_back(stream[size_t(f * channels)]);
+            if (channels == 2 && stream[size_t(f * 2 + 1)] != stream[size_t(f * 2)])
+                channels_differ = true;
+        }
     }
     int largest_step(size_t from = 1) const
     {
@@ -66,15 +75,17 @@ struct Device {
     }
 };
 
-// Frames every 20 ms and device requests every 1024 frames at 44.1 kHz,
-// in time order, for `ms` milliseconds from `start_ms`.
-void run_virtual(SquareWave &wave, Device &device, int start_ms, int ms, bool frames_run = true)
+// Frames every 20 ms and device requests of `format`'s size at its rate
+// (1024 frames at 44.1 kHz, 512 at 22.05 kHz: the same 23.2 ms), in time
+// order, for `ms` milliseconds from `start_ms`.
+void run_virtual(SquareWave &wave, Device &device, int start_ms, int ms, bool frames_run = true,
+                 const HostAudioDevice &format = STEREO)
 {
     double next_request = start_ms;
     for (int t = start_ms; t < start_ms + ms; t += 20) {
         while (next_request < t) {
-            device.request(HOST_AUDIO_REQUEST_FRAMES);
-            next_request += 1000.0 * HOST_AUDIO_REQUEST_FRAMES / HOST_AUDIO_RATE;
+            device.request(format.request_frames);
+            next_request += 1000.0 * format.request_frames / format.rate;
         }
         if (frames_run)
             wave.frame();
@@ -219,55 +230,83 @@ TEST_F(AudioTest, TheMachinesOwnFormatCarriesTheToneAsTheStereoFormatDoes)
     }
 }
 
-TEST_F(AudioTest, ADryRingHoldsTheLastLevelAndFadesIt)
+// The two formats the device is opened in: the machine's own, asked for
+// first, and the 44,100 Hz stereo one taken when the device refuses it.
+struct Format {
+    const char *name;
+    HostAudioDevice device;
+};
+const Format FORMATS[] = { { "Stereo44100", STEREO }, { "Mono22050", HOST_AUDIO_ASKED } };
+
+class AudioStreamTest : public AudioTest, public ::testing::WithParamInterface<Format> {
+protected:
+    void SetUp() override
+    {
+        AudioTest::SetUp();
+        ASSERT_TRUE(host_audio_use_device(format()));
+    }
+    static const HostAudioDevice &format(void) { return GetParam().device; }
+    static Device device(void)
+    {
+        Device d;
+        d.channels = format().channels;
+        return d;
+    }
+    static int per_level(void) { return format().rate / TO7_SOUND_RATE; }
+    static int fade_frames(void) { return format().rate / 200; }
+    static int request(void) { return format().request_frames; }
+};
+
+TEST_P(AudioStreamTest, ADryRingHoldsTheLastLevelAndFadesIt)
 {
     SquareWave wave;
-    Device device;
+    Device dev = device();
     for (int i = 0; i < 5; i++)
         wave.frame();
     while (host_audio_queued_frames() > 0)
-        device.request(256);
-    size_t dry = device.left.size();
-    device.request(HOST_AUDIO_REQUEST_FRAMES);
+        dev.request(256);
+    size_t dry = dev.left.size();
+    dev.request(request());
     int16_t last = wave.levels.back();
-    for (size_t i = dry; i < device.left.size(); i++) {
-        ASSERT_GE(device.left[i], 0);
-        ASSERT_LE(device.left[i], device.left[i - 1]) << "the held level only falls";
-        ASSERT_LE(device.left[i - 1] - device.left[i], last / int(HOST_AUDIO_RATE / 200) + 1);
+    for (size_t i = dry; i < dev.left.size(); i++) {
+        ASSERT_GE(dev.left[i], 0);
+        ASSERT_LE(dev.left[i], dev.left[i - 1]) << "the held level only falls";
+        ASSERT_LE(dev.left[i - 1] - dev.left[i], last / fade_frames() + 1);
     }
-    EXPECT_EQ(device.left.back(), 0);
+    EXPECT_EQ(dev.left.back(), 0);
+    EXPECT_FALSE(dev.channels_differ);
 }
 
 // A menu stops the frames and mutes; when it closes, the sound comes back
 // without a step larger than the tone's own, at both ends of the pause.
-TEST_F(AudioTest, AMenuPauseAndResumeMakeNoClick)
+TEST_P(AudioStreamTest, AMenuPauseAndResumeMakeNoClick)
 {
     SquareWave wave;
-    Device device;
-    run_virtual(wave, device, 0, 400);
-    size_t sounding = device.left.size();
+    Device dev = device();
+    run_virtual(wave, dev, 0, 400, true, format());
+    size_t sounding = dev.left.size();
     host_audio_mute();
-    run_virtual(wave, device, 400, 1000, false);
-    EXPECT_EQ(device.left.back(), 0);
+    run_virtual(wave, dev, 400, 1000, false, format());
+    EXPECT_EQ(dev.left.back(), 0);
     host_audio_unmute();
-    run_virtual(wave, device, 1400, 400);
-    EXPECT_NE(device.left.back(), 0) << "sound again after the menu";
+    run_virtual(wave, dev, 1400, 400, true, format());
+    EXPECT_NE(dev.left.back(), 0) << "sound again after the menu";
     // The fade adds at most one of its steps to the tone's own.
-    EXPECT_LE(device.largest_step(sounding), WAVE_STEP + sample_of(HIGH) / (HOST_AUDIO_RATE / 200) + 1);
+    EXPECT_LE(dev.largest_step(sounding), WAVE_STEP + sample_of(HIGH) / fade_frames() + 1);
 }
 
-TEST_F(AudioTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
+TEST_P(AudioStreamTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
 {
     struct Case { int muted; int enabled; bool silent; };
     const Case cases[] = { { 1, 1, true }, { 0, 0, true }, { 1, 0, true }, { 0, 1, false } };
     for (const Case &c : cases) {
-        ASSERT_TRUE(host_audio_use_device({ HOST_AUDIO_RATE, 2, HOST_AUDIO_REQUEST_FRAMES }));
+        ASSERT_TRUE(host_audio_use_device(format()));
         c.muted ? host_audio_mute() : host_audio_unmute();
         settings.sound_on = c.enabled;
         SquareWave wave;
-        Device device;
-        run_virtual(wave, device, 0, 500);
-        bool all_zero = std::all_of(device.left.begin(), device.left.end(), [](int16_t s) { return s == 0; });
+        Device dev = device();
+        run_virtual(wave, dev, 0, 500, true, format());
+        bool all_zero = std::all_of(dev.left.begin(), dev.left.end(), [](int16_t s) { return s == 0; });
         EXPECT_EQ(all_zero, c.silent) << "muted " << c.muted << " enabled " << c.enabled;
     }
     host_audio_mute();
@@ -278,34 +317,73 @@ TEST_F(AudioTest, MutedOrSoundOffFeedsOnlySilenceOnceFaded)
 
 // Frames that come while the device takes nothing (a stalled device)
 // keep the ring from growing: the newest sound is what plays next.
-TEST_F(AudioTest, AnOverfilledRingDropsItsOldestSamples)
+TEST_P(AudioStreamTest, AnOverfilledRingDropsItsOldestSamples)
 {
     SquareWave wave;
     for (int i = 0; i < 50; i++)
         wave.frame();
     int queued = host_audio_queued_frames();
-    EXPECT_LE(queued, 2 * (HOST_AUDIO_REQUEST_FRAMES + 2 * LEVELS + 1));
-    EXPECT_GE(queued, HOST_AUDIO_REQUEST_FRAMES + 2 * LEVELS);
-    Device device;
-    device.request(queued);
-    size_t oldest_kept = 2 * wave.levels.size() - size_t(queued);   // in device frames
-    for (size_t n = HOST_AUDIO_RATE / 200; n < size_t(queued); n++)
-        ASSERT_EQ(device.left[n], wave.levels[(oldest_kept + n) / 2]) << n;
+    int frame = per_level() * LEVELS;
+    EXPECT_LE(queued, 2 * (request() + frame + 1));
+    EXPECT_GE(queued, request() + frame);
+    Device dev = device();
+    dev.request(queued);
+    size_t oldest_kept = size_t(per_level()) * wave.levels.size() - size_t(queued);   // in device frames
+    for (size_t n = size_t(fade_frames()); n < size_t(queued); n++)
+        ASSERT_EQ(dev.left[n], wave.levels[(oldest_kept + n) / size_t(per_level())]) << n;
 }
 
 // Requests that are not whole sample frames get silence in the rest.
-TEST_F(AudioTest, OddRequestLengthsEndInZeros)
+TEST_P(AudioStreamTest, OddRequestLengthsEndInZeros)
 {
     SquareWave wave;
     for (int i = 0; i < 5; i++)
         wave.frame();
-    for (int length : { 4094, 7, 1 }) {
+    int frame_bytes = format().channels * int(sizeof(int16_t));
+    for (int length : { 4094, 7, 1, 3 }) {
         std::vector<uint8_t> stream(size_t(length), 0xAA);
         host_audio_callback(nullptr, stream.data(), length);
-        for (int i = length / 4 * 4; i < length; i++)
+        for (int i = length / frame_bytes * frame_bytes; i < length; i++)
             ASSERT_EQ(stream[size_t(i)], 0) << length << " byte " << i;
     }
 }
+
+// The same play in both formats, a tone with its fade-in, a menu's mute
+// and pause, the tone again and the dry ring's fade-out: the device gets
+// the same stream in each, the mono one taking every second stereo frame
+// (the one whose fade step matches its own), sample for sample.
+TEST_F(AudioTest, TheMachinesOwnFormatIsTheStereoStreamSampleForSample)
+{
+    std::vector<int16_t> streams[2];
+    for (int i = 0; i < 2; i++) {
+        const HostAudioDevice &format = FORMATS[i].device;
+        ASSERT_TRUE(host_audio_use_device(format));
+        SquareWave wave;
+        Device dev;
+        dev.channels = format.channels;
+        run_virtual(wave, dev, 0, 400, true, format);
+        host_audio_mute();
+        run_virtual(wave, dev, 400, 600, false, format);
+        host_audio_unmute();
+        run_virtual(wave, dev, 1000, 400, true, format);
+        for (int r = 0; r < 8; r++)
+            dev.request(format.request_frames);
+        EXPECT_FALSE(dev.channels_differ) << FORMATS[i].name;
+        streams[i] = dev.left;
+    }
+    const std::vector<int16_t> &stereo = streams[0], &mono = streams[1];
+    ASSERT_EQ(2 * mono.size(), stereo.size());
+    size_t sounding = 0;
+    for (size_t j = 0; j < mono.size(); j++) {
+        ASSERT_EQ(mono[j], stereo[2 * j + 1]) << "mono frame " << j;
+        sounding += mono[j] != 0;
+    }
+    EXPECT_GT(sounding, size_t(30 * LEVELS)) << "both tones sounded (40 frames, less the priming)";
+    EXPECT_EQ(mono.back(), 0) << "faded out once the ring ran dry";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AudioStreamTest, ::testing::ValuesIn(FORMATS),
+                         [](const ::testing::TestParamInfo<Format> &info) { return info.param.name; });
 
 TEST_F(AudioTest, OtherDeviceRatesAndChannelsGetAFrameInTheirOwnTime)
 {

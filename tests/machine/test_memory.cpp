@@ -136,6 +136,33 @@ TEST_F(MemoryMap, CartridgeWritesSwitchBanksByTheMaskOfThePageCount)
     }
 }
 
+// A cartridge that selects its own bank goes on in the new bank at the
+// next instruction, within one run: the processor is told that the page
+// it is fetching from changed.
+TEST_F(MemoryMap, CodeThatSwitchesItsOwnCartridgeBankRunsOnInTheNewBank)
+{
+    const char *const PAGES[2] = {
+        "        ORG $0000\n        STA <$01\n        LDB #$AA\n        STB $6100\nDONE    BRA DONE\n",
+        "        ORG $0002\n        LDB #$BB\n        STB $6100\nDONE    BRA DONE\n",
+    };
+    std::vector<uint8_t> cart;
+    for (const char *source : PAGES) {
+        AsmResult page = asm6809_assemble(source);
+        ASSERT_TRUE(page.ok) << source;
+        std::vector<uint8_t> image;
+        std::string error;
+        ASSERT_TRUE(asm6809_image(page, 0x0000, TO7_CART_PAGE_SIZE, 0x12, image, error)) << error;
+        cart.insert(cart.end(), image.begin(), image.end());
+    }
+    TempDir dir;
+    dir.write("cart.m7", cart);
+    ASSERT_TRUE(to7_load_cartridge(dir.file("cart.m7").c_str()));
+    boot("START   JMP $0000\n");
+    mc6809_run_instructions(20);
+    EXPECT_EQ(to7_pages.cart_page, 1);
+    EXPECT_EQ(peek(0x6100), 0xBB);
+}
+
 TEST_F(MemoryMap, EmptyCartridgeReadsZeroAndIgnoresWrites)
 {
     boot("START   LDA #$77\n        STA $0001\n        STA $2000\n        STA $3FFF\n"
