@@ -168,6 +168,11 @@ test('HELP typed through real key events shows the monitor help, and the sound r
     await freshPage();
     await page.click('#screen');                     // the gesture that starts the sound
     await until('100 frames', () => page.evaluate(() => window.to7.frames() >= 100));
+    // The BASIC is in the window: MENU leaves it for the monitor's prompt.
+    await page.keyboard.type('MENU', { delay: 30 });
+    await page.keyboard.press('Enter');
+    const menuAt = await page.evaluate(() => window.to7.frames());
+    await until('the monitor', () => page.evaluate((f) => window.to7.frames() >= f + 50, menuAt));
     const before = cyanRows(await page.evaluate(() => window.to7.picture()));
     await page.keyboard.type('HELP', { delay: 30 });
     await page.keyboard.press('Enter');
