@@ -9,7 +9,7 @@
 int32_t kbd_rows[8] = { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF };
 int32_t joystick_player;
 JoystickState to7_joysticks[2] = { { 0x0F, 0x0F }, { 0xF0, 0xF0 } };
-int32_t lightpen_x, lightpen_y;
+static int32_t lightpen_x, lightpen_y;     // where the ROM finds the pen
 static bool lightpen_seen;      // the pen points into the picture
 
 enum : int32_t {
@@ -67,7 +67,8 @@ const To7KeyEntry TO7_KEY_TABLE[TO7_KEY_COUNT] = {
 
 // The shifted symbol for each unshifted code 0x2A-0x3C that the ROM's
 // keyboard routine hands to the conversion with N set.
-const uint8_t TO7_SHIFT_CHARS[TO7_SHIFT_CHAR_COUNT] = {
+constexpr int TO7_SHIFT_CHAR_COUNT = 0x3C - 0x2A + 1;
+static const uint8_t TO7_SHIFT_CHARS[TO7_SHIFT_CHAR_COUNT] = {
     /* 0x2A-0x2F */ '$', '=', '?', ')', '.', '/',
     /* 0x30-0x37 */ '@', '&', '#', '"', '\'', '(', '-', ' ',
     /* 0x38-0x3C */ '!', '^', '/', '.', '>',

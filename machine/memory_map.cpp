@@ -14,7 +14,7 @@ uint64_t frame_target;
 
 // Page mask by cartridge page count: 2 pages switch on address bit 0,
 // 3 and 4 pages on bit 1 only (so a 4-page cartridge reaches 0 and 2).
-const int32_t CART_BANK_MASK[5] = { 0, 0, 1, 2, 2 };
+static const int32_t CART_BANK_MASK[5] = { 0, 0, 1, 2, 2 };
 
 // Shown in the cartridge window when there is no cartridge. The bus never
 // stores into it (cartridge writes only switch banks); it is not const so

@@ -21,12 +21,14 @@ enum : int32_t {
     PIA_CR_PORT = 0x04,        // control bit 2: the port, not its direction
 };
 
-int32_t pia_port_value(int32_t in, int32_t out, int32_t ddr)
+static int32_t pia_port_value(int32_t in, int32_t out, int32_t ddr)
 {
     return ((in & ~ddr) | (out & ddr)) & 0xFF;
 }
 
 // ---- MC6846 ------------------------------------------------------------
+
+static void mc6846_timer_expired(void *state);
 
 // Applied only by the accesses below that call it, never on every access:
 // changing an enable bit alone leaves the line as the chip last decided.
@@ -73,7 +75,7 @@ void mc6846_reset(Mc6846State *chip, int32_t pcr, int32_t port, int32_t port_mas
 // Continuous mode counts the next period from the call, not from the old
 // deadline: each period starts when the expiry is handled, so the lateness
 // of the call (under one instruction) accumulates.
-void mc6846_timer_expired(void *state)
+static void mc6846_timer_expired(void *state)
 {
     Mc6846State *chip = static_cast<Mc6846State *>(state);
     chip->csr |= CSR_TIMER;

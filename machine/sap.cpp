@@ -11,7 +11,7 @@
 
 // Data of the format, compared byte for byte: a header with any other text
 // is not a SAP image.
-const char SAP_SIGNATURE[SAP_SIGNATURE_SIZE + 1] =
+static const char SAP_SIGNATURE[SAP_SIGNATURE_SIZE + 1] =
     "SYSTEME D'ARCHIVAGE PUKALL S.A.P. (c) Alexandre PUKALL Avril 1998";
 static_assert(sizeof(SAP_SIGNATURE) == SAP_SIGNATURE_SIZE + 1);
 

@@ -39,8 +39,6 @@ constexpr int SAP_REC_SECTOR = 3;
 constexpr int SAP_REC_DATA = 4;
 constexpr int SAP_REC_CRC = 260;
 
-extern const char SAP_SIGNATURE[SAP_SIGNATURE_SIZE + 1];
-
 // What a record says when asked for one sector.
 enum SapRecordCheck {
     SAP_RECORD_OK,

@@ -41,7 +41,6 @@ struct PageMap {
 
 extern MemoryBanks to7_mem;
 extern PageMap to7_pages;
-extern const int32_t CART_BANK_MASK[5];
 
 void to7_map_cartridge(void);
 void to7_map_video(void);
@@ -101,9 +100,7 @@ int32_t to7_gate_array_e7e6(void);
 int32_t to7_gate_array_e7e7(void);
 void to7_io_write(int32_t address, int32_t value);
 void mc6846_reset(Mc6846State *state, int32_t pcr, int32_t port, int32_t port_mask);
-void mc6846_timer_expired(void *state);
 void pia_reset_all(void);
-int32_t pia_port_value(int32_t in, int32_t out, int32_t ddr);
 
 // ---- Keyboard and joysticks ----------------------------------------------
 
@@ -112,10 +109,7 @@ struct JoystickState {
 };
 
 extern JoystickState to7_joysticks[2];
-extern int32_t lightpen_x, lightpen_y;     // where the ROM finds the pen
 
-constexpr int TO7_SHIFT_CHAR_COUNT = 0x3C - 0x2A + 1;
-extern const uint8_t TO7_SHIFT_CHARS[TO7_SHIFT_CHAR_COUNT];
 
 // ---- Trapped ROM services ------------------------------------------------
 // Each handler works on the register record; success clears the carry.
