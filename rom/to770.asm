@@ -1200,6 +1200,16 @@ MSAVED  FCC     "Saved"            ; SAVEM's answer
 NODISK  LDX     #MNODISK
         JMP     ERROR
 
+* GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
+* pen on the picture carry set, X and Y kept. The machine serves the read
+* at LPEN, where GETL's entry leads. LPIN: carry set while
+* the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
+LPIN    PSHS    A
+        LDA     PRT6846
+        LSRA
+        LSRA                    ; bit 1 into the carry
+        PULS    A,PC
+
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
 * is held. The machine's trap at $F1F2 fixes the shifted symbols and
@@ -1936,7 +1946,9 @@ MLOADED FCC     "Loaded, start $"
 * characters $20-$3F and $60-$7F then draw the 2 x 3 mosaics of the
 * Videotex G1 set, DRAWCH), 11/14 cursor on/off, 18 erase
 * to the end of the line, 1B then 4n/5n/6n ink, paper, border colour n
-* (0-15; 1B 20 x and 1B 7x are read and ignored), 1F r c the cursor to
+* (0-15), 1B 70-73 the size of the characters that follow: normal, 2x
+* high, 2x wide, both (DRAWSZ; 1B 20 x and 1B 74-7F are read and
+* ignored), 1F r c the cursor to
 * row r - $40, column c - $40. Other codes below $20 do nothing. An
 * escape sequence may be cut across calls: SEQUCE says where it stands.
 PUTC    PSHS    D,X,Y,U
@@ -1948,7 +1960,10 @@ PUTC    PSHS    D,X,Y,U
         LBNE    PUTSEQ
         CMPA    #$20
         BLO     PUTCTL
-        BSR     DRAWSZ
+        LDB     ATRANG
+        LBNE    DRAWSZ
+        JSR     DRAWCH
+PUTC1   BSR     CRIGHT
 PUTCX   PULS    A
         STA     PRT6846
         TST     1,S             ; N and Z from B, which print loops test
@@ -1994,41 +2009,6 @@ CTLTAB  FCB     $07
         FDB     CUS
         FCB     0
 
-* PUTC's printable character A, at the size in ATRANG, then the cursor
-* moved past it. A 2x wide character takes its cell and the next and
-* moves the cursor by two; one that would start in the last column starts
-* the next line. A 2x high one takes its cell and the one above, so that
-* it stands on the cursor's row as the text beside it does; on the top
-* row, with nothing above, it goes one row down. The character is drawn
-* in its cell as usual, then spread over the others.
-DRAWSZ  LDB     ATRANG
-        BITB    #2
-        BEQ     DRSZ1
-        LDB     CURX
-        CMPB    #39
-        BLO     DRSZ1
-        BSR     CRIGHT          ; to the next line's start
-DRSZ1   LDB     ATRANG
-        LSRB
-        BCC     DRSZ2
-        TST     CURY
-        BNE     DRSZ2
-        BSR     CDOWN
-DRSZ2   JSR     DRAWCH
-        LDB     ATRANG
-        BEQ     DRSZ3
-        JSR     FORMPL
-        TFR     B,A
-        ANDA    #2
-        JSR     SPREAD
-        JSR     COLPL
-        CLRA
-        BSR     SPREAD
-        BITB    #2
-        BEQ     DRSZ3
-        BSR     CRIGHT
-DRSZ3   JMP     CRIGHT
-
 CLEFT   TST     CURX
         BEQ     CLEFT1
         DEC     CURX
@@ -2058,6 +2038,43 @@ CUP     TST     CURY
         RTS
 CCR     CLR     CURX
 CCR1    RTS
+
+* PUTC's printable character A at the size in ATRANG (in B, not 0), then
+* the cursor moved past it, back in PUTC; characters of normal size keep
+* PUTC's own short way. A 2x wide character takes its cell and the next
+* and moves the cursor by two; one that would start in the last column
+* starts the next line. A 2x high one takes its cell and the one above, so that
+* it stands on the cursor's row as the text beside it does; on the top
+* row, with nothing above, it goes one row down. The character is drawn
+* in its cell as usual, then spread over the others.
+DRAWSZ  BITB    #2
+        BEQ     DRSZ1
+        LDB     CURX
+        CMPB    #39
+        BLO     DRSZ1
+        BSR     CRIGHT          ; to the next line's start
+DRSZ1   LDB     ATRANG
+        LSRB
+        BCC     DRSZ2
+        TST     CURY
+        BNE     DRSZ2
+        BSR     CDOWN
+DRSZ2   JSR     DRAWCH
+        LDB     ATRANG
+        BEQ     DRSZ3
+        JSR     FORMPL
+        TFR     B,A
+        ANDA    #2
+        JSR     SPREAD
+        JSR     COLPL
+        CLRA
+        BSR     SPREAD
+        BITB    #2
+        BEQ     DRSZ3
+        BSR     CRIGHT
+DRSZ3   BSR     CRIGHT
+        LBRA    PUTCX
+
 CCURON  LDA     STATUS
         ORA     #$04
         STA     STATUS
@@ -2239,16 +2256,6 @@ KTST    PSHS    A
         CMPA    #$FF            ; the carry: a key below $FF
         PULS    A,PC
 KTST1   ORCC    #$01
-        PULS    A,PC
-
-* GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
-* pen on the picture carry set, X and Y kept. The machine serves the read
-* at LPEN, where GETL's entry leads. LPIN: carry set while
-* the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
-LPIN    PSHS    A
-        LDA     PRT6846
-        LSRA
-        LSRA                    ; bit 1 into the carry
         PULS    A,PC
 
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
