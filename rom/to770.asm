@@ -117,6 +117,7 @@ DUREE   EQU     $6033           ; 16 bits, 1-96
 TIMBRE  EQU     $6035
 OCTAVE  EQU     $6036           ; 16 bits, 1, 2, 4, 8 or 16 (2: A at 440 Hz)
 FORME   EQU     $6038           ; PLOT colour: 0-15 ink, -1..-8 paper 0-7
+ATRANG  EQU     $6039           ; PUTC's character size (ESC $70-$73): b0 2x high, b1 2x wide
 COLOUR  EQU     $603B           ; colour byte of the next characters
 PLOTX   EQU     $603D           ; last point plotted
 PLOTY   EQU     $603F
@@ -284,7 +285,7 @@ ENTRY   JMP     SCRRST          ; $E800 the screen reset: colours, home, clear
 
 RESET   ORCC    #$50
         LDS     #STACK
-        JSR     HWINIT
+        BSR     HWINIT
         LDD     WARM
         CMPD    #WARMMK
         BEQ     RESWARM
@@ -305,8 +306,8 @@ RESCLR  PSHU    D,X
         STA     STARTK
         BRA     RESBOTH
 RESWARM CLR     STARTK
-RESBOTH JSR     VARINIT
-        JSR     TIMINIT
+RESBOTH BSR     VARINIT
+        BSR     TIMINIT
         ANDCC   #$AF
         TST     STARTK
         BEQ     RESB1
@@ -320,34 +321,28 @@ RESBAN  JSR     BANNER
 * bits 2 and 4-6 the border colour (black).
 * System PIA: port A reads the keyboard rows, port B selects them (and
 * keeps RAM bank 2). Game PIA: joysticks in, sound DAC out at level 0.
+* (A 16-bit store writes its high byte first: DDR before PRT, CRA before
+* CRB.)
 HWINIT  LDA     #BUZZLO
         STA     PCR6846
-        LDA     #$75
-        STA     DDR6846
-        LDA     #$05
-        STA     PRT6846
+        LDX     #$7505          ; DDR $75, then PRT $05
+        STX     DDR6846
         CLRA
-        STA     SYSCRA
+        CLRB
+        STD     SYSCRA          ; both PIAs' control registers: the DDRs at hand
+        STD     GAMCRA
         STA     SYSPA
-        STA     SYSCRB
+        STA     GAMPA
         LDA     #$FF
         STA     SYSPB
-        LDA     #$04
-        STA     SYSCRA
-        STA     SYSCRB
-        LDA     #KROW0
-        STA     SYSPB
-        CLRA
-        STA     GAMCRA
-        STA     GAMPA
-        STA     GAMCRB
         LDA     #$3F
         STA     GAMPB
-        LDA     #$04
-        STA     GAMCRA
-        STA     GAMCRB
-        CLRA
-        STA     GAMPB
+        LDX     #$0404
+        STX     SYSCRA
+        STX     GAMCRA
+        LDA     #KROW0
+        STA     SYSPB
+        CLR     GAMPB
         RTS
 
 * Hold the timer, load the latch (the low byte write starts it once with
@@ -365,20 +360,19 @@ TIMINIT LDA     #$01
 * call a TIMEPT routine that the reset may have cut short.
 VARINIT LDA     #TEXTCOL
         STA     COLOUR
-        LDA     #$FF
+        LDD     #$FFFF
         STA     CAPS
-        STA     KCAND
-        STA     KDOWN
+        STD     KCAND           ; and KDOWN
         CLRA
-        STA     KHEAD
-        STA     KTAIL
+        CLRB
+        STD     KHEAD           ; and KTAIL
+        STD     LINLEN          ; and LINPOS
         STA     KSHIFT
         STA     CURON
         STA     CURX
         STA     CURY
-        STA     LINLEN
-        STA     LINPOS
         STA     SEQUCE
+        STA     ATRANG
         STA     CHDRAW
         STA     FORME
         LDA     #$04            ; cursor shown, no user timer
@@ -397,25 +391,23 @@ VARINIT LDA     #TEXTCOL
 
 BANNER  JSR     CLS
         LDA     #TITLCOL
-        STA     COLOUR
         LDX     #MTITLE
-        JSR     PUTS
+        BSR     PUTSCOL
         LDA     #TEXTCOL
-        STA     COLOUR
         LDX     #MFREE
-        JSR     PUTS
-        JSR     COLBAR
+        BSR     PUTSCOL
+        BSR     COLBAR
         LDA     #HELPCOL
-        STA     COLOUR
         LDX     #MHINT
-        JSR     PUTS
-        LDA     #TEXTCOL
-        STA     COLOUR
+        BSR     PUTSCOL
         LDX     #MCOLD
         TST     STARTK
         BNE     BANN1
         LDX     #MWARM
-BANN1   JMP     PUTS
+BANN1   LDA     #TEXTCOL
+* Prints the string at X in colour byte A, which stays the colour.
+PUTSCOL STA     COLOUR
+        JMP     PUTS
 
 * One block of each of the 16 colours, two cells wide, to show both sets.
 COLBAR  CLRB
@@ -445,7 +437,7 @@ COLB2   STA     COLOUR
 MAIN
 MONITOR
 PROMPT  LDS     #STACK
-        JSR     FORMPL
+        BSR     FORMPL
         BSR     SCRVARS
         TST     CURX
         BEQ     PROM1
@@ -464,8 +456,10 @@ SCRRST  PSHS    CC,D
         PULS    CC,D,PC
 
 * What the prompt and the screen reset start from: our colours, the
-* cursor shown, no escape sequence pending, characters, not mosaics.
+* cursor shown, no escape sequence pending, characters of normal size,
+* not mosaics.
 SCRVARS CLR     SEQUCE
+        CLR     ATRANG
         LDA     STATUS
         ANDA    #$7F
         ORA     #$04
@@ -478,13 +472,12 @@ SCRVARS CLR     SEQUCE
 
 * Errors unwind to the prompt from any depth: X is the message.
 ERROR   LDS     #STACK
-        JSR     FORMPL
+        BSR     FORMPL
         TST     CURX
         BEQ     ERR1
         JSR     NEWLN
 ERR1    LDA     #ERRCOL
-        STA     COLOUR
-        JSR     PUTS
+        BSR     PUTSCOL
         LDA     #K_ENTER
         JSR     PUTCH
         BRA     PROMPT
@@ -526,8 +519,8 @@ DRAWCH  PSHS    D,X,U
         STA     TMPCH
         LDA     PRT6846
         PSHS    A
-        JSR     FORMPL
-        JSR     VIDPTR
+        BSR     FORMPL
+        BSR     VIDPTR
         LDA     TMPCH
         TST     STATUS
         BPL     DRCH0
@@ -548,7 +541,7 @@ DRCH2   LDA     ,U+
         DECB
         BNE     DRCH2
         LEAX    -ROWBYT,X
-DRCHC   JSR     COLPL
+DRCHC   BSR     COLPL
         LDA     COLOUR
         LDB     #8
 DRCH3   STA     ,X
@@ -614,47 +607,36 @@ CURT1   LDA     ,X
 
 HIDECUR TST     CURON
         BEQ     HIDE1
-        JSR     CURTOG
+        BSR     CURTOG
 HIDE1   RTS
 
 * Prints A: K_ENTER starts a new line, anything else is drawn.
 PUTCH   PSHS    D,X
-        JSR     HIDECUR
+        BSR     HIDECUR
         CMPA    #K_ENTER
         BEQ     PUTC2
         JSR     DRAWCH
-        INC     CURX
-        LDA     CURX
-        CMPA    #40
-        BLO     PUTC3
+        JSR     CRIGHT
+        BRA     PUTC3
 PUTC2   JSR     NEWLN
 PUTC3   PULS    D,X,PC
-
-NEWLN   CLR     CURX
-        INC     CURY
-        LDA     CURY
-        CMPA    #25
-        BLO     NEWL1
-        DEC     CURY
-        JSR     SCROLL
-NEWL1   RTS
 
 * Prints the 0-terminated string at X; X ends past the terminator.
 PUTS    PSHS    A
 PUTS1   LDA     ,X+
         BEQ     PUTS2
-        JSR     PUTCH
+        BSR     PUTCH
         BRA     PUTS1
 PUTS2   PULS    A,PC
 
 PSPACE  LDA     #$20
-        JMP     PUTCH
+        BRA     PUTCH
 
 * Hex output of A (2 digits) and D (4 digits).
 PHEX4   PSHS    D
-        JSR     PHEX2
+        BSR     PHEX2
         LDA     1,S
-        JSR     PHEX2
+        BSR     PHEX2
         PULS    D,PC
 PHEX2   PSHS    A
         LSRA
@@ -670,7 +652,7 @@ PHEXD   ADDA    #'0'
         CMPA    #'9'
         BLS     PHEX1
         ADDA    #7
-PHEX1   JMP     PUTCH
+PHEX1   BRA     PUTCH
 
 * Moves both planes up one text row and blanks the bottom row in COLOUR.
 SCROLL  PSHS    D,X
@@ -775,19 +757,6 @@ GETC    PSHS    A,X
 GETC1   TSTB
         PULS    A,X,PC
 
-* KTST: carry set while a key is down or waiting; A kept.
-KTST    PSHS    A
-        LDA     KTAIL
-        CMPA    KHEAD
-        BNE     KTST1
-        LDA     KCAND
-        CMPA    #$FF
-        BNE     KTST1
-        ANDCC   #$FE
-        PULS    A,PC
-KTST1   ORCC    #$01
-        PULS    A,PC
-
 * ---- Line editor -----------------------------------------------------------
 * Edits one line in place on the screen: typing overwrites, INSERT opens a
 * space, DELETE removes the character under the cursor, RAZ clears the
@@ -798,64 +767,64 @@ GETLINE LDA     CURX
         STA     LINX
         CLR     LINLEN
         CLR     LINPOS
-GETL1   JSR     GETKEY
+GETL1   BSR     GETKEY
         CMPB    #K_ENTER
         LBEQ    GETLEND
         CMPB    #K_LEFT
-        LBEQ    GETLLT
+        BEQ     GETLLT
         CMPB    #K_RIGHT
-        LBEQ    GETLRT
+        BEQ     GETLRT
         CMPB    #K_DEL
-        LBEQ    GETLDEL
+        BEQ     GETLDEL
         CMPB    #K_INS
-        LBEQ    GETLINS
+        BEQ     GETLINS
         CMPB    #K_RAZ
         LBEQ    GETLRAZ
         CMPB    #K_TOP
-        LBEQ    GETLTOP
+        BEQ     GETLTOP
         CMPB    #$20
-        LBLO    GETL1           ; up and down have nothing to do on one line
+        BLO     GETL1           ; up and down have nothing to do on one line
         LDA     LINPOS
         CMPA    LINLEN
-        LBLO    GETLPUT
+        BLO     GETLPUT
         CMPA    #LINMAX
-        LBHS    GETL1
+        BHS     GETL1
         INC     LINLEN
 GETLPUT LDX     #LINBUF
         STB     A,X
         INC     LINPOS
         TFR     B,A
         JSR     PUTCH
-        LBRA    GETL1
+        BRA     GETL1
 
 GETLLT  TST     LINPOS
-        LBEQ    GETL1
+        BEQ     GETL1
         DEC     LINPOS
         DEC     CURX
-        LBRA    GETL1
+        BRA     GETL1
 
 GETLRT  LDA     LINPOS
         CMPA    LINLEN
-        LBHS    GETL1
+        BHS     GETL1
         INC     LINPOS
         INC     CURX
-        LBRA    GETL1
+        BRA     GETL1
 
 GETLTOP CLR     LINPOS
         LDA     LINX
         STA     CURX
-        LBRA    GETL1
+        BRA     GETL1
 
 GETLDEL LDA     LINPOS
         CMPA    LINLEN
-        LBHS    GETL1
+        BHS     GETL1
         LDX     #LINBUF
         LEAX    A,X
 GETLD1  LDB     1,X
         STB     ,X+
         INCA
         CMPA    LINLEN
-        LBLO    GETLD1
+        BLO     GETLD1
         DEC     LINLEN
         BSR     REDRAW
         LBRA    GETL1
@@ -866,12 +835,12 @@ GETLINS LDA     LINLEN
         LDX     #LINBUF
         LEAX    A,X             ; X -> one past the last character
 GETLI1  CMPA    LINPOS
-        LBLS    GETLI2
+        BLS     GETLI2
         LDB     -1,X
         STB     ,X
         LEAX    -1,X
         DECA
-        LBRA    GETLI1
+        BRA     GETLI1
 GETLI2  LDB     #$20
         STB     ,X
         INC     LINLEN
@@ -893,18 +862,14 @@ REDRAW1 LDA     LINX
         STA     CURX
         LDA     LINPOS
         LDX     #LINBUF
-REDR1   CMPA    LINLEN
-        BHS     REDR2
-        PSHS    A
-        LDA     A,X
-        JSR     DRAWCH
-        PULS    A
-        BRA     REDR3
-REDR2   PSHS    A
+REDR1   PSHS    A
+        CMPA    LINLEN
+        LDA     A,X             ; (the carry is the compare's)
+        BLO     REDR2
         LDA     #$20
-        JSR     DRAWCH
+REDR2   JSR     DRAWCH
         PULS    A
-REDR3   INC     CURX
+        INC     CURX
         INCA
         PSHS    B
         CMPA    ,S+
@@ -927,6 +892,102 @@ GETLEND LDA     LINLEN
         STA     CURX
         JMP     NEWLN
 
+* ---- JOYS ------------------------------------------------------------
+* Stick A (0 or 1): B := 0 at rest, 1 up, then clockwise to 8 up-left;
+* carry set while its fire button is down. A and X kept. The game PIA
+* reads the sticks active low on port A (stick 0 in bits 0-3: up, down,
+* left, right; stick 1 in bits 4-7) and the fire buttons on port B bits
+* 6 and 7.
+JOYS    PSHS    A,X
+        LDB     GAMPA
+        TSTA
+        BEQ     JOYS1
+        LSRB
+        LSRB
+        LSRB
+        LSRB
+JOYS1   COMB
+        ANDB    #$0F
+        LDX     #JOYTAB
+        LDB     B,X
+        LDA     #$40
+        TST     ,S
+        BEQ     JOYS2
+        LDA     #$80
+JOYS2   ANDA    GAMPB
+        SUBA    #1              ; the carry: the button's line low
+        PULS    A,X,PC
+* By the four lines pressed (bit 0 up, 1 down, 2 left, 3 right);
+* opposite lines together read as rest.
+JOYTAB  FCB     0,1,5,0,7,8,6,0,3,2,4,0,0,0,0,0
+
+* ---- Devices ---------------------------------------------------------
+* K7CO: the cassette service itself, operation in K7.OPC ($6029): $01
+* open for reading, $02 read a byte into B, $10 close; $04 and $08 open
+* for writing and write B, which the deck refuses while its tape is
+* read-only (K7.STA $80, carry set). Writing tapes goes through the same
+* service: the machine decides, nothing here changes.
+K7CO    EQU     K7SVC
+
+* RSCO: no serial or parallel line on this machine: RS.STA $80 (not
+* ready), carry set.
+RSCO    PSHS    A
+        LDA     #$80
+        STA     RSSTA
+        PULS    A
+        ORCC    #$01
+        RTS
+
+
+
+* Prints the 24-bit number at X in decimal: in 6 places, leading zeros
+* as blanks, when B is not 0, else in as many as it needs. Every register
+* kept. A copy of the number on the stack is divided by 10 until nothing
+* is left, the digits stored from the end of a buffer beside it.
+PDEC    PSHS    D,X,Y,U
+        LEAS    -9,S            ; 0-2,S the number, 3-8,S the digits
+        LDA     ,X
+        LDX     1,X
+        STA     ,S
+        STX     1,S
+        LEAU    9,S
+        LDY     #0              ; digits made
+PDEC1   LDB     #24             ; the number / 10, the remainder in A
+        CLRA
+PDEC2   LSL     2,S
+        ROL     1,S
+        ROL     ,S
+        ROLA
+        CMPA    #10
+        BLO     PDEC3
+        SUBA    #10
+        INC     2,S
+PDEC3   DECB
+        BNE     PDEC2
+        ADDA    #'0'
+        STA     ,-U
+        LEAY    1,Y
+        LDA     ,S
+        ORA     1,S
+        ORA     2,S
+        BNE     PDEC1
+        TST     10,S            ; the caller's B
+        BEQ     PDEC5
+        TFR     Y,D
+        LDA     #$20
+PDEC4   CMPB    #6
+        BHS     PDEC5
+        JSR     PUTCH
+        INCB
+        BRA     PDEC4
+PDEC5   LDA     ,U+
+        JSR     PUTCH
+        LEAY    -1,Y
+        BNE     PDEC5
+        LEAS    9,S
+        PULS    D,X,Y,U,PC
+
+
 
 * ======================================================================
 * Cassette byte service. The machine overwrites the first two bytes with
@@ -942,7 +1003,7 @@ K7BYTE  ORCC    #$01
 K7RD    PSHS    B
         LDA     #2
         STA     K7OP
-        JSR     K7SVC
+        BSR     K7SVC
         BCS     K7RD1
         LDA     #1
         STA     K7SEEN
@@ -959,7 +1020,7 @@ K7RD2   JMP     ERROR
 * The checksum starts with the type and the length. B, X, Y kept.
 RDHEAD  PSHS    B
 RDH0    CLRB
-RDH1    JSR     K7RD
+RDH1    BSR     K7RD
         CMPA    #$3C
         BNE     RDH2
         TSTB
@@ -970,17 +1031,17 @@ RDH2    CMPA    #$FF
         BNE     RDH0
 RDH2A   LDB     #1
         BRA     RDH1
-RDH3    JSR     K7RD
+RDH3    BSR     K7RD
         STA     BLKTYPE
         STA     BLKSUM
-        JSR     K7RD
+        BSR     K7RD
         STA     BLKLEFT
         ADDA    BLKSUM
         STA     BLKSUM
         PULS    B,PC
 
 * Next data byte of the block into A, summed; B, X, Y kept.
-BLKBYTE JSR     K7RD
+BLKBYTE BSR     K7RD
         DEC     BLKLEFT
         PSHS    A
         ADDA    BLKSUM
@@ -994,7 +1055,7 @@ BLKEND  TST     BLKLEFT
         BSR     BLKBYTE
         BRA     BLKEND
 BLKEND1 CLR     BLKOPEN
-        JSR     K7RD
+        BSR     K7RD
         CMPA    BLKSUM
         BNE     CKSERR
         RTS
@@ -1008,7 +1069,7 @@ FBYTE   TST     BLKLEFT
         TST     BLKOPEN
         BEQ     FBYT1
         BSR     BLKEND
-FBYT1   JSR     RDHEAD
+FBYT1   BSR     RDHEAD
         LDA     BLKTYPE
         CMPA    #1
         BNE     BADFILE
@@ -1042,11 +1103,11 @@ RDHDR2  LDA     BLKLEFT
         BLO     RDHDR4
         LDX     #HDRBUF
         LDB     #HDRMIN
-RDHDR3  JSR     BLKBYTE
+RDHDR3  BSR     BLKBYTE
         STA     ,X+
         DECB
         BNE     RDHDR3
-        JMP     BLKEND
+        BRA     BLKEND
 RDHDR4  BSR     BLKEND          ; a damaged header says so first
         BRA     BADFILE
 
@@ -1138,6 +1199,16 @@ MSAVED  FCC     "Saved"            ; SAVEM's answer
 * Without the disk ROM, DIR and the disk forms answer with this.
 NODISK  LDX     #MNODISK
         JMP     ERROR
+
+* GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
+* pen on the picture carry set, X and Y kept. The machine serves the read
+* at LPEN, where GETL's entry leads. LPIN: carry set while
+* the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
+LPIN    PSHS    A
+        LDA     PRT6846
+        LSRA
+        LSRA                    ; bit 1 into the carry
+        PULS    A,PC
 
 * ======================================================================
 * Key conversion, entered with the key code in B and A = $80 while SHIFT
@@ -1284,11 +1355,11 @@ C_LOADM CLR     CMDKIND
         BRA     CLOAD1
 C_LOAD  LDA     #1
         STA     CMDKIND
-CLOAD1  JSR     PARSEFN
+CLOAD1  BSR     PARSEFN
         JMP     LOADF
 C_RUN   LDA     #1
         STA     CMDKIND
-        JSR     PARSEFN
+        BSR     PARSEFN
         LDA     #1
         STA     RUNFLAG
         JMP     LOADF
@@ -1327,7 +1398,7 @@ PARF1   STD     ,Y++
         BLO     PARF1
         JSR     SKIPSP
         TST     ,X
-        LBEQ    PARNX
+        BEQ     PARNX
         CMPA    #$22
         LBNE    SYNERR
         LEAX    1,X
@@ -1537,7 +1608,7 @@ EXEC1   LDA     ,X
 EXEC2   LEAX    1,X
         BRA     EXEC1
 EXEC3   LDX     #LINBUF
-        JSR     SKIPSP
+        BSR     SKIPSP
         TST     ,X
         BEQ     EXEC9
         LDY     #CMDTAB
@@ -1623,27 +1694,27 @@ GETH6   ORCC    #$01
 
 * ---- Small commands ------------------------------------------------------
 
-C_HELP  JSR     ENDLINE
+C_HELP  BSR     ENDLINE
         LDA     #HELPCOL
         STA     COLOUR
         LDX     #MHELP
         JMP     PUTS
 
-C_CLS   JSR     ENDLINE
+C_CLS   BSR     ENDLINE
         JMP     CLS
 
-C_BEEP  JSR     ENDLINE
-        JMP     BEEP
+C_BEEP  BSR     ENDLINE
+        BRA     BEEP
 
-C_GO    JSR     GETHEX
+C_GO    BSR     GETHEX
         BCS     SYNERR
         STD     STARTAD
-        JSR     ENDLINE
+        BSR     ENDLINE
         JMP     [STARTAD]
 
 * DUMP [addr]: 8 lines of 8 bytes with their characters; without an
 * address it goes on where the last one stopped.
-C_DUMP  JSR     GETHEX
+C_DUMP  BSR     GETHEX
         BCS     DUMP1
         STD     DUMPAD
 DUMP1   JSR     ENDLINE
@@ -1875,7 +1946,9 @@ MLOADED FCC     "Loaded, start $"
 * characters $20-$3F and $60-$7F then draw the 2 x 3 mosaics of the
 * Videotex G1 set, DRAWCH), 11/14 cursor on/off, 18 erase
 * to the end of the line, 1B then 4n/5n/6n ink, paper, border colour n
-* (0-15; 1B 20 x and 1B 7x are read and ignored), 1F r c the cursor to
+* (0-15), 1B 70-73 the size of the characters that follow: normal, 2x
+* high, 2x wide, both (DRAWSZ; 1B 20 x and 1B 74-7F are read and
+* ignored), 1F r c the cursor to
 * row r - $40, column c - $40. Other codes below $20 do nothing. An
 * escape sequence may be cut across calls: SEQUCE says where it stands.
 PUTC    PSHS    D,X,Y,U
@@ -1887,8 +1960,10 @@ PUTC    PSHS    D,X,Y,U
         LBNE    PUTSEQ
         CMPA    #$20
         BLO     PUTCTL
+        LDB     ATRANG
+        LBNE    DRAWSZ
         JSR     DRAWCH
-        JSR     CRIGHT
+PUTC1   BSR     CRIGHT
 PUTCX   PULS    A
         STA     PRT6846
         TST     1,S             ; N and Z from B, which print loops test
@@ -1902,7 +1977,7 @@ PUTCT1  LDB     ,X
         LEAX    2,X
         BRA     PUTCT1
 PUTCT2  JSR     [,X]
-        LBRA    PUTCX
+        BRA     PUTCX
 
 CTLTAB  FCB     $07
         FDB     BEEP
@@ -1944,14 +2019,16 @@ CLEFT1  TST     CURY
         STA     CURX
         DEC     CURY
         RTS
+* (The cursor's moves keep A: PUTC's wide characters move on before they
+* are drawn.)
 CRIGHT  INC     CURX
-        LDA     CURX
-        CMPA    #40
+        LDB     CURX
+        CMPB    #40
         BLO     CCR1
-        CLR     CURX
+NEWLN   CLR     CURX
 CDOWN   INC     CURY
-        LDA     CURY
-        CMPA    #25
+        LDB     CURY
+        CMPB    #25
         BLO     CCR1
         DEC     CURY
         JMP     SCROLL
@@ -1961,6 +2038,43 @@ CUP     TST     CURY
         RTS
 CCR     CLR     CURX
 CCR1    RTS
+
+* PUTC's printable character A at the size in ATRANG (in B, not 0), then
+* the cursor moved past it, back in PUTC; characters of normal size keep
+* PUTC's own short way. A 2x wide character takes its cell and the next
+* and moves the cursor by two; one that would start in the last column
+* starts the next line. A 2x high one takes its cell and the one above, so that
+* it stands on the cursor's row as the text beside it does; on the top
+* row, with nothing above, it goes one row down. The character is drawn
+* in its cell as usual, then spread over the others.
+DRAWSZ  BITB    #2
+        BEQ     DRSZ1
+        LDB     CURX
+        CMPB    #39
+        BLO     DRSZ1
+        BSR     CRIGHT          ; to the next line's start
+DRSZ1   LDB     ATRANG
+        LSRB
+        BCC     DRSZ2
+        TST     CURY
+        BNE     DRSZ2
+        BSR     CDOWN
+DRSZ2   JSR     DRAWCH
+        LDB     ATRANG
+        BEQ     DRSZ3
+        JSR     FORMPL
+        TFR     B,A
+        ANDA    #2
+        JSR     SPREAD
+        JSR     COLPL
+        CLRA
+        BSR     SPREAD
+        BITB    #2
+        BEQ     DRSZ3
+        BSR     CRIGHT
+DRSZ3   BSR     CRIGHT
+        LBRA    PUTCX
+
 CCURON  LDA     STATUS
         ORA     #$04
         STA     STATUS
@@ -1984,6 +2098,53 @@ CUS     LDA     #4
 CSEQ    STA     SEQUCE
         RTS
 
+* Spreads the cursor's cell of the mapped plane, as DRAWCH left it, in
+* place over the cells ATRANG asks for: 2x high writes each pixel line
+* twice, from the top of the row above; 2x wide writes each line as two
+* bytes, with each pixel made two when A is not 0 (the form plane), the
+* byte itself in both when A is 0 (the colour plane, all COLOUR). Going
+* down, no line is written before it has been read.
+SPREAD  PSHS    D,X,Y
+        JSR     VIDPTR
+        TFR     X,Y
+        LDB     #8
+        LDA     ATRANG
+        LSRA
+        BCC     SPRD1
+        LEAY    -ROWBYT,Y
+        LSLB                    ; 16 lines written
+SPRD1   PSHS    B               ; 0,S lines left, 1,S the caller's A
+SPRD2   LDA     ,X
+        TFR     A,B
+        TST     1,S
+        BEQ     SPRD3
+        PSHS    A               ; its bits from bit 0, a 1 behind them marks the end
+        ORCC    #1
+        ROR     ,S
+SPRDD   RORA                    ; D moves down two bits, both the bit read:
+        RORB                    ; the arithmetic shift copies the one at the top
+        ASRA
+        RORB
+        LSR     ,S
+        BNE     SPRDD
+        LEAS    1,S
+SPRD3   STA     ,Y
+        LDA     ATRANG
+        BITA    #2
+        BEQ     SPRD4
+        STB     1,Y
+SPRD4   LEAY    40,Y
+        LSRA
+        BCC     SPRD5
+        LDB     ,S              ; 2x high: the next source line every second line
+        LSRB
+        BCC     SPRD6
+SPRD5   LEAX    40,X
+SPRD6   DEC     ,S
+        BNE     SPRD2
+        PULS    B
+        PULS    D,X,Y,PC
+
 * The byte after ESC (SEQUCE 2), after ESC $20 (3), after US (4: the
 * row, 5: the column); A holds it, B the state.
 PUTSEQ  CLR     SEQUCE
@@ -1994,6 +2155,10 @@ PUTSEQ  CLR     SEQUCE
         LDA     #3
         STA     SEQUCE
         LBRA    PUTCX
+PUTSIZ  CMPA    #4              ; $74-$78, the ways of drawing: not kept
+        BHS     PUTSZ1
+        STA     ATRANG
+PUTSZ1  LBRA    PUTCX
 PUTSQ1  TFR     A,B
         ANDB    #$F0
         ANDA    #$0F
@@ -2003,6 +2168,8 @@ PUTSQ1  TFR     A,B
         BEQ     PUTPAP
         CMPB    #$60
         BEQ     PUTBRD
+        CMPB    #$70
+        BEQ     PUTSIZ
         LBRA    PUTCX
 PUTSQ3  CMPB    #4
         BNE     PUTSQ5
@@ -2080,63 +2247,15 @@ PUTBRD  BSR     COLBITS
         STA     ,S
         LBRA    PUTCX
 
-* ---- JOYS ------------------------------------------------------------
-* Stick A (0 or 1): B := 0 at rest, 1 up, then clockwise to 8 up-left;
-* carry set while its fire button is down. A and X kept. The game PIA
-* reads the sticks active low on port A (stick 0 in bits 0-3: up, down,
-* left, right; stick 1 in bits 4-7) and the fire buttons on port B bits
-* 6 and 7.
-JOYS    PSHS    A,X
-        LDB     GAMPA
-        TSTA
-        BEQ     JOYS1
-        LSRB
-        LSRB
-        LSRB
-        LSRB
-JOYS1   COMB
-        ANDB    #$0F
-        LDX     #JOYTAB
-        LDB     B,X
-        LDA     #$40
-        TST     ,S
-        BEQ     JOYS2
-        LDA     #$80
-JOYS2   ANDA    GAMPB
-        BEQ     JOYS3
-        ANDCC   #$FE
-        PULS    A,X,PC
-JOYS3   ORCC    #$01
-        PULS    A,X,PC
-* By the four lines pressed (bit 0 up, 1 down, 2 left, 3 right);
-* opposite lines together read as rest.
-JOYTAB  FCB     0,1,5,0,7,8,6,0,3,2,4,0,0,0,0,0
-
-* ---- Devices ---------------------------------------------------------
-* K7CO: the cassette service itself, operation in K7.OPC ($6029): $01
-* open for reading, $02 read a byte into B, $10 close; $04 and $08 open
-* for writing and write B, which the deck refuses while its tape is
-* read-only (K7.STA $80, carry set). Writing tapes goes through the same
-* service: the machine decides, nothing here changes.
-K7CO    EQU     K7BYTE
-
-* RSCO: no serial or parallel line on this machine: RS.STA $80 (not
-* ready), carry set.
-RSCO    PSHS    A
-        LDA     #$80
-        STA     RSSTA
-        PULS    A
-        ORCC    #$01
-        RTS
-
-* GETL: the pen's position, X 0-319 and Y 0-199, carry clear; with no
-* pen on the picture carry set, X and Y kept. The machine serves the read
-* at LPEN, where GETL's entry leads. LPIN: carry set while
-* the pen's switch (MC6846 port bit 1) is pressed; A and X kept.
-LPIN    PSHS    A
-        LDA     PRT6846
-        LSRA
-        LSRA                    ; bit 1 into the carry
+* KTST: carry set while a key is down or waiting; A kept.
+KTST    PSHS    A
+        LDA     KTAIL
+        CMPA    KHEAD
+        BNE     KTST1
+        LDA     KCAND
+        CMPA    #$FF            ; the carry: a key below $FF
+        PULS    A,PC
+KTST1   ORCC    #$01
         PULS    A,PC
 
 * DKCO: one disk operation, request in DK.OPC ($6048) and the rest of
@@ -2158,9 +2277,8 @@ DKCO    PSHS    A
         BNE     DKCORD
         BITA    #$01
         BNE     DKCOIN
-        CLR     DKSTA
+        CLR     DKSTA           ; the carry clear too
         PULS    A
-        ANDCC   #$FE
         RTS
 DKCORD  PULS    A
         JMP     DK_READ
@@ -2173,53 +2291,6 @@ DKCOERR STA     DKSTA
         PULS    A
         ORCC    #$01
         RTS
-
-* Prints the 24-bit number at X in decimal: in 6 places, leading zeros
-* as blanks, when B is not 0, else in as many as it needs. Every register
-* kept. A copy of the number on the stack is divided by 10 until nothing
-* is left, the digits stored from the end of a buffer beside it.
-PDEC    PSHS    D,X,Y,U
-        LEAS    -9,S            ; 0-2,S the number, 3-8,S the digits
-        LDA     ,X
-        LDX     1,X
-        STA     ,S
-        STX     1,S
-        LEAU    9,S
-        LDY     #0              ; digits made
-PDEC1   LDB     #24             ; the number / 10, the remainder in A
-        CLRA
-PDEC2   LSL     2,S
-        ROL     1,S
-        ROL     ,S
-        ROLA
-        CMPA    #10
-        BLO     PDEC3
-        SUBA    #10
-        INC     2,S
-PDEC3   DECB
-        BNE     PDEC2
-        ADDA    #'0'
-        STA     ,-U
-        LEAY    1,Y
-        LDA     ,S
-        ORA     1,S
-        ORA     2,S
-        BNE     PDEC1
-        TST     10,S            ; the caller's B
-        BEQ     PDEC5
-        TFR     Y,D
-        LDA     #$20
-PDEC4   CMPB    #6
-        BHS     PDEC5
-        JSR     PUTCH
-        INCB
-        BRA     PDEC4
-PDEC5   LDA     ,U+
-        JSR     PUTCH
-        LEAY    -1,Y
-        BNE     PDEC5
-        LEAS    9,S
-        PULS    D,X,Y,U,PC
 
 * ---- Disk boot -----------------------------------------------------------
 * The disk ROM reads drive 0's boot sector and, when it passes its check,
@@ -2657,7 +2728,7 @@ SAVEM0
         JSR     SKIPSP
         CMPA    #','
         BNE     SAVEM1
-        LBSR    SAVARG          ; leaves it in SAVEX
+        BSR     SAVARG          ; leaves it in SAVEX
 SAVEM1  JSR     ENDLINE
         LDA     DEVICE
         CMPA    #1

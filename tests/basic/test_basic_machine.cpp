@@ -152,6 +152,24 @@ TEST_F(BasicMachine, AttrbAndConsoleTakeTheirArguments) {
     EXPECT_EQ(run("ATTRB 2,0"), "Illegal function call\n");
 }
 
+// ATTRB 1,1 prints at twice the width and height: the glyph's pixels
+// become 2 x 2 blocks over two cells of the cursor's row and two of the
+// row above; ATTRB 0,0 prints the next character at its normal size, beside.
+TEST_F(BasicMachine, AttrbPrintsDoubleSizeCharacters) {
+    enter({ "CLS:LOCATE 3,10:ATTRB 1,1:PRINT \"H\";:ATTRB 0,0:PRINT \"I\"" });
+    const uint8_t *font = to7_mem.rom + (sym("FONT") - 0xE000);
+    auto glyph = [&](char c, int x, int y) { return (font[(c - 0x20) * 8 + y] & (0x80 >> x)) != 0; };
+    std::vector<int> bad;
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            if (pixel(24 + x, 72 + y) != glyph('H', x / 2, y / 2)) bad.push_back(y * 16 + x);
+    EXPECT_TRUE(bad.empty()) << bad.size() << " pixels of the H, the first at " << bad.front();
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 8; x++) EXPECT_EQ(pixel(40 + x, 80 + y), glyph('I', x, y)) << x << "," << y;
+    for (int y = 72; y < 80; y++)
+        for (int x = 40; x < 48; x++) EXPECT_FALSE(pixel(x, y)) << "above the I: " << x << "," << y;
+}
+
 TEST_F(BasicMachine, PsetAndPointDrawAndReadColours) {
     // (A colour byte serves 8 pixels: the points lie in bytes apart.)
     enter({ "CLS:COLOR 7,4:PSET(10,150),2:PSET(20,150):PSET(300,199),9" });

@@ -145,7 +145,7 @@ TEST_F(EntryTest, PutcDrawsCharactersAndObeysControlCodes) {
         { "erase to the end of the line", text("ABCDEF") + std::vector<uint8_t>{ 8, 8, 8, 0x18 }, { "ABC" }, 0, 3 },
         { "wrap after column 39", text(std::string(41, 'W')), { std::string(40, 'W'), "W" }, 1, 1 },
         { "left from column 0 goes up", text("A") + std::vector<uint8_t>{ 0x0D, 0x0A, 0x08 }, { "A" }, 0, 39 },
-        { "escapes print nothing", text("A") + std::vector<uint8_t>{ 0x1B, 0x20, 0x41, 0x1B, 0x72 } + text("B"),
+        { "escapes print nothing", text("A") + std::vector<uint8_t>{ 0x1B, 0x20, 0x41, 0x1B, 0x72, 0x1B, 0x70 } + text("B"),
           { "AB" }, 0, 2 },
         { "other control codes print nothing", text("A") + std::vector<uint8_t>{ 0x0E, 0x16, 0x1C } + text("B"),
           { "AB" }, 0, 2 },
@@ -157,6 +157,79 @@ TEST_F(EntryTest, PutcDrawsCharactersAndObeysControlCodes) {
         for (size_t r = 0; r < t.rows.size(); r++) EXPECT_EQ(screen_row(int(r)), t.rows[r]) << "row " << r;
         EXPECT_EQ(peek(RESULT), t.row);
         EXPECT_EQ(peek(RESULT + 1), t.col);
+    }
+}
+
+// ESC $71-$73: characters 2x high, 2x wide or both, ESC $70 normal again.
+// A wide character takes two cells, each pixel of the glyph made two, and
+// moves the cursor by two; one that would start in the last column starts
+// the next line. A high one repeats each pixel line, standing on the
+// cursor's row and covering the row above; on the top row it goes one row
+// down. Both planes are covered: the cells take the ink. Each case puts
+// 'H' somewhere and is checked against the font's glyph spread by hand.
+TEST_F(EntryTest, PutcDrawsDoubleSizeCharacters) {
+    const int32_t font = sym("FONT");
+    auto glyph_line = [&](int k) { return to7_mem.rom[font - 0xE000 + ('H' - 0x20) * 8 + k]; };
+    auto spread = [](uint8_t four) {                 // the high nibble's pixels, each made two
+        uint8_t out = 0;
+        for (int b = 0; b < 4; b++)
+            if (four & 0x80 >> b) out |= uint8_t(0xC0 >> 2 * b);
+        return out;
+    };
+    auto form = [](int row, int col, int k) { return to7_mem.ram[0][8192 + row * 320 + k * 40 + col]; };
+    const uint8_t red_ink = ((0xC0 | 7 << 3 | 4) & 0x87) | 1 << 3 | 0x40;
+    const struct {
+        const char *what;
+        std::vector<uint8_t> bytes;     // after a clear screen; then ink red and 'H'
+        int size;                       // 0 normal, 1 high, 2 wide, 3 both
+        int row, col;                   // the character's bottom-left cell
+        int cursor_row, cursor_col;
+    } cases[] = {
+        { "normal again", { 0x1F, 0x45, 0x45, 0x1B, 0x73, 0x1B, 0x70 }, 0, 5, 5, 5, 6 },
+        { "2x wide", { 0x1F, 0x45, 0x45, 0x1B, 0x72 }, 2, 5, 5, 5, 7 },
+        { "2x high", { 0x1F, 0x45, 0x45, 0x1B, 0x71 }, 1, 5, 5, 5, 6 },
+        { "2x both", { 0x1F, 0x45, 0x45, 0x1B, 0x73 }, 3, 5, 5, 5, 7 },
+        { "wide in column 38 ends the line", { 0x1F, 0x45, 0x66, 0x1B, 0x72 }, 2, 5, 38, 6, 0 },
+        { "wide in column 39 starts the next line", { 0x1F, 0x45, 0x67, 0x1B, 0x72 }, 2, 6, 0, 6, 2 },
+        { "high on the top row goes one down", { 0x1B, 0x71 }, 1, 1, 0, 1, 1 },
+        { "both at the bottom right scroll first", { 0x1F, 0x58, 0x67, 0x1B, 0x73 }, 3, 24, 0, 24, 2 },
+        { "the drawing escapes leave the size", { 0x1F, 0x45, 0x45, 0x1B, 0x72, 0x1B, 0x74, 0x1B, 0x78 }, 2, 5, 5, 5, 7 },
+    };
+    for (const auto &t : cases) {
+        SCOPED_TRACE(t.what);
+        SetUp();
+        std::vector<uint8_t> bytes = t.bytes;
+        bytes.insert(bytes.end(), { 0x1B, 0x41, 'H' });
+        run(putc_program(bytes));
+        EXPECT_EQ(peek(RESULT), t.cursor_row);
+        EXPECT_EQ(peek(RESULT + 1), t.cursor_col);
+        const bool high = t.size & 1, wide = t.size & 2;
+        for (int line = 0; line < (high ? 16 : 8); line++) {
+            int row = t.row - (high ? 1 : 0) + line / 8, k = line % 8;
+            uint8_t source = glyph_line(high ? line / 2 : line);
+            uint8_t left = wide ? spread(source) : source;
+            EXPECT_EQ(form(row, t.col, k), left) << "line " << line;
+            if (wide) {
+                EXPECT_EQ(form(row, t.col + 1, k), spread(uint8_t(source << 4))) << "line " << line;
+            }
+            EXPECT_EQ(to7_mem.ram[0][row * 320 + k * 40 + t.col], red_ink) << "line " << line;
+            if (wide) {
+                EXPECT_EQ(to7_mem.ram[0][row * 320 + k * 40 + t.col + 1], red_ink) << "line " << line;
+            }
+        }
+        // The cells beside are left alone: blank, not in the ink.
+        int beside = t.col + (wide ? 2 : 1);
+        if (beside < 40) {
+            for (int k = 0; k < 8; k++) {
+                EXPECT_EQ(form(t.row, beside, k), 0) << "beside, line " << k;
+                if (t.row < 24) {               // a scroll blanks the new row in the ink
+                    EXPECT_NE(to7_mem.ram[0][t.row * 320 + k * 40 + beside], red_ink) << "beside, line " << k;
+                }
+            }
+        }
+        if (!high && t.row > 0) {
+            for (int k = 0; k < 8; k++) EXPECT_EQ(form(t.row - 1, t.col, k), 0) << "above, line " << k;
+        }
     }
 }
 
