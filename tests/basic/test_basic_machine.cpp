@@ -146,8 +146,8 @@ TEST_F(BasicMachine, ScreenFunctionReadsTheCharacterInACell) {
 }
 
 TEST_F(BasicMachine, AttrbAndConsoleTakeTheirArguments) {
-    // The monitor reads double size's escapes (and keeps no text window):
-    // what is left is that programs using them run on.
+    // The monitor keeps no text window, so CONSOLE only has to leave a
+    // program running on; ATTRB's drawing has its own test below.
     EXPECT_EQ(run("ATTRB 1,1:ATTRB 0,0:CONSOLE 0,24:PRINT \"ON\""), "ON\n");
     EXPECT_EQ(run("ATTRB 2,0"), "Illegal function call\n");
 }
