@@ -37,11 +37,7 @@ protected:
         ASSERT_FALSE(scratch_.path().empty());
         dir_ = scratch_.path();
         fs::create_directory(dir_ / "system");
-        fe.system_dir = (dir_ / "system").string();
-        fe.options.clear();
-        fe.disk_set = false;
-        fe.log.clear();
-        fe.start();
+        fe.start_clean((dir_ / "system").string());
     }
     void TearDown() override
     {

@@ -53,14 +53,7 @@ protected:
         ASSERT_FALSE(scratch_.path().empty());
         dir_ = scratch_.path();
         fs::create_directory(dir_ / "system");
-        fe.system_dir = (dir_ / "system").string();
-        fe.options.clear();
-        fe.pad[0] = fe.pad[1] = 0;
-        fe.pointer_x = fe.pointer_y = 0;
-        fe.keyboard = nullptr;
-        fe.disk_set = false;
-        fe.log.clear();
-        fe.start();
+        fe.start_clean((dir_ / "system").string());
     }
 
     void TearDown() override

@@ -171,6 +171,18 @@ void TestFrontEnd::start()
     core.init();
 }
 
+void TestFrontEnd::start_clean(const std::string &system)
+{
+    system_dir = system;
+    options.clear();
+    pad[0] = pad[1] = 0;
+    pointer_x = pointer_y = 0;
+    keyboard = nullptr;
+    disk_set = false;
+    log.clear();
+    start();
+}
+
 bool TestFrontEnd::load(const std::string &content)
 {
     retro_game_info info{};

@@ -61,6 +61,9 @@ struct TestFrontEnd {
     bool open(const std::string &path);
     // retro_set_environment and the other setters, then retro_init.
     void start();
+    // What a test starts from: `system` as the system directory and
+    // nothing a previous test left (options, input, disk control, log).
+    void start_clean(const std::string &system);
     bool load(const std::string &content);
     void stop();                               // unload and deinit
     void run(int frames = 1);
